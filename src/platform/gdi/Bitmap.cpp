@@ -1,0 +1,33 @@
+#include "platform/gdi/Bitmap.h"
+
+#include "platform/gdi/DeviceContext.h"
+
+namespace platform
+{
+
+Bitmap::Bitmap(QImage image)
+{
+    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
+        image.convertTo(QImage::Format_RGB32);
+    m_image = std::make_shared<QImage>(std::move(image));
+}
+
+bool Bitmap::CreateCompatibleBitmap(const DeviceContext*, int width, int height)
+{
+    return CreateBitmap(width, height);
+}
+
+bool Bitmap::CreateBitmap(int width, int height)
+{
+    if (width <= 0 || height <= 0 || width > 32767 || height > 32767
+        || static_cast<long long>(width) * height > 256LL * 1024 * 1024)
+        return false;
+    QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull())
+        return false;
+    image.fill(0xFF000000u);
+    m_image = std::make_shared<QImage>(std::move(image));
+    return true;
+}
+
+} // namespace platform

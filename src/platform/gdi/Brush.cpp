@@ -1,0 +1,91 @@
+#include "platform/gdi/Brush.h"
+
+namespace platform
+{
+
+Brush::Brush(COLORREF color)
+{
+    CreateSolidBrush(color);
+}
+
+Brush::Brush(int hatchStyle, COLORREF color)
+{
+    if (!CreateHatchBrush(hatchStyle, color))
+        CreateSolidBrush(color);
+}
+
+Brush Brush::Null()
+{
+    Brush brush;
+    brush.m_style = BS_NULL;
+    brush.m_color = 0;
+    return brush;
+}
+
+Brush Brush::Stock(int object)
+{
+    switch (object)
+    {
+    case LTGRAY_BRUSH:
+        return Brush(RGB(192, 192, 192));
+    case GRAY_BRUSH:
+        return Brush(RGB(128, 128, 128));
+    case DKGRAY_BRUSH:
+        return Brush(RGB(64, 64, 64));
+    case BLACK_BRUSH:
+        return Brush(RGB(0, 0, 0));
+    case NULL_BRUSH:
+        return Null();
+    default:
+        return Brush();
+    }
+}
+
+bool Brush::CreateSolidBrush(COLORREF color)
+{
+    m_style = BS_SOLID;
+    m_hatch = 0;
+    m_color = color & 0xFFFFFF;
+    return true;
+}
+
+bool Brush::CreateHatchBrush(int hatchStyle, COLORREF color)
+{
+    if (hatchStyle < HS_HORIZONTAL || hatchStyle > HS_DIAGCROSS)
+        return false;
+    m_style = BS_HATCHED;
+    m_hatch = hatchStyle;
+    m_color = color & 0xFFFFFF;
+    return true;
+}
+
+bool Brush::HatchBit(int x, int y) const
+{
+    // The original 8 x 8 patterns: the horizontal line on row 3, the vertical one on column 4,
+    // the diagonals through the cell corners.
+    const int cx = x & 7;
+    const int cy = y & 7;
+    const bool horizontal = cy == 3;
+    const bool vertical = cx == 4;
+    const bool forward = cx == cy;     // top-left to bottom-right
+    const bool backward = cx + cy == 7; // bottom-left to top-right
+    switch (m_hatch)
+    {
+    case HS_HORIZONTAL:
+        return horizontal;
+    case HS_VERTICAL:
+        return vertical;
+    case HS_FDIAGONAL:
+        return forward;
+    case HS_BDIAGONAL:
+        return backward;
+    case HS_CROSS:
+        return horizontal || vertical;
+    case HS_DIAGCROSS:
+        return forward || backward;
+    default:
+        return false;
+    }
+}
+
+} // namespace platform

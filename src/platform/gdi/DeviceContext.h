@@ -1,0 +1,198 @@
+#pragma once
+
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Brush.h"
+#include "platform/gdi/GdiConstants.h"
+#include "platform/gdi/Pen.h"
+#include "platform/gdi/Region.h"
+#include "platform/gdi/WinTypes.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QImage;
+class QPainter;
+
+namespace platform
+{
+
+struct DcState;
+
+// What drawing code expects of a device context, over QPainter and direct pixel work.
+//
+// A DeviceContext is a handle: copies refer to the same device context and share its state, as an
+// attached wrapper does. Coordinates are logical units mapped by the mapping mode; regions and clip
+// regions are in device units.
+//
+// Targets: a QImage (screen buffers, off-screen images, export), a painter on any other device (a
+// printer or a PDF writer) and memory device contexts that draw into a selected Bitmap. Raster
+// operations on a non-image device are worked out in an image band that is painted onto the device
+// when ordinary drawing resumes or on Flush(), so that the visible result is the same.
+class DeviceContext
+{
+public:
+    // A device context without a target; CreateCompatibleDC gives it one.
+    DeviceContext();
+    // Draws into image (RGB32 or ARGB32; other formats are converted in place). The image must
+    // outlive the device context.
+    explicit DeviceContext(QImage& image);
+    // Draws through an active painter on any device, e.g. a printer or a PDF writer. The painter
+    // must stay active while the device context is used; printing marks a printer device context.
+    DeviceContext(QPainter& painter, bool printing);
+    DeviceContext(const DeviceContext&) = default;
+    DeviceContext& operator=(const DeviceContext&) = default;
+    virtual ~DeviceContext();
+
+    // Memory device contexts.
+    bool CreateCompatibleDC(const DeviceContext* reference);
+    bool IsNull() const;
+
+    // Device capabilities and the printing flag.
+    int GetDeviceCaps(int index) const;
+    // Overrides one capability, e.g. a printer's physical offset that only the print code knows.
+    void SetDeviceCaps(int index, int value);
+    bool IsPrinting() const;
+    void SetPrinting(bool printing);
+    // Antialiasing of copy-pen lines and fills; on by default for printers and off-screen images.
+    void SetAntialiasing(bool on);
+    bool GetAntialiasing() const;
+
+    // Mapping.
+    int SetMapMode(int mode);
+    int GetMapMode() const;
+    POINT SetWindowOrg(int x, int y);
+    POINT SetViewportOrg(int x, int y);
+    POINT OffsetWindowOrg(int dx, int dy);
+    POINT OffsetViewportOrg(int dx, int dy);
+    SIZE SetWindowExt(int cx, int cy);
+    SIZE SetViewportExt(int cx, int cy);
+    POINT GetWindowOrg() const;
+    POINT GetViewportOrg() const;
+    SIZE GetWindowExt() const;
+    SIZE GetViewportExt() const;
+    void LPtoDP(POINT* points, int count = 1) const;
+    void LPtoDP(RECT* rect) const;
+    // Sizes convert by the magnitudes of the extents, keeping their signs.
+    void LPtoDP(SIZE* size) const;
+    void DPtoLP(POINT* points, int count = 1) const;
+    void DPtoLP(RECT* rect) const;
+    void DPtoLP(SIZE* size) const;
+
+    // Objects. Each SelectObject answers the object it replaces.
+    Pen SelectObject(const Pen& pen);
+    Brush SelectObject(const Brush& brush);
+    Bitmap SelectObject(const Bitmap& bitmap);
+    // Selects a copy of the region as the clip; answers the clip's kind.
+    int SelectObject(const Region& region);
+    void SelectStockObject(int object);
+    Pen GetCurrentPen() const;
+    Brush GetCurrentBrush() const;
+    Bitmap GetCurrentBitmap() const;
+
+    // Attributes.
+    int SetROP2(int mode);
+    int GetROP2() const;
+    COLORREF SetBkColor(COLORREF color);
+    COLORREF GetBkColor() const;
+    int SetBkMode(int mode);
+    int GetBkMode() const;
+    COLORREF SetTextColor(COLORREF color);
+    COLORREF GetTextColor() const;
+    int SetPolyFillMode(int mode);
+    int GetPolyFillMode() const;
+    int SetStretchBltMode(int mode);
+    int GetStretchBltMode() const;
+
+    // Saved states: SaveDC answers the new level; RestoreDC takes a level or a negative count back.
+    int SaveDC();
+    bool RestoreDC(int savedDc);
+
+    // Lines and shapes.
+    POINT MoveTo(int x, int y);
+    bool LineTo(int x, int y);
+    POINT GetCurrentPosition() const;
+    bool Polyline(const POINT* points, int count);
+    bool Polygon(const POINT* points, int count);
+    bool PolyPolygon(const POINT* points, const int* counts, int polygonCount);
+    // Cubic Bezier pieces: 3n + 1 points.
+    bool PolyBezier(const POINT* points, int count);
+    bool Rectangle(int left, int top, int right, int bottom);
+    bool Rectangle(const RECT& rect);
+    bool Ellipse(int left, int top, int right, int bottom);
+    bool Ellipse(const RECT& rect);
+    bool RoundRect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight);
+    void FillRect(const RECT& rect, const Brush& brush);
+    void FillSolidRect(const RECT& rect, COLORREF color);
+    void DrawFocusRect(const RECT& rect);
+    COLORREF SetPixel(int x, int y, COLORREF color);
+    // CLR_INVALID (0xFFFFFFFF) outside the device or where it cannot be read.
+    COLORREF GetPixel(int x, int y) const;
+
+    // Regions.
+    bool FillRgn(const Region& region, const Brush& brush);
+    bool PaintRgn(const Region& region);
+    bool InvertRgn(const Region& region);
+
+    // Paths: between BeginPath and EndPath drawing calls add to the path.
+    bool BeginPath();
+    bool EndPath();
+    bool AbortPath();
+    bool CloseFigure();
+    bool FillPath();
+    bool StrokePath();
+    bool StrokeAndFillPath();
+    bool SelectClipPath(int mode);
+    // The closed path as a device region (the path is used up).
+    bool PathToRegion(Region& region);
+
+    // Clipping. Clip regions are in device units; GetClipBox answers logical units.
+    int SelectClipRgn(const Region* region);
+    int SelectClipRgn(const Region* region, int mode);
+    int ExtSelectClipRgn(const Region* region, int mode);
+    int GetClipBox(RECT* rect) const;
+    // 1 and the clip region, or 0 when there is no clip.
+    int GetClipRgn(Region& region) const;
+    int IntersectClipRect(int left, int top, int right, int bottom);
+    int IntersectClipRect(const RECT& rect);
+    int ExcludeClipRect(int left, int top, int right, int bottom);
+    bool PtVisible(int x, int y) const;
+    bool RectVisible(const RECT& rect) const;
+
+    // Blits with ternary raster operations; the pattern is the selected brush.
+    bool PatBlt(int x, int y, int width, int height, DWORD rop);
+    bool BitBlt(int x, int y, int width, int height, const DeviceContext* source, int xSrc, int ySrc,
+                DWORD rop);
+    bool StretchBlt(int x, int y, int width, int height, const DeviceContext* source, int xSrc, int ySrc,
+                    int widthSrc, int heightSrc, DWORD rop);
+
+    // Packed DIBs of 1, 4, 8, 24 and 32 bits, bottom-up or top-down (negative height). The source
+    // rectangle of a bottom-up DIB counts its rows from the bottom. Answer the scan lines copied,
+    // 0 on failure.
+    int StretchDIBits(int xDst, int yDst, int wDst, int hDst, int xSrc, int ySrc, int wSrc, int hSrc,
+                      const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
+    int SetDIBitsToDevice(int xDst, int yDst, DWORD width, DWORD height, int xSrc, int ySrc,
+                          UINT startScan, UINT scanLines, const void* bits, const BITMAPINFO* info,
+                          UINT usage);
+    // Copies rows of bitmap into bits as a 24- or 32-bit DIB (BI_RGB) described by info's header;
+    // with bits null only the header is completed. Answers the rows copied, 0 on failure.
+    int GetDIBits(const Bitmap& bitmap, UINT startScan, UINT scanLines, void* bits, BITMAPINFO* info,
+                  UINT usage) const;
+
+    // Paints any raster band still pending onto a non-image device.
+    void Flush();
+
+    // The image drawn into directly (an image target or the selected bitmap); null otherwise.
+    QImage* TargetImage() const;
+
+protected:
+    // The log of a recording device context: one line per primitive, with the pen and brush used.
+    void StartRecording();
+    const std::vector<std::string>& RecordedLines() const;
+    void ClearRecording();
+
+private:
+    std::shared_ptr<DcState> m_dc;
+};
+
+} // namespace platform

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/gdi/DeviceContext.h"
+
+namespace platform
+{
+
+// A device context over its own image that also logs what is drawn, e.g.
+// "Polygon 4 pts pen=solid/0/000000 brush=solid/ff0000".
+class RecordingDeviceContext : public DeviceContext
+{
+public:
+    RecordingDeviceContext(int width, int height);
+
+    const std::vector<std::string>& Lines() const { return RecordedLines(); }
+    void Clear() { ClearRecording(); }
+    const QImage& Image() const;
+};
+
+} // namespace platform
