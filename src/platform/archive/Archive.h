@@ -21,14 +21,14 @@ class ArchiveException : public std::runtime_error
 public:
     enum class Cause
     {
-        EndOfFile,    // a read past the end
-        BadClass,     // unknown class name, or a class not derived from the expected one
-        BadSchema,    // a stored schema a non-versionable class does not accept
-        ReadOnly,     // writing to a loading archive
-        WriteOnly,    // reading from a storing archive
-        BadFormat,    // a malformed record (bad index, bad length form)
-        Memory,       // a count or length that cannot be met by the bytes that remain
-        FileError,    // the underlying file could not be read or written
+        EndOfFile, // a read past the end
+        BadClass,  // unknown class name, or a class not derived from the expected one
+        BadSchema, // a stored schema a non-versionable class does not accept
+        ReadOnly,  // writing to a loading archive
+        WriteOnly, // reading from a storing archive
+        BadFormat, // a malformed record (bad index, bad length form)
+        Memory,    // a count or length that cannot be met by the bytes that remain
+        FileError, // the underlying file could not be read or written
     };
     ArchiveException(Cause cause, const std::string& what) : std::runtime_error(what), m_cause(cause) {}
     Cause cause() const { return m_cause; }
@@ -50,7 +50,8 @@ public:
     Archive();
     // A loading archive over bytes held in memory.
     explicit Archive(QByteArray bytes);
-    // An archive over a file: loading reads the whole file, storing writes it on Close().
+    // An archive over a file: loading reads the whole file, storing writes it on Close() (nothing is
+    // written when the archive is destroyed without Close()).
     // Throws ArchiveException(FileError) when the file cannot be opened or read.
     Archive(Mode mode, const QString& path);
     ~Archive();
@@ -63,12 +64,15 @@ public:
     // The document being loaded or stored, for nested readers that need it (not owned).
     void* m_pDocument = nullptr;
 
-    // Storing into a file: writes the buffer out (flushed to disk); throws FileError on failure.
+    // Storing into a file: writes the buffer to the path (flushed to disk); throws FileError on failure
+    // and then removes the partly written file. Does nothing for memory and loading archives, or when
+    // the file was already written.
     void Close();
     // Storing: the bytes written so far.
     const QByteArray& bytes() const { return m_buffer; }
-    // Loading: the bytes not yet read.
+    // Loading: the bytes not yet read (0 when storing).
     std::size_t remaining() const;
+    // Loading: bytes read so far; storing: bytes written so far.
     std::size_t position() const { return m_position; }
 
     void WriteByte(std::uint8_t v);
@@ -92,7 +96,9 @@ public:
     // Reads exactly n bytes or throws EndOfFile.
     void ReadExact(void* data, std::size_t n);
 
-    // CP932 bytes with the 1/3/7-byte length prefix.
+    // CP932 bytes with the 1/3/7-byte length prefix. Reading rejects 0xFFFE in the 16-bit slot (the
+    // Unicode marker, never written here) with BadFormat; a length beyond the bytes that remain throws
+    // EndOfFile before anything is allocated.
     void WriteString(const std::string& s);
     std::string ReadString();
 
@@ -109,18 +115,23 @@ public:
     // Reads an object record; the object must be of a class derived from expected (or expected is null).
     // A newly created object belongs to the caller; a back-reference returns the object read earlier.
     ArchiveObject* ReadObject(const ClassInfo* expected);
-    template <typename T> T* ReadObjectAs()
-    {
-        return static_cast<T*>(ReadObject(&PV2_RUNTIME_CLASS(T)));
-    }
+    template <typename T> T* ReadObjectAs() { return static_cast<T*>(ReadObject(&T::GetThisClass())); }
     // The schema stored with the class of the object being loaded (for versionable classes).
     std::uint32_t GetObjectSchema() const { return m_objectSchema; }
 
 private:
+    void startLoading();
     void requireStoring() const;
     void requireLoading() const;
+    void append(const void* data, std::size_t n);
+    const char* take(std::size_t n);
+    std::uint32_t nextIndex();
+    void writeIndex(std::uint32_t index, std::uint32_t classBit);
     void writeClassTag(const ClassInfo& info);
-    const ClassInfo* readClassTag(std::uint16_t tag, std::uint32_t* objectIndexOut);
+    // Returns the class of a new-class or class-reference tag (its stored schema in *schemaOut), or
+    // nullptr for an object index (in *objectIndexOut).
+    const ClassInfo* readClassTag(std::uint16_t tag, std::uint32_t* objectIndexOut, std::uint16_t* schemaOut);
+    ArchiveObject* loadNewObject(const ClassInfo& info, std::uint16_t schema);
 
     Mode m_mode;
     QString m_path;
@@ -131,8 +142,10 @@ private:
     // Storing: index of each class and object already written; loading: what each index names.
     std::uint32_t m_nextIndex = 1;
     std::unordered_map<const void*, std::uint32_t> m_storedIndex;
-    std::vector<const ClassInfo*> m_loadedClasses;  // by index, nullptr where an object sits
-    std::vector<ArchiveObject*> m_loadedObjects;    // by index, nullptr where a class sits
+    std::vector<const ClassInfo*> m_loadedClasses; // by index, nullptr where an object sits
+    std::vector<ArchiveObject*> m_loadedObjects;   // by index, nullptr where a class sits
+    std::vector<std::uint16_t> m_loadedSchemas;    // by index, the schema stored with each class
+    bool m_written = false;                        // a storing file archive was written by Close()
 };
 
 } // namespace platform

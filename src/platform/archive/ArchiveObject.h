@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Run-time class information for objects stored in archives: each class knows its name, its base,
@@ -27,7 +28,8 @@ public:
     explicit ClassRegistrar(const ClassInfo& info);
 };
 
-// Finds a registered class by its exact stored name; nullptr when unknown.
+// Finds a registered class by its exact stored name (length bytes, no terminator needed); nullptr when
+// unknown. The first class registered under a name wins.
 const ClassInfo* FindClassByName(const char* name, std::size_t length);
 
 class ArchiveObject
@@ -40,16 +42,19 @@ public:
     bool IsKindOf(const ClassInfo& info) const { return GetRuntimeClass().IsDerivedFrom(info); }
 
     static const ClassInfo classArchiveObject;
+    static const ClassInfo& GetThisClass() { return classArchiveObject; }
 };
 
 } // namespace platform
 
+// The class information of a class named in code (templates use T::GetThisClass(), since the name is pasted).
 #define PV2_RUNTIME_CLASS(cls) (cls::class##cls)
 
 // Class with run-time class information but no creation by name.
 #define PV2_DECLARE_DYNAMIC(cls)                                                                             \
 public:                                                                                                      \
     static const ::platform::ClassInfo class##cls;                                                           \
+    static const ::platform::ClassInfo& GetThisClass() { return class##cls; }                                \
     const ::platform::ClassInfo& GetRuntimeClass() const override;
 
 #define PV2_IMPLEMENT_DYNAMIC(cls, basecls)                                                                  \
