@@ -1,5 +1,6 @@
 #include "model/Geometry.h"
 
+#include "platform/archive/Archive.h"
 #include "platform/format/CNumber.h"
 
 #include <algorithm>
@@ -287,6 +288,39 @@ double SawWave(double x)
 double SawWaveShifted(double x)
 {
     return SawWave(x + kHalfPi);
+}
+
+void WriteDPoint(platform::Archive& ar, DPoint p)
+{
+    ar.WriteDouble(p.x);
+    ar.WriteDouble(p.y);
+}
+
+void ReadDPoint(platform::Archive& ar, DPoint* p)
+{
+    // Read into a copy so that a short read leaves the caller's point as it was.
+    DPoint v;
+    v.x = ar.ReadDouble();
+    v.y = ar.ReadDouble();
+    *p = v;
+}
+
+void WriteDRect(platform::Archive& ar, const DRect& r)
+{
+    ar.WriteDouble(r.left);
+    ar.WriteDouble(r.top);
+    ar.WriteDouble(r.right);
+    ar.WriteDouble(r.bottom);
+}
+
+void ReadDRect(platform::Archive& ar, DRect* r)
+{
+    DRect v;
+    v.left = ar.ReadDouble();
+    v.top = ar.ReadDouble();
+    v.right = ar.ReadDouble();
+    v.bottom = ar.ReadDouble();
+    *r = v;
 }
 
 platform::HGLOBAL DuplicateGlobalBlock(platform::HGLOBAL h)
