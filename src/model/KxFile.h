@@ -17,7 +17,10 @@ public:
         modeRead = 0x0000,
         modeWrite = 0x0001,
         modeReadWrite = 0x0002,
+        // Share modes are advisory locks between openers that ask for them.
         shareExclusive = 0x0010,
+        shareDenyWrite = 0x0020,
+        shareDenyNone = 0x0040,
         modeCreate = 0x1000,
         modeNoTruncate = 0x2000,
         typeBinary = 0x8000,
@@ -43,6 +46,8 @@ public:
     static constexpr int kBufferSize = 0x20000;
 
     CKxFile();
+    // Bytes still pending in a write buffer are written (a failure is ignored; writers end with
+    // EndBuffer and check it), then the file is closed.
     virtual ~CKxFile();
     CKxFile(const CKxFile&) = delete;
     CKxFile& operator=(const CKxFile&) = delete;
@@ -60,6 +65,7 @@ public:
 
     // The plain file operations of the base file class.
     bool IsOpen() const;
+    // Like the destructor: pending bytes are written, the buffer freed, the file closed.
     void Close();
     // New position, or -1 on failure (the error is set).
     std::int64_t Seek(std::int64_t offset, SeekFrom from);
@@ -68,6 +74,10 @@ public:
     const std::string& GetFilePath() const { return m_path; }
 
 private:
+    bool Fail(int osError);
+    bool WritePending();
+    void ReleaseBuffer();
+
     int m_fd = -1;
     std::string m_path;
     int m_error = 0;

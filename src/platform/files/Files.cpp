@@ -1,0 +1,334 @@
+#include "platform/files/Files.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+std::string FolderOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string ToLocalPath(const QString& path)
+{
+    return path.isEmpty() ? std::string() : QFile::encodeName(path).toStdString();
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t w = ::write(fd, data, size);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return false;
+        data += w;
+        size -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+ssize_t ReadSome(int fd, char* data, std::size_t size)
+{
+    for (;;) {
+        const ssize_t r = ::read(fd, data, size);
+        if (r >= 0 || errno != EINTR)
+            return r;
+    }
+}
+
+class FileDescriptor
+{
+public:
+    explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+    void reset(int fd)
+    {
+        close();
+        m_fd = fd;
+    }
+    // Closes now so that a late write error shows.
+    bool close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+// A new file beside a target, removed again unless it is moved into place.
+class TempFileBeside
+{
+public:
+    explicit TempFileBeside(const std::string& target)
+    {
+        const std::string stem = JoinPath(FolderOf(target), "." + NameOf(target) + ".tmp");
+        thread_local std::mt19937 random{std::random_device{}()};
+        for (int attempt = 0; attempt < 100 && !m_fd.valid(); ++attempt) {
+            char suffix[16];
+            std::snprintf(suffix, sizeof suffix, "%08X", static_cast<unsigned>(random()));
+            const std::string path = stem + suffix;
+            const int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_NOFOLLOW | O_WRONLY | O_CLOEXEC, 0666);
+            if (fd < 0 && errno != EEXIST)
+                return;
+            if (fd >= 0) {
+                m_fd.reset(fd);
+                m_path = path;
+            }
+        }
+    }
+    ~TempFileBeside()
+    {
+        m_fd.close();
+        if (!m_path.empty())
+            ::unlink(m_path.c_str());
+    }
+    TempFileBeside(const TempFileBeside&) = delete;
+    TempFileBeside& operator=(const TempFileBeside&) = delete;
+
+    bool valid() const { return m_fd.valid(); }
+    int fd() const { return m_fd.get(); }
+    const std::string& path() const { return m_path; }
+    // Writes the data to the disk and closes the file.
+    bool finish() { return ::fsync(m_fd.get()) == 0 && m_fd.close(); }
+    // The file now lives under another name, so it is no longer ours to remove.
+    void keep() { m_path.clear(); }
+
+private:
+    FileDescriptor m_fd;
+    std::string m_path;
+};
+
+void SyncFolder(const std::string& folder)
+{
+    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.valid())
+        ::fsync(dir.get());
+}
+
+bool CopyContent(int from, int to)
+{
+    char block[65536];
+    for (;;) {
+        const ssize_t r = ReadSome(from, block, sizeof block);
+        if (r < 0)
+            return false;
+        if (r == 0)
+            return true;
+        if (!WriteAll(to, block, static_cast<std::size_t>(r)))
+            return false;
+    }
+}
+
+// Moves the finished temporary file to target unless target exists, without a moment where another
+// writer's file could be replaced.
+bool PlaceWithoutOverwrite(TempFileBeside& temp, const std::string& target)
+{
+    if (::link(temp.path().c_str(), target.c_str()) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    // Some file systems have no hard links; fall back to a checked rename.
+    struct stat st
+    {
+    };
+    if (::lstat(target.c_str(), &st) == 0 || errno != ENOENT)
+        return false;
+    if (::rename(temp.path().c_str(), target.c_str()) != 0)
+        return false;
+    temp.keep();
+    return true;
+}
+
+} // namespace
+
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::size_t maxSize)
+{
+    bytes.clear();
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st
+    {
+    };
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    if (static_cast<std::uintmax_t>(st.st_size) > maxSize)
+        return false;
+    std::string content;
+    content.reserve(static_cast<std::size_t>(st.st_size));
+    char block[65536];
+    for (;;) {
+        const ssize_t r = ReadSome(fd.get(), block, sizeof block);
+        if (r < 0 || content.size() + static_cast<std::size_t>(r) > maxSize)
+            return false;
+        if (r == 0)
+            break;
+        content.append(block, static_cast<std::size_t>(r));
+    }
+    bytes = std::move(content);
+    return true;
+}
+
+bool WriteWholeFileAtomically(const std::string& path, std::string_view bytes)
+{
+    if (path.empty())
+        return false;
+    std::string target = path;
+    struct stat st
+    {
+    };
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* real = ::realpath(path.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    }
+    TempFileBeside temp(target);
+    if (!temp.valid())
+        return false;
+    if (::stat(target.c_str(), &st) == 0 && ::fchmod(temp.fd(), st.st_mode & 07777) != 0)
+        return false;
+    if (!WriteAll(temp.fd(), bytes.data(), bytes.size()) || !temp.finish())
+        return false;
+    if (::rename(temp.path().c_str(), target.c_str()) != 0)
+        return false;
+    temp.keep();
+    SyncFolder(FolderOf(target));
+    return true;
+}
+
+bool CopyFileNoOverwrite(const std::string& from, const std::string& to)
+{
+    FileDescriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st
+    {
+    };
+    if (!source.valid() || ::fstat(source.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    struct stat existing
+    {
+    };
+    if (to.empty() || ::lstat(to.c_str(), &existing) == 0)
+        return false;
+    TempFileBeside temp(to);
+    if (!temp.valid() || ::fchmod(temp.fd(), st.st_mode & 0777) != 0)
+        return false;
+    if (!CopyContent(source.get(), temp.fd()) || !temp.finish())
+        return false;
+    return PlaceWithoutOverwrite(temp, to);
+}
+
+bool RemoveFile(const std::string& path)
+{
+    return ::unlink(path.c_str()) == 0;
+}
+
+std::string CurrentDirectory()
+{
+    char* cwd = ::getcwd(nullptr, 0);
+    if (!cwd)
+        return {};
+    std::string result(cwd);
+    std::free(cwd);
+    return result;
+}
+
+bool SetCurrentDirectory(const std::string& path)
+{
+    return ::chdir(path.c_str()) == 0;
+}
+
+bool FileExists(const std::string& path)
+{
+    struct stat st
+    {
+    };
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool DirectoryExists(const std::string& path)
+{
+    struct stat st
+    {
+    };
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool MakeDirectory(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    return ::mkdir(path.c_str(), 0777) == 0 || (errno == EEXIST && DirectoryExists(path));
+}
+
+std::string JoinPath(std::string_view folder, std::string_view name)
+{
+    if (folder.empty())
+        return std::string(name);
+    while (!name.empty() && name.front() == '/')
+        name.remove_prefix(1);
+    std::string out(folder);
+    while (out.size() > 1 && out.back() == '/')
+        out.pop_back();
+    if (out.back() != '/')
+        out += '/';
+    out += name;
+    return out;
+}
+
+std::string ApplicationDataFolder()
+{
+    return ToLocalPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+}
+
+std::string DocumentsFolder()
+{
+    return ToLocalPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
+
+std::string ProgramFolder()
+{
+    if (QCoreApplication::instance())
+        return ToLocalPath(QCoreApplication::applicationDirPath());
+    char exe[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0)
+        return {};
+    return FolderOf(std::string(exe, static_cast<std::size_t>(n)));
+}
+
+} // namespace platform

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Files and folders. Paths are std::string in UTF-8, as file names on disk are on Linux; the bytes
+// inside documents stay CP932 and are never converted here. Folders are joined with '/'.
+namespace platform {
+
+constexpr std::size_t kMaxWholeFileSize = std::size_t{1} << 30;
+
+// Reads a whole file into bytes; false when it cannot be opened or read, is not a regular file, or is
+// larger than maxSize (bytes is then empty).
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::size_t maxSize = kMaxWholeFileSize);
+
+// Writes bytes to a new file in the target's folder, flushes it to the disk and only then renames it over
+// path, so the target holds either its old content or all of the new. An existing target keeps its
+// permissions; a link is followed and the file it names is replaced. False on any failure, with the
+// target untouched and no temporary file left behind.
+bool WriteWholeFileAtomically(const std::string& path, std::string_view bytes);
+
+// Copies a file; false when the target already exists or the copy fails. The target appears only once it
+// is complete.
+bool CopyFileNoOverwrite(const std::string& from, const std::string& to);
+
+// Removes a file (not a folder); false when it could not be removed.
+bool RemoveFile(const std::string& path);
+
+// The process's current folder; empty when it cannot be told.
+std::string CurrentDirectory();
+bool SetCurrentDirectory(const std::string& path);
+
+// A regular file, or a folder, after following links.
+bool FileExists(const std::string& path);
+bool DirectoryExists(const std::string& path);
+// Creates one folder level; true when the folder exists afterwards.
+bool MakeDirectory(const std::string& path);
+
+// folder + "/" + name, with exactly one '/' between them; an empty folder gives name.
+std::string JoinPath(std::string_view folder, std::string_view name);
+
+// The user's application-data folder (XDG_DATA_HOME, else ~/.local/share); empty when unknown.
+std::string ApplicationDataFolder();
+// The user's documents folder (XDG documents directory, else ~/Documents); empty when unknown.
+std::string DocumentsFolder();
+// The folder of the program file.
+std::string ProgramFolder();
+
+} // namespace platform
