@@ -1,15 +1,12 @@
 #include "platform/profile/Profile.h"
 
+#include "platform/cp932/Cp932.h"
 #include "platform/format/CNumber.h"
 
 #include <QSettings>
 #include <QStringList>
 #include <QVariant>
 
-#include <iconv.h>
-
-#include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -17,85 +14,6 @@
 
 namespace platform {
 namespace {
-
-class IconvHandle
-{
-public:
-    IconvHandle(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
-    ~IconvHandle()
-    {
-        if (valid())
-            iconv_close(m_cd);
-    }
-    IconvHandle(const IconvHandle&) = delete;
-    IconvHandle& operator=(const IconvHandle&) = delete;
-    bool valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
-    iconv_t get() const { return m_cd; }
-
-private:
-    iconv_t m_cd;
-};
-
-// Nothing when the bytes are not valid CP932.
-std::optional<QString> cp932ToUnicode(std::string_view bytes)
-{
-    if (bytes.empty())
-        return QString();
-    IconvHandle cd("UTF-8", "CP932");
-    if (!cd.valid())
-        return std::nullopt;
-    // No CP932 byte sequence takes more than three UTF-8 bytes per input byte.
-    std::string out(bytes.size() * 3, '\0');
-    char* in = const_cast<char*>(bytes.data());
-    std::size_t inLeft = bytes.size();
-    char* outPtr = out.data();
-    std::size_t outLeft = out.size();
-    if (iconv(cd.get(), &in, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1))
-        return std::nullopt;
-    out.resize(out.size() - outLeft);
-    return QString::fromUtf8(out.data(), static_cast<qsizetype>(out.size()));
-}
-
-std::size_t utf8SequenceLength(unsigned char lead)
-{
-    if (lead >= 0xF0 && lead < 0xF8)
-        return 4;
-    if (lead >= 0xE0)
-        return lead < 0xF0 ? 3 : 1;
-    if (lead >= 0xC0)
-        return 2;
-    return 1;
-}
-
-// Characters CP932 lacks become '?', as the system's own conversion to the ANSI code page did.
-std::string unicodeToCp932(const QString& text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    if (utf8.isEmpty())
-        return {};
-    IconvHandle cd("CP932", "UTF-8");
-    if (!cd.valid())
-        return {};
-    // CP932 never needs more bytes than UTF-8 for the same character, and '?' replaces at least one byte.
-    std::string out(static_cast<std::size_t>(utf8.size()), '\0');
-    char* in = const_cast<char*>(utf8.constData());
-    std::size_t inLeft = static_cast<std::size_t>(utf8.size());
-    char* outPtr = out.data();
-    std::size_t outLeft = out.size();
-    while (inLeft > 0) {
-        if (iconv(cd.get(), &in, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1))
-            break;
-        if (errno != EILSEQ && errno != EINVAL)
-            break;
-        const std::size_t skip = std::min(inLeft, utf8SequenceLength(static_cast<unsigned char>(*in)));
-        in += skip;
-        inLeft -= skip;
-        *outPtr++ = '?';
-        --outLeft;
-    }
-    out.resize(out.size() - outLeft);
-    return out;
-}
 
 // The framework's registry profile answered GetProfileInt only for DWORD values and gave the caller's
 // default for any other kind of value. In a text file the counterpart of a DWORD is a value that is
@@ -180,15 +98,16 @@ std::string Profile::GetProfileString(QAnyStringView section, QAnyStringView nam
     QString text;
     if (!readText(section, name, text))
         return std::string(defaultValue);
-    return unicodeToCp932(text);
+    return FromUnicode(text);
 }
 
 bool Profile::WriteProfileString(QAnyStringView section, QAnyStringView name, std::string_view value)
 {
-    const std::optional<QString> text = cp932ToUnicode(value);
-    if (!text)
+    bool ok = true;
+    const QString text = ToUnicode(value, &ok);
+    if (!ok)
         return false;
-    return write(section, name, *text);
+    return write(section, name, text);
 }
 
 QString Profile::GetProfileText(QAnyStringView section, QAnyStringView name,
