@@ -1,14 +1,14 @@
 #include "platform/archive/Archive.h"
 
+#include "platform/files/Files.h"
+
 #include <QFile>
 #include <QtEndian>
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
 #include <memory>
-#include <unistd.h>
 
 namespace platform {
 
@@ -32,42 +32,6 @@ constexpr std::uint16_t kCountEscape = 0xFFFF;
     throw ArchiveException(cause, what);
 }
 
-[[noreturn]] void failFile(const QString& path, const char* action, int error)
-{
-    fail(ArchiveException::Cause::FileError,
-         std::string(action) + " " + path.toStdString() + ": " + std::strerror(error));
-}
-
-// Writes all bytes, then flushes them to the disk; the file is removed again when anything fails.
-void writeFileDurably(const QString& path, const QByteArray& bytes)
-{
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        failFile(path, "cannot create", errno);
-
-    const char* data = bytes.constData();
-    std::size_t left = static_cast<std::size_t>(bytes.size());
-    int error = 0;
-    while (left > 0 && error == 0) {
-        const ssize_t n = ::write(fd, data, left);
-        if (n < 0) {
-            if (errno != EINTR)
-                error = errno;
-            continue;
-        }
-        data += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    if (error == 0 && ::fsync(fd) != 0)
-        error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error != 0) {
-        ::unlink(name.constData());
-        failFile(path, "cannot write", error);
-    }
-}
 
 QByteArray readWholeFile(const QString& path)
 {
@@ -118,7 +82,10 @@ void Archive::Close()
 {
     if (m_mode != Mode::Store || m_path.isEmpty() || m_written)
         return;
-    writeFileDurably(m_path, m_buffer);
+    // The target keeps its old content unless every byte reached the disk.
+    const std::string_view bytes(m_buffer.constData(), static_cast<std::size_t>(m_buffer.size()));
+    if (!WriteWholeFileAtomically(m_path.toStdString(), bytes))
+        fail(ArchiveException::Cause::FileError, "cannot write " + m_path.toStdString());
     m_written = true;
 }
 
