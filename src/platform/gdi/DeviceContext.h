@@ -192,6 +192,8 @@ protected:
     void ClearRecording();
 
 private:
+    void FixIsotropic();
+
     std::shared_ptr<DcState> m_dc;
 };
 

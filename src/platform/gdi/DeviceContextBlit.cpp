@@ -1,0 +1,434 @@
+// Blits, DIB transfers and GetDIBits of DeviceContext.
+#include "platform/gdi/DeviceContext.h"
+
+#include "platform/gdi/DcState.h"
+#include "platform/gdi/DibSource.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace platform
+{
+
+namespace
+{
+
+
+constexpr long long kMaxSide = 1 << 20;
+
+struct BlitSpec
+{
+    QRect dst; // device pixels, ordered
+    bool mirrorX = false;
+    bool mirrorY = false;
+    QRect src; // source pixels counted from the top, ordered
+};
+
+// The source pixel of destination pixel i of n: the one under the destination pixel's centre, as
+// the original platform picks pixels when it stretches without blending.
+int SourceIndex(int i, int n, int srcStart, int srcLength, bool mirror)
+{
+    const long long k = mirror ? n - 1 - i : i;
+    return srcStart + static_cast<int>(((2 * k + 1) * srcLength) / (2LL * n));
+}
+
+// The pattern of the selected brush at a device pixel; hatch gaps take the background colour.
+struct Pattern
+{
+    Brush brush;
+    std::uint32_t color;
+    std::uint32_t back;
+
+    std::uint32_t At(int x, int y) const
+    {
+        return brush.Style() != BS_HATCHED || brush.HatchBit(x, y) ? color : back;
+    }
+};
+
+// The destination of a blit given in logical units: a negative extent, or a mapping that mirrors,
+// turns the picture over.
+void DestinationOf(const DcState& st, int x, int y, int width, int height, BlitSpec& spec, bool& mirrorX,
+                   bool& mirrorY)
+{
+    const QPoint a = st.ToDevice(x, y);
+    const QPoint b = st.ToDevice(static_cast<int>(std::clamp<long long>(static_cast<long long>(x) + width, INT32_MIN,
+                                                                        INT32_MAX)),
+                                 static_cast<int>(std::clamp<long long>(static_cast<long long>(y) + height,
+                                                                        INT32_MIN, INT32_MAX)));
+    mirrorX = b.x() < a.x();
+    mirrorY = b.y() < a.y();
+    spec.dst = QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                     QSize(std::abs(b.x() - a.x()), std::abs(b.y() - a.y())));
+}
+
+// Draws a source picture onto a device without readable pixels through its painter.
+void PaintDirect(DcState& st, const raster::RowSource& source, const BlitSpec& spec)
+{
+    const QRect visible = spec.src & QRect(0, 0, source.Width(), source.Height());
+    if (visible.isEmpty())
+        return;
+    QImage picture(visible.size(), QImage::Format_ARGB32);
+    if (picture.isNull())
+        return;
+    std::vector<int> columns(visible.width());
+    for (int i = 0; i < visible.width(); ++i)
+        columns[i] = visible.left() + i;
+    for (int r = 0; r < visible.height(); ++r)
+    {
+        auto* row = reinterpret_cast<std::uint32_t*>(picture.scanLine(r));
+        if (!source.DecodeRow(visible.top() + r, columns.data(), visible.width(), row))
+            std::fill(row, row + visible.width(), 0u);
+    }
+    picture = picture.mirrored(spec.mirrorX, spec.mirrorY);
+    const double sx = double(spec.dst.width()) / spec.src.width();
+    const double sy = double(spec.dst.height()) / spec.src.height();
+    const int skipX = spec.mirrorX ? spec.src.right() - visible.right() : visible.left() - spec.src.left();
+    const int skipY = spec.mirrorY ? spec.src.bottom() - visible.bottom() : visible.top() - spec.src.top();
+    const QRectF target(spec.dst.left() + skipX * sx, spec.dst.top() + skipY * sy, visible.width() * sx,
+                        visible.height() * sy);
+    QPainter own;
+    QPainter* p = nullptr;
+    if (!st.BeginDirect(own, p))
+        return;
+    p->setRenderHint(QPainter::Antialiasing, false);
+    p->drawImage(target, picture);
+    st.EndDirect(own, p);
+}
+
+// The transfer itself: every visible destination pixel takes the raster operation of the brush
+// pattern, the source pixel picked for it and its own value. Source pixels outside the picture
+// leave the destination alone.
+bool RunBlit(DcState& st, const raster::RowSource* source, const BlitSpec& spec, DWORD rop)
+{
+    const std::uint8_t code = raster::Rop3Code(rop);
+    const bool usesSource = raster::Rop3UsesSource(code);
+    const bool usesPattern = raster::Rop3UsesPattern(code);
+    if (usesSource && (!source || spec.src.isEmpty()))
+        return false;
+    if (usesPattern && st.attr.brush.IsNull())
+        return true;
+    const QRect area = spec.dst & st.Bounds();
+    if (area.isEmpty())
+        return true;
+    if (st.kind == DcState::Kind::Painter && usesSource && code == 0xCC)
+    {
+        PaintDirect(st, *source, spec);
+        return true;
+    }
+    const std::vector<Surface> surfaces = st.RasterSurfaces(area);
+    if (surfaces.empty())
+        return st.Pixels() != nullptr;
+    const raster::PixelClip clip = st.Clip();
+    const Pattern pattern{st.attr.brush, raster::ToPixel(st.attr.brush.Color()), raster::ToPixel(st.attr.bkColor)};
+
+    const int n = area.width();
+    std::vector<int> columns(n, 0);
+    if (usesSource)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const int c = SourceIndex(area.left() + i - spec.dst.left(), spec.dst.width(), spec.src.left(),
+                                      spec.src.width(), spec.mirrorX);
+            columns[i] = c >= 0 && c < source->Width() ? c : -1;
+        }
+    }
+    std::vector<std::uint32_t> line(n, 0);
+    int decodedRow = INT32_MIN;
+    bool decoded = false;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+    {
+        if (usesSource)
+        {
+            const int r = SourceIndex(y - spec.dst.top(), spec.dst.height(), spec.src.top(), spec.src.height(),
+                                      spec.mirrorY);
+            if (r < 0 || r >= source->Height())
+                continue;
+            if (r != decodedRow)
+            {
+                decoded = source->DecodeRow(r, columns.data(), n, line.data());
+                decodedRow = r;
+            }
+            if (!decoded)
+                continue;
+        }
+        clip.ForEachRun(y, area.left(), area.right() + 1, [&](int a, int b) {
+            for (const Surface& s : surfaces)
+            {
+                const int iy = y - s.origin.y();
+                if (iy < 0 || iy >= s.image->height())
+                    continue;
+                auto* row = reinterpret_cast<std::uint32_t*>(s.image->scanLine(iy)) - s.origin.x();
+                const int x0 = std::max(a, s.origin.x());
+                const int x1 = std::min(b, s.origin.x() + s.image->width());
+                for (int x = x0; x < x1; ++x)
+                {
+                    const int i = x - area.left();
+                    if (usesSource && columns[i] < 0)
+                        continue;
+                    const std::uint32_t p = usesPattern ? pattern.At(x, y) : 0;
+                    row[x] = raster::Rop3(code, p, line[i], row[x]);
+                }
+            }
+        });
+    }
+    return true;
+}
+
+// The source rectangle of a DIB: a bottom-up DIB counts its rows from the bottom.
+void DibSourceRect(const raster::DibSource& dib, int xSrc, int ySrc, int wSrc, int hSrc, BlitSpec& spec, bool& mirrorX,
+                   bool& mirrorY)
+{
+    mirrorX = wSrc < 0;
+    mirrorY = hSrc < 0;
+    const long long x0 = std::min<long long>(xSrc, static_cast<long long>(xSrc) + wSrc);
+    const long long y0 = std::min<long long>(ySrc, static_cast<long long>(ySrc) + hSrc);
+    const long long w = std::llabs(static_cast<long long>(wSrc));
+    const long long h = std::llabs(static_cast<long long>(hSrc));
+    const long long top = dib.BottomUp() ? dib.Height() - y0 - h : y0;
+    if (w > kMaxSide || h > kMaxSide || std::llabs(x0) > kMaxSide || std::llabs(top) > kMaxSide)
+    {
+        spec.src = QRect();
+        return;
+    }
+    spec.src = QRect(static_cast<int>(x0), static_cast<int>(top), static_cast<int>(w), static_cast<int>(h));
+}
+
+std::string RopText(DWORD rop)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(rop));
+    return text;
+}
+
+// Colour tables GetDIBits writes for paletted depths, and the nearest entry of each.
+void FillPalette(int bitCount, RGBQUAD* table)
+{
+    static const BYTE vga[16][3] = {{0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
+                                    {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
+                                    {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+                                    {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+    auto set = [&](int i, int r, int g, int b) {
+        table[i] = RGBQUAD{static_cast<BYTE>(b), static_cast<BYTE>(g), static_cast<BYTE>(r), 0};
+    };
+    if (bitCount == 1)
+    {
+        set(0, 0, 0, 0);
+        set(1, 255, 255, 255);
+    }
+    else if (bitCount == 4)
+    {
+        for (int i = 0; i < 16; ++i)
+            set(i, vga[i][0], vga[i][1], vga[i][2]);
+    }
+    else
+    {
+        for (int i = 0; i < 216; ++i)
+            set(i, (i / 36) * 51, (i / 6 % 6) * 51, (i % 6) * 51);
+        for (int i = 0; i < 40; ++i)
+        {
+            const int v = (i * 255 + 19) / 39;
+            set(216 + i, v, v, v);
+        }
+    }
+}
+
+int Distance(const RGBQUAD& q, int r, int g, int b)
+{
+    const int dr = q.rgbRed - r;
+    const int dg = q.rgbGreen - g;
+    const int db = q.rgbBlue - b;
+    return dr * dr + dg * dg + db * db;
+}
+
+int NearestIndex(int bitCount, const RGBQUAD* table, std::uint32_t pixel)
+{
+    const int r = (pixel >> 16) & 0xFF;
+    const int g = (pixel >> 8) & 0xFF;
+    const int b = pixel & 0xFF;
+    if (bitCount == 1)
+        return r + g + b > 382 ? 1 : 0;
+    if (bitCount == 8)
+    {
+        const int cube = ((r + 25) / 51) * 36 + ((g + 25) / 51) * 6 + (b + 25) / 51;
+        const int gray = 216 + ((r + g + b) * 39 + 382) / 765;
+        return Distance(table[gray], r, g, b) < Distance(table[cube], r, g, b) ? gray : cube;
+    }
+    int best = 0;
+    for (int i = 1; i < (1 << bitCount); ++i)
+    {
+        if (Distance(table[i], r, g, b) < Distance(table[best], r, g, b))
+            best = i;
+    }
+    return best;
+}
+
+void PackRow(const std::uint32_t* pixels, int width, int bitCount, const RGBQUAD* table, std::uint8_t* out,
+             std::size_t stride)
+{
+    std::memset(out, 0, stride);
+    for (int x = 0; x < width; ++x)
+    {
+        const std::uint32_t p = pixels[x];
+        switch (bitCount)
+        {
+        case 32:
+            out[4 * x] = p & 0xFF;
+            out[4 * x + 1] = (p >> 8) & 0xFF;
+            out[4 * x + 2] = (p >> 16) & 0xFF;
+            break;
+        case 24:
+            out[3 * x] = p & 0xFF;
+            out[3 * x + 1] = (p >> 8) & 0xFF;
+            out[3 * x + 2] = (p >> 16) & 0xFF;
+            break;
+        case 8:
+            out[x] = static_cast<std::uint8_t>(NearestIndex(8, table, p));
+            break;
+        case 4:
+            out[x >> 1] |= static_cast<std::uint8_t>(NearestIndex(4, table, p) << ((x & 1) ? 0 : 4));
+            break;
+        default:
+            out[x >> 3] |= static_cast<std::uint8_t>(NearestIndex(1, table, p) << (7 - (x & 7)));
+            break;
+        }
+    }
+}
+
+} // namespace
+
+bool DeviceContext::PatBlt(int x, int y, int width, int height, DWORD rop)
+{
+    DcState& st = *m_dc;
+    st.Log("PatBlt " + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(width) + ","
+           + std::to_string(height) + " rop=" + RopText(rop) + " " + st.BrushText());
+    if (raster::Rop3UsesSource(raster::Rop3Code(rop)))
+        return false;
+    BlitSpec spec;
+    DestinationOf(st, x, y, width, height, spec, spec.mirrorX, spec.mirrorY);
+    return RunBlit(st, nullptr, spec, rop);
+}
+
+bool DeviceContext::BitBlt(int x, int y, int width, int height, const DeviceContext* source, int xSrc, int ySrc,
+                           DWORD rop)
+{
+    return StretchBlt(x, y, width, height, source, xSrc, ySrc, width, height, rop);
+}
+
+bool DeviceContext::StretchBlt(int x, int y, int width, int height, const DeviceContext* source, int xSrc, int ySrc,
+                               int widthSrc, int heightSrc, DWORD rop)
+{
+    DcState& st = *m_dc;
+    st.Log("StretchBlt " + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(width) + ","
+           + std::to_string(height) + " rop=" + RopText(rop));
+    BlitSpec spec;
+    bool dstMirrorX = false;
+    bool dstMirrorY = false;
+    DestinationOf(st, x, y, width, height, spec, dstMirrorX, dstMirrorY);
+    if (!raster::Rop3UsesSource(raster::Rop3Code(rop)))
+        return RunBlit(st, nullptr, spec, rop);
+    const QImage* pixels = source ? source->m_dc->Pixels() : nullptr;
+    if (!pixels || pixels->isNull())
+        return false;
+    BlitSpec from;
+    bool srcMirrorX = false;
+    bool srcMirrorY = false;
+    DestinationOf(*source->m_dc, xSrc, ySrc, widthSrc, heightSrc, from, srcMirrorX, srcMirrorY);
+    spec.src = from.dst;
+    spec.mirrorX = dstMirrorX != srcMirrorX;
+    spec.mirrorY = dstMirrorY != srcMirrorY;
+    // A blit within one picture reads from a copy, so rows already written are not read again.
+    const QImage copy = pixels == st.Pixels() ? pixels->copy() : QImage();
+    const raster::ImageSource rows(copy.isNull() ? *pixels : copy);
+    return RunBlit(st, &rows, spec, rop);
+}
+
+int DeviceContext::StretchDIBits(int xDst, int yDst, int wDst, int hDst, int xSrc, int ySrc, int wSrc, int hSrc,
+                                 const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop)
+{
+    DcState& st = *m_dc;
+    raster::DibSource dib;
+    if (!dib.Init(info, bits, usage))
+        return 0;
+    st.Log("StretchDIBits " + std::to_string(dib.BitCount()) + "bpp " + std::to_string(dib.Width()) + "x"
+           + std::to_string(dib.Height()) + " -> " + std::to_string(xDst) + "," + std::to_string(yDst) + ","
+           + std::to_string(wDst) + "," + std::to_string(hDst) + " rop=" + RopText(rop));
+    BlitSpec spec;
+    bool dstMirrorX = false;
+    bool dstMirrorY = false;
+    bool srcMirrorX = false;
+    bool srcMirrorY = false;
+    DestinationOf(st, xDst, yDst, wDst, hDst, spec, dstMirrorX, dstMirrorY);
+    DibSourceRect(dib, xSrc, ySrc, wSrc, hSrc, spec, srcMirrorX, srcMirrorY);
+    if (spec.src.isEmpty())
+        return 0;
+    spec.mirrorX = dstMirrorX != srcMirrorX;
+    spec.mirrorY = dstMirrorY != srcMirrorY;
+    return RunBlit(st, &dib, spec, rop) ? spec.src.height() : 0;
+}
+
+int DeviceContext::SetDIBitsToDevice(int xDst, int yDst, DWORD width, DWORD height, int xSrc, int ySrc,
+                                     UINT startScan, UINT scanLines, const void* bits, const BITMAPINFO* info,
+                                     UINT usage)
+{
+    DcState& st = *m_dc;
+    raster::DibSource dib;
+    if (width > kMaxSide || height > kMaxSide || !dib.Init(info, bits, usage, startScan, scanLines))
+        return 0;
+    st.Log("SetDIBitsToDevice " + std::to_string(dib.BitCount()) + "bpp " + std::to_string(dib.Width()) + "x"
+           + std::to_string(dib.Height()) + " -> " + std::to_string(xDst) + "," + std::to_string(yDst) + ","
+           + std::to_string(width) + "," + std::to_string(height));
+    BlitSpec spec;
+    spec.dst = QRect(st.ToDevice(xDst, yDst), QSize(static_cast<int>(width), static_cast<int>(height)));
+    bool mirrorX = false;
+    bool mirrorY = false;
+    DibSourceRect(dib, xSrc, ySrc, static_cast<int>(width), static_cast<int>(height), spec, mirrorX, mirrorY);
+    if (spec.dst.isEmpty())
+        return static_cast<int>(scanLines);
+    if (spec.src.isEmpty())
+        return 0;
+    return RunBlit(st, &dib, spec, SRCCOPY) ? static_cast<int>(scanLines) : 0;
+}
+
+int DeviceContext::GetDIBits(const Bitmap& bitmap, UINT startScan, UINT scanLines, void* bits, BITMAPINFO* info,
+                             UINT usage) const
+{
+    const QImage* image = bitmap.Image();
+    if (!image || image->isNull() || !info || usage != DIB_RGB_COLORS
+        || info->bmiHeader.biSize < sizeof(BITMAPINFOHEADER))
+        return 0;
+    BITMAPINFOHEADER& h = info->bmiHeader;
+    int bitCount = h.biBitCount == 0 ? 32 : h.biBitCount;
+    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32)
+        return 0;
+    const int width = image->width();
+    const int height = image->height();
+    const bool bottomUp = h.biHeight >= 0;
+    const std::size_t stride = DibRowBytes(width, static_cast<WORD>(bitCount));
+    h.biWidth = width;
+    h.biHeight = bottomUp ? height : -height;
+    h.biPlanes = 1;
+    h.biBitCount = static_cast<WORD>(bitCount);
+    h.biCompression = BI_RGB;
+    h.biSizeImage = static_cast<DWORD>(stride * height);
+    h.biClrUsed = 0;
+    h.biClrImportant = 0;
+    if (bitCount <= 8)
+        FillPalette(bitCount, info->bmiColors);
+    if (startScan >= static_cast<UINT>(height))
+        return 0;
+    const int lines = static_cast<int>(std::min<UINT>(scanLines, static_cast<UINT>(height) - startScan));
+    if (!bits)
+        return lines;
+    auto* out = static_cast<std::uint8_t*>(bits);
+    for (int k = 0; k < lines; ++k)
+    {
+        const int stored = static_cast<int>(startScan) + k;
+        const int y = bottomUp ? height - 1 - stored : stored;
+        PackRow(reinterpret_cast<const std::uint32_t*>(image->constScanLine(y)), width, bitCount, info->bmiColors,
+                out + static_cast<std::size_t>(k) * stride, stride);
+    }
+    return lines;
+}
+
+} // namespace platform

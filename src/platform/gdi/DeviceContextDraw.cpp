@@ -1,0 +1,778 @@
+// Lines, shapes, paths and region fills of DeviceContext.
+#include "platform/gdi/DeviceContext.h"
+
+#include "platform/gdi/CosmeticLine.h"
+#include "platform/gdi/DcState.h"
+#include "platform/gdi/ScanlineFill.h"
+#include "platform/gdi/ShapeGeometry.h"
+
+#include <QPainterPath>
+#include <QPainterPathStroker>
+
+#include <cmath>
+#include <cstdio>
+
+namespace platform
+{
+
+namespace
+{
+
+
+struct Figure
+{
+    std::vector<QPoint> points;
+    bool closed = false;
+};
+
+// The colour a brush gives a device pixel, if any.
+struct BrushPaint
+{
+    Brush brush;
+    std::uint32_t color = 0;
+    std::uint32_t back = 0;
+    bool opaque = true;
+
+    bool At(int x, int y, std::uint32_t& out) const
+    {
+        if (brush.Style() != BS_HATCHED || brush.HatchBit(x, y))
+        {
+            out = color;
+            return true;
+        }
+        out = back;
+        return opaque;
+    }
+};
+
+BrushPaint PaintOf(const DcState& st, const Brush& brush, bool forceOpaque)
+{
+    BrushPaint paint;
+    paint.brush = brush;
+    paint.color = raster::ToPixel(brush.Color());
+    paint.back = raster::ToPixel(st.attr.bkColor);
+    paint.opaque = forceOpaque || st.attr.bkMode == OPAQUE;
+    return paint;
+}
+
+std::uint32_t* PixelRow(const Surface& s, int y)
+{
+    const int iy = y - s.origin.y();
+    if (iy < 0 || iy >= s.image->height())
+        return nullptr;
+    return reinterpret_cast<std::uint32_t*>(s.image->scanLine(iy));
+}
+
+void ApplyRun(const Surface& s, int y, int x0, int x1, const BrushPaint& paint, int rop2)
+{
+    std::uint32_t* row = PixelRow(s, y);
+    if (!row)
+        return;
+    x0 = std::max(x0, s.origin.x());
+    x1 = std::min(x1, s.origin.x() + s.image->width());
+    row -= s.origin.x();
+    std::uint32_t c = 0;
+    if (paint.brush.Style() != BS_HATCHED && rop2 == R2_COPYPEN)
+    {
+        std::fill(row + x0, row + std::max(x0, x1), paint.color);
+        return;
+    }
+    for (int x = x0; x < x1; ++x)
+    {
+        if (paint.At(x, y, c))
+            row[x] = raster::Rop2(rop2, c, row[x]);
+    }
+}
+
+void ApplyPixel(const Surface& s, int x, int y, std::uint32_t color, int rop2)
+{
+    std::uint32_t* row = PixelRow(s, y);
+    const int ix = x - s.origin.x();
+    if (row && ix >= 0 && ix < s.image->width())
+        row[ix] = raster::Rop2(rop2, color, row[ix]);
+}
+
+QRect AreaOf(const std::vector<QPolygonF>& polygons)
+{
+    QRectF box;
+    for (const QPolygonF& p : polygons)
+        box = box.united(p.boundingRect());
+    const double limit = 1 << 28;
+    return QRect(QPoint(int(std::clamp(std::floor(box.left()) - 1, -limit, limit)),
+                        int(std::clamp(std::floor(box.top()) - 1, -limit, limit))),
+                 QPoint(int(std::clamp(std::ceil(box.right()) + 1, -limit, limit)),
+                        int(std::clamp(std::ceil(box.bottom()) + 1, -limit, limit))));
+}
+
+QColor ColorOf(COLORREF c)
+{
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+// Fills polygons with the pixel-centre rule. Copy-pen solid fills go through the painter
+// (antialiased when the device context says so); everything else is worked out pixel by pixel.
+void FillPolygons(DcState& st, const std::vector<QPolygonF>& polygons, bool winding, const Brush& brush, int rop2,
+                  bool forceOpaque)
+{
+    if (brush.IsNull() || polygons.empty())
+        return;
+    const QRect area = AreaOf(polygons) & st.Bounds();
+    if (area.isEmpty())
+        return;
+    const bool direct = brush.Style() == BS_SOLID && rop2 == R2_COPYPEN
+                        && (st.kind == DcState::Kind::Painter || st.antialias);
+    if (direct)
+    {
+        QPainter own;
+        QPainter* p = nullptr;
+        if (!st.BeginDirect(own, p))
+            return;
+        QPainterPath path;
+        path.setFillRule(winding ? Qt::WindingFill : Qt::OddEvenFill);
+        for (const QPolygonF& polygon : polygons)
+        {
+            path.addPolygon(polygon);
+            path.closeSubpath();
+        }
+        p->fillPath(path, ColorOf(brush.Color()));
+        st.EndDirect(own, p);
+        return;
+    }
+    const std::vector<Surface> surfaces = st.RasterSurfaces(area);
+    if (surfaces.empty())
+        return;
+    const raster::PixelClip clip = st.Clip();
+    const BrushPaint paint = PaintOf(st, brush, forceOpaque);
+    raster::FillPolygons(polygons, winding, area, [&](int y, int x0, int x1) {
+        clip.ForEachRun(y, x0, x1, [&](int a, int b) {
+            for (const Surface& s : surfaces)
+                ApplyRun(s, y, a, b, paint, rop2);
+        });
+    });
+}
+
+void FillRegion(DcState& st, const QRegion& region, const Brush& brush, int rop2, bool forceOpaque)
+{
+    if (brush.IsNull() || region.isEmpty())
+        return;
+    if (st.kind == DcState::Kind::Painter && brush.Style() == BS_SOLID && rop2 == R2_COPYPEN)
+    {
+        QPainter own;
+        QPainter* p = nullptr;
+        if (!st.BeginDirect(own, p))
+            return;
+        p->setRenderHint(QPainter::Antialiasing, false);
+        QPainterPath path;
+        path.addRegion(region);
+        p->fillPath(path, ColorOf(brush.Color()));
+        st.EndDirect(own, p);
+        return;
+    }
+    const std::vector<Surface> surfaces = st.RasterSurfaces(region.boundingRect());
+    if (surfaces.empty())
+        return;
+    const raster::PixelClip clip = st.Clip();
+    const BrushPaint paint = PaintOf(st, brush, forceOpaque);
+    for (const QRect& r : region)
+    {
+        for (int y = r.top(); y <= r.bottom(); ++y)
+        {
+            clip.ForEachRun(y, r.left(), r.right() + 1, [&](int a, int b) {
+                for (const Surface& s : surfaces)
+                    ApplyRun(s, y, a, b, paint, rop2);
+            });
+        }
+    }
+}
+
+// Scale of the mapping used to tell a one-pixel pen from a wide one.
+double PenScale(const DcState& st)
+{
+    const Mapping& m = st.attr.mapping;
+    return std::sqrt(std::abs(double(m.viewportExt.cx) / m.windowExt.cx * m.viewportExt.cy / m.windowExt.cy));
+}
+
+void StrokeCosmetic(DcState& st, const std::vector<Figure>& figures, DWORD style)
+{
+    const Pen& pen = st.attr.pen;
+    const int rop2 = st.attr.rop2;
+    if (style == PS_INSIDEFRAME)
+        style = PS_SOLID;
+    if (style == PS_SOLID && rop2 == R2_COPYPEN && (st.kind == DcState::Kind::Painter || st.antialias))
+    {
+        QPainter own;
+        QPainter* p = nullptr;
+        if (!st.BeginDirect(own, p))
+            return;
+        p->setPen(QPen(ColorOf(pen.Color()), 1.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        p->setBrush(Qt::NoBrush);
+        for (const Figure& f : figures)
+        {
+            QPolygonF line;
+            for (const QPoint& pt : f.points)
+                line << QPointF(pt) + QPointF(0.5, 0.5);
+            if (f.closed)
+                p->drawPolygon(line);
+            else
+                p->drawPolyline(line);
+        }
+        st.EndDirect(own, p);
+        return;
+    }
+    QRect area;
+    for (const Figure& f : figures)
+    {
+        for (const QPoint& pt : f.points)
+            area |= QRect(pt, QSize(1, 1));
+    }
+    const std::vector<Surface> surfaces = st.RasterSurfaces(area);
+    if (surfaces.empty())
+        return;
+    const raster::PixelClip clip = st.Clip();
+    const std::uint32_t color = raster::ToPixel(pen.Color());
+    const std::uint32_t back = raster::ToPixel(st.attr.bkColor);
+    const bool opaque = st.attr.bkMode == OPAQUE;
+    auto plot = [&](int x, int y, bool on) {
+        if ((!on && !opaque) || !clip.Contains(x, y))
+            return;
+        for (const Surface& s : surfaces)
+            ApplyPixel(s, x, y, on ? color : back, rop2);
+    };
+    for (const Figure& f : figures)
+    {
+        raster::CosmeticLine line(style);
+        const size_t n = f.points.size();
+        for (size_t i = 0; i + 1 < n; ++i)
+            line.Segment(f.points[i], f.points[i + 1], plot);
+        if (f.closed && n > 1)
+            line.Segment(f.points[n - 1], f.points[0], plot);
+    }
+}
+
+Qt::PenCapStyle CapOf(const Pen& pen)
+{
+    switch (pen.EndCap())
+    {
+    case PS_ENDCAP_SQUARE:
+        return Qt::SquareCap;
+    case PS_ENDCAP_FLAT:
+        return Qt::FlatCap;
+    default:
+        return Qt::RoundCap;
+    }
+}
+
+Qt::PenJoinStyle JoinOf(const Pen& pen)
+{
+    switch (pen.Join())
+    {
+    case PS_JOIN_BEVEL:
+        return Qt::BevelJoin;
+    case PS_JOIN_MITER:
+        return Qt::MiterJoin;
+    default:
+        return Qt::RoundJoin;
+    }
+}
+
+// Wide pens: the outline is stroked in logical units, so the width and the ends follow the mapping,
+// around the centres of the device pixels the points fall on.
+void StrokeGeometric(DcState& st, const std::vector<Figure>& figures)
+{
+    const Pen& pen = st.attr.pen;
+    const QTransform toDevice = st.LogicalToDevice();
+    bool invertible = false;
+    const QTransform toLogical = toDevice.inverted(&invertible);
+    if (!invertible)
+        return;
+    QPainterPath logical;
+    for (const Figure& f : figures)
+    {
+        if (f.points.empty())
+            continue;
+        logical.moveTo(toLogical.map(QPointF(f.points[0])));
+        for (size_t i = 1; i < f.points.size(); ++i)
+            logical.lineTo(toLogical.map(QPointF(f.points[i])));
+        if (f.closed)
+            logical.closeSubpath();
+    }
+    QPainterPathStroker stroker;
+    stroker.setWidth(pen.Width());
+    stroker.setCapStyle(CapOf(pen));
+    stroker.setJoinStyle(JoinOf(pen));
+    stroker.setMiterLimit(5.0);
+    switch (pen.IsGeometric() ? pen.Style() : PS_SOLID)
+    {
+    case PS_DASH:
+        stroker.setDashPattern(QList<qreal>{3, 1});
+        break;
+    case PS_DOT:
+        stroker.setDashPattern(QList<qreal>{1, 1});
+        break;
+    case PS_DASHDOT:
+        stroker.setDashPattern(QList<qreal>{3, 1, 1, 1});
+        break;
+    case PS_DASHDOTDOT:
+        stroker.setDashPattern(QList<qreal>{3, 1, 1, 1, 1, 1});
+        break;
+    default:
+        break;
+    }
+    const QPainterPath outline = toDevice.map(stroker.createStroke(logical)).translated(0.5, 0.5);
+    std::vector<QPolygonF> polygons;
+    for (const QPolygonF& p : outline.toSubpathPolygons())
+        polygons.push_back(p);
+    FillPolygons(st, polygons, true, Brush(pen.Color()), st.attr.rop2, true);
+}
+
+void Stroke(DcState& st, const std::vector<Figure>& figures)
+{
+    const Pen& pen = st.attr.pen;
+    if (pen.IsNull() || figures.empty())
+        return;
+    const double deviceWidth = pen.Width() * PenScale(st);
+    if (pen.Width() == 0 || deviceWidth < 1.5)
+        StrokeCosmetic(st, figures, pen.Style());
+    else
+        StrokeGeometric(st, figures);
+}
+
+std::vector<QPoint> ToDevicePoints(const DcState& st, const POINT* points, int count)
+{
+    std::vector<QPoint> out;
+    out.reserve(count);
+    for (int i = 0; i < count; ++i)
+        out.push_back(st.ToDevice(points[i].x, points[i].y));
+    return out;
+}
+
+QPolygonF ToPolygon(const std::vector<QPoint>& points)
+{
+    QPolygonF polygon;
+    polygon.reserve(static_cast<qsizetype>(points.size()));
+    for (const QPoint& p : points)
+        polygon << QPointF(p);
+    return polygon;
+}
+
+std::vector<QPoint> Rounded(const QPolygonF& polygon)
+{
+    std::vector<QPoint> out;
+    out.reserve(polygon.size());
+    for (const QPointF& p : polygon)
+    {
+        const QPoint q(static_cast<int>(std::floor(p.x() + 0.5)), static_cast<int>(std::floor(p.y() + 0.5)));
+        if (out.empty() || out.back() != q)
+            out.push_back(q);
+    }
+    return out;
+}
+
+// The device box of a shape's bounding rectangle, ordered.
+QRect DeviceBox(const DcState& st, int left, int top, int right, int bottom)
+{
+    const QPoint a = st.ToDevice(left, top);
+    const QPoint b = st.ToDevice(right, bottom);
+    return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                 QPoint(std::max(a.x(), b.x()) - 1, std::max(a.y(), b.y()) - 1));
+}
+
+// The outline of a box shape runs through the centres of its outermost pixels, so the shape
+// covers [left, right) x [top, bottom) with a pen and one pixel less without.
+QRectF OutlineBox(const QRect& box)
+{
+    return QRectF(QPointF(box.left(), box.top()), QPointF(box.right(), box.bottom()));
+}
+
+void AddFigure(DcState& st, const QPolygonF& points, bool closed)
+{
+    st.path.push_back(PathFigure{points, closed});
+    st.pathNewFigure = closed;
+}
+
+void DrawClosedShape(DcState& st, const QPolygonF& outline)
+{
+    if (st.pathOpen)
+    {
+        AddFigure(st, outline, true);
+        return;
+    }
+    FillPolygons(st, {outline}, st.attr.polyFillMode == WINDING, st.attr.brush, st.attr.rop2, false);
+    Stroke(st, {Figure{Rounded(outline), true}});
+}
+
+std::vector<QPolygonF> PathPolygons(const DcState& st)
+{
+    std::vector<QPolygonF> polygons;
+    for (const PathFigure& f : st.path)
+        polygons.push_back(f.points);
+    return polygons;
+}
+
+std::vector<Figure> PathFigures(const DcState& st)
+{
+    std::vector<Figure> figures;
+    for (const PathFigure& f : st.path)
+        figures.push_back(Figure{Rounded(f.points), f.closed});
+    return figures;
+}
+
+void ClearPath(DcState& st)
+{
+    st.path.clear();
+    st.pathOpen = false;
+    st.pathReady = false;
+    st.pathNewFigure = true;
+}
+
+std::string BoxText(int left, int top, int right, int bottom)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%d,%d,%d,%d", left, top, right, bottom);
+    return text;
+}
+
+} // namespace
+
+POINT DeviceContext::MoveTo(int x, int y)
+{
+    const POINT previous = m_dc->attr.position;
+    m_dc->attr.position = {x, y};
+    m_dc->pathNewFigure = true;
+    return previous;
+}
+
+bool DeviceContext::LineTo(int x, int y)
+{
+    DcState& st = *m_dc;
+    const POINT from = st.attr.position;
+    const QPoint a = st.ToDevice(from.x, from.y);
+    const QPoint b = st.ToDevice(x, y);
+    st.attr.position = {x, y};
+    if (st.pathOpen)
+    {
+        if (st.pathNewFigure || st.path.empty() || st.path.back().closed)
+            AddFigure(st, QPolygonF() << QPointF(a), false);
+        st.path.back().points << QPointF(b);
+        return true;
+    }
+    st.Log("LineTo " + BoxText(from.x, from.y, x, y) + " " + st.PenText() + st.Rop2Text());
+    Stroke(st, {Figure{{a, b}, false}});
+    return true;
+}
+
+POINT DeviceContext::GetCurrentPosition() const
+{
+    return m_dc->attr.position;
+}
+
+bool DeviceContext::Polyline(const POINT* points, int count)
+{
+    if (!points || count < 2)
+        return false;
+    DcState& st = *m_dc;
+    const std::vector<QPoint> device = ToDevicePoints(st, points, count);
+    if (st.pathOpen)
+    {
+        AddFigure(st, ToPolygon(device), false);
+        st.pathNewFigure = true;
+        return true;
+    }
+    st.Log("Polyline " + std::to_string(count) + " pts " + st.PenText() + st.Rop2Text());
+    Stroke(st, {Figure{device, false}});
+    return true;
+}
+
+bool DeviceContext::Polygon(const POINT* points, int count)
+{
+    if (!points || count < 2)
+        return false;
+    DcState& st = *m_dc;
+    if (!st.pathOpen)
+        st.Log("Polygon " + std::to_string(count) + " pts " + st.PenText() + " " + st.BrushText() + st.Rop2Text());
+    DrawClosedShape(st, ToPolygon(ToDevicePoints(st, points, count)));
+    return true;
+}
+
+bool DeviceContext::PolyPolygon(const POINT* points, const int* counts, int polygonCount)
+{
+    if (!points || !counts || polygonCount < 1)
+        return false;
+    DcState& st = *m_dc;
+    std::vector<QPolygonF> polygons;
+    std::vector<Figure> figures;
+    int offset = 0;
+    for (int i = 0; i < polygonCount; ++i)
+    {
+        if (counts[i] < 2)
+            return false;
+        std::vector<QPoint> device = ToDevicePoints(st, points + offset, counts[i]);
+        offset += counts[i];
+        polygons.push_back(ToPolygon(device));
+        figures.push_back(Figure{std::move(device), true});
+    }
+    if (st.pathOpen)
+    {
+        for (const QPolygonF& p : polygons)
+            AddFigure(st, p, true);
+        return true;
+    }
+    st.Log("PolyPolygon " + std::to_string(polygonCount) + " polys " + std::to_string(offset) + " pts " + st.PenText()
+           + " " + st.BrushText() + st.Rop2Text());
+    FillPolygons(st, polygons, st.attr.polyFillMode == WINDING, st.attr.brush, st.attr.rop2, false);
+    Stroke(st, figures);
+    return true;
+}
+
+bool DeviceContext::PolyBezier(const POINT* points, int count)
+{
+    if (!points || count < 4 || (count - 1) % 3 != 0)
+        return false;
+    DcState& st = *m_dc;
+    const QPolygonF control = ToPolygon(ToDevicePoints(st, points, count));
+    const QPolygonF flat = raster::FlattenBezier(control.constData(), count);
+    if (st.pathOpen)
+    {
+        AddFigure(st, flat, false);
+        st.pathNewFigure = true;
+        return true;
+    }
+    st.Log("PolyBezier " + std::to_string(count) + " pts " + st.PenText() + st.Rop2Text());
+    Stroke(st, {Figure{Rounded(flat), false}});
+    return true;
+}
+
+bool DeviceContext::Rectangle(int left, int top, int right, int bottom)
+{
+    DcState& st = *m_dc;
+    const QRect box = DeviceBox(st, left, top, right, bottom);
+    if (box.isEmpty())
+        return true;
+    if (!st.pathOpen)
+        st.Log("Rectangle " + BoxText(left, top, right, bottom) + " " + st.PenText() + " " + st.BrushText()
+               + st.Rop2Text());
+    const QRectF o = OutlineBox(box);
+    DrawClosedShape(st, QPolygonF({o.topLeft(), o.topRight(), o.bottomRight(), o.bottomLeft()}));
+    return true;
+}
+
+bool DeviceContext::Rectangle(const RECT& rect)
+{
+    return Rectangle(rect.left, rect.top, rect.right, rect.bottom);
+}
+
+bool DeviceContext::Ellipse(int left, int top, int right, int bottom)
+{
+    DcState& st = *m_dc;
+    const QRect box = DeviceBox(st, left, top, right, bottom);
+    if (box.isEmpty())
+        return true;
+    if (!st.pathOpen)
+        st.Log("Ellipse " + BoxText(left, top, right, bottom) + " " + st.PenText() + " " + st.BrushText()
+               + st.Rop2Text());
+    DrawClosedShape(st, raster::EllipsePolygon(OutlineBox(box)));
+    return true;
+}
+
+bool DeviceContext::Ellipse(const RECT& rect)
+{
+    return Ellipse(rect.left, rect.top, rect.right, rect.bottom);
+}
+
+bool DeviceContext::RoundRect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight)
+{
+    DcState& st = *m_dc;
+    const QRect box = DeviceBox(st, left, top, right, bottom);
+    if (box.isEmpty())
+        return true;
+    if (!st.pathOpen)
+        st.Log("RoundRect " + BoxText(left, top, right, bottom) + " " + std::to_string(ellipseWidth) + ","
+               + std::to_string(ellipseHeight) + " " + st.PenText() + " " + st.BrushText() + st.Rop2Text());
+    const Mapping& m = st.attr.mapping;
+    const double cw = std::abs(double(ellipseWidth) * m.viewportExt.cx / m.windowExt.cx);
+    const double ch = std::abs(double(ellipseHeight) * m.viewportExt.cy / m.windowExt.cy);
+    DrawClosedShape(st, raster::RoundRectPolygon(OutlineBox(box), cw, ch));
+    return true;
+}
+
+void DeviceContext::FillRect(const RECT& rect, const Brush& brush)
+{
+    DcState& st = *m_dc;
+    st.Log("FillRect " + BoxText(rect.left, rect.top, rect.right, rect.bottom) + " " + DcState::BrushText(brush));
+    const QRect box = DeviceBox(st, rect.left, rect.top, rect.right, rect.bottom);
+    if (box.isEmpty())
+        return;
+    const QRectF r(box.left(), box.top(), box.width(), box.height());
+    FillPolygons(st, {QPolygonF({r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()})}, false, brush,
+                 R2_COPYPEN, true);
+}
+
+void DeviceContext::FillSolidRect(const RECT& rect, COLORREF color)
+{
+    FillRect(rect, Brush(color));
+}
+
+void DeviceContext::DrawFocusRect(const RECT& rect)
+{
+    DcState& st = *m_dc;
+    st.Log("DrawFocusRect " + BoxText(rect.left, rect.top, rect.right, rect.bottom));
+    const QRect box = DeviceBox(st, rect.left, rect.top, rect.right, rect.bottom);
+    if (box.isEmpty())
+        return;
+    const std::vector<Surface> surfaces = st.RasterSurfaces(box);
+    const raster::PixelClip clip = st.Clip();
+    // Every other pixel of the frame, on the device's checkerboard, inverted; each frame pixel
+    // once, so a second call restores the frame.
+    auto invert = [&](int x, int y) {
+        if (((x + y) & 1) != 0 || !clip.Contains(x, y))
+            return;
+        for (const Surface& s : surfaces)
+            ApplyPixel(s, x, y, 0, R2_NOT);
+    };
+    for (int x = box.left(); x <= box.right(); ++x)
+    {
+        invert(x, box.top());
+        if (box.bottom() > box.top())
+            invert(x, box.bottom());
+    }
+    for (int y = box.top() + 1; y < box.bottom(); ++y)
+    {
+        invert(box.left(), y);
+        if (box.right() > box.left())
+            invert(box.right(), y);
+    }
+}
+
+COLORREF DeviceContext::SetPixel(int x, int y, COLORREF color)
+{
+    DcState& st = *m_dc;
+    const QPoint d = st.ToDevice(x, y);
+    if (!st.Clip().Contains(d.x(), d.y()))
+        return 0xFFFFFFFFu;
+    for (const Surface& s : st.RasterSurfaces(QRect(d, QSize(1, 1))))
+        ApplyPixel(s, d.x(), d.y(), raster::ToPixel(color), R2_COPYPEN);
+    return color & 0xFFFFFF;
+}
+
+COLORREF DeviceContext::GetPixel(int x, int y) const
+{
+    const QImage* pixels = m_dc->Pixels();
+    const QPoint d = m_dc->ToDevice(x, y);
+    if (!pixels || !pixels->rect().contains(d))
+        return 0xFFFFFFFFu;
+    return raster::ToColorRef(reinterpret_cast<const std::uint32_t*>(pixels->constScanLine(d.y()))[d.x()]);
+}
+
+bool DeviceContext::FillRgn(const Region& region, const Brush& brush)
+{
+    m_dc->Log("FillRgn " + std::to_string(region.ToQRegion().rectCount()) + " rects");
+    FillRegion(*m_dc, region.ToQRegion(), brush, R2_COPYPEN, true);
+    return true;
+}
+
+bool DeviceContext::PaintRgn(const Region& region)
+{
+    m_dc->Log("PaintRgn " + std::to_string(region.ToQRegion().rectCount()) + " rects " + m_dc->BrushText()
+              + m_dc->Rop2Text());
+    FillRegion(*m_dc, region.ToQRegion(), m_dc->attr.brush, m_dc->attr.rop2, false);
+    return true;
+}
+
+bool DeviceContext::InvertRgn(const Region& region)
+{
+    m_dc->Log("InvertRgn " + std::to_string(region.ToQRegion().rectCount()) + " rects");
+    FillRegion(*m_dc, region.ToQRegion(), Brush(RGB(0, 0, 0)), R2_NOT, true);
+    return true;
+}
+
+bool DeviceContext::BeginPath()
+{
+    ClearPath(*m_dc);
+    m_dc->pathOpen = true;
+    return true;
+}
+
+bool DeviceContext::EndPath()
+{
+    if (!m_dc->pathOpen)
+        return false;
+    m_dc->pathOpen = false;
+    m_dc->pathReady = true;
+    return true;
+}
+
+bool DeviceContext::AbortPath()
+{
+    ClearPath(*m_dc);
+    return true;
+}
+
+bool DeviceContext::CloseFigure()
+{
+    DcState& st = *m_dc;
+    if (!st.pathOpen || st.path.empty())
+        return false;
+    st.path.back().closed = true;
+    st.pathNewFigure = true;
+    return true;
+}
+
+bool DeviceContext::FillPath()
+{
+    DcState& st = *m_dc;
+    if (!st.pathReady)
+        return false;
+    st.Log("FillPath " + std::to_string(st.path.size()) + " figures " + st.BrushText() + st.Rop2Text());
+    FillPolygons(st, PathPolygons(st), st.attr.polyFillMode == WINDING, st.attr.brush, st.attr.rop2, false);
+    ClearPath(st);
+    return true;
+}
+
+bool DeviceContext::StrokePath()
+{
+    DcState& st = *m_dc;
+    if (!st.pathReady)
+        return false;
+    st.Log("StrokePath " + std::to_string(st.path.size()) + " figures " + st.PenText() + st.Rop2Text());
+    Stroke(st, PathFigures(st));
+    ClearPath(st);
+    return true;
+}
+
+bool DeviceContext::StrokeAndFillPath()
+{
+    DcState& st = *m_dc;
+    if (!st.pathReady)
+        return false;
+    st.Log("StrokeAndFillPath " + std::to_string(st.path.size()) + " figures " + st.PenText() + " "
+           + st.BrushText() + st.Rop2Text());
+    FillPolygons(st, PathPolygons(st), st.attr.polyFillMode == WINDING, st.attr.brush, st.attr.rop2, false);
+    for (PathFigure& f : st.path)
+        f.closed = true;
+    Stroke(st, PathFigures(st));
+    ClearPath(st);
+    return true;
+}
+
+bool DeviceContext::SelectClipPath(int mode)
+{
+    DcState& st = *m_dc;
+    if (!st.pathReady)
+        return false;
+    st.Log("SelectClipPath " + std::to_string(st.path.size()) + " figures mode=" + std::to_string(mode));
+    const Region region(raster::PolygonRegion(PathPolygons(st), st.attr.polyFillMode == WINDING));
+    ClearPath(st);
+    return ExtSelectClipRgn(&region, mode) != ERROR;
+}
+
+bool DeviceContext::PathToRegion(Region& region)
+{
+    DcState& st = *m_dc;
+    if (!st.pathReady)
+        return false;
+    region = Region(raster::PolygonRegion(PathPolygons(st), st.attr.polyFillMode == WINDING));
+    ClearPath(st);
+    return true;
+}
+
+} // namespace platform

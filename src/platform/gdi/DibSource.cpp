@@ -1,0 +1,150 @@
+#include "platform/gdi/DibSource.h"
+
+#include <cstring>
+
+namespace platform::raster
+{
+
+namespace
+{
+
+constexpr long long kMaxSide = 1 << 20;
+
+std::uint32_t Quad(const std::uint8_t* p)
+{
+    return 0xFF000000u | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[1]) << 8) | p[0];
+}
+
+} // namespace
+
+bool DibSource::Init(const BITMAPINFO* info, const void* bits, UINT usage, UINT firstScan, UINT scanCount)
+{
+    if (!info || !bits || usage != DIB_RGB_COLORS)
+        return false;
+    DWORD headerSize = 0;
+    std::memcpy(&headerSize, info, sizeof headerSize);
+    const auto* base = reinterpret_cast<const std::uint8_t*>(info);
+    long long width = 0;
+    long long height = 0;
+    int bitCount = 0;
+    DWORD compression = BI_RGB;
+    DWORD colorsUsed = 0;
+    int entrySize = 4;
+    if (headerSize == sizeof(BITMAPCOREHEADER))
+    {
+        BITMAPCOREHEADER core;
+        std::memcpy(&core, info, sizeof core);
+        width = core.bcWidth;
+        height = core.bcHeight;
+        bitCount = core.bcBitCount;
+        entrySize = 3;
+    }
+    else if (headerSize >= sizeof(BITMAPINFOHEADER) && headerSize <= 1024)
+    {
+        const BITMAPINFOHEADER& h = info->bmiHeader;
+        width = h.biWidth;
+        height = h.biHeight;
+        bitCount = h.biBitCount;
+        compression = h.biCompression;
+        colorsUsed = h.biClrUsed;
+    }
+    else
+        return false;
+    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32)
+        return false;
+    if (width <= 0 || width > kMaxSide || height == 0 || height > kMaxSide || height < -kMaxSide)
+        return false;
+
+    const std::uint8_t* table = base + headerSize;
+    if (compression == BI_BITFIELDS && bitCount == 32)
+    {
+        // Only the plain layout of 8-bit channels can be drawn.
+        DWORD masks[3];
+        std::memcpy(masks, headerSize == sizeof(BITMAPINFOHEADER) ? table : base + 40, sizeof masks);
+        if (masks[0] != 0xFF0000u || masks[1] != 0xFF00u || masks[2] != 0xFFu)
+            return false;
+    }
+    else if (compression != BI_RGB)
+        return false;
+
+    m_palette.fill(0xFF000000u);
+    if (bitCount <= 8)
+    {
+        const DWORD maxColors = 1u << bitCount;
+        const DWORD colors = colorsUsed == 0 || colorsUsed > maxColors ? maxColors : colorsUsed;
+        for (DWORD i = 0; i < colors; ++i)
+            m_palette[i] = Quad(table + i * entrySize);
+    }
+    m_width = static_cast<int>(width);
+    m_height = static_cast<int>(height < 0 ? -height : height);
+    m_bottomUp = height > 0;
+    m_bitCount = bitCount;
+    m_stride = DibRowBytes(m_width, static_cast<WORD>(bitCount));
+    m_bits = static_cast<const std::uint8_t*>(bits);
+    m_firstScan = firstScan;
+    m_scanCount = scanCount;
+    return true;
+}
+
+const std::uint8_t* DibSource::Row(int y) const
+{
+    if (y < 0 || y >= m_height)
+        return nullptr;
+    const long long stored = m_bottomUp ? m_height - 1 - y : y;
+    if (stored < m_firstScan || stored - m_firstScan >= m_scanCount)
+        return nullptr;
+    return m_bits + static_cast<std::size_t>(stored - m_firstScan) * m_stride;
+}
+
+bool DibSource::DecodeRow(int y, const int* columns, int count, std::uint32_t* out) const
+{
+    const std::uint8_t* row = Row(y);
+    if (!row)
+        return false;
+    for (int i = 0; i < count; ++i)
+    {
+        const int c = columns[i];
+        if (c < 0)
+        {
+            out[i] = 0;
+            continue;
+        }
+        switch (m_bitCount)
+        {
+        case 1:
+            out[i] = m_palette[(row[c >> 3] >> (7 - (c & 7))) & 1];
+            break;
+        case 4:
+            out[i] = m_palette[(row[c >> 1] >> ((c & 1) ? 0 : 4)) & 0x0F];
+            break;
+        case 8:
+            out[i] = m_palette[row[c]];
+            break;
+        case 24:
+            out[i] = Quad(row + 3 * static_cast<std::size_t>(c));
+            break;
+        default:
+            out[i] = Quad(row + 4 * static_cast<std::size_t>(c));
+            break;
+        }
+    }
+    return true;
+}
+
+ImageSource::ImageSource(const QImage& image) : m_image(image)
+{
+    m_width = image.width();
+    m_height = image.height();
+}
+
+bool ImageSource::DecodeRow(int y, const int* columns, int count, std::uint32_t* out) const
+{
+    if (y < 0 || y >= m_height)
+        return false;
+    const auto* row = reinterpret_cast<const std::uint32_t*>(m_image.constScanLine(y));
+    for (int i = 0; i < count; ++i)
+        out[i] = columns[i] < 0 ? 0 : (row[columns[i]] | 0xFF000000u);
+    return true;
+}
+
+} // namespace platform::raster

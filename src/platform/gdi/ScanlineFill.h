@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QPolygonF>
+#include <QRect>
+#include <QRegion>
+
+#include <functional>
+#include <vector>
+
+namespace platform::raster
+{
+
+// Fills polygons the way the original platform does without antialiasing: a pixel belongs to the
+// shape when its centre lies inside (edges through a centre count on the left and top side only),
+// so a polygon with integer corners covers its right and bottom edges exclusively.
+// Calls run(y, x0, x1) for each run of pixels [x0, x1) of row y inside bounds, rows in order.
+void FillPolygons(const std::vector<QPolygonF>& polygons, bool winding, const QRect& bounds,
+                  const std::function<void(int, int, int)>& run);
+
+// The device region covered by the polygons under the same rule.
+QRegion PolygonRegion(const std::vector<QPolygonF>& polygons, bool winding);
+
+} // namespace platform::raster
