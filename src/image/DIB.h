@@ -1,0 +1,131 @@
+#pragma once
+
+#include "image/ImageResult.h"
+#include "image/MaskInfo.h"
+#include "platform/archive/ArchiveObject.h"
+#include "platform/gdi/WinTypes.h"
+#include "platform/memory/GlobalMemory.h"
+
+#include <memory>
+#include <string>
+
+class CKxFile;
+namespace platform {
+class Archive;
+class DeviceContext;
+} // namespace platform
+
+// The raster image: a packed DIB (40-byte header, colour table, bottom-up rows padded to 4 bytes) of 1,
+// 4, 8 or 24 bits per pixel in a movable block that is locked only while it is read or written, with an
+// optional 8-bit transparency mask held the same way and a one-entry cache of its last flipped or turned
+// copy. The object owns both blocks.
+class CDIB : public platform::ArchiveObject
+{
+    PV2_DECLARE_SERIAL(CDIB)
+
+public:
+    // Flip flags of the transforms.
+    static constexpr int kFlipHorizontal = 1;
+    static constexpr int kFlipVertical = 2;
+
+    CDIB();
+    ~CDIB() override;
+    CDIB(const CDIB&) = delete;
+    CDIB& operator=(const CDIB&) = delete;
+
+    // Frees image and mask and clears the transform cache; the counters and flags stay.
+    void Free();
+    // Takes over an uncompressed packed DIB of 1, 4, 8 or 24 bits (40-byte header, positive width and
+    // height, block at least header + colour table + rows) and, when given, the mask record. The previous
+    // image is freed first whatever the outcome. IMAGE_OK, IMAGE_NO_MEMORY when the block cannot be
+    // locked, IMAGE_BAD_DATA when it is unsuitable; a refused block stays the caller's.
+    int Attach(platform::HGLOBAL hDib, const MASK_INFO* mask = nullptr);
+    // Hands out the image block (and the mask into *mask when given); the object is left empty.
+    platform::HGLOBAL Detach(MASK_INFO* mask = nullptr);
+    // Deep copy of another image, its mask and its no-mask flag. False when a block cannot be had (an
+    // image copied before a failing mask copy stays).
+    bool Copy(const CDIB& other);
+    // A new image with a copy of the packed DIB and of the mask; null when the image is empty or memory
+    // runs out.
+    std::unique_ptr<CDIB> Clone() const;
+    // A copy of a mask in a new block; all zero when there is no mask or memory runs out.
+    static MASK_INFO DuplicateMask(const MASK_INFO& mask);
+    // Resizes image and mask by nearest neighbour; false leaves the image as it was, except when the
+    // resized image is refused (then the object is empty).
+    bool Resize(int w, int h);
+    // Converts an image with a colour table to 24 bits, keeping the mask.
+    bool MakeTrueColor();
+    // Maps colours through a 768-byte table (red 0..255, green 256..511, blue 512..767): the colour table
+    // of an 8-bit image, the pixels of a 24-bit one.
+    bool ApplyTable(const BYTE* table);
+    // Colour of column x, row y counted from the top; 0 outside the image or without one.
+    COLORREF GetPixelColor(int x, int y) const;
+    static int Lightness(BYTE red, BYTE green, BYTE blue);
+    // A new 24-bit DIB from a 1-, 4- or 8-bit one (read only); null for other depths.
+    static platform::HGLOBAL ConvertTo24(platform::HGLOBAL hDib);
+
+    // Archive record: width, height, N, N bytes of packed DIB, then (documents of version 512 and later)
+    // M, mask width, mask height and M bytes of mask. A damaged record is consumed whole and fails with
+    // ArchiveException BadFormat; one whose block cannot be allocated is skipped and fails with Memory.
+    void Serialize(platform::Archive& ar) override;
+
+    // BMP files. Results are ImageResult codes.
+    int LoadBMP(const std::string& path);
+    int ReadBMP(CKxFile& file);
+    int SaveBMP(const std::string& path) const;
+    int WriteBMP(CKxFile& file) const;
+    // Reads and normalises the info header (*header keeps the file's compression and signed height) and
+    // makes the block with header and colour table.
+    static int ReadBmpInfo(CKxFile& file, BITMAPINFOHEADER& header, platform::GlobalBlock& block);
+    // Run-length decoders over the file's read buffer into rows of header's size.
+    static int DecodeRle8(CKxFile& file, BYTE* bits, const BITMAPINFOHEADER& header);
+    static int DecodeRle4(CKxFile& file, BYTE* bits, const BITMAPINFOHEADER& header);
+    // Replaces a 16- or 32-bit block by a 24-bit one; other depths stay.
+    static int HighColorTo24(platform::GlobalBlock& block);
+    // The most pixels a run-length image may have: its rows are allocated before the runs are read.
+    static constexpr std::int64_t kMaxRlePixels = std::int64_t{64} * 1024 * 1024;
+
+    // Rotation state.
+    void SetRotation(double degrees);
+    POINT RotateAbout(int x, int y, int cx, int cy) const;
+    void RotateRectBounds(RECT& rect) const;
+
+    // Transforms of 1-, 4-, 8- and 24-bit blocks; each returns a new block or null.
+    static platform::HGLOBAL FlipDib(platform::HGLOBAL hDib, int flags);
+    static platform::HGLOBAL RotateDib90(platform::HGLOBAL hDib, int flags, int angle);
+    platform::HGLOBAL RotateDibAny(platform::HGLOBAL hDib, const RECT& target, int flags, int angle,
+                                   bool fillBlack);
+    // The image flipped and turned for drawing into rect (changed to the drawn area); null when no
+    // transform is needed or it fails. With useCache the block belongs to the cache, else to the caller.
+    platform::HGLOBAL GetTransformed(RECT& rect, int flags, int angle, bool useCache, bool fillBlack);
+    platform::HGLOBAL FindCached(int width, int height, int flags, int angle, bool useCache);
+    void ClearCache();
+
+    // Stretches the whole image into rect (logical units) with COLORONCOLOR. The palette flags do
+    // nothing on our true-colour devices.
+    void Draw(platform::DeviceContext& dc, const RECT& rect, bool usePalette, bool forceBackground);
+
+    int m_refCount = 0; // owners sharing this object; kept by the owners
+    int m_invert = 0;   // clip to the target minus the cut-out shape
+    platform::HGLOBAL m_hDib = nullptr;
+    DWORD m_imageSize = 0; // bytes of the packed DIB
+    LONG m_width = 0;
+    LONG m_height = 0;
+    MASK_INFO m_mask;
+    int m_bitCount = 0;
+    double m_angle = 0.0; // radians
+    double m_cos = 0.0;
+    double m_sin = 0.0;
+    int m_noMask = 0; // drawing ignores the mask
+
+    platform::HGLOBAL m_hCache = nullptr;
+    int m_cacheWidth = 1;
+    int m_cacheHeight = 1;
+    int m_cacheFlags = 0;
+    int m_cacheAngle = 0;
+
+private:
+    void TakeBlock(platform::HGLOBAL hDib, const BITMAPINFOHEADER& header);
+    void Store(platform::Archive& ar) const;
+    void Load(platform::Archive& ar);
+};

@@ -1,0 +1,32 @@
+#include "image/DIB.h"
+
+#include "image/DibView.h"
+#include "platform/gdi/DeviceContext.h"
+
+#include <cstdint>
+
+void CDIB::Draw(platform::DeviceContext& dc, const RECT& rect, bool /*usePalette*/, bool /*forceBackground*/)
+{
+    DibView view(m_hDib, DibView::Standard);
+    if (!view)
+        return;
+    int x = rect.left;
+    int y = rect.top;
+    int width = static_cast<int>(static_cast<std::int64_t>(rect.right) - rect.left);
+    int height = static_cast<int>(static_cast<std::int64_t>(rect.bottom) - rect.top);
+    // A printer mapping that turns both axes over would mirror the picture; drawing from the opposite
+    // corner with negative extents turns it back.
+    if (dc.IsPrinting()) {
+        const SIZE extents = dc.GetViewportExt();
+        if (extents.cx < 0 && extents.cy < 0) {
+            x = rect.right;
+            y = rect.bottom;
+            width = -width;
+            height = -height;
+        }
+    }
+    const int oldMode = dc.SetStretchBltMode(COLORONCOLOR);
+    dc.StretchDIBits(x, y, width, height, 0, 0, view.width(), view.height(), view.bits(),
+                     reinterpret_cast<const BITMAPINFO*>(view.header()), DIB_RGB_COLORS, SRCCOPY);
+    dc.SetStretchBltMode(oldMode);
+}

@@ -1,0 +1,365 @@
+#include "image/DIB.h"
+
+#include "image/DibView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <numbers>
+#include <vector>
+
+using platform::GlobalBlock;
+using platform::HGLOBAL;
+
+namespace {
+
+// a x b / c rounded half away from zero through 64 bits; -1 for c = 0 or a result beyond 32 bits.
+int MulDivRound(int a, int b, int c)
+{
+    if (c == 0)
+        return -1;
+    const std::int64_t p = static_cast<std::int64_t>(a) * b;
+    const std::int64_t magnitude = ((p < 0 ? -p : p) + (c < 0 ? -c : c) / 2) / (c < 0 ? -c : c);
+    const std::int64_t q = ((p < 0) != (c < 0)) ? -magnitude : magnitude;
+    if (q > INT32_MAX || q < INT32_MIN)
+        return -1;
+    return static_cast<int>(q);
+}
+
+// A new block with src's header and colour table, the header's width and height replaced.
+GlobalBlock NewLike(const DibView& src, int width, int height)
+{
+    BITMAPINFOHEADER header = *src.header();
+    header.biWidth = width;
+    header.biHeight = height;
+    return DibView::Allocate(header, src.colors());
+}
+
+template <int Bytes> void MirrorRowBytes(const BYTE* src, BYTE* dst, int width)
+{
+    const BYTE* s = src + static_cast<std::size_t>(width - 1) * Bytes;
+    for (int x = 0; x < width; ++x, s -= Bytes, dst += Bytes)
+        std::memcpy(dst, s, Bytes);
+}
+
+void MirrorRow(const BYTE* src, BYTE* dst, int width, int bits)
+{
+    switch (bits) {
+    case 8:
+        MirrorRowBytes<1>(src, dst, width);
+        break;
+    case 24:
+        MirrorRowBytes<3>(src, dst, width);
+        break;
+    default:
+        for (int x = 0; x < width; ++x)
+            DibView::SetIndex(dst, x, bits, DibView::IndexAt(src, width - 1 - x, bits));
+        break;
+    }
+}
+
+// Target row i takes source column (reverseColumn ? sw - 1 - i : i); target column j takes source row
+// (reverseRow ? sh - 1 - j : j). Worked in square tiles so that the source rows a tile reads stay in cache.
+template <int Bytes>
+void Rotate90Bytes(const DibView& src, const DibView& dst, bool reverseColumn, bool reverseRow)
+{
+    constexpr int kTile = 64;
+    const int sw = src.width();
+    const int sh = src.height();
+    const std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(src.rowBytes());
+    const std::ptrdiff_t rowStep = reverseRow ? -stride : stride;
+    for (int i0 = 0; i0 < sw; i0 += kTile) {
+        const int i1 = std::min(i0 + kTile, sw);
+        for (int j0 = 0; j0 < sh; j0 += kTile) {
+            const int j1 = std::min(j0 + kTile, sh);
+            const int firstRow = reverseRow ? sh - 1 - j0 : j0;
+            for (int i = i0; i < i1; ++i) {
+                const int column = reverseColumn ? sw - 1 - i : i;
+                const BYTE* s = src.row(firstRow) + static_cast<std::ptrdiff_t>(column) * Bytes;
+                BYTE* d = dst.row(i) + static_cast<std::ptrdiff_t>(j0) * Bytes;
+                for (int j = j0; j < j1; ++j, s += rowStep, d += Bytes)
+                    std::memcpy(d, s, Bytes);
+            }
+        }
+    }
+}
+
+void Rotate90Indexed(const DibView& src, const DibView& dst, bool reverseColumn, bool reverseRow)
+{
+    const int sw = src.width();
+    const int sh = src.height();
+    const int bits = src.bitCount();
+    for (int i = 0; i < sw; ++i) {
+        const int column = reverseColumn ? sw - 1 - i : i;
+        BYTE* d = dst.row(i);
+        for (int j = 0; j < sh; ++j)
+            DibView::SetIndex(d, j, bits,
+                              DibView::IndexAt(src.row(reverseRow ? sh - 1 - j : j), column, bits));
+    }
+}
+
+// The index of the first white (or black) colour-table entry, 0 when there is none.
+int FillIndex(const DibView& view, bool black)
+{
+    const BYTE level = black ? 0 : 255;
+    const RGBQUAD* colors = view.colors();
+    const int n = std::min(view.numColors(), 256);
+    for (int i = 0; i < n; ++i) {
+        if (colors[i].rgbRed == level && colors[i].rgbGreen == level && colors[i].rgbBlue == level)
+            return i;
+    }
+    return 0;
+}
+
+// Source position of each turned coordinate, MulDiv(v, size, virtualSize), or -1 outside the source.
+// Coordinates outside [first, first + count) are outside the source too.
+struct ScaleTable
+{
+    int first = 0;
+    std::vector<int> map;
+
+    ScaleTable(int lo, int hi, int size, int virtualSize)
+        : first(lo), map(static_cast<std::size_t>(hi - lo + 1))
+    {
+        for (int v = lo; v <= hi; ++v) {
+            const int s = MulDivRound(v, size, virtualSize);
+            map[static_cast<std::size_t>(v - lo)] = s >= 0 && s < size ? s : -1;
+        }
+    }
+    int operator()(int v) const
+    {
+        const std::int64_t k = static_cast<std::int64_t>(v) - first;
+        return k >= 0 && k < static_cast<std::int64_t>(map.size()) ? map[static_cast<std::size_t>(k)] : -1;
+    }
+};
+
+} // namespace
+
+void CDIB::SetRotation(double degrees)
+{
+    m_angle = degrees * std::numbers::pi / 180.0;
+    m_cos = std::cos(m_angle);
+    m_sin = std::sin(m_angle);
+}
+
+POINT CDIB::RotateAbout(int x, int y, int cx, int cy) const
+{
+    const double dx = x - cx;
+    const double dy = y - cy;
+    return POINT{static_cast<LONG>(dx * m_cos - dy * m_sin + cx),
+                 static_cast<LONG>(dy * m_cos + dx * m_sin + cy)};
+}
+
+void CDIB::RotateRectBounds(RECT& rect) const
+{
+    const int cx = (rect.left + rect.right + 1) / 2;
+    const int cy = (rect.top + rect.bottom + 1) / 2;
+    const POINT corners[4] = {
+        RotateAbout(rect.left, rect.top, cx, cy),
+        RotateAbout(rect.right, rect.top, cx, cy),
+        RotateAbout(rect.right, rect.bottom, cx, cy),
+        RotateAbout(rect.left, rect.bottom, cx, cy),
+    };
+    RECT box{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+    for (const POINT& p : corners) {
+        box.left = std::min(box.left, p.x);
+        box.top = std::min(box.top, p.y);
+        box.right = std::max(box.right, p.x);
+        box.bottom = std::max(box.bottom, p.y);
+    }
+    rect = box;
+}
+
+HGLOBAL CDIB::FlipDib(HGLOBAL hDib, int flags)
+{
+    DibView src(hDib, DibView::Standard);
+    if (!src)
+        return nullptr;
+    GlobalBlock block = NewLike(src, src.width(), src.height());
+    DibView dst(block.get(), DibView::Standard);
+    if (!dst)
+        return nullptr;
+    std::memcpy(dst.header(), src.header(), src.pixelOffset());
+    const bool mirror = (flags & kFlipHorizontal) != 0;
+    const bool upsideDown = (flags & kFlipVertical) != 0;
+    const int height = src.height();
+    for (int r = 0; r < height; ++r) {
+        const BYTE* from = src.row(upsideDown ? height - 1 - r : r);
+        if (mirror)
+            MirrorRow(from, dst.row(r), src.width(), src.bitCount());
+        else
+            std::memcpy(dst.row(r), from, src.rowBytes());
+    }
+    return block.release();
+}
+
+HGLOBAL CDIB::RotateDib90(HGLOBAL hDib, int flags, int angle)
+{
+    DibView src(hDib, DibView::Standard);
+    if (!src)
+        return nullptr;
+    GlobalBlock block = NewLike(src, src.height(), src.width());
+    DibView dst(block.get(), DibView::Standard);
+    if (!dst)
+        return nullptr;
+    dst.header()->biSizeImage = 0;
+    const bool upToHalf = angle <= 180;
+    const bool topBottom = (flags & kFlipVertical) != 0;
+    const bool leftRight = (flags & kFlipHorizontal) != 0;
+    const bool reverseColumn = (topBottom && upToHalf) || (!topBottom && !upToHalf);
+    const bool reverseRow = (!leftRight && upToHalf) || (leftRight && !upToHalf);
+    switch (src.bitCount()) {
+    case 8:
+        Rotate90Bytes<1>(src, dst, reverseColumn, reverseRow);
+        break;
+    case 24:
+        Rotate90Bytes<3>(src, dst, reverseColumn, reverseRow);
+        break;
+    default:
+        Rotate90Indexed(src, dst, reverseColumn, reverseRow);
+        break;
+    }
+    return block.release();
+}
+
+HGLOBAL CDIB::RotateDibAny(HGLOBAL hDib, const RECT& target, int flags, int angle, bool fillBlack)
+{
+    DibView src(hDib, DibView::Standard);
+    const std::int64_t targetWidth = std::abs(static_cast<std::int64_t>(target.right) - target.left);
+    const std::int64_t targetHeight = std::abs(static_cast<std::int64_t>(target.bottom) - target.top);
+    if (!src || targetWidth == 0 || targetHeight == 0)
+        return nullptr;
+    const int w = src.width();
+    const int h = src.height();
+
+    // A virtual source of the target's shape; the turned image is sampled back into the real source.
+    const double ratio = static_cast<double>(targetHeight) / static_cast<double>(targetWidth);
+    int virtualWidth = w;
+    int virtualHeight = h;
+    if (static_cast<double>(h) / w >= ratio)
+        virtualHeight = std::max(2, static_cast<int>(ratio * w + 0.5));
+    else
+        virtualWidth = std::max(2, static_cast<int>(h / ratio + 0.5));
+
+    SetRotation(-angle);
+    RECT box{0, 0, virtualWidth, virtualHeight};
+    RotateRectBounds(box);
+    const int boxWidth = box.right - box.left;
+    const int boxHeight = box.bottom - box.top;
+    GlobalBlock block = NewLike(src, boxWidth, boxHeight);
+    DibView dst(block.get(), DibView::Standard);
+    if (!dst)
+        return nullptr;
+
+    const int bits = src.bitCount();
+    const int fillIndex = bits == 24 ? 0 : FillIndex(src, fillBlack);
+    const BYTE fillByte = bits == 24 ? (fillBlack ? 0 : 255) : static_cast<BYTE>(fillIndex);
+    if (bits == 8 || bits == 24) {
+        for (int r = 0; r < boxHeight; ++r)
+            std::memset(dst.row(r), fillByte, static_cast<std::size_t>(boxWidth) * (bits / 8));
+    }
+
+    const int cx = (virtualWidth + 1) / 2;
+    const int cy = (virtualHeight + 1) / 2;
+    // Every turned coordinate lies within the box's extent of the centre; flips keep it there too.
+    const int reach = boxWidth + boxHeight + 2;
+    const ScaleTable columns(-reach, virtualWidth + reach, w, virtualWidth);
+    const ScaleTable rows(-reach, virtualHeight + reach, h, virtualHeight);
+    for (int r = 0; r < boxHeight; ++r) {
+        BYTE* to = dst.row(r);
+        for (int i = 0; i < boxWidth; ++i) {
+            POINT p = RotateAbout(i + box.left, r + box.top, cx, cy);
+            if (flags & kFlipHorizontal)
+                p.x = virtualWidth - p.x - 1;
+            if (flags & kFlipVertical)
+                p.y = virtualHeight - p.y - 1;
+            const int sx = columns(p.x);
+            const int sy = rows(p.y);
+            const bool inside = sx >= 0 && sy >= 0;
+            switch (bits) {
+            case 24:
+                if (inside)
+                    std::memcpy(to + 3 * i, src.row(sy) + 3 * sx, 3);
+                break;
+            case 8:
+                if (inside)
+                    to[i] = src.row(sy)[sx];
+                break;
+            default:
+                DibView::SetIndex(to, i, bits, inside ? DibView::IndexAt(src.row(sy), sx, bits) : fillIndex);
+                break;
+            }
+        }
+    }
+    return block.release();
+}
+
+HGLOBAL CDIB::GetTransformed(RECT& rect, int flags, int angle, bool useCache, bool fillBlack)
+{
+    flags &= kFlipHorizontal | kFlipVertical;
+    angle %= 360;
+    if (angle < 0)
+        angle += 360;
+    if (angle != 0 && flags == (kFlipHorizontal | kFlipVertical)) {
+        angle = (angle + 180) % 360;
+        flags = 0;
+    }
+    const int width = static_cast<int>(static_cast<std::int64_t>(rect.right) - rect.left);
+    const int height = static_cast<int>(static_cast<std::int64_t>(rect.bottom) - rect.top);
+
+    HGLOBAL result = nullptr;
+    if (angle == 0 || angle == 180) {
+        if (angle == 180)
+            flags ^= kFlipHorizontal | kFlipVertical;
+        if (flags != 0) {
+            result = FindCached(width, height, flags, angle, useCache);
+            if (!result)
+                result = FlipDib(m_hDib, flags);
+        }
+    } else if (angle == 90 || angle == 270) {
+        const std::int64_t left = (static_cast<std::int64_t>(rect.left) + rect.right + 1) / 2 - height / 2;
+        const std::int64_t top = (static_cast<std::int64_t>(rect.top) + rect.bottom + 1) / 2 - width / 2;
+        rect = RECT{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(left + height),
+                    static_cast<LONG>(top + width)};
+        result = FindCached(width, height, flags, angle, useCache);
+        if (!result)
+            result = RotateDib90(m_hDib, flags, angle);
+    } else {
+        const RECT target = rect;
+        SetRotation(-angle);
+        RotateRectBounds(rect);
+        result = FindCached(width, height, flags, angle, useCache);
+        if (!result)
+            result = RotateDibAny(m_hDib, target, flags, angle, fillBlack);
+    }
+
+    if (useCache) {
+        if (result != m_hCache)
+            platform::GlobalFree(m_hCache);
+        m_hCache = result;
+        m_cacheWidth = width;
+        m_cacheHeight = height;
+        m_cacheFlags = flags;
+        m_cacheAngle = angle;
+    }
+    return result;
+}
+
+HGLOBAL CDIB::FindCached(int width, int height, int flags, int angle, bool useCache)
+{
+    if (useCache && m_hCache && width == m_cacheWidth && height == m_cacheHeight && flags == m_cacheFlags &&
+        angle == m_cacheAngle)
+        return m_hCache;
+    ClearCache();
+    return nullptr;
+}
+
+void CDIB::ClearCache()
+{
+    m_hCache = platform::GlobalFree(m_hCache);
+    m_cacheWidth = 1;
+    m_cacheHeight = 1;
+    m_cacheFlags = 0;
+    m_cacheAngle = 0;
+}
