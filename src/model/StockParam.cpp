@@ -1,0 +1,3 @@
+#include "model/StockParam.h"
+
+CStockParam::~CStockParam() = default;
