@@ -8,8 +8,7 @@
 
 using namespace platform;
 
-namespace
-{
+namespace {
 
 struct MappingCase
 {
@@ -32,8 +31,7 @@ const MappingCase kMappings[] = {
 
 TEST(DeviceContextMapping, AnisotropicRoundTripsAtEveryZoom)
 {
-    for (const MappingCase& m : kMappings)
-    {
+    for (const MappingCase& m : kMappings) {
         QImage image = dctest::Filled(16, 16, 0xFFFFFFFF);
         DeviceContext dc(image);
         dc.SetMapMode(MM_ANISOTROPIC);
@@ -43,23 +41,17 @@ TEST(DeviceContextMapping, AnisotropicRoundTripsAtEveryZoom)
         dc.SetViewportOrg(m.viewportOrg.x, m.viewportOrg.y);
         const bool zoomInX = std::abs(m.viewportExt.cx) >= std::abs(m.windowExt.cx);
         const bool zoomInY = std::abs(m.viewportExt.cy) >= std::abs(m.windowExt.cy);
-        for (int x = -517; x <= 517; x += 47)
-        {
-            for (int y = -389; y <= 389; y += 41)
-            {
+        for (int x = -517; x <= 517; x += 47) {
+            for (int y = -389; y <= 389; y += 41) {
                 // Whichever side has the finer grid comes back exactly.
                 POINT p{x, y};
-                if (zoomInX && zoomInY)
-                {
+                if (zoomInX && zoomInY) {
                     dc.LPtoDP(&p);
                     dc.DPtoLP(&p);
-                }
-                else if (!zoomInX && !zoomInY)
-                {
+                } else if (!zoomInX && !zoomInY) {
                     dc.DPtoLP(&p);
                     dc.LPtoDP(&p);
-                }
-                else
+                } else
                     continue;
                 EXPECT_EQ(p.x, x) << m.windowExt.cx << "/" << m.viewportExt.cx;
                 EXPECT_EQ(p.y, y) << m.windowExt.cy << "/" << m.viewportExt.cy;
@@ -106,8 +98,7 @@ TEST(DeviceContextMapping, IsotropicKeepsTheSmallerScaleAndTheSigns)
         {{2000, 1000}, {-400, 400}, {-400, 200}},
         {{1000, 1}, {1, 1000}, {1, 1}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         QImage image = dctest::Filled(16, 16, 0xFFFFFFFF);
         DeviceContext dc(image);
         dc.SetMapMode(MM_ISOTROPIC);

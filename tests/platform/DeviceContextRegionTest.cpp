@@ -8,8 +8,7 @@
 
 using namespace platform;
 
-namespace
-{
+namespace {
 
 Region Rect(int l, int t, int r, int b)
 {
@@ -50,8 +49,7 @@ TEST(DeviceContextRegion, CombinationsAnswerTheirKind)
         {"ellipse", Ellipse(0, 0, 20, 20), Region(), RGN_COPY, COMPLEXREGION},
         {"bad mode", Rect(0, 0, 10, 10), Rect(0, 0, 10, 10), 9, ERROR},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         Region out;
         EXPECT_EQ(out.CombineRgn(c.a, c.b, c.mode), c.expected) << c.name;
     }
@@ -122,10 +120,8 @@ TEST(DeviceContextRegion, EllipseAndRoundedRectangleStayInsideTheirBox)
     EXPECT_TRUE(e.PtInRegion(20, 15));
     EXPECT_FALSE(e.PtInRegion(10, 10)) << "corners are outside";
     // Symmetric about the centre column and row.
-    for (int y = 10; y < 21; ++y)
-    {
-        for (int x = 10; x < 31; ++x)
-        {
+    for (int y = 10; y < 21; ++y) {
+        for (int x = 10; x < 31; ++x) {
             EXPECT_EQ(e.PtInRegion(x, y), e.PtInRegion(40 - x, y)) << x << "," << y;
             EXPECT_EQ(e.PtInRegion(x, y), e.PtInRegion(x, 30 - y)) << x << "," << y;
         }

@@ -9,8 +9,7 @@
 #include <vector>
 
 // Pictures and packed DIBs the device-context tests draw with.
-namespace dctest
-{
+namespace dctest {
 
 inline QImage Filled(int width, int height, QRgb color)
 {
@@ -24,11 +23,9 @@ inline QImage Noise(int width, int height, std::uint32_t seed = 12345)
 {
     QImage image(width, height, QImage::Format_RGB32);
     std::uint32_t state = seed;
-    for (int y = 0; y < height; ++y)
-    {
+    for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x)
-        {
+        for (int x = 0; x < width; ++x) {
             state = state * 1664525u + 1013904223u;
             row[x] = 0xFF000000u | (state >> 8);
         }
@@ -45,10 +42,8 @@ inline bool SamePixels(const QImage& a, const QImage& b)
 {
     if (a.size() != b.size())
         return false;
-    for (int y = 0; y < a.height(); ++y)
-    {
-        for (int x = 0; x < a.width(); ++x)
-        {
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
             if (Rgb(a, x, y) != Rgb(b, x, y))
                 return false;
         }
@@ -63,7 +58,8 @@ class PackedDib
 public:
     PackedDib(int width, int height, int bitCount, std::vector<QRgb> palette = {})
         : m_width(width), m_height(height < 0 ? -height : height), m_bitCount(bitCount),
-          m_stride(DibRowBytes(width, static_cast<WORD>(bitCount))), m_colors(static_cast<int>(palette.size()))
+          m_stride(DibRowBytes(width, static_cast<WORD>(bitCount))),
+          m_colors(static_cast<int>(palette.size()))
     {
         m_bytes.assign(sizeof(BITMAPINFOHEADER) + 4 * palette.size() + m_stride * m_height, 0);
         BITMAPINFOHEADER h{};
@@ -75,8 +71,7 @@ public:
         h.biCompression = BI_RGB;
         h.biClrUsed = static_cast<DWORD>(palette.size());
         std::memcpy(m_bytes.data(), &h, sizeof h);
-        for (size_t i = 0; i < palette.size(); ++i)
-        {
+        for (size_t i = 0; i < palette.size(); ++i) {
             const RGBQUAD q{static_cast<BYTE>(qBlue(palette[i])), static_cast<BYTE>(qGreen(palette[i])),
                             static_cast<BYTE>(qRed(palette[i])), 0};
             std::memcpy(m_bytes.data() + sizeof h + 4 * i, &q, 4);
@@ -86,7 +81,10 @@ public:
 
     BITMAPINFO* Info() { return reinterpret_cast<BITMAPINFO*>(m_bytes.data()); }
     std::uint8_t* Bits() { return m_bytes.data() + sizeof(BITMAPINFOHEADER) + 4 * m_colors; }
-    std::uint8_t* Row(int yFromTop) { return Bits() + (m_bottomUp ? m_height - 1 - yFromTop : yFromTop) * m_stride; }
+    std::uint8_t* Row(int yFromTop)
+    {
+        return Bits() + (m_bottomUp ? m_height - 1 - yFromTop : yFromTop) * m_stride;
+    }
 
     void SetIndex(int x, int y, int index)
     {
@@ -94,9 +92,11 @@ public:
         if (m_bitCount == 8)
             row[x] = static_cast<std::uint8_t>(index);
         else if (m_bitCount == 4)
-            row[x / 2] = static_cast<std::uint8_t>((row[x / 2] & ((x & 1) ? 0xF0 : 0x0F)) | (index << ((x & 1) ? 0 : 4)));
+            row[x / 2] = static_cast<std::uint8_t>((row[x / 2] & ((x & 1) ? 0xF0 : 0x0F)) |
+                                                   (index << ((x & 1) ? 0 : 4)));
         else
-            row[x / 8] = static_cast<std::uint8_t>((row[x / 8] & ~(0x80 >> (x & 7))) | ((index & 1) ? (0x80 >> (x & 7)) : 0));
+            row[x / 8] = static_cast<std::uint8_t>((row[x / 8] & ~(0x80 >> (x & 7))) |
+                                                   ((index & 1) ? (0x80 >> (x & 7)) : 0));
     }
 
     void SetRgb(int x, int y, QRgb c)

@@ -2,8 +2,7 @@
 
 #include "platform/gdi/DeviceContext.h"
 
-namespace platform
-{
+namespace platform {
 
 Bitmap::Bitmap(QImage image)
 {
@@ -19,8 +18,8 @@ bool Bitmap::CreateCompatibleBitmap(const DeviceContext*, int width, int height)
 
 bool Bitmap::CreateBitmap(int width, int height)
 {
-    if (width <= 0 || height <= 0 || width > 32767 || height > 32767
-        || static_cast<long long>(width) * height > 256LL * 1024 * 1024)
+    if (width <= 0 || height <= 0 || width > 32767 || height > 32767 ||
+        static_cast<long long>(width) * height > 256LL * 1024 * 1024)
         return false;
     QImage image(width, height, QImage::Format_RGB32);
     if (image.isNull())

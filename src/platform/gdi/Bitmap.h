@@ -6,8 +6,7 @@
 
 #include <memory>
 
-namespace platform
-{
+namespace platform {
 
 class DeviceContext;
 

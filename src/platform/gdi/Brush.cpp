@@ -1,7 +1,6 @@
 #include "platform/gdi/Brush.h"
 
-namespace platform
-{
+namespace platform {
 
 Brush::Brush(COLORREF color)
 {
@@ -24,8 +23,7 @@ Brush Brush::Null()
 
 Brush Brush::Stock(int object)
 {
-    switch (object)
-    {
+    switch (object) {
     case LTGRAY_BRUSH:
         return Brush(RGB(192, 192, 192));
     case GRAY_BRUSH:
@@ -67,10 +65,9 @@ bool Brush::HatchBit(int x, int y) const
     const int cy = y & 7;
     const bool horizontal = cy == 3;
     const bool vertical = cx == 4;
-    const bool forward = cx == cy;     // top-left to bottom-right
+    const bool forward = cx == cy;      // top-left to bottom-right
     const bool backward = cx + cy == 7; // bottom-left to top-right
-    switch (m_hatch)
-    {
+    switch (m_hatch) {
     case HS_HORIZONTAL:
         return horizontal;
     case HS_VERTICAL:

@@ -3,8 +3,7 @@
 #include "platform/gdi/GdiConstants.h"
 #include "platform/gdi/WinTypes.h"
 
-namespace platform
-{
+namespace platform {
 
 // A brush as a value: solid, hatched (8 x 8 device-pixel patterns aligned to the device origin) or
 // null.

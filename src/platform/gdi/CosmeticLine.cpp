@@ -2,11 +2,9 @@
 
 #include "platform/gdi/GdiConstants.h"
 
-namespace platform::raster
-{
+namespace platform::raster {
 
-namespace
-{
+namespace {
 
 constexpr int kDash[] = {18, 6};
 constexpr int kDot[] = {3, 3};
@@ -17,8 +15,7 @@ constexpr int kDashDotDot[] = {9, 3, 3, 3, 3, 3};
 
 CosmeticLine::CosmeticLine(DWORD style)
 {
-    switch (style & PS_STYLE_MASK)
-    {
+    switch (style & PS_STYLE_MASK) {
     case PS_DASH:
         m_pattern = kDash;
         m_count = 2;
@@ -46,8 +43,7 @@ bool CosmeticLine::Advance()
     if (!m_pattern)
         return true;
     const bool on = (m_index & 1) == 0;
-    if (--m_left == 0)
-    {
+    if (--m_left == 0) {
         m_index = (m_index + 1) % m_count;
         m_left = m_pattern[m_index];
     }

@@ -6,8 +6,7 @@
 
 #include <cstdlib>
 
-namespace platform::raster
-{
+namespace platform::raster {
 
 // One-pixel lines as the original platform draws them: each segment covers its first point and not
 // its last, one pixel per step along the major axis. Styled pens count their pattern in those
@@ -23,8 +22,7 @@ public:
     explicit CosmeticLine(DWORD style);
 
     // Calls plot(x, y, on) for every pixel of [from, to); on is false in the gaps of a styled pen.
-    template <typename F>
-    void Segment(QPoint from, QPoint to, F&& plot)
+    template <typename F> void Segment(QPoint from, QPoint to, F&& plot)
     {
         const long long dx = static_cast<long long>(to.x()) - from.x();
         const long long dy = static_cast<long long>(to.y()) - from.y();
@@ -33,18 +31,14 @@ public:
         const long long n = adx > ady ? adx : ady;
         const int sx = dx < 0 ? -1 : 1;
         const int sy = dy < 0 ? -1 : 1;
-        for (long long i = 0; i < n; ++i)
-        {
+        for (long long i = 0; i < n; ++i) {
             // The minor coordinate rounds to the nearest pixel, halves toward the start.
             long long x;
             long long y;
-            if (adx >= ady)
-            {
+            if (adx >= ady) {
                 x = from.x() + sx * i;
                 y = from.y() + sy * ((2 * i * ady + n - 1) / (2 * n));
-            }
-            else
-            {
+            } else {
                 y = from.y() + sy * i;
                 x = from.x() + sx * ((2 * i * adx + n - 1) / (2 * n));
             }

@@ -13,14 +13,14 @@
 #include <QRegion>
 #include <QTransform>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 // The state behind a device-context handle. Private to the device-context layer.
-namespace platform
-{
+namespace platform {
 
 struct Mapping
 {
@@ -95,6 +95,7 @@ struct DcState
     std::vector<PathFigure> path;
 
     raster::RasterBand band;
+    bool keepBand = false;
 
     bool recording = false;
     std::vector<std::string> log;
@@ -119,6 +120,11 @@ struct DcState
     // with its base transform and the clip set; flushes the band first.
     bool BeginDirect(QPainter& own, QPainter*& out);
     void EndDirect(QPainter& own, QPainter* used);
+    // Runs a drawing that can go straight to the device: where a pending raster band lies it is
+    // drawn into the band (viaBand), elsewhere directly, so that the band keeps the order of the
+    // drawing without growing.
+    void DrawAroundBand(const QRect& area, const std::function<void()>& viaBand,
+                        const std::function<void()>& direct);
 
     void Log(const std::string& line);
     std::string PenText() const;

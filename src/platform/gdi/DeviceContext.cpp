@@ -7,11 +7,9 @@
 #include <cmath>
 #include <cstdio>
 
-namespace platform
-{
+namespace platform {
 
-namespace
-{
+namespace {
 
 constexpr int kRasterCaps = 0x0001 | 0x0080 | 0x0200 | 0x0800 | 0x2000; // blits, DIBs, stretches
 constexpr double kCoordLimit = 1 << 30;
@@ -28,7 +26,8 @@ int MulDiv(int a, int b, int c)
         return -1;
     const long long p = static_cast<long long>(a) * b;
     const long long half = std::llabs(static_cast<long long>(c)) / 2;
-    const long long q = ((p < 0) != (c < 0)) ? (p - (p < 0 ? half : -half)) / c : (p + (p < 0 ? -half : half)) / c;
+    const long long q =
+        ((p < 0) != (c < 0)) ? (p - (p < 0 ? half : -half)) / c : (p + (p < 0 ? -half : half)) / c;
     return static_cast<int>(std::clamp<long long>(q, INT32_MIN, INT32_MAX));
 }
 
@@ -106,7 +105,8 @@ QTransform DcState::LogicalToDevice() const
     const Mapping& m = attr.mapping;
     const double sx = double(m.viewportExt.cx) / m.windowExt.cx;
     const double sy = double(m.viewportExt.cy) / m.windowExt.cy;
-    return QTransform(sx, 0, 0, sy, m.viewportOrg.x - m.windowOrg.x * sx, m.viewportOrg.y - m.windowOrg.y * sy);
+    return QTransform(sx, 0, 0, sy, m.viewportOrg.x - m.windowOrg.x * sx,
+                      m.viewportOrg.y - m.windowOrg.y * sy);
 }
 
 QPoint DcState::ToDevice(int x, int y) const
@@ -127,7 +127,9 @@ QPoint DcState::ToLogical(int x, int y) const
 
 std::vector<Surface> DcState::RasterSurfaces(const QRect& area)
 {
-    const QRect a = area & Bounds();
+    QRect a = area & Bounds();
+    if (attr.clip)
+        a &= attr.clip->boundingRect();
     if (a.isEmpty())
         return {};
     if (QImage* pixels = Pixels())
@@ -138,15 +140,15 @@ std::vector<Surface> DcState::RasterSurfaces(const QRect& area)
         FlushBand();
     if (!band.Cover(a))
         return {};
-    return {Surface{&band.OverBlack(), band.Area().topLeft()}, Surface{&band.OverWhite(), band.Area().topLeft()}};
+    return {Surface{&band.OverBlack(), band.Area().topLeft()},
+            Surface{&band.OverWhite(), band.Area().topLeft()}};
 }
 
 void DcState::FlushBand()
 {
     if (!band.IsActive())
         return;
-    if (painter && painter->isActive())
-    {
+    if (painter && painter->isActive()) {
         painter->save();
         painter->setTransform(painterBase);
         painter->setClipping(false);
@@ -160,20 +162,17 @@ void DcState::FlushBand()
 bool DcState::BeginDirect(QPainter& own, QPainter*& out)
 {
     out = nullptr;
-    if (QImage* pixels = Pixels())
-    {
+    if (QImage* pixels = Pixels()) {
         if (pixels->isNull() || !own.begin(pixels))
             return false;
         out = &own;
-    }
-    else if (kind == Kind::Painter && painter && painter->isActive())
-    {
-        FlushBand();
+    } else if (kind == Kind::Painter && painter && painter->isActive()) {
+        if (!keepBand)
+            FlushBand();
         painter->save();
         painter->setTransform(painterBase);
         out = painter;
-    }
-    else
+    } else
         return false;
     out->setRenderHint(QPainter::Antialiasing, antialias);
     out->setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -183,6 +182,25 @@ bool DcState::BeginDirect(QPainter& own, QPainter*& out)
     else
         out->setClipping(false);
     return true;
+}
+
+void DcState::DrawAroundBand(const QRect& area, const std::function<void()>& viaBand,
+                             const std::function<void()>& direct)
+{
+    if (kind != Kind::Painter || !band.IsActive() || !band.Area().intersects(area)) {
+        direct();
+        return;
+    }
+    const std::optional<QRegion> kept = attr.clip;
+    const QRegion visible = kept ? *kept : QRegion(Bounds());
+    const QRect bandArea = band.Area();
+    attr.clip = visible & bandArea;
+    viaBand();
+    attr.clip = visible - bandArea;
+    keepBand = true;
+    direct();
+    keepBand = false;
+    attr.clip = kept;
 }
 
 void DcState::EndDirect(QPainter& own, QPainter* used)
@@ -201,7 +219,8 @@ void DcState::Log(const std::string& line)
 
 std::string DcState::PenText() const
 {
-    static const char* const names[] = {"solid", "dash", "dot", "dashdot", "dashdotdot", "null", "insideframe"};
+    static const char* const names[] = {"solid",      "dash", "dot",        "dashdot",
+                                        "dashdotdot", "null", "insideframe"};
     const Pen& p = attr.pen;
     const DWORD style = p.Style();
     char text[96];
@@ -230,14 +249,12 @@ std::string DcState::BrushText(const Brush& b)
         std::snprintf(text, sizeof text, "brush=hatch%d/%02x%02x%02x", b.Hatch(), GetRValue(b.Color()),
                       GetGValue(b.Color()), GetBValue(b.Color()));
     else
-        std::snprintf(text, sizeof text, "brush=solid/%02x%02x%02x", GetRValue(b.Color()), GetGValue(b.Color()),
-                      GetBValue(b.Color()));
+        std::snprintf(text, sizeof text, "brush=solid/%02x%02x%02x", GetRValue(b.Color()),
+                      GetGValue(b.Color()), GetBValue(b.Color()));
     return text;
 }
 
-DeviceContext::DeviceContext() : m_dc(std::make_shared<DcState>())
-{
-}
+DeviceContext::DeviceContext() : m_dc(std::make_shared<DcState>()) {}
 
 DeviceContext::DeviceContext(QImage& image) : DeviceContext()
 {
@@ -246,8 +263,8 @@ DeviceContext::DeviceContext(QImage& image) : DeviceContext()
         image.convertTo(QImage::Format_RGB32);
     m_dc->kind = DcState::Kind::Image;
     m_dc->image = &image;
-    FillCaps(m_dc->caps, image.width(), image.height(), DpiOf(image.dotsPerMeterX()), DpiOf(image.dotsPerMeterY()),
-             DT_RASDISPLAY);
+    FillCaps(m_dc->caps, image.width(), image.height(), DpiOf(image.dotsPerMeterX()),
+             DpiOf(image.dotsPerMeterY()), DT_RASDISPLAY);
 }
 
 DeviceContext::DeviceContext(QPainter& painter, bool printing) : DeviceContext()
@@ -260,8 +277,8 @@ DeviceContext::DeviceContext(QPainter& painter, bool printing) : DeviceContext()
     const int width = device ? device->width() : 0;
     const int height = device ? device->height() : 0;
     m_dc->painterBounds = m_dc->painterBase.inverted().mapRect(QRect(0, 0, width, height));
-    FillCaps(m_dc->caps, width, height, device ? device->logicalDpiX() : 96, device ? device->logicalDpiY() : 96,
-             printing ? DT_RASPRINTER : DT_RASDISPLAY);
+    FillCaps(m_dc->caps, width, height, device ? device->logicalDpiX() : 96,
+             device ? device->logicalDpiY() : 96, printing ? DT_RASPRINTER : DT_RASDISPLAY);
 }
 
 DeviceContext::~DeviceContext() = default;
@@ -270,12 +287,10 @@ bool DeviceContext::CreateCompatibleDC(const DeviceContext* reference)
 {
     auto state = std::make_shared<DcState>();
     state->kind = DcState::Kind::Memory;
-    if (reference && reference->m_dc->kind != DcState::Kind::None)
-    {
+    if (reference && reference->m_dc->kind != DcState::Kind::None) {
         state->caps = reference->m_dc->caps;
         state->antialias = reference->m_dc->antialias;
-    }
-    else
+    } else
         FillCaps(state->caps, 1920, 1080, 96, 96, DT_RASDISPLAY);
     m_dc = std::move(state);
     return true;
@@ -323,13 +338,10 @@ int DeviceContext::SetMapMode(int mode)
         return 0;
     Mapping& m = m_dc->attr.mapping;
     const int previous = m.mode;
-    if (mode == MM_TEXT)
-    {
+    if (mode == MM_TEXT) {
         m.windowExt = {1, 1};
         m.viewportExt = {1, 1};
-    }
-    else if (mode == MM_ISOTROPIC && previous != MM_ISOTROPIC)
-    {
+    } else if (mode == MM_ISOTROPIC && previous != MM_ISOTROPIC) {
         // Like the metric mode of tenths of a millimetre, y up, until the caller sets extents.
         m.windowExt = {std::max(1, GetDeviceCaps(HORZSIZE) * 10), std::max(1, GetDeviceCaps(VERTSIZE) * 10)};
         m.viewportExt = {std::max(1, GetDeviceCaps(HORZRES)), -std::max(1, GetDeviceCaps(VERTRES))};
@@ -402,13 +414,10 @@ void DeviceContext::FixIsotropic()
     Mapping& m = m_dc->attr.mapping;
     const double xdim = std::abs(double(m.viewportExt.cx) / GetDeviceCaps(LOGPIXELSX) / m.windowExt.cx);
     const double ydim = std::abs(double(m.viewportExt.cy) / GetDeviceCaps(LOGPIXELSY) / m.windowExt.cy);
-    if (xdim > ydim)
-    {
+    if (xdim > ydim) {
         const int v = RoundToInt(m.viewportExt.cx * ydim / xdim);
         m.viewportExt.cx = v != 0 ? v : (m.viewportExt.cx >= 0 ? 1 : -1);
-    }
-    else if (ydim > xdim)
-    {
+    } else if (ydim > xdim) {
         const int v = RoundToInt(m.viewportExt.cy * xdim / ydim);
         m.viewportExt.cy = v != 0 ? v : (m.viewportExt.cy >= 0 ? 1 : -1);
     }
@@ -436,8 +445,7 @@ SIZE DeviceContext::GetViewportExt() const
 
 void DeviceContext::LPtoDP(POINT* points, int count) const
 {
-    for (int i = 0; points && i < count; ++i)
-    {
+    for (int i = 0; points && i < count; ++i) {
         const QPoint d = m_dc->ToDevice(points[i].x, points[i].y);
         points[i] = {d.x(), d.y()};
     }
@@ -459,8 +467,7 @@ void DeviceContext::LPtoDP(SIZE* size) const
 
 void DeviceContext::DPtoLP(POINT* points, int count) const
 {
-    for (int i = 0; points && i < count; ++i)
-    {
+    for (int i = 0; points && i < count; ++i) {
         const QPoint l = m_dc->ToLogical(points[i].x, points[i].y);
         points[i] = {l.x(), l.y()};
     }
@@ -623,8 +630,7 @@ int DeviceContext::SelectClipRgn(const Region* region, int mode)
 int DeviceContext::ExtSelectClipRgn(const Region* region, int mode)
 {
     std::optional<QRegion>& clip = m_dc->attr.clip;
-    if (!region)
-    {
+    if (!region) {
         if (mode != RGN_COPY)
             return ERROR;
         clip.reset();
@@ -632,8 +638,7 @@ int DeviceContext::ExtSelectClipRgn(const Region* region, int mode)
     }
     const QRegion current = clip ? *clip : QRegion(m_dc->Bounds());
     const QRegion& r = region->ToQRegion();
-    switch (mode)
-    {
+    switch (mode) {
     case RGN_AND:
         clip = current & r;
         break;
@@ -660,8 +665,7 @@ int DeviceContext::GetClipBox(RECT* rect) const
     if (!rect)
         return ERROR;
     const QRegion visible = m_dc->attr.clip ? (*m_dc->attr.clip & m_dc->Bounds()) : QRegion(m_dc->Bounds());
-    if (visible.isEmpty())
-    {
+    if (visible.isEmpty()) {
         *rect = RECT{0, 0, 0, 0};
         return NULLREGION;
     }

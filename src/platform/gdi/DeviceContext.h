@@ -14,8 +14,7 @@
 class QImage;
 class QPainter;
 
-namespace platform
-{
+namespace platform {
 
 struct DcState;
 
@@ -171,9 +170,8 @@ public:
     // 0 on failure.
     int StretchDIBits(int xDst, int yDst, int wDst, int hDst, int xSrc, int ySrc, int wSrc, int hSrc,
                       const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
-    int SetDIBitsToDevice(int xDst, int yDst, DWORD width, DWORD height, int xSrc, int ySrc,
-                          UINT startScan, UINT scanLines, const void* bits, const BITMAPINFO* info,
-                          UINT usage);
+    int SetDIBitsToDevice(int xDst, int yDst, DWORD width, DWORD height, int xSrc, int ySrc, UINT startScan,
+                          UINT scanLines, const void* bits, const BITMAPINFO* info, UINT usage);
     // Copies rows of bitmap into bits as a 24- or 32-bit DIB (BI_RGB) described by info's header;
     // with bits null only the header is completed. Answers the rows copied, 0 on failure.
     int GetDIBits(const Bitmap& bitmap, UINT startScan, UINT scanLines, void* bits, BITMAPINFO* info,

@@ -8,12 +8,9 @@
 #include <cstdio>
 #include <cstring>
 
-namespace platform
-{
+namespace platform {
 
-namespace
-{
-
+namespace {
 
 constexpr long long kMaxSide = 1 << 20;
 
@@ -52,10 +49,9 @@ void DestinationOf(const DcState& st, int x, int y, int width, int height, BlitS
                    bool& mirrorY)
 {
     const QPoint a = st.ToDevice(x, y);
-    const QPoint b = st.ToDevice(static_cast<int>(std::clamp<long long>(static_cast<long long>(x) + width, INT32_MIN,
-                                                                        INT32_MAX)),
-                                 static_cast<int>(std::clamp<long long>(static_cast<long long>(y) + height,
-                                                                        INT32_MIN, INT32_MAX)));
+    const QPoint b = st.ToDevice(
+        static_cast<int>(std::clamp<long long>(static_cast<long long>(x) + width, INT32_MIN, INT32_MAX)),
+        static_cast<int>(std::clamp<long long>(static_cast<long long>(y) + height, INT32_MIN, INT32_MAX)));
     mirrorX = b.x() < a.x();
     mirrorY = b.y() < a.y();
     spec.dst = QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
@@ -74,8 +70,7 @@ void PaintDirect(DcState& st, const raster::RowSource& source, const BlitSpec& s
     std::vector<int> columns(visible.width());
     for (int i = 0; i < visible.width(); ++i)
         columns[i] = visible.left() + i;
-    for (int r = 0; r < visible.height(); ++r)
-    {
+    for (int r = 0; r < visible.height(); ++r) {
         auto* row = reinterpret_cast<std::uint32_t*>(picture.scanLine(r));
         if (!source.DecodeRow(visible.top() + r, columns.data(), visible.width(), row))
             std::fill(row, row + visible.width(), 0u);
@@ -99,35 +94,22 @@ void PaintDirect(DcState& st, const raster::RowSource& source, const BlitSpec& s
 // The transfer itself: every visible destination pixel takes the raster operation of the brush
 // pattern, the source pixel picked for it and its own value. Source pixels outside the picture
 // leave the destination alone.
-bool RunBlit(DcState& st, const raster::RowSource* source, const BlitSpec& spec, DWORD rop)
+void BlitPixels(DcState& st, const raster::RowSource* source, const BlitSpec& spec, std::uint8_t code,
+                const QRect& area)
 {
-    const std::uint8_t code = raster::Rop3Code(rop);
     const bool usesSource = raster::Rop3UsesSource(code);
     const bool usesPattern = raster::Rop3UsesPattern(code);
-    if (usesSource && (!source || spec.src.isEmpty()))
-        return false;
-    if (usesPattern && st.attr.brush.IsNull())
-        return true;
-    const QRect area = spec.dst & st.Bounds();
-    if (area.isEmpty())
-        return true;
-    if (st.kind == DcState::Kind::Painter && usesSource && code == 0xCC)
-    {
-        PaintDirect(st, *source, spec);
-        return true;
-    }
     const std::vector<Surface> surfaces = st.RasterSurfaces(area);
     if (surfaces.empty())
-        return st.Pixels() != nullptr;
+        return;
     const raster::PixelClip clip = st.Clip();
-    const Pattern pattern{st.attr.brush, raster::ToPixel(st.attr.brush.Color()), raster::ToPixel(st.attr.bkColor)};
+    const Pattern pattern{st.attr.brush, raster::ToPixel(st.attr.brush.Color()),
+                          raster::ToPixel(st.attr.bkColor)};
 
     const int n = area.width();
     std::vector<int> columns(n, 0);
-    if (usesSource)
-    {
-        for (int i = 0; i < n; ++i)
-        {
+    if (usesSource) {
+        for (int i = 0; i < n; ++i) {
             const int c = SourceIndex(area.left() + i - spec.dst.left(), spec.dst.width(), spec.src.left(),
                                       spec.src.width(), spec.mirrorX);
             columns[i] = c >= 0 && c < source->Width() ? c : -1;
@@ -136,16 +118,13 @@ bool RunBlit(DcState& st, const raster::RowSource* source, const BlitSpec& spec,
     std::vector<std::uint32_t> line(n, 0);
     int decodedRow = INT32_MIN;
     bool decoded = false;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-    {
-        if (usesSource)
-        {
-            const int r = SourceIndex(y - spec.dst.top(), spec.dst.height(), spec.src.top(), spec.src.height(),
-                                      spec.mirrorY);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        if (usesSource) {
+            const int r = SourceIndex(y - spec.dst.top(), spec.dst.height(), spec.src.top(),
+                                      spec.src.height(), spec.mirrorY);
             if (r < 0 || r >= source->Height())
                 continue;
-            if (r != decodedRow)
-            {
+            if (r != decodedRow) {
                 decoded = source->DecodeRow(r, columns.data(), n, line.data());
                 decodedRow = r;
             }
@@ -153,31 +132,51 @@ bool RunBlit(DcState& st, const raster::RowSource* source, const BlitSpec& spec,
                 continue;
         }
         clip.ForEachRun(y, area.left(), area.right() + 1, [&](int a, int b) {
-            for (const Surface& s : surfaces)
-            {
+            for (const Surface& s : surfaces) {
                 const int iy = y - s.origin.y();
                 if (iy < 0 || iy >= s.image->height())
                     continue;
-                auto* row = reinterpret_cast<std::uint32_t*>(s.image->scanLine(iy)) - s.origin.x();
+                auto* row = reinterpret_cast<std::uint32_t*>(s.image->scanLine(iy));
                 const int x0 = std::max(a, s.origin.x());
                 const int x1 = std::min(b, s.origin.x() + s.image->width());
-                for (int x = x0; x < x1; ++x)
-                {
+                for (int x = x0; x < x1; ++x) {
                     const int i = x - area.left();
                     if (usesSource && columns[i] < 0)
                         continue;
                     const std::uint32_t p = usesPattern ? pattern.At(x, y) : 0;
-                    row[x] = raster::Rop3(code, p, line[i], row[x]);
+                    std::uint32_t& d = row[x - s.origin.x()];
+                    d = raster::Rop3(code, p, line[i], d);
                 }
             }
         });
     }
+}
+
+bool RunBlit(DcState& st, const raster::RowSource* source, const BlitSpec& spec, DWORD rop)
+{
+    const std::uint8_t code = raster::Rop3Code(rop);
+    const bool usesSource = raster::Rop3UsesSource(code);
+    if (usesSource && (!source || spec.src.isEmpty()))
+        return false;
+    if (raster::Rop3UsesPattern(code) && st.attr.brush.IsNull())
+        return true;
+    const QRect area = spec.dst & st.Bounds();
+    if (area.isEmpty())
+        return true;
+    if (st.kind == DcState::Kind::Painter && usesSource && code == 0xCC) {
+        st.DrawAroundBand(
+            area, [&] { BlitPixels(st, source, spec, code, area); }, [&] { PaintDirect(st, *source, spec); });
+        return true;
+    }
+    if (st.kind == DcState::Kind::Painter && !st.painter->isActive())
+        return false;
+    BlitPixels(st, source, spec, code, area);
     return true;
 }
 
 // The source rectangle of a DIB: a bottom-up DIB counts its rows from the bottom.
-void DibSourceRect(const raster::DibSource& dib, int xSrc, int ySrc, int wSrc, int hSrc, BlitSpec& spec, bool& mirrorX,
-                   bool& mirrorY)
+void DibSourceRect(const raster::DibSource& dib, int xSrc, int ySrc, int wSrc, int hSrc, BlitSpec& spec,
+                   bool& mirrorX, bool& mirrorY)
 {
     mirrorX = wSrc < 0;
     mirrorY = hSrc < 0;
@@ -186,8 +185,7 @@ void DibSourceRect(const raster::DibSource& dib, int xSrc, int ySrc, int wSrc, i
     const long long w = std::llabs(static_cast<long long>(wSrc));
     const long long h = std::llabs(static_cast<long long>(hSrc));
     const long long top = dib.BottomUp() ? dib.Height() - y0 - h : y0;
-    if (w > kMaxSide || h > kMaxSide || std::llabs(x0) > kMaxSide || std::llabs(top) > kMaxSide)
-    {
+    if (w > kMaxSide || h > kMaxSide || std::llabs(x0) > kMaxSide || std::llabs(top) > kMaxSide) {
         spec.src = QRect();
         return;
     }
@@ -211,22 +209,16 @@ void FillPalette(int bitCount, RGBQUAD* table)
     auto set = [&](int i, int r, int g, int b) {
         table[i] = RGBQUAD{static_cast<BYTE>(b), static_cast<BYTE>(g), static_cast<BYTE>(r), 0};
     };
-    if (bitCount == 1)
-    {
+    if (bitCount == 1) {
         set(0, 0, 0, 0);
         set(1, 255, 255, 255);
-    }
-    else if (bitCount == 4)
-    {
+    } else if (bitCount == 4) {
         for (int i = 0; i < 16; ++i)
             set(i, vga[i][0], vga[i][1], vga[i][2]);
-    }
-    else
-    {
+    } else {
         for (int i = 0; i < 216; ++i)
             set(i, (i / 36) * 51, (i / 6 % 6) * 51, (i % 6) * 51);
-        for (int i = 0; i < 40; ++i)
-        {
+        for (int i = 0; i < 40; ++i) {
             const int v = (i * 255 + 19) / 39;
             set(216 + i, v, v, v);
         }
@@ -248,15 +240,13 @@ int NearestIndex(int bitCount, const RGBQUAD* table, std::uint32_t pixel)
     const int b = pixel & 0xFF;
     if (bitCount == 1)
         return r + g + b > 382 ? 1 : 0;
-    if (bitCount == 8)
-    {
+    if (bitCount == 8) {
         const int cube = ((r + 25) / 51) * 36 + ((g + 25) / 51) * 6 + (b + 25) / 51;
         const int gray = 216 + ((r + g + b) * 39 + 382) / 765;
         return Distance(table[gray], r, g, b) < Distance(table[cube], r, g, b) ? gray : cube;
     }
     int best = 0;
-    for (int i = 1; i < (1 << bitCount); ++i)
-    {
+    for (int i = 1; i < (1 << bitCount); ++i) {
         if (Distance(table[i], r, g, b) < Distance(table[best], r, g, b))
             best = i;
     }
@@ -267,11 +257,9 @@ void PackRow(const std::uint32_t* pixels, int width, int bitCount, const RGBQUAD
              std::size_t stride)
 {
     std::memset(out, 0, stride);
-    for (int x = 0; x < width; ++x)
-    {
+    for (int x = 0; x < width; ++x) {
         const std::uint32_t p = pixels[x];
-        switch (bitCount)
-        {
+        switch (bitCount) {
         case 32:
             out[4 * x] = p & 0xFF;
             out[4 * x + 1] = (p >> 8) & 0xFF;
@@ -300,8 +288,8 @@ void PackRow(const std::uint32_t* pixels, int width, int bitCount, const RGBQUAD
 bool DeviceContext::PatBlt(int x, int y, int width, int height, DWORD rop)
 {
     DcState& st = *m_dc;
-    st.Log("PatBlt " + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(width) + ","
-           + std::to_string(height) + " rop=" + RopText(rop) + " " + st.BrushText());
+    st.Log("PatBlt " + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(width) + "," +
+           std::to_string(height) + " rop=" + RopText(rop) + " " + st.BrushText());
     if (raster::Rop3UsesSource(raster::Rop3Code(rop)))
         return false;
     BlitSpec spec;
@@ -309,18 +297,18 @@ bool DeviceContext::PatBlt(int x, int y, int width, int height, DWORD rop)
     return RunBlit(st, nullptr, spec, rop);
 }
 
-bool DeviceContext::BitBlt(int x, int y, int width, int height, const DeviceContext* source, int xSrc, int ySrc,
-                           DWORD rop)
+bool DeviceContext::BitBlt(int x, int y, int width, int height, const DeviceContext* source, int xSrc,
+                           int ySrc, DWORD rop)
 {
     return StretchBlt(x, y, width, height, source, xSrc, ySrc, width, height, rop);
 }
 
-bool DeviceContext::StretchBlt(int x, int y, int width, int height, const DeviceContext* source, int xSrc, int ySrc,
-                               int widthSrc, int heightSrc, DWORD rop)
+bool DeviceContext::StretchBlt(int x, int y, int width, int height, const DeviceContext* source, int xSrc,
+                               int ySrc, int widthSrc, int heightSrc, DWORD rop)
 {
     DcState& st = *m_dc;
-    st.Log("StretchBlt " + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(width) + ","
-           + std::to_string(height) + " rop=" + RopText(rop));
+    st.Log("StretchBlt " + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(width) + "," +
+           std::to_string(height) + " rop=" + RopText(rop));
     BlitSpec spec;
     bool dstMirrorX = false;
     bool dstMirrorY = false;
@@ -343,16 +331,16 @@ bool DeviceContext::StretchBlt(int x, int y, int width, int height, const Device
     return RunBlit(st, &rows, spec, rop);
 }
 
-int DeviceContext::StretchDIBits(int xDst, int yDst, int wDst, int hDst, int xSrc, int ySrc, int wSrc, int hSrc,
-                                 const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop)
+int DeviceContext::StretchDIBits(int xDst, int yDst, int wDst, int hDst, int xSrc, int ySrc, int wSrc,
+                                 int hSrc, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop)
 {
     DcState& st = *m_dc;
     raster::DibSource dib;
     if (!dib.Init(info, bits, usage))
         return 0;
-    st.Log("StretchDIBits " + std::to_string(dib.BitCount()) + "bpp " + std::to_string(dib.Width()) + "x"
-           + std::to_string(dib.Height()) + " -> " + std::to_string(xDst) + "," + std::to_string(yDst) + ","
-           + std::to_string(wDst) + "," + std::to_string(hDst) + " rop=" + RopText(rop));
+    st.Log("StretchDIBits " + std::to_string(dib.BitCount()) + "bpp " + std::to_string(dib.Width()) + "x" +
+           std::to_string(dib.Height()) + " -> " + std::to_string(xDst) + "," + std::to_string(yDst) + "," +
+           std::to_string(wDst) + "," + std::to_string(hDst) + " rop=" + RopText(rop));
     BlitSpec spec;
     bool dstMirrorX = false;
     bool dstMirrorY = false;
@@ -375,9 +363,9 @@ int DeviceContext::SetDIBitsToDevice(int xDst, int yDst, DWORD width, DWORD heig
     raster::DibSource dib;
     if (width > kMaxSide || height > kMaxSide || !dib.Init(info, bits, usage, startScan, scanLines))
         return 0;
-    st.Log("SetDIBitsToDevice " + std::to_string(dib.BitCount()) + "bpp " + std::to_string(dib.Width()) + "x"
-           + std::to_string(dib.Height()) + " -> " + std::to_string(xDst) + "," + std::to_string(yDst) + ","
-           + std::to_string(width) + "," + std::to_string(height));
+    st.Log("SetDIBitsToDevice " + std::to_string(dib.BitCount()) + "bpp " + std::to_string(dib.Width()) +
+           "x" + std::to_string(dib.Height()) + " -> " + std::to_string(xDst) + "," + std::to_string(yDst) +
+           "," + std::to_string(width) + "," + std::to_string(height));
     BlitSpec spec;
     spec.dst = QRect(st.ToDevice(xDst, yDst), QSize(static_cast<int>(width), static_cast<int>(height)));
     bool mirrorX = false;
@@ -390,12 +378,12 @@ int DeviceContext::SetDIBitsToDevice(int xDst, int yDst, DWORD width, DWORD heig
     return RunBlit(st, &dib, spec, SRCCOPY) ? static_cast<int>(scanLines) : 0;
 }
 
-int DeviceContext::GetDIBits(const Bitmap& bitmap, UINT startScan, UINT scanLines, void* bits, BITMAPINFO* info,
-                             UINT usage) const
+int DeviceContext::GetDIBits(const Bitmap& bitmap, UINT startScan, UINT scanLines, void* bits,
+                             BITMAPINFO* info, UINT usage) const
 {
     const QImage* image = bitmap.Image();
-    if (!image || image->isNull() || !info || usage != DIB_RGB_COLORS
-        || info->bmiHeader.biSize < sizeof(BITMAPINFOHEADER))
+    if (!image || image->isNull() || !info || usage != DIB_RGB_COLORS ||
+        info->bmiHeader.biSize < sizeof(BITMAPINFOHEADER))
         return 0;
     BITMAPINFOHEADER& h = info->bmiHeader;
     int bitCount = h.biBitCount == 0 ? 32 : h.biBitCount;
@@ -421,12 +409,11 @@ int DeviceContext::GetDIBits(const Bitmap& bitmap, UINT startScan, UINT scanLine
     if (!bits)
         return lines;
     auto* out = static_cast<std::uint8_t*>(bits);
-    for (int k = 0; k < lines; ++k)
-    {
+    for (int k = 0; k < lines; ++k) {
         const int stored = static_cast<int>(startScan) + k;
         const int y = bottomUp ? height - 1 - stored : stored;
-        PackRow(reinterpret_cast<const std::uint32_t*>(image->constScanLine(y)), width, bitCount, info->bmiColors,
-                out + static_cast<std::size_t>(k) * stride, stride);
+        PackRow(reinterpret_cast<const std::uint32_t*>(image->constScanLine(y)), width, bitCount,
+                info->bmiColors, out + static_cast<std::size_t>(k) * stride, stride);
     }
     return lines;
 }

@@ -12,12 +12,9 @@
 #include <cmath>
 #include <cstdio>
 
-namespace platform
-{
+namespace platform {
 
-namespace
-{
-
+namespace {
 
 struct Figure
 {
@@ -35,8 +32,7 @@ struct BrushPaint
 
     bool At(int x, int y, std::uint32_t& out) const
     {
-        if (brush.Style() != BS_HATCHED || brush.HatchBit(x, y))
-        {
+        if (brush.Style() != BS_HATCHED || brush.HatchBit(x, y)) {
             out = color;
             return true;
         }
@@ -70,17 +66,17 @@ void ApplyRun(const Surface& s, int y, int x0, int x1, const BrushPaint& paint, 
         return;
     x0 = std::max(x0, s.origin.x());
     x1 = std::min(x1, s.origin.x() + s.image->width());
-    row -= s.origin.x();
-    std::uint32_t c = 0;
-    if (paint.brush.Style() != BS_HATCHED && rop2 == R2_COPYPEN)
-    {
-        std::fill(row + x0, row + std::max(x0, x1), paint.color);
+    if (x0 >= x1)
+        return;
+    const int shift = s.origin.x();
+    if (paint.brush.Style() != BS_HATCHED && rop2 == R2_COPYPEN) {
+        std::fill(row + (x0 - shift), row + (x1 - shift), paint.color);
         return;
     }
-    for (int x = x0; x < x1; ++x)
-    {
+    std::uint32_t c = 0;
+    for (int x = x0; x < x1; ++x) {
         if (paint.At(x, y, c))
-            row[x] = raster::Rop2(rop2, c, row[x]);
+            row[x - shift] = raster::Rop2(rop2, c, row[x - shift]);
     }
 }
 
@@ -111,43 +107,46 @@ QColor ColorOf(COLORREF c)
 
 // Fills polygons with the pixel-centre rule. Copy-pen solid fills go through the painter
 // (antialiased when the device context says so); everything else is worked out pixel by pixel.
-void FillPolygons(DcState& st, const std::vector<QPolygonF>& polygons, bool winding, const Brush& brush, int rop2,
-                  bool forceOpaque)
+void FillPolygons(DcState& st, const std::vector<QPolygonF>& polygons, bool winding, const Brush& brush,
+                  int rop2, bool forceOpaque)
 {
     if (brush.IsNull() || polygons.empty())
         return;
     const QRect area = AreaOf(polygons) & st.Bounds();
     if (area.isEmpty())
         return;
-    const bool direct = brush.Style() == BS_SOLID && rop2 == R2_COPYPEN
-                        && (st.kind == DcState::Kind::Painter || st.antialias);
-    if (direct)
-    {
+    auto viaPixels = [&] {
+        const std::vector<Surface> surfaces = st.RasterSurfaces(area);
+        if (surfaces.empty())
+            return;
+        const raster::PixelClip clip = st.Clip();
+        const BrushPaint paint = PaintOf(st, brush, forceOpaque);
+        raster::FillPolygons(polygons, winding, area, [&](int y, int x0, int x1) {
+            clip.ForEachRun(y, x0, x1, [&](int a, int b) {
+                for (const Surface& s : surfaces)
+                    ApplyRun(s, y, a, b, paint, rop2);
+            });
+        });
+    };
+    const bool direct = brush.Style() == BS_SOLID && rop2 == R2_COPYPEN &&
+                        (st.kind == DcState::Kind::Painter || st.antialias);
+    if (!direct) {
+        viaPixels();
+        return;
+    }
+    st.DrawAroundBand(area, viaPixels, [&] {
         QPainter own;
         QPainter* p = nullptr;
         if (!st.BeginDirect(own, p))
             return;
         QPainterPath path;
         path.setFillRule(winding ? Qt::WindingFill : Qt::OddEvenFill);
-        for (const QPolygonF& polygon : polygons)
-        {
+        for (const QPolygonF& polygon : polygons) {
             path.addPolygon(polygon);
             path.closeSubpath();
         }
         p->fillPath(path, ColorOf(brush.Color()));
         st.EndDirect(own, p);
-        return;
-    }
-    const std::vector<Surface> surfaces = st.RasterSurfaces(area);
-    if (surfaces.empty())
-        return;
-    const raster::PixelClip clip = st.Clip();
-    const BrushPaint paint = PaintOf(st, brush, forceOpaque);
-    raster::FillPolygons(polygons, winding, area, [&](int y, int x0, int x1) {
-        clip.ForEachRun(y, x0, x1, [&](int a, int b) {
-            for (const Surface& s : surfaces)
-                ApplyRun(s, y, a, b, paint, rop2);
-        });
     });
 }
 
@@ -155,8 +154,26 @@ void FillRegion(DcState& st, const QRegion& region, const Brush& brush, int rop2
 {
     if (brush.IsNull() || region.isEmpty())
         return;
-    if (st.kind == DcState::Kind::Painter && brush.Style() == BS_SOLID && rop2 == R2_COPYPEN)
-    {
+    auto viaPixels = [&] {
+        const std::vector<Surface> surfaces = st.RasterSurfaces(region.boundingRect());
+        if (surfaces.empty())
+            return;
+        const raster::PixelClip clip = st.Clip();
+        const BrushPaint paint = PaintOf(st, brush, forceOpaque);
+        for (const QRect& r : region) {
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                clip.ForEachRun(y, r.left(), r.right() + 1, [&](int a, int b) {
+                    for (const Surface& s : surfaces)
+                        ApplyRun(s, y, a, b, paint, rop2);
+                });
+            }
+        }
+    };
+    if (st.kind != DcState::Kind::Painter || brush.Style() != BS_SOLID || rop2 != R2_COPYPEN) {
+        viaPixels();
+        return;
+    }
+    st.DrawAroundBand(region.boundingRect(), viaPixels, [&] {
         QPainter own;
         QPainter* p = nullptr;
         if (!st.BeginDirect(own, p))
@@ -166,23 +183,7 @@ void FillRegion(DcState& st, const QRegion& region, const Brush& brush, int rop2
         path.addRegion(region);
         p->fillPath(path, ColorOf(brush.Color()));
         st.EndDirect(own, p);
-        return;
-    }
-    const std::vector<Surface> surfaces = st.RasterSurfaces(region.boundingRect());
-    if (surfaces.empty())
-        return;
-    const raster::PixelClip clip = st.Clip();
-    const BrushPaint paint = PaintOf(st, brush, forceOpaque);
-    for (const QRect& r : region)
-    {
-        for (int y = r.top(); y <= r.bottom(); ++y)
-        {
-            clip.ForEachRun(y, r.left(), r.right() + 1, [&](int a, int b) {
-                for (const Surface& s : surfaces)
-                    ApplyRun(s, y, a, b, paint, rop2);
-            });
-        }
-    }
+    });
 }
 
 // Scale of the mapping used to tell a one-pixel pen from a wide one.
@@ -198,61 +199,67 @@ void StrokeCosmetic(DcState& st, const std::vector<Figure>& figures, DWORD style
     const int rop2 = st.attr.rop2;
     if (style == PS_INSIDEFRAME)
         style = PS_SOLID;
-    if (style == PS_SOLID && rop2 == R2_COPYPEN && (st.kind == DcState::Kind::Painter || st.antialias))
-    {
+    QRect area;
+    for (const Figure& f : figures) {
+        for (const QPoint& pt : f.points)
+            area |= QRect(pt, QSize(1, 1));
+    }
+    auto viaPixels = [&] {
+        const std::vector<Surface> surfaces = st.RasterSurfaces(area);
+        if (surfaces.empty())
+            return;
+        const raster::PixelClip clip = st.Clip();
+        const std::uint32_t color = raster::ToPixel(pen.Color());
+        const std::uint32_t back = raster::ToPixel(st.attr.bkColor);
+        const bool opaque = st.attr.bkMode == OPAQUE;
+        auto plot = [&](int x, int y, bool on) {
+            if ((!on && !opaque) || !clip.Contains(x, y))
+                return;
+            for (const Surface& s : surfaces)
+                ApplyPixel(s, x, y, on ? color : back, rop2);
+        };
+        for (const Figure& f : figures) {
+            raster::CosmeticLine line(style);
+            const size_t n = f.points.size();
+            for (size_t i = 0; i + 1 < n; ++i)
+                line.Segment(f.points[i], f.points[i + 1], plot);
+            if (f.closed && n > 1)
+                line.Segment(f.points[n - 1], f.points[0], plot);
+        }
+    };
+    if (style != PS_SOLID || rop2 != R2_COPYPEN || (st.kind != DcState::Kind::Painter && !st.antialias)) {
+        viaPixels();
+        return;
+    }
+    st.DrawAroundBand(area, viaPixels, [&] {
+        // A one-pixel band around the centres of the pixels, with square ends so that level lines
+        // stay crisp and corners are covered fully.
+        QPainterPath centre;
+        for (const Figure& f : figures) {
+            if (f.points.empty())
+                continue;
+            centre.moveTo(QPointF(f.points[0]) + QPointF(0.5, 0.5));
+            for (size_t i = 1; i < f.points.size(); ++i)
+                centre.lineTo(QPointF(f.points[i]) + QPointF(0.5, 0.5));
+            if (f.closed)
+                centre.closeSubpath();
+        }
+        QPainterPathStroker stroker;
+        stroker.setWidth(1.0);
+        stroker.setCapStyle(Qt::SquareCap);
+        stroker.setJoinStyle(Qt::MiterJoin);
         QPainter own;
         QPainter* p = nullptr;
         if (!st.BeginDirect(own, p))
             return;
-        p->setPen(QPen(ColorOf(pen.Color()), 1.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-        p->setBrush(Qt::NoBrush);
-        for (const Figure& f : figures)
-        {
-            QPolygonF line;
-            for (const QPoint& pt : f.points)
-                line << QPointF(pt) + QPointF(0.5, 0.5);
-            if (f.closed)
-                p->drawPolygon(line);
-            else
-                p->drawPolyline(line);
-        }
+        p->fillPath(stroker.createStroke(centre), ColorOf(pen.Color()));
         st.EndDirect(own, p);
-        return;
-    }
-    QRect area;
-    for (const Figure& f : figures)
-    {
-        for (const QPoint& pt : f.points)
-            area |= QRect(pt, QSize(1, 1));
-    }
-    const std::vector<Surface> surfaces = st.RasterSurfaces(area);
-    if (surfaces.empty())
-        return;
-    const raster::PixelClip clip = st.Clip();
-    const std::uint32_t color = raster::ToPixel(pen.Color());
-    const std::uint32_t back = raster::ToPixel(st.attr.bkColor);
-    const bool opaque = st.attr.bkMode == OPAQUE;
-    auto plot = [&](int x, int y, bool on) {
-        if ((!on && !opaque) || !clip.Contains(x, y))
-            return;
-        for (const Surface& s : surfaces)
-            ApplyPixel(s, x, y, on ? color : back, rop2);
-    };
-    for (const Figure& f : figures)
-    {
-        raster::CosmeticLine line(style);
-        const size_t n = f.points.size();
-        for (size_t i = 0; i + 1 < n; ++i)
-            line.Segment(f.points[i], f.points[i + 1], plot);
-        if (f.closed && n > 1)
-            line.Segment(f.points[n - 1], f.points[0], plot);
-    }
+    });
 }
 
 Qt::PenCapStyle CapOf(const Pen& pen)
 {
-    switch (pen.EndCap())
-    {
+    switch (pen.EndCap()) {
     case PS_ENDCAP_SQUARE:
         return Qt::SquareCap;
     case PS_ENDCAP_FLAT:
@@ -264,8 +271,7 @@ Qt::PenCapStyle CapOf(const Pen& pen)
 
 Qt::PenJoinStyle JoinOf(const Pen& pen)
 {
-    switch (pen.Join())
-    {
+    switch (pen.Join()) {
     case PS_JOIN_BEVEL:
         return Qt::BevelJoin;
     case PS_JOIN_MITER:
@@ -286,8 +292,7 @@ void StrokeGeometric(DcState& st, const std::vector<Figure>& figures)
     if (!invertible)
         return;
     QPainterPath logical;
-    for (const Figure& f : figures)
-    {
+    for (const Figure& f : figures) {
         if (f.points.empty())
             continue;
         logical.moveTo(toLogical.map(QPointF(f.points[0])));
@@ -301,8 +306,7 @@ void StrokeGeometric(DcState& st, const std::vector<Figure>& figures)
     stroker.setCapStyle(CapOf(pen));
     stroker.setJoinStyle(JoinOf(pen));
     stroker.setMiterLimit(5.0);
-    switch (pen.IsGeometric() ? pen.Style() : PS_SOLID)
-    {
+    switch (pen.IsGeometric() ? pen.Style() : PS_SOLID) {
     case PS_DASH:
         stroker.setDashPattern(QList<qreal>{3, 1});
         break;
@@ -359,8 +363,7 @@ std::vector<QPoint> Rounded(const QPolygonF& polygon)
 {
     std::vector<QPoint> out;
     out.reserve(polygon.size());
-    for (const QPointF& p : polygon)
-    {
+    for (const QPointF& p : polygon) {
         const QPoint q(static_cast<int>(std::floor(p.x() + 0.5)), static_cast<int>(std::floor(p.y() + 0.5)));
         if (out.empty() || out.back() != q)
             out.push_back(q);
@@ -392,8 +395,7 @@ void AddFigure(DcState& st, const QPolygonF& points, bool closed)
 
 void DrawClosedShape(DcState& st, const QPolygonF& outline)
 {
-    if (st.pathOpen)
-    {
+    if (st.pathOpen) {
         AddFigure(st, outline, true);
         return;
     }
@@ -449,8 +451,7 @@ bool DeviceContext::LineTo(int x, int y)
     const QPoint a = st.ToDevice(from.x, from.y);
     const QPoint b = st.ToDevice(x, y);
     st.attr.position = {x, y};
-    if (st.pathOpen)
-    {
+    if (st.pathOpen) {
         if (st.pathNewFigure || st.path.empty() || st.path.back().closed)
             AddFigure(st, QPolygonF() << QPointF(a), false);
         st.path.back().points << QPointF(b);
@@ -472,8 +473,7 @@ bool DeviceContext::Polyline(const POINT* points, int count)
         return false;
     DcState& st = *m_dc;
     const std::vector<QPoint> device = ToDevicePoints(st, points, count);
-    if (st.pathOpen)
-    {
+    if (st.pathOpen) {
         AddFigure(st, ToPolygon(device), false);
         st.pathNewFigure = true;
         return true;
@@ -489,7 +489,8 @@ bool DeviceContext::Polygon(const POINT* points, int count)
         return false;
     DcState& st = *m_dc;
     if (!st.pathOpen)
-        st.Log("Polygon " + std::to_string(count) + " pts " + st.PenText() + " " + st.BrushText() + st.Rop2Text());
+        st.Log("Polygon " + std::to_string(count) + " pts " + st.PenText() + " " + st.BrushText() +
+               st.Rop2Text());
     DrawClosedShape(st, ToPolygon(ToDevicePoints(st, points, count)));
     return true;
 }
@@ -502,8 +503,7 @@ bool DeviceContext::PolyPolygon(const POINT* points, const int* counts, int poly
     std::vector<QPolygonF> polygons;
     std::vector<Figure> figures;
     int offset = 0;
-    for (int i = 0; i < polygonCount; ++i)
-    {
+    for (int i = 0; i < polygonCount; ++i) {
         if (counts[i] < 2)
             return false;
         std::vector<QPoint> device = ToDevicePoints(st, points + offset, counts[i]);
@@ -511,14 +511,13 @@ bool DeviceContext::PolyPolygon(const POINT* points, const int* counts, int poly
         polygons.push_back(ToPolygon(device));
         figures.push_back(Figure{std::move(device), true});
     }
-    if (st.pathOpen)
-    {
+    if (st.pathOpen) {
         for (const QPolygonF& p : polygons)
             AddFigure(st, p, true);
         return true;
     }
-    st.Log("PolyPolygon " + std::to_string(polygonCount) + " polys " + std::to_string(offset) + " pts " + st.PenText()
-           + " " + st.BrushText() + st.Rop2Text());
+    st.Log("PolyPolygon " + std::to_string(polygonCount) + " polys " + std::to_string(offset) + " pts " +
+           st.PenText() + " " + st.BrushText() + st.Rop2Text());
     FillPolygons(st, polygons, st.attr.polyFillMode == WINDING, st.attr.brush, st.attr.rop2, false);
     Stroke(st, figures);
     return true;
@@ -531,8 +530,7 @@ bool DeviceContext::PolyBezier(const POINT* points, int count)
     DcState& st = *m_dc;
     const QPolygonF control = ToPolygon(ToDevicePoints(st, points, count));
     const QPolygonF flat = raster::FlattenBezier(control.constData(), count);
-    if (st.pathOpen)
-    {
+    if (st.pathOpen) {
         AddFigure(st, flat, false);
         st.pathNewFigure = true;
         return true;
@@ -549,8 +547,8 @@ bool DeviceContext::Rectangle(int left, int top, int right, int bottom)
     if (box.isEmpty())
         return true;
     if (!st.pathOpen)
-        st.Log("Rectangle " + BoxText(left, top, right, bottom) + " " + st.PenText() + " " + st.BrushText()
-               + st.Rop2Text());
+        st.Log("Rectangle " + BoxText(left, top, right, bottom) + " " + st.PenText() + " " + st.BrushText() +
+               st.Rop2Text());
     const QRectF o = OutlineBox(box);
     DrawClosedShape(st, QPolygonF({o.topLeft(), o.topRight(), o.bottomRight(), o.bottomLeft()}));
     return true;
@@ -568,8 +566,8 @@ bool DeviceContext::Ellipse(int left, int top, int right, int bottom)
     if (box.isEmpty())
         return true;
     if (!st.pathOpen)
-        st.Log("Ellipse " + BoxText(left, top, right, bottom) + " " + st.PenText() + " " + st.BrushText()
-               + st.Rop2Text());
+        st.Log("Ellipse " + BoxText(left, top, right, bottom) + " " + st.PenText() + " " + st.BrushText() +
+               st.Rop2Text());
     DrawClosedShape(st, raster::EllipsePolygon(OutlineBox(box)));
     return true;
 }
@@ -586,8 +584,8 @@ bool DeviceContext::RoundRect(int left, int top, int right, int bottom, int elli
     if (box.isEmpty())
         return true;
     if (!st.pathOpen)
-        st.Log("RoundRect " + BoxText(left, top, right, bottom) + " " + std::to_string(ellipseWidth) + ","
-               + std::to_string(ellipseHeight) + " " + st.PenText() + " " + st.BrushText() + st.Rop2Text());
+        st.Log("RoundRect " + BoxText(left, top, right, bottom) + " " + std::to_string(ellipseWidth) + "," +
+               std::to_string(ellipseHeight) + " " + st.PenText() + " " + st.BrushText() + st.Rop2Text());
     const Mapping& m = st.attr.mapping;
     const double cw = std::abs(double(ellipseWidth) * m.viewportExt.cx / m.windowExt.cx);
     const double ch = std::abs(double(ellipseHeight) * m.viewportExt.cy / m.windowExt.cy);
@@ -598,7 +596,8 @@ bool DeviceContext::RoundRect(int left, int top, int right, int bottom, int elli
 void DeviceContext::FillRect(const RECT& rect, const Brush& brush)
 {
     DcState& st = *m_dc;
-    st.Log("FillRect " + BoxText(rect.left, rect.top, rect.right, rect.bottom) + " " + DcState::BrushText(brush));
+    st.Log("FillRect " + BoxText(rect.left, rect.top, rect.right, rect.bottom) + " " +
+           DcState::BrushText(brush));
     const QRect box = DeviceBox(st, rect.left, rect.top, rect.right, rect.bottom);
     if (box.isEmpty())
         return;
@@ -629,14 +628,12 @@ void DeviceContext::DrawFocusRect(const RECT& rect)
         for (const Surface& s : surfaces)
             ApplyPixel(s, x, y, 0, R2_NOT);
     };
-    for (int x = box.left(); x <= box.right(); ++x)
-    {
+    for (int x = box.left(); x <= box.right(); ++x) {
         invert(x, box.top());
         if (box.bottom() > box.top())
             invert(x, box.bottom());
     }
-    for (int y = box.top() + 1; y < box.bottom(); ++y)
-    {
+    for (int y = box.top() + 1; y < box.bottom(); ++y) {
         invert(box.left(), y);
         if (box.right() > box.left())
             invert(box.right(), y);
@@ -672,8 +669,8 @@ bool DeviceContext::FillRgn(const Region& region, const Brush& brush)
 
 bool DeviceContext::PaintRgn(const Region& region)
 {
-    m_dc->Log("PaintRgn " + std::to_string(region.ToQRegion().rectCount()) + " rects " + m_dc->BrushText()
-              + m_dc->Rop2Text());
+    m_dc->Log("PaintRgn " + std::to_string(region.ToQRegion().rectCount()) + " rects " + m_dc->BrushText() +
+              m_dc->Rop2Text());
     FillRegion(*m_dc, region.ToQRegion(), m_dc->attr.brush, m_dc->attr.rop2, false);
     return true;
 }
@@ -744,8 +741,8 @@ bool DeviceContext::StrokeAndFillPath()
     DcState& st = *m_dc;
     if (!st.pathReady)
         return false;
-    st.Log("StrokeAndFillPath " + std::to_string(st.path.size()) + " figures " + st.PenText() + " "
-           + st.BrushText() + st.Rop2Text());
+    st.Log("StrokeAndFillPath " + std::to_string(st.path.size()) + " figures " + st.PenText() + " " +
+           st.BrushText() + st.Rop2Text());
     FillPolygons(st, PathPolygons(st), st.attr.polyFillMode == WINDING, st.attr.brush, st.attr.rop2, false);
     for (PathFigure& f : st.path)
         f.closed = true;

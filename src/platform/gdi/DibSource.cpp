@@ -2,11 +2,9 @@
 
 #include <cstring>
 
-namespace platform::raster
-{
+namespace platform::raster {
 
-namespace
-{
+namespace {
 
 constexpr long long kMaxSide = 1 << 20;
 
@@ -30,25 +28,21 @@ bool DibSource::Init(const BITMAPINFO* info, const void* bits, UINT usage, UINT 
     DWORD compression = BI_RGB;
     DWORD colorsUsed = 0;
     int entrySize = 4;
-    if (headerSize == sizeof(BITMAPCOREHEADER))
-    {
+    if (headerSize == sizeof(BITMAPCOREHEADER)) {
         BITMAPCOREHEADER core;
         std::memcpy(&core, info, sizeof core);
         width = core.bcWidth;
         height = core.bcHeight;
         bitCount = core.bcBitCount;
         entrySize = 3;
-    }
-    else if (headerSize >= sizeof(BITMAPINFOHEADER) && headerSize <= 1024)
-    {
+    } else if (headerSize >= sizeof(BITMAPINFOHEADER) && headerSize <= 1024) {
         const BITMAPINFOHEADER& h = info->bmiHeader;
         width = h.biWidth;
         height = h.biHeight;
         bitCount = h.biBitCount;
         compression = h.biCompression;
         colorsUsed = h.biClrUsed;
-    }
-    else
+    } else
         return false;
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32)
         return false;
@@ -56,20 +50,17 @@ bool DibSource::Init(const BITMAPINFO* info, const void* bits, UINT usage, UINT 
         return false;
 
     const std::uint8_t* table = base + headerSize;
-    if (compression == BI_BITFIELDS && bitCount == 32)
-    {
+    if (compression == BI_BITFIELDS && bitCount == 32) {
         // Only the plain layout of 8-bit channels can be drawn.
         DWORD masks[3];
         std::memcpy(masks, headerSize == sizeof(BITMAPINFOHEADER) ? table : base + 40, sizeof masks);
         if (masks[0] != 0xFF0000u || masks[1] != 0xFF00u || masks[2] != 0xFFu)
             return false;
-    }
-    else if (compression != BI_RGB)
+    } else if (compression != BI_RGB)
         return false;
 
     m_palette.fill(0xFF000000u);
-    if (bitCount <= 8)
-    {
+    if (bitCount <= 8) {
         const DWORD maxColors = 1u << bitCount;
         const DWORD colors = colorsUsed == 0 || colorsUsed > maxColors ? maxColors : colorsUsed;
         for (DWORD i = 0; i < colors; ++i)
@@ -101,16 +92,13 @@ bool DibSource::DecodeRow(int y, const int* columns, int count, std::uint32_t* o
     const std::uint8_t* row = Row(y);
     if (!row)
         return false;
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         const int c = columns[i];
-        if (c < 0)
-        {
+        if (c < 0) {
             out[i] = 0;
             continue;
         }
-        switch (m_bitCount)
-        {
+        switch (m_bitCount) {
         case 1:
             out[i] = m_palette[(row[c >> 3] >> (7 - (c & 7))) & 1];
             break;

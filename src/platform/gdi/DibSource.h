@@ -8,8 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace platform::raster
-{
+namespace platform::raster {
 
 // Rows of 32-bit pixels (0xFFRRGGBB) read from a bitmap, counted from the top.
 class RowSource

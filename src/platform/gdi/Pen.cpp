@@ -1,7 +1,6 @@
 #include "platform/gdi/Pen.h"
 
-namespace platform
-{
+namespace platform {
 
 Pen::Pen(int style, int width, COLORREF color)
 {
@@ -39,8 +38,7 @@ Pen Pen::Extended(DWORD style, DWORD width, COLORREF color)
 
 Pen Pen::Stock(int object)
 {
-    switch (object)
-    {
+    switch (object) {
     case WHITE_PEN:
         return Pen(PS_SOLID, 0, RGB(255, 255, 255));
     case NULL_PEN:

@@ -3,8 +3,7 @@
 #include "platform/gdi/GdiConstants.h"
 #include "platform/gdi/WinTypes.h"
 
-namespace platform
-{
+namespace platform {
 
 // A pen as a value. Cosmetic pens are one device pixel wide whatever their width says (0 or 1);
 // a pen of CreatePen with a width above 1, and every PS_GEOMETRIC pen, is geometric: its width is

@@ -3,8 +3,7 @@
 #include <QImage>
 #include <QRect>
 
-namespace platform::raster
-{
+namespace platform::raster {
 
 // Where raster operations meet a device whose pixels cannot be read back (a printer, a PDF):
 // the operations run twice, over a band that starts all black and over one that starts all white.

@@ -1,7 +1,6 @@
 #include "platform/gdi/RasterOps.h"
 
-namespace platform::raster
-{
+namespace platform::raster {
 
 PixelClip::PixelClip(const QRect& bounds, const QRegion* clip) : m_bounds(bounds)
 {
@@ -17,7 +16,8 @@ std::vector<QRect>::const_iterator PixelClip::FirstRectOfRow(int y) const
 {
     // The rectangles of a region come in bands sorted from top to bottom, so their bottoms never
     // decrease.
-    return std::partition_point(m_rects.begin(), m_rects.end(), [y](const QRect& r) { return r.bottom() < y; });
+    return std::partition_point(m_rects.begin(), m_rects.end(),
+                                [y](const QRect& r) { return r.bottom() < y; });
 }
 
 bool PixelClip::Contains(int x, int y) const
@@ -26,8 +26,7 @@ bool PixelClip::Contains(int x, int y) const
         return false;
     if (!m_clipped)
         return true;
-    for (auto it = FirstRectOfRow(y); it != m_rects.end() && it->top() <= y; ++it)
-    {
+    for (auto it = FirstRectOfRow(y); it != m_rects.end() && it->top() <= y; ++it) {
         if (it->bottom() >= y && x >= it->left() && x <= it->right())
             return true;
     }
@@ -38,8 +37,7 @@ void RegionBuilder::AddRun(int y, int x0, int x1)
 {
     if (x0 >= x1)
         return;
-    if (!m_haveRow || y != m_row)
-    {
+    if (!m_haveRow || y != m_row) {
         FlushRow();
         m_row = y;
         m_haveRow = true;
@@ -54,8 +52,7 @@ void RegionBuilder::FlushRow()
     m_haveRow = false;
     std::sort(m_runs.begin(), m_runs.end());
     std::vector<std::pair<int, int>> merged;
-    for (const auto& run : m_runs)
-    {
+    for (const auto& run : m_runs) {
         if (!merged.empty() && run.first <= merged.back().second)
             merged.back().second = std::max(merged.back().second, run.second);
         else
@@ -64,8 +61,7 @@ void RegionBuilder::FlushRow()
     m_runs.clear();
     if (merged.empty())
         return;
-    if (!m_bandRuns.empty() && m_row == m_bandBottom + 1 && merged == m_bandRuns)
-    {
+    if (!m_bandRuns.empty() && m_row == m_bandBottom + 1 && merged == m_bandRuns) {
         m_bandBottom = m_row;
         return;
     }

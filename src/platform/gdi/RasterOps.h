@@ -11,8 +11,7 @@
 
 // Per-pixel raster operations on 32-bit pixels (0xAARRGGBB). Colour bits are combined as the
 // original platform does; the alpha byte of every written pixel becomes opaque.
-namespace platform::raster
-{
+namespace platform::raster {
 
 constexpr std::uint32_t kOpaque = 0xFF000000u;
 constexpr std::uint32_t kRgbMask = 0x00FFFFFFu;
@@ -30,8 +29,7 @@ constexpr COLORREF ToColorRef(std::uint32_t p)
 // Binary raster operation (R2_*): the code minus one is the truth table of (pen, destination).
 inline std::uint32_t Rop2(int rop2, std::uint32_t pen, std::uint32_t dst)
 {
-    switch (rop2)
-    {
+    switch (rop2) {
     case 13: // R2_COPYPEN
         return pen | kOpaque;
     case 7: // R2_XORPEN
@@ -80,8 +78,7 @@ constexpr bool Rop3UsesDest(std::uint8_t c)
 // Ternary raster operation: bit (p << 2 | s << 1 | d) of the code is the result bit.
 inline std::uint32_t Rop3(std::uint8_t code, std::uint32_t p, std::uint32_t s, std::uint32_t d)
 {
-    switch (code)
-    {
+    switch (code) {
     case 0xCC:
         return s | kOpaque;
     case 0x88:
@@ -106,8 +103,7 @@ inline std::uint32_t Rop3(std::uint8_t code, std::uint32_t p, std::uint32_t s, s
         break;
     }
     std::uint32_t result = 0;
-    for (unsigned k = 0; k < 8; ++k)
-    {
+    for (unsigned k = 0; k < 8; ++k) {
         if (!(code & (1u << k)))
             continue;
         result |= ((k & 4u) ? p : ~p) & ((k & 2u) ? s : ~s) & ((k & 1u) ? d : ~d);
@@ -126,8 +122,7 @@ public:
     bool Contains(int x, int y) const;
 
     // Calls f(x0, x1) for every visible run of row y within [x0, x1).
-    template <typename F>
-    void ForEachRun(int y, int x0, int x1, F&& f) const
+    template <typename F> void ForEachRun(int y, int x0, int x1, F&& f) const
     {
         if (y < m_bounds.top() || y > m_bounds.bottom())
             return;
@@ -135,14 +130,12 @@ public:
         x1 = std::min(x1, m_bounds.right() + 1);
         if (x0 >= x1)
             return;
-        if (!m_clipped)
-        {
+        if (!m_clipped) {
             f(x0, x1);
             return;
         }
         auto it = FirstRectOfRow(y);
-        for (; it != m_rects.end() && it->top() <= y; ++it)
-        {
+        for (; it != m_rects.end() && it->top() <= y; ++it) {
             if (it->bottom() < y)
                 continue;
             const int a = std::max(x0, it->left());

@@ -1,7 +1,6 @@
 #include "platform/gdi/RecordingDeviceContext.h"
 
-namespace platform
-{
+namespace platform {
 
 RecordingDeviceContext::RecordingDeviceContext(int width, int height)
 {

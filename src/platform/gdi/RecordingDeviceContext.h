@@ -2,8 +2,7 @@
 
 #include "platform/gdi/DeviceContext.h"
 
-namespace platform
-{
+namespace platform {
 
 // A device context over its own image that also logs what is drawn, e.g.
 // "Polygon 4 pts pen=solid/0/000000 brush=solid/ff0000".

@@ -6,11 +6,9 @@
 
 #include <algorithm>
 
-namespace platform
-{
+namespace platform {
 
-namespace
-{
+namespace {
 
 // Keeps coordinates where QRect arithmetic cannot overflow.
 constexpr int kLimit = 1 << 27;
@@ -68,7 +66,8 @@ bool Region::CreateEllipticRgnIndirect(const RECT& rect)
 
 bool Region::CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight)
 {
-    m_region = RoundRectRegion(OrderedBox(left, top, right, bottom), std::abs(ellipseWidth), std::abs(ellipseHeight));
+    m_region = RoundRectRegion(OrderedBox(left, top, right, bottom), std::abs(ellipseWidth),
+                               std::abs(ellipseHeight));
     return true;
 }
 
@@ -83,8 +82,7 @@ bool Region::CreatePolyPolygonRgn(const POINT* points, const int* counts, int po
         return false;
     std::vector<QPolygonF> polygons;
     const POINT* p = points;
-    for (int i = 0; i < polygonCount; ++i)
-    {
+    for (int i = 0; i < polygonCount; ++i) {
         if (counts[i] < 2)
             return false;
         QPolygonF polygon;
@@ -105,8 +103,7 @@ void Region::SetRectRgn(int left, int top, int right, int bottom)
 
 int Region::CombineRgn(const Region& a, const Region& b, int mode)
 {
-    switch (mode)
-    {
+    switch (mode) {
     case RGN_AND:
         m_region = a.m_region & b.m_region;
         break;

@@ -5,8 +5,7 @@
 
 #include <QRegion>
 
-namespace platform
-{
+namespace platform {
 
 // A region in device units: a set of whole pixels, made of rectangles as on the original platform.
 // Right and bottom edges of the rectangles that make a region are exclusive.

@@ -6,11 +6,9 @@
 #include <cmath>
 #include <limits>
 
-namespace platform::raster
-{
+namespace platform::raster {
 
-namespace
-{
+namespace {
 
 struct Edge
 {
@@ -24,21 +22,19 @@ struct Edge
 std::vector<Edge> CollectEdges(const std::vector<QPolygonF>& polygons)
 {
     std::vector<Edge> edges;
-    for (const QPolygonF& polygon : polygons)
-    {
+    for (const QPolygonF& polygon : polygons) {
         const int n = static_cast<int>(polygon.size());
-        for (int i = 0; i < n; ++i)
-        {
+        for (int i = 0; i < n; ++i) {
             const QPointF a = polygon[i];
             const QPointF b = polygon[(i + 1) % n];
-            if (a.y() == b.y() || !std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x())
-                || !std::isfinite(b.y()))
+            if (a.y() == b.y() || !std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) ||
+                !std::isfinite(b.y()))
                 continue;
             const bool down = a.y() < b.y();
             const QPointF top = down ? a : b;
             const QPointF bottom = down ? b : a;
-            edges.push_back(
-                {top.y(), bottom.y(), top.x(), (bottom.x() - top.x()) / (bottom.y() - top.y()), down ? 1 : -1});
+            edges.push_back({top.y(), bottom.y(), top.x(), (bottom.x() - top.x()) / (bottom.y() - top.y()),
+                             down ? 1 : -1});
         }
     }
     std::sort(edges.begin(), edges.end(), [](const Edge& l, const Edge& r) { return l.yTop < r.yTop; });
@@ -73,22 +69,19 @@ void FillPolygons(const std::vector<QPolygonF>& polygons, bool winding, const QR
     std::vector<const Edge*> active;
     std::vector<std::pair<double, int>> crossings;
     size_t next = 0;
-    for (int y = yFirst; y <= yLast; ++y)
-    {
+    for (int y = yFirst; y <= yLast; ++y) {
         const double yc = y + 0.5;
         while (next < edges.size() && edges[next].yTop <= yc)
             active.push_back(&edges[next++]);
         std::erase_if(active, [yc](const Edge* e) { return e->yBottom <= yc; });
         crossings.clear();
-        for (const Edge* e : active)
-        {
+        for (const Edge* e : active) {
             if (e->yTop <= yc)
                 crossings.emplace_back(e->xAtTop + (yc - e->yTop) * e->slope, e->direction);
         }
         std::sort(crossings.begin(), crossings.end());
         int count = 0;
-        for (size_t i = 0; i + 1 < crossings.size(); ++i)
-        {
+        for (size_t i = 0; i + 1 < crossings.size(); ++i) {
             count = winding ? count + crossings[i].second : count + 1;
             const bool inside = winding ? count != 0 : (count & 1) != 0;
             if (!inside)

@@ -7,8 +7,7 @@
 #include <functional>
 #include <vector>
 
-namespace platform::raster
-{
+namespace platform::raster {
 
 // Fills polygons the way the original platform does without antialiasing: a pixel belongs to the
 // shape when its centre lies inside (edges through a centre count on the left and top side only),

@@ -6,11 +6,9 @@
 #include <cmath>
 #include <numbers>
 
-namespace platform::raster
-{
+namespace platform::raster {
 
-namespace
-{
+namespace {
 
 // Enough vertices that no chord strays half a pixel from the curve.
 int ArcSteps(double rx, double ry, double sweep)
@@ -25,8 +23,7 @@ int ArcSteps(double rx, double ry, double sweep)
 void AppendArc(QPolygonF& out, QPointF centre, double rx, double ry, double from, double sweep)
 {
     const int steps = ArcSteps(rx, ry, std::abs(sweep));
-    for (int i = 0; i <= steps; ++i)
-    {
+    for (int i = 0; i <= steps; ++i) {
         const double a = from + sweep * i / steps;
         out << QPointF(centre.x() + rx * std::cos(a), centre.y() - ry * std::sin(a));
     }

@@ -8,8 +8,7 @@
 
 // Outlines of the curved shapes in device coordinates, shared by drawing, paths and regions so that
 // a shape drawn, filled or clipped covers the same pixels.
-namespace platform::raster
-{
+namespace platform::raster {
 
 // The ellipse inscribed in box, as a closed polygon (the first point is not repeated).
 QPolygonF EllipsePolygon(const QRectF& box);
@@ -29,8 +28,7 @@ void ForEachRoundRectRun(const QRectF& box, double cornerWidth, double cornerHei
     const double ry = std::clamp(cornerHeight / 2, 0.0, box.height() / 2);
     const int yFirst = static_cast<int>(std::ceil(box.top() - 0.5));
     const int yEnd = static_cast<int>(std::ceil(box.bottom() - 0.5));
-    for (int y = yFirst; y < yEnd; ++y)
-    {
+    for (int y = yFirst; y < yEnd; ++y) {
         const double yc = y + 0.5;
         double inset = 0;
         double into = 0;
@@ -38,8 +36,7 @@ void ForEachRoundRectRun(const QRectF& box, double cornerWidth, double cornerHei
             into = box.top() + ry - yc;
         else if (yc > box.bottom() - ry)
             into = yc - (box.bottom() - ry);
-        if (into > 0 && ry > 0)
-        {
+        if (into > 0 && ry > 0) {
             const double t = into / ry;
             if (t >= 1)
                 continue;

@@ -1,0 +1,426 @@
+#include "platform/gdi/DeviceContext.h"
+
+#include "platform/DeviceContextTestSupport.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+
+using namespace platform;
+using dctest::PackedDib;
+using dctest::Rgb;
+
+namespace {
+
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+
+// A 24-bit DIB one row high whose column i has the colour i (in blue and green).
+PackedDib NumberedColumns(int width)
+{
+    PackedDib dib(width, 1, 24);
+    for (int i = 0; i < width; ++i)
+        dib.SetRgb(i, 0, qRgb(0, i >> 8, i & 0xFF));
+    return dib;
+}
+
+TEST(DeviceContextDib, NearestNeighbourPicksTheSourcePixelUnderEachCentre)
+{
+    struct Case
+    {
+        int source;
+        int target;
+        std::vector<int> expected; // source column of each target column; empty: computed below
+    };
+    // 101 -> 100 drops the middle column; 2 -> 5 and 3 -> 2 as the pixel centres fall.
+    std::vector<int> drop50;
+    for (int i = 0; i < 100; ++i)
+        drop50.push_back(i < 50 ? i : i + 1);
+    const Case cases[] = {
+        {101, 100, drop50},
+        {2, 5, {0, 0, 1, 1, 1}},
+        {3, 2, {0, 2}},
+        {4, 8, {0, 0, 1, 1, 2, 2, 3, 3}},
+    };
+    for (const Case& c : cases) {
+        PackedDib dib = NumberedColumns(c.source);
+        QImage image = dctest::Filled(c.target + 4, 3, 0xFFFFFFFF);
+        DeviceContext dc(image);
+        dc.SetStretchBltMode(COLORONCOLOR);
+        ASSERT_EQ(dc.StretchDIBits(2, 1, c.target, 1, 0, 0, c.source, 1, dib.Bits(), dib.Info(),
+                                   DIB_RGB_COLORS, SRCCOPY),
+                  1);
+        for (int i = 0; i < c.target; ++i)
+            ASSERT_EQ(Rgb(image, 2 + i, 1), static_cast<std::uint32_t>(c.expected[i]))
+                << c.source << "->" << c.target << " column " << i;
+        EXPECT_EQ(Rgb(image, 1, 1), kWhite);
+        EXPECT_EQ(Rgb(image, 2 + c.target, 1), kWhite);
+    }
+}
+
+TEST(DeviceContextDib, EveryDepthDrawsThroughItsColourTable)
+{
+    const std::vector<QRgb> palette = {qRgb(10, 20, 30), qRgb(200, 100, 50), qRgb(0, 255, 0), qRgb(1, 2, 3)};
+    // The expected picture: 5 x 3, colour (x + y) % 4 of the palette.
+    auto expected = [&](int x, int y) { return palette[(x + y) % 4] & 0xFFFFFFu; };
+    for (const int bitCount : {1, 4, 8, 24, 32}) {
+        for (const int direction : {1, -1}) {
+            std::vector<QRgb> table;
+            if (bitCount <= 8)
+                table.assign(palette.begin(), palette.begin() + (bitCount == 1 ? 2 : 4));
+            PackedDib dib(5, 3 * direction, bitCount, table);
+            for (int y = 0; y < 3; ++y) {
+                for (int x = 0; x < 5; ++x) {
+                    const int index = (x + y) % (bitCount == 1 ? 2 : 4);
+                    if (bitCount <= 8)
+                        dib.SetIndex(x, y, index);
+                    else
+                        dib.SetRgb(x, y, palette[index]);
+                }
+            }
+            QImage image = dctest::Filled(8, 6, 0xFFFFFFFF);
+            DeviceContext dc(image);
+            ASSERT_EQ(dc.SetDIBitsToDevice(1, 2, 5, 3, 0, 0, 0, 3, dib.Bits(), dib.Info(), DIB_RGB_COLORS),
+                      3);
+            for (int y = 0; y < 3; ++y) {
+                for (int x = 0; x < 5; ++x) {
+                    const std::uint32_t want =
+                        bitCount == 1 ? palette[(x + y) % 2] & 0xFFFFFFu : expected(x, y);
+                    ASSERT_EQ(Rgb(image, 1 + x, 2 + y), want)
+                        << bitCount << "bpp dir " << direction << " " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+TEST(DeviceContextDib, SourceRectanglesOfBottomUpDibsCountFromTheBottom)
+{
+    // 1 x 4, rows from the top coloured 0, 1, 2, 3.
+    PackedDib dib(1, 4, 24);
+    for (int y = 0; y < 4; ++y)
+        dib.SetRgb(0, y, qRgb(0, 0, y));
+    QImage image = dctest::Filled(1, 2, 0xFFFFFFFF);
+    DeviceContext dc(image);
+    ASSERT_EQ(dc.StretchDIBits(0, 0, 1, 2, 0, 0, 1, 2, dib.Bits(), dib.Info(), DIB_RGB_COLORS, SRCCOPY), 2);
+    EXPECT_EQ(Rgb(image, 0, 0), 2u) << "the bottom two rows";
+    EXPECT_EQ(Rgb(image, 0, 1), 3u);
+
+    // SetDIBitsToDevice with a band of scan lines: rows outside it are not drawn.
+    QImage band = dctest::Filled(1, 4, 0xFFFFFFFF);
+    DeviceContext bandDc(band);
+    const std::uint8_t* firstTwoStored = dib.Bits();
+    ASSERT_EQ(bandDc.SetDIBitsToDevice(0, 0, 1, 4, 0, 0, 0, 2, firstTwoStored, dib.Info(), DIB_RGB_COLORS),
+              2);
+    EXPECT_EQ(Rgb(band, 0, 0), kWhite);
+    EXPECT_EQ(Rgb(band, 0, 2), 2u);
+    EXPECT_EQ(Rgb(band, 0, 3), 3u);
+}
+
+TEST(DeviceContextDib, NegativeExtentsMirrorAndTheOppositeCornerMirrorsBack)
+{
+    PackedDib dib = NumberedColumns(4);
+    struct Case
+    {
+        const char* name;
+        int viewportSign;
+        bool fromOppositeCorner;
+        std::vector<std::uint32_t> expected;
+    };
+    const Case cases[] = {
+        {"plain", 1, false, {0, 1, 2, 3}},
+        {"negative width", 1, true, {3, 2, 1, 0}},
+        {"mirrored mapping", -1, false, {3, 2, 1, 0}},
+        {"mirrored mapping from the opposite corner", -1, true, {0, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        QImage image = dctest::Filled(10, 3, 0xFFFFFFFF);
+        DeviceContext dc(image);
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(1, 1);
+        dc.SetViewportExt(c.viewportSign, c.viewportSign);
+        dc.SetViewportOrg(c.viewportSign > 0 ? 0 : 10, c.viewportSign > 0 ? 0 : 3);
+        // The logical rectangle (3, 1) - (7, 2) either way round.
+        if (c.fromOppositeCorner)
+            dc.StretchDIBits(7, 2, -4, -1, 0, 0, 4, 1, dib.Bits(), dib.Info(), DIB_RGB_COLORS, SRCCOPY);
+        else
+            dc.StretchDIBits(3, 1, 4, 1, 0, 0, 4, 1, dib.Bits(), dib.Info(), DIB_RGB_COLORS, SRCCOPY);
+        const int left = c.viewportSign > 0 ? 3 : 3;
+        const int row = 1;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(Rgb(image, left + i, row), c.expected[i]) << c.name << " " << i;
+    }
+}
+
+TEST(DeviceContextDib, MaskWithSrcAndThenSrcPaintIsExact)
+{
+    // A 1-bit mask: black where the picture is, white where the destination shows through.
+    const int w = 13;
+    const int h = 7;
+    PackedDib mask(w, h, 1, {qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    PackedDib picture(w, h, 24);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const bool opaque = (x * 3 + y * 5) % 7 < 4;
+            mask.SetIndex(x, y, opaque ? 0 : 1);
+            picture.SetRgb(x, y, opaque ? qRgb(x * 19, y * 31, 200) : qRgb(0, 0, 0));
+        }
+    }
+    const QImage original = dctest::Noise(20, 12);
+    QImage image = original;
+    DeviceContext dc(image);
+    dc.SetStretchBltMode(COLORONCOLOR);
+    ASSERT_EQ(dc.StretchDIBits(3, 2, w, h, 0, 0, w, h, mask.Bits(), mask.Info(), DIB_RGB_COLORS, SRCAND), h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const bool opaque = (x * 3 + y * 5) % 7 < 4;
+            ASSERT_EQ(Rgb(image, 3 + x, 2 + y), opaque ? 0u : Rgb(original, 3 + x, 2 + y)) << x << "," << y;
+        }
+    }
+    ASSERT_EQ(
+        dc.StretchDIBits(3, 2, w, h, 0, 0, w, h, picture.Bits(), picture.Info(), DIB_RGB_COLORS, SRCPAINT),
+        h);
+    for (int y = 0; y < 12; ++y) {
+        for (int x = 0; x < 20; ++x) {
+            const int px = x - 3;
+            const int py = y - 2;
+            const bool inside = px >= 0 && px < w && py >= 0 && py < h;
+            const bool opaque = inside && (px * 3 + py * 5) % 7 < 4;
+            const std::uint32_t want =
+                opaque ? (qRgb(px * 19, py * 31, 200) & 0xFFFFFFu) : Rgb(original, x, y);
+            ASSERT_EQ(Rgb(image, x, y), want) << x << "," << y;
+        }
+    }
+}
+
+TEST(DeviceContextDib, InvertSequenceLeavesThePictureInsideTheClipOnly)
+{
+    // Picture by SRCINVERT under a rectangular clip, black through the shape's clip, the picture
+    // again: the picture inside the shape, the page unchanged outside.
+    PackedDib picture(16, 16, 24);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            picture.SetRgb(x, y, qRgb(x * 16, y * 16, 77));
+    PackedDib black(8, 8, 1, {qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    const QImage original = dctest::Noise(24, 24);
+    QImage image = original;
+    DeviceContext dc(image);
+    Region shape;
+    shape.CreateEllipticRgn(4, 4, 20, 20);
+    dc.SelectClipRgn(&shape);
+    Region box;
+    box.CreateRectRgn(0, 0, 24, 24);
+    const int saved = dc.SaveDC();
+    dc.SelectClipRgn(&box);
+    dc.StretchDIBits(4, 4, 16, 16, 0, 0, 16, 16, picture.Bits(), picture.Info(), DIB_RGB_COLORS, SRCINVERT);
+    dc.RestoreDC(saved);
+    dc.StretchDIBits(4, 4, 16, 16, 0, 0, 8, 8, black.Bits(), black.Info(), DIB_RGB_COLORS, SRCCOPY);
+    dc.SaveDC();
+    dc.SelectClipRgn(&box);
+    dc.StretchDIBits(4, 4, 16, 16, 0, 0, 16, 16, picture.Bits(), picture.Info(), DIB_RGB_COLORS, SRCINVERT);
+    dc.RestoreDC(-1);
+    for (int y = 0; y < 24; ++y) {
+        for (int x = 0; x < 24; ++x) {
+            const std::uint32_t want = shape.PtInRegion(x, y)
+                                           ? (qRgb((x - 4) * 16, (y - 4) * 16, 77) & 0xFFFFFFu)
+                                           : Rgb(original, x, y);
+            ASSERT_EQ(Rgb(image, x, y), want) << x << "," << y;
+        }
+    }
+}
+
+TEST(DeviceContextDib, GetDIBitsWritesBottomUpBgrRowsPaddedToFourBytes)
+{
+    DeviceContext reference;
+    reference.CreateCompatibleDC(nullptr);
+    DeviceContext memory;
+    ASSERT_TRUE(memory.CreateCompatibleDC(&reference));
+    Bitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&reference, 3, 2));
+    const Bitmap previous = memory.SelectObject(bitmap);
+    EXPECT_TRUE(previous.IsNull());
+    memory.SetPixel(0, 0, RGB(1, 2, 3));
+    memory.SetPixel(2, 0, RGB(4, 5, 6));
+    memory.SetPixel(0, 1, RGB(7, 8, 9));
+
+    std::vector<std::uint8_t> storage(sizeof(BITMAPINFOHEADER) + 256 * 4);
+    auto* info = reinterpret_cast<BITMAPINFO*>(storage.data());
+    info->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info->bmiHeader.biBitCount = 24;
+    info->bmiHeader.biHeight = 2;
+    ASSERT_EQ(memory.GetDIBits(bitmap, 0, 2, nullptr, info, DIB_RGB_COLORS), 2);
+    EXPECT_EQ(info->bmiHeader.biWidth, 3);
+    EXPECT_EQ(info->bmiHeader.biHeight, 2);
+    EXPECT_EQ(info->bmiHeader.biSizeImage, 24u);
+    EXPECT_EQ(info->bmiHeader.biCompression, BI_RGB);
+
+    std::vector<std::uint8_t> bits(24, 0xEE);
+    ASSERT_EQ(memory.GetDIBits(bitmap, 0, 2, bits.data(), info, DIB_RGB_COLORS), 2);
+    const std::vector<std::uint8_t> expected = {
+        9, 8, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, // bottom row first, padded
+        3, 2, 1, 0, 0, 0, 6, 5, 4, 0, 0, 0, // top row
+    };
+    EXPECT_EQ(bits, expected);
+
+    // One band of lines from the bottom, and a 1-bit copy through its black-and-white table.
+    std::vector<std::uint8_t> top(12, 0xEE);
+    ASSERT_EQ(memory.GetDIBits(bitmap, 1, 5, top.data(), info, DIB_RGB_COLORS), 1);
+    EXPECT_EQ(top[0], 3);
+    memory.SetPixel(1, 1, RGB(255, 255, 255));
+    info->bmiHeader.biBitCount = 1;
+    std::vector<std::uint8_t> mono(8, 0xEE);
+    ASSERT_EQ(memory.GetDIBits(bitmap, 0, 2, mono.data(), info, DIB_RGB_COLORS), 2);
+    EXPECT_EQ(mono[0], 0x40);
+    EXPECT_EQ(mono[4], 0x00);
+    EXPECT_EQ(info->bmiColors[1].rgbRed, 255);
+    EXPECT_EQ(info->bmiHeader.biSizeImage, 8u);
+
+    info->bmiHeader.biBitCount = 16;
+    EXPECT_EQ(memory.GetDIBits(bitmap, 0, 2, bits.data(), info, DIB_RGB_COLORS), 0);
+}
+
+TEST(DeviceContextDib, UnsupportedOrDamagedHeadersDrawNothing)
+{
+    std::vector<std::uint8_t> bits(4096, 0);
+    auto headerWith = [](auto change) {
+        PackedDib dib(4, 4, 8, std::vector<QRgb>(256, qRgb(0, 0, 0)));
+        change(dib.Info()->bmiHeader);
+        return dib;
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(BITMAPINFOHEADER&)> change;
+    };
+    const Case cases[] = {
+        {"16 bits", [](BITMAPINFOHEADER& h) { h.biBitCount = 16; }},
+        {"run-length rows", [](BITMAPINFOHEADER& h) { h.biCompression = BI_RLE8; }},
+        {"zero width", [](BITMAPINFOHEADER& h) { h.biWidth = 0; }},
+        {"absurd height", [](BITMAPINFOHEADER& h) { h.biHeight = 0x7FFFFFFF; }},
+        {"unknown header size", [](BITMAPINFOHEADER& h) { h.biSize = 20; }},
+    };
+    for (const Case& c : cases) {
+        PackedDib dib = headerWith(c.change);
+        QImage image = dctest::Filled(8, 8, 0xFFFFFFFF);
+        DeviceContext dc(image);
+        EXPECT_EQ(dc.StretchDIBits(0, 0, 8, 8, 0, 0, 4, 4, bits.data(), dib.Info(), DIB_RGB_COLORS, SRCCOPY),
+                  0)
+            << c.name;
+        EXPECT_EQ(Rgb(image, 0, 0), kWhite) << c.name;
+    }
+    PackedDib dib(4, 4, 24);
+    QImage image = dctest::Filled(8, 8, 0xFFFFFFFF);
+    DeviceContext dc(image);
+    EXPECT_EQ(dc.StretchDIBits(0, 0, 8, 8, 0, 0, 4, 4, dib.Bits(), dib.Info(), DIB_PAL_COLORS, SRCCOPY), 0);
+    EXPECT_EQ(dc.StretchDIBits(0, 0, 8, 8, 0, 0, 4, 4, nullptr, dib.Info(), DIB_RGB_COLORS, SRCCOPY), 0);
+    EXPECT_EQ(dc.StretchDIBits(0, 0, 8, 8, 0, 0, 4, 4, dib.Bits(), nullptr, DIB_RGB_COLORS, SRCCOPY), 0);
+}
+
+TEST(DeviceContextDib, BlitRasterOperations)
+{
+    struct Case
+    {
+        DWORD rop;
+        std::function<std::uint32_t(std::uint32_t, std::uint32_t, std::uint32_t)>
+            expected; // pattern, source, dest
+    };
+    const Case cases[] = {
+        {SRCCOPY, [](auto, auto s, auto) { return s; }},
+        {SRCAND, [](auto, auto s, auto d) { return s & d; }},
+        {SRCPAINT, [](auto, auto s, auto d) { return s | d; }},
+        {SRCINVERT, [](auto, auto s, auto d) { return s ^ d; }},
+        {PATINVERT, [](auto p, auto, auto d) { return p ^ d; }},
+        {DSTINVERT, [](auto, auto, auto d) { return ~d & 0xFFFFFFu; }},
+        {PATCOPY, [](auto p, auto, auto) { return p; }},
+        {MERGECOPY, [](auto p, auto s, auto) { return p & s; }},
+        {NOTSRCCOPY, [](auto, auto s, auto) { return ~s & 0xFFFFFFu; }},
+        {WHITENESS, [](auto, auto, auto) { return 0xFFFFFFu; }},
+        {BLACKNESS, [](auto, auto, auto) { return 0u; }},
+    };
+    QImage sourceImage = dctest::Noise(10, 10, 99);
+    DeviceContext source(sourceImage);
+    const std::uint32_t pattern = 0x12AB56;
+    for (const Case& c : cases) {
+        const QImage original = dctest::Noise(10, 10, 7);
+        QImage image = original;
+        DeviceContext dc(image);
+        dc.SelectObject(Brush(RGB(0x12, 0xAB, 0x56)));
+        ASSERT_TRUE(dc.BitBlt(2, 3, 5, 4, &source, 1, 1, c.rop)) << std::hex << c.rop;
+        for (int y = 0; y < 10; ++y) {
+            for (int x = 0; x < 10; ++x) {
+                const bool inside = x >= 2 && x < 7 && y >= 3 && y < 7;
+                const std::uint32_t want =
+                    inside ? c.expected(pattern, Rgb(sourceImage, x - 1, y - 2), Rgb(original, x, y))
+                           : Rgb(original, x, y);
+                ASSERT_EQ(Rgb(image, x, y), want) << std::hex << c.rop << std::dec << " at " << x << "," << y;
+            }
+        }
+    }
+
+    // PatBlt with a pattern twice restores the destination; a blit within one picture reads the
+    // source before it is overwritten.
+    const QImage original = dctest::Noise(10, 10, 7);
+    QImage image = original;
+    DeviceContext dc(image);
+    dc.SelectObject(Brush(HS_DIAGCROSS, RGB(255, 0, 0)));
+    dc.PatBlt(0, 0, 10, 10, PATINVERT);
+    dc.PatBlt(0, 0, 10, 10, PATINVERT);
+    EXPECT_TRUE(dctest::SamePixels(image, original));
+    dc.BitBlt(0, 1, 10, 9, &dc, 0, 0, SRCCOPY);
+    for (int y = 1; y < 10; ++y)
+        ASSERT_EQ(Rgb(image, 4, y), Rgb(original, 4, y - 1)) << y;
+}
+
+TEST(DeviceContextDib, MemoryContextsDrawIntoTheirBitmap)
+{
+    QImage screenImage = dctest::Filled(20, 20, 0xFFFFFFFF);
+    DeviceContext screen(screenImage);
+    DeviceContext memory;
+    ASSERT_TRUE(memory.CreateCompatibleDC(&screen));
+    Bitmap first;
+    Bitmap second;
+    ASSERT_TRUE(first.CreateCompatibleBitmap(&screen, 8, 8));
+    ASSERT_TRUE(second.CreateCompatibleBitmap(&screen, 8, 8));
+    EXPECT_FALSE(first.CreateCompatibleBitmap(&screen, 0, 8));
+    EXPECT_FALSE(first.CreateCompatibleBitmap(&screen, 1 << 20, 1 << 20));
+
+    memory.SelectObject(first);
+    memory.FillRect(RECT{0, 0, 8, 8}, Brush(RGB(255, 0, 0)));
+    const int saved = memory.SaveDC();
+    memory.SelectObject(second);
+    memory.FillRect(RECT{0, 0, 8, 8}, Brush(RGB(0, 0, 255)));
+    memory.RestoreDC(saved);
+    EXPECT_EQ(memory.GetCurrentBitmap(), first);
+    EXPECT_EQ(Rgb(*first.Image(), 3, 3), 0xFF0000u);
+    EXPECT_EQ(Rgb(*second.Image(), 3, 3), 0x0000FFu);
+
+    ASSERT_TRUE(screen.BitBlt(5, 5, 8, 8, &memory, 0, 0, SRCCOPY));
+    EXPECT_EQ(Rgb(screenImage, 5, 5), 0xFF0000u);
+    EXPECT_EQ(Rgb(screenImage, 13, 13), kWhite);
+
+    // A context whose pixels cannot be read is no source.
+    QImage page = dctest::Filled(20, 20, 0xFFFFFFFF);
+    QPainter painter(&page);
+    DeviceContext printer(painter, true);
+    EXPECT_FALSE(screen.BitBlt(0, 0, 4, 4, &printer, 0, 0, SRCCOPY));
+}
+
+TEST(DeviceContextDib, LargeStretchTakesMilliseconds)
+{
+    PackedDib dib(3000, 2000, 24);
+    QImage image = dctest::Filled(1000, 700, 0xFFFFFFFF);
+    DeviceContext dc(image);
+    dc.SetStretchBltMode(COLORONCOLOR);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(
+        dc.StretchDIBits(0, 0, 1000, 700, 0, 0, 3000, 2000, dib.Bits(), dib.Info(), DIB_RGB_COLORS, SRCCOPY),
+        2000);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    // Generous for sanitizer builds; an implementation that walks the source pixels takes far longer.
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 1000);
+    EXPECT_EQ(Rgb(image, 999, 699), 0u);
+}
+
+} // namespace

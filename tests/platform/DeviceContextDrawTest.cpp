@@ -1,0 +1,430 @@
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/RecordingDeviceContext.h"
+
+#include "platform/DeviceContextTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+using namespace platform;
+using dctest::Rgb;
+
+namespace {
+
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+constexpr std::uint32_t kBlack = 0x000000;
+
+// The on/off runs of row y from x0 on, as a string of 1 (pen colour) and 0 (anything else).
+std::string RowBits(const QImage& image, int y, int x0, int x1, std::uint32_t pen)
+{
+    std::string bits;
+    for (int x = x0; x < x1; ++x)
+        bits += Rgb(image, x, y) == pen ? '1' : '0';
+    return bits;
+}
+
+std::string Repeat(const std::string& unit, size_t length)
+{
+    std::string out;
+    while (out.size() < length)
+        out += unit;
+    return out.substr(0, length);
+}
+
+TEST(DeviceContextDraw, XorDrawnTwiceRestoresEveryPixel)
+{
+    struct Case
+    {
+        const char* name;
+        Pen pen;
+        std::function<void(DeviceContext&)> draw;
+    };
+    const POINT zigzag[] = {{3, 3}, {60, 17}, {12, 40}, {70, 55}, {70, 5}};
+    const POINT star[] = {{40, 2}, {52, 60}, {2, 22}, {78, 22}, {28, 60}};
+    const Case cases[] = {
+        {"line", Pen(PS_SOLID, 0, RGB(255, 255, 255)),
+         [](DeviceContext& dc) { dc.MoveTo(1, 2), dc.LineTo(77, 41); }},
+        {"dotted polyline", Pen(PS_DOT, 0, RGB(255, 255, 255)),
+         [&](DeviceContext& dc) { dc.Polyline(zigzag, 5); }},
+        {"wide polyline", Pen(PS_SOLID, 7, RGB(0, 255, 0)),
+         [&](DeviceContext& dc) { dc.Polyline(zigzag, 5); }},
+        {"filled star", Pen(PS_SOLID, 0, RGB(255, 0, 0)), [&](DeviceContext& dc) { dc.Polygon(star, 5); }},
+        {"ellipse", Pen(PS_DASHDOT, 0, RGB(0, 0, 255)), [](DeviceContext& dc) { dc.Ellipse(5, 5, 70, 50); }},
+        {"round rect", Pen(PS_SOLID, 3, RGB(9, 9, 9)),
+         [](DeviceContext& dc) { dc.RoundRect(5, 5, 70, 50, 20, 10); }},
+    };
+    for (const Case& c : cases) {
+        const QImage original = dctest::Noise(80, 64);
+        QImage image = original;
+        DeviceContext dc(image);
+        dc.SetROP2(R2_XORPEN);
+        dc.SelectObject(c.pen);
+        dc.SelectObject(Brush(RGB(0x55, 0xAA, 0x33)));
+        c.draw(dc);
+        EXPECT_FALSE(dctest::SamePixels(image, original)) << c.name;
+        c.draw(dc);
+        EXPECT_TRUE(dctest::SamePixels(image, original)) << c.name;
+    }
+}
+
+TEST(DeviceContextDraw, CosmeticStylesUseTheOriginalPixelPatterns)
+{
+    struct Case
+    {
+        DWORD style;
+        std::string unit;
+    };
+    const Case cases[] = {
+        {PS_SOLID, "1"},
+        {PS_DOT, "111000"},
+        {PS_DASH, std::string(18, '1') + std::string(6, '0')},
+        {PS_DASHDOT, std::string(9, '1') + "000000" + "111" + "000000"},
+        {PS_DASHDOTDOT, std::string(9, '1') + "000111000111000"},
+    };
+    for (const Case& c : cases) {
+        QImage image = dctest::Filled(100, 10, 0xFFFFFFFF);
+        DeviceContext dc(image);
+        dc.SetAntialiasing(false);
+        dc.SetBkMode(TRANSPARENT);
+        dc.SelectObject(Pen(static_cast<int>(c.style), 0, RGB(0, 0, 0)));
+        dc.MoveTo(0, 5);
+        dc.LineTo(90, 5);
+        EXPECT_EQ(RowBits(image, 5, 0, 90, kBlack), Repeat(c.unit, 90)) << c.style;
+        EXPECT_EQ(Rgb(image, 90, 5), kWhite) << "the last point is not drawn";
+    }
+}
+
+TEST(DeviceContextDraw, StyleRunsOnAcrossPolylineCornersAndGapsTakeTheBackground)
+{
+    QImage image = dctest::Filled(40, 40, 0xFFFFFFFF);
+    DeviceContext dc(image);
+    dc.SetBkMode(OPAQUE);
+    dc.SetBkColor(RGB(255, 0, 0));
+    dc.SelectObject(Pen(PS_DOT, 0, RGB(0, 0, 255)));
+    const POINT corner[] = {{2, 2}, {6, 2}, {6, 20}};
+    dc.Polyline(corner, 3);
+    // 4 pixels along the top (on, on, on, off), then down from (6, 2) with the count running on.
+    const std::uint32_t blue = 0x0000FF;
+    const std::uint32_t red = 0xFF0000;
+    const std::uint32_t expectedTop[] = {blue, blue, blue, red};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(Rgb(image, 2 + i, 2), expectedTop[i]) << i;
+    const std::uint32_t expectedDown[] = {red, red, blue, blue, blue, red, red, red, blue};
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(Rgb(image, 6, 2 + i), expectedDown[i]) << i;
+    EXPECT_EQ(Rgb(image, 6, 20), kWhite);
+
+    // A new call starts the pattern again.
+    dc.MoveTo(10, 30);
+    dc.LineTo(16, 30);
+    EXPECT_EQ(RowBits(image, 30, 10, 16, blue), "111000");
+}
+
+TEST(DeviceContextDraw, HatchGapsShowTheBackgroundOnlyWhenOpaque)
+{
+    struct Case
+    {
+        int hatch;
+        std::function<bool(int, int)> line;
+    };
+    const Case cases[] = {
+        {HS_HORIZONTAL, [](int, int y) { return (y & 7) == 3; }},
+        {HS_VERTICAL, [](int x, int) { return (x & 7) == 4; }},
+        {HS_FDIAGONAL, [](int x, int y) { return (x & 7) == (y & 7); }},
+        {HS_BDIAGONAL, [](int x, int y) { return ((x & 7) + (y & 7)) == 7; }},
+        {HS_CROSS, [](int x, int y) { return (y & 7) == 3 || (x & 7) == 4; }},
+        {HS_DIAGCROSS, [](int x, int y) { return (x & 7) == (y & 7) || ((x & 7) + (y & 7)) == 7; }},
+    };
+    const std::uint32_t hatchColor = 0x00FF00;
+    const std::uint32_t back = 0x0000FF;
+    for (const Case& c : cases) {
+        for (const int mode : {OPAQUE, TRANSPARENT}) {
+            QImage image = dctest::Filled(40, 40, 0xFFFFFFFF);
+            DeviceContext dc(image);
+            dc.SetBkMode(mode);
+            dc.SetBkColor(RGB(0, 0, 255));
+            dc.SelectStockObject(NULL_PEN);
+            dc.SelectObject(Brush(c.hatch, RGB(0, 255, 0)));
+            const POINT square[] = {{5, 5}, {37, 5}, {37, 37}, {5, 37}};
+            dc.Polygon(square, 4);
+            for (int y = 5; y < 37; ++y) {
+                for (int x = 5; x < 37; ++x) {
+                    const std::uint32_t expected =
+                        c.line(x, y) ? hatchColor : (mode == OPAQUE ? back : kWhite);
+                    ASSERT_EQ(Rgb(image, x, y), expected)
+                        << c.hatch << " mode " << mode << " at " << x << "," << y;
+                }
+            }
+            EXPECT_EQ(Rgb(image, 4, 4), kWhite);
+            EXPECT_EQ(Rgb(image, 37, 37), kWhite);
+        }
+    }
+}
+
+TEST(DeviceContextDraw, BoxShapesCoverTheirRectangleWithoutRightAndBottomEdges)
+{
+    struct Case
+    {
+        const char* name;
+        bool nullPen;
+        bool fillRect;
+        QRect covered;
+    };
+    const Case cases[] = {
+        {"rectangle with pen", false, false, QRect(QPoint(10, 20), QPoint(29, 39))},
+        {"rectangle with null pen", true, false, QRect(QPoint(10, 20), QPoint(28, 38))},
+        {"fill rect", true, true, QRect(QPoint(10, 20), QPoint(29, 39))},
+    };
+    for (const Case& c : cases) {
+        for (const bool antialias : {false, true}) {
+            QImage image = dctest::Filled(50, 50, 0xFFFFFFFF);
+            DeviceContext dc(image);
+            dc.SetAntialiasing(antialias);
+            dc.SelectObject(Brush(RGB(0, 0, 0)));
+            if (c.nullPen)
+                dc.SelectStockObject(NULL_PEN);
+            if (c.fillRect)
+                dc.FillRect(RECT{30, 40, 10, 20}, Brush(RGB(0, 0, 0)));
+            else
+                dc.Rectangle(10, 20, 30, 40);
+            for (int y = 0; y < 50; ++y) {
+                for (int x = 0; x < 50; ++x)
+                    ASSERT_EQ(Rgb(image, x, y), c.covered.contains(x, y) ? kBlack : kWhite)
+                        << c.name << " aa " << antialias << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(DeviceContextDraw, PolygonFillModes)
+{
+    // A five-pointed star drawn in one stroke: its centre is inside only by winding.
+    const POINT star[] = {{50, 2}, {79, 92}, {2, 36}, {98, 36}, {21, 92}};
+    for (const int mode : {ALTERNATE, WINDING}) {
+        QImage image = dctest::Filled(100, 100, 0xFFFFFFFF);
+        DeviceContext dc(image);
+        dc.SetAntialiasing(false);
+        dc.SelectStockObject(NULL_PEN);
+        dc.SelectStockObject(BLACK_BRUSH);
+        dc.SetPolyFillMode(mode);
+        dc.Polygon(star, 5);
+        EXPECT_EQ(Rgb(image, 50, 50), mode == WINDING ? kBlack : kWhite);
+        EXPECT_EQ(Rgb(image, 50, 20), kBlack);
+    }
+}
+
+TEST(DeviceContextDraw, WidePensHaveTheirEndCaps)
+{
+    struct Case
+    {
+        DWORD cap;
+        bool beyondEnd;
+        bool corner;
+    };
+    const Case cases[] = {
+        {PS_ENDCAP_FLAT, false, false},
+        {PS_ENDCAP_SQUARE, true, true},
+        {PS_ENDCAP_ROUND, true, false},
+    };
+    for (const Case& c : cases) {
+        QImage image = dctest::Filled(60, 40, 0xFFFFFFFF);
+        DeviceContext dc(image);
+        dc.SetAntialiasing(false);
+        dc.SelectObject(Pen::Extended(PS_GEOMETRIC | PS_SOLID | c.cap | PS_JOIN_MITER, 10, RGB(0, 0, 0)));
+        dc.MoveTo(20, 20);
+        dc.LineTo(40, 20);
+        EXPECT_EQ(Rgb(image, 30, 16), kBlack) << c.cap;
+        EXPECT_EQ(Rgb(image, 30, 26), kWhite) << c.cap << ": five pixels either side of the centre line";
+        EXPECT_EQ(Rgb(image, 17, 20), c.beyondEnd ? kBlack : kWhite) << c.cap;
+        EXPECT_EQ(Rgb(image, 16, 16), c.corner ? kBlack : kWhite) << c.cap;
+    }
+
+    // A pen of CreatePen wider than one unit is measured in logical units.
+    QImage image = dctest::Filled(60, 40, 0xFFFFFFFF);
+    DeviceContext dc(image);
+    dc.SetAntialiasing(false);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(1, 1);
+    dc.SetViewportExt(4, 4);
+    dc.SelectObject(Pen(PS_SOLID, 2, RGB(0, 0, 0)));
+    dc.MoveTo(2, 5);
+    dc.LineTo(12, 5);
+    EXPECT_EQ(Rgb(image, 24, 17), kBlack);
+    EXPECT_EQ(Rgb(image, 24, 24), kWhite);
+}
+
+TEST(DeviceContextDraw, AntialiasingOnlyForCopyPenDrawing)
+{
+    auto countMixed = [](const QImage& image) {
+        int mixed = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const std::uint32_t c = Rgb(image, x, y);
+                mixed += c != kWhite && c != kBlack;
+            }
+        }
+        return mixed;
+    };
+    for (const int rop : {R2_COPYPEN, R2_XORPEN}) {
+        for (const bool antialias : {false, true}) {
+            QImage image = dctest::Filled(60, 60, 0xFFFFFFFF);
+            DeviceContext dc(image);
+            dc.SetAntialiasing(antialias);
+            dc.SetROP2(rop);
+            dc.SelectStockObject(BLACK_BRUSH);
+            dc.SelectObject(
+                Pen(PS_SOLID, 3,
+                    RGB(rop == R2_XORPEN ? 255 : 0, rop == R2_XORPEN ? 255 : 0, rop == R2_XORPEN ? 255 : 0)));
+            dc.Ellipse(5, 5, 55, 45);
+            EXPECT_EQ(countMixed(image) > 0, antialias && rop == R2_COPYPEN) << rop << " " << antialias;
+        }
+    }
+
+    // Level and upright one-pixel lines stay crisp when antialiased.
+    QImage image = dctest::Filled(60, 60, 0xFFFFFFFF);
+    DeviceContext dc(image);
+    ASSERT_TRUE(dc.GetAntialiasing());
+    const POINT corner[] = {{5, 5}, {40, 5}, {40, 30}};
+    dc.Polyline(corner, 3);
+    EXPECT_EQ(countMixed(image), 0);
+    EXPECT_EQ(Rgb(image, 5, 5), kBlack);
+    EXPECT_EQ(Rgb(image, 40, 5), kBlack);
+    EXPECT_EQ(Rgb(image, 40, 29), kBlack);
+}
+
+TEST(DeviceContextDraw, ClipPathLimitsAFill)
+{
+    QImage image = dctest::Filled(60, 60, 0xFFFFFFFF);
+    DeviceContext dc(image);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(10, 10);
+    dc.SetViewportExt(20, 20);
+    ASSERT_TRUE(dc.BeginPath());
+    const POINT triangle[] = {{2, 2}, {26, 2}, {2, 26}};
+    dc.Polygon(triangle, 3);
+    dc.CloseFigure();
+    ASSERT_TRUE(dc.EndPath());
+    EXPECT_EQ(Rgb(image, 10, 10), kWhite) << "drawing inside a path draws nothing";
+    const int saved = dc.SaveDC();
+    ASSERT_TRUE(dc.SelectClipPath(RGN_AND));
+    dc.FillRect(RECT{0, 0, 30, 30}, Brush(RGB(0, 0, 0)));
+    dc.RestoreDC(saved);
+    Region expected;
+    const POINT deviceTriangle[] = {{4, 4}, {52, 4}, {4, 52}};
+    expected.CreatePolygonRgn(deviceTriangle, 3, ALTERNATE);
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 60; ++x)
+            ASSERT_EQ(Rgb(image, x, y), expected.PtInRegion(x, y) ? kBlack : kWhite) << x << "," << y;
+    }
+
+    // RGN_COPY replaces the clip; the path is used up by selecting it.
+    dc.IntersectClipRect(0, 0, 1, 1);
+    dc.BeginPath();
+    dc.Rectangle(20, 20, 25, 25);
+    dc.EndPath();
+    EXPECT_TRUE(dc.SelectClipPath(RGN_COPY));
+    EXPECT_FALSE(dc.SelectClipPath(RGN_COPY));
+    RECT box{};
+    dc.GetClipBox(&box);
+    EXPECT_EQ(box.left, 20);
+    EXPECT_EQ(box.right, 25);
+}
+
+TEST(DeviceContextDraw, PathsFillAndStrokeWhatWasAdded)
+{
+    QImage image = dctest::Filled(40, 40, 0xFFFFFFFF);
+    DeviceContext dc(image);
+    dc.SetAntialiasing(false);
+    dc.SelectStockObject(BLACK_BRUSH);
+    dc.SelectObject(Pen(PS_SOLID, 0, RGB(255, 0, 0)));
+    EXPECT_FALSE(dc.FillPath()) << "no path yet";
+    dc.BeginPath();
+    dc.MoveTo(5, 5);
+    dc.LineTo(30, 5);
+    dc.LineTo(30, 30);
+    dc.CloseFigure();
+    const POINT curve[] = {{5, 35}, {10, 25}, {20, 45}, {35, 35}};
+    dc.PolyBezier(curve, 4);
+    dc.EndPath();
+    ASSERT_TRUE(dc.StrokeAndFillPath());
+    EXPECT_EQ(Rgb(image, 25, 10), kBlack);
+    EXPECT_EQ(Rgb(image, 5, 5), 0xFF0000u);
+    EXPECT_EQ(Rgb(image, 17, 17), 0xFF0000u) << "the closing diagonal is stroked";
+    EXPECT_EQ(Rgb(image, 10, 20), kWhite);
+    EXPECT_FALSE(dc.StrokePath()) << "the path was used up";
+}
+
+TEST(DeviceContextDraw, FocusRectangleTogglesEveryOtherFramePixel)
+{
+    const QImage original = dctest::Filled(30, 30, 0xFFFFFFFF);
+    QImage image = original;
+    DeviceContext dc(image);
+    dc.DrawFocusRect(RECT{4, 4, 14, 10});
+    EXPECT_EQ(Rgb(image, 4, 4), kBlack);
+    EXPECT_EQ(Rgb(image, 5, 4), kWhite);
+    EXPECT_EQ(Rgb(image, 6, 4), kBlack);
+    EXPECT_EQ(Rgb(image, 13, 9), kBlack);
+    EXPECT_EQ(Rgb(image, 12, 9), kWhite);
+    EXPECT_EQ(Rgb(image, 4, 6), kBlack);
+    EXPECT_EQ(Rgb(image, 8, 6), kWhite) << "inside is untouched";
+    EXPECT_EQ(Rgb(image, 14, 4), kWhite) << "right edge is exclusive";
+    dc.DrawFocusRect(RECT{4, 4, 14, 10});
+    EXPECT_TRUE(dctest::SamePixels(image, original));
+}
+
+TEST(DeviceContextDraw, ClipRegionLimitsDrawingAndRegionsPaint)
+{
+    QImage image = dctest::Filled(40, 40, 0xFFFFFFFF);
+    DeviceContext dc(image);
+    Region clip;
+    clip.CreateEllipticRgn(0, 0, 40, 40);
+    dc.SelectClipRgn(&clip);
+    dc.FillRect(RECT{0, 0, 40, 40}, Brush(RGB(0, 0, 0)));
+    EXPECT_EQ(Rgb(image, 0, 0), kWhite);
+    EXPECT_EQ(Rgb(image, 20, 20), kBlack);
+
+    Region square;
+    square.CreateRectRgn(10, 10, 20, 20);
+    dc.SelectClipRgn(nullptr);
+    dc.InvertRgn(square);
+    EXPECT_EQ(Rgb(image, 15, 15), kWhite);
+    dc.FillRgn(square, Brush(HS_HORIZONTAL, RGB(255, 0, 0)));
+    dc.SetBkColor(RGB(0, 255, 0));
+    dc.FillRgn(square, Brush(HS_HORIZONTAL, RGB(255, 0, 0)));
+    EXPECT_EQ(Rgb(image, 15, 12), 0x00FF00u) << "hatch gaps of a region fill take the background";
+    EXPECT_EQ(Rgb(image, 15, 11), 0xFF0000u);
+    EXPECT_EQ(Rgb(image, 15, 19), 0xFF0000u);
+    EXPECT_EQ(Rgb(image, 15, 20), kBlack);
+}
+
+TEST(DeviceContextDraw, RecordingContextLogsPrimitivesWithPenAndBrush)
+{
+    RecordingDeviceContext dc(50, 50);
+    dc.SelectObject(Pen(PS_DOT, 0, RGB(0x12, 0x34, 0x56)));
+    dc.SelectObject(Brush(RGB(255, 0, 0)));
+    const POINT quad[] = {{1, 1}, {20, 1}, {20, 20}, {1, 20}};
+    dc.Polygon(quad, 4);
+    dc.SetROP2(R2_XORPEN);
+    dc.MoveTo(0, 0);
+    dc.LineTo(10, 10);
+    dc.BeginPath();
+    dc.Rectangle(0, 0, 5, 5);
+    dc.EndPath();
+    dc.FillPath();
+    ASSERT_EQ(dc.Lines().size(), 3u);
+    EXPECT_EQ(dc.Lines()[0], "Polygon 4 pts pen=dot/0/123456 brush=solid/ff0000");
+    EXPECT_EQ(dc.Lines()[1], "LineTo 0,0,10,10 pen=dot/0/123456 rop2=7");
+    EXPECT_EQ(dc.Lines()[2], "FillPath 1 figures brush=solid/ff0000 rop2=7");
+    EXPECT_EQ(Rgb(dc.Image(), 10, 10), 0xFF0000u) << "it draws as well";
+
+    // A context attached to it records into the same log.
+    DeviceContext attached(dc);
+    attached.Ellipse(0, 0, 4, 4);
+    EXPECT_EQ(dc.Lines().size(), 4u);
+    dc.Clear();
+    EXPECT_TRUE(dc.Lines().empty());
+}
+
+} // namespace
