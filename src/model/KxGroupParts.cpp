@@ -369,11 +369,11 @@ bool CKxGroupParts::GetAttribute(int kind, void* data, int extra)
     return true;
 }
 
-bool CKxGroupParts::SetAttribute(int kind, const void* data, int)
+bool CKxGroupParts::SetAttribute(int kind, const void* data, const void*)
 {
     if (kind != KXATTR_FACENAMES)
         return false;
     for (const auto& child : m_children)
-        child->SetAttribute(KXATTR_FACENAMES, data, 0);
+        child->SetAttribute(KXATTR_FACENAMES, data, nullptr);
     return true;
 }

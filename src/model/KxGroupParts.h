@@ -64,7 +64,7 @@ public:
     void GetOuterQuad(DPoint out[4], double margin) const override;
     std::unique_ptr<CKxParts> Clone(bool share) const override;
     bool GetAttribute(int kind, void* data, int extra) override;
-    bool SetAttribute(int kind, const void* data, int extra) override;
+    bool SetAttribute(int kind, const void* data, const void* extra) override;
 
 private:
     using QuadOf = void (CKxParts::*)(DPoint*, double) const;

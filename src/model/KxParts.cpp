@@ -608,7 +608,7 @@ bool CKxParts::GetAttribute(int, void*, int)
     return false;
 }
 
-bool CKxParts::SetAttribute(int, const void*, int)
+bool CKxParts::SetAttribute(int, const void*, const void*)
 {
     return false;
 }

@@ -153,7 +153,7 @@ public:
     virtual std::unique_ptr<CKxParts> Clone(bool share) const;
     virtual void ResetShape();
     virtual bool GetAttribute(int kind, void* data, int extra);
-    virtual bool SetAttribute(int kind, const void* data, int extra);
+    virtual bool SetAttribute(int kind, const void* data, const void* extra);
     virtual int ReservedQuery66() const;
     virtual bool IsCellMode(CKxEventDefine* ctx);
     virtual int ReservedQuery68() const;
