@@ -1,0 +1,6 @@
+#pragma once
+
+class QComboBox;
+
+// Replaces the box's items with the standard point sizes as decimal texts.
+void FillFontSizeCombo(QComboBox* comboBox);
