@@ -122,6 +122,41 @@ TEST(DeviceContextDraw, StyleRunsOnAcrossPolylineCornersAndGapsTakeTheBackground
     EXPECT_EQ(RowBits(image, 30, 10, 16, blue), "111000");
 }
 
+TEST(DeviceContextDraw, AbsurdCoordinatesDrawOnlyWhatIsVisible)
+{
+    // Points far outside the device are walked only where they are visible; the dot pattern keeps
+    // its count over the part that was skipped (device coordinates stop at 2^29).
+    QImage image = dctest::Filled(40, 20, 0xFFFFFFFF);
+    DeviceContext dc(image);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SelectObject(Pen(PS_DOT, 0, RGB(0, 0, 0)));
+    dc.MoveTo(-2000000000, 10);
+    dc.LineTo(2000000000, 10);
+    for (int x = 0; x < 40; ++x)
+        ASSERT_EQ(Rgb(image, x, 10), ((x + (1 << 29)) % 6) < 3 ? kBlack : kWhite) << x;
+
+    const POINT far[] = {{-2000000000, -2000000000}, {2000000000, 5}, {7, 2000000000}};
+    const std::function<void(DeviceContext&)> draws[] = {
+        [&](DeviceContext& d) { d.Polygon(far, 3); },
+        [&](DeviceContext& d) { d.Polyline(far, 3); },
+        [](DeviceContext& d) { d.Ellipse(-2000000000, -2000000000, 2000000000, 2000000000); },
+        [](DeviceContext& d) { d.RoundRect(-2000000000, -3, 2000000000, 2000000000, 2000000000, 99); },
+        [](DeviceContext& d) { d.Rectangle(-2000000000, -2000000000, 2000000000, 2000000000); },
+    };
+    for (const int rop : {R2_COPYPEN, R2_XORPEN}) {
+        for (const auto& draw : draws) {
+            QImage target = dctest::Filled(40, 20, 0xFFFFFFFF);
+            DeviceContext d(target);
+            d.SetROP2(rop);
+            d.SelectObject(Pen(PS_DASH, 0, RGB(255, 0, 0)));
+            d.SelectObject(Brush(HS_CROSS, RGB(0, 0, 255)));
+            draw(d);
+            d.SelectObject(Pen(PS_SOLID, 5, RGB(255, 0, 0)));
+            draw(d);
+        }
+    }
+}
+
 TEST(DeviceContextDraw, HatchGapsShowTheBackgroundOnlyWhenOpaque)
 {
     struct Case

@@ -136,6 +136,15 @@ TEST(DeviceContextRegion, EllipseAndRoundedRectangleStayInsideTheirBox)
     Region plain;
     plain.CreateRoundRectRgn(0, 0, 40, 20, 0, 0);
     EXPECT_TRUE(plain.EqualRgn(Rect(0, 0, 40, 20)));
+
+    // Absurd shapes are made within a window that any device fits in, without running away.
+    Region huge;
+    ASSERT_TRUE(huge.CreateEllipticRgn(-2000000000, -2000000000, 2000000000, 2000000000));
+    EXPECT_TRUE(huge.PtInRegion(0, 0));
+    EXPECT_TRUE(huge.PtInRegion(5000, -5000));
+    const POINT far[] = {{-2000000000, -2000000000}, {2000000000, 0}, {0, 2000000000}};
+    ASSERT_TRUE(huge.CreatePolygonRgn(far, 3, ALTERNATE));
+    EXPECT_TRUE(huge.PtInRegion(0, 0));
 }
 
 TEST(DeviceContextRegion, ClipSelectionCombinesInDeviceUnits)

@@ -35,19 +35,25 @@ CosmeticLine::CosmeticLine(DWORD style)
     default:
         return;
     }
-    m_left = m_pattern[0];
+    for (int i = 0; i < m_count; ++i)
+        m_total += m_pattern[i];
 }
 
 bool CosmeticLine::Advance()
 {
     if (!m_pattern)
         return true;
-    const bool on = (m_index & 1) == 0;
-    if (--m_left == 0) {
-        m_index = (m_index + 1) % m_count;
-        m_left = m_pattern[m_index];
-    }
-    return on;
+    int element = 0;
+    for (int rest = m_phase; rest >= m_pattern[element]; ++element)
+        rest -= m_pattern[element];
+    m_phase = (m_phase + 1) % m_total;
+    return (element & 1) == 0;
+}
+
+void CosmeticLine::Skip(long long steps)
+{
+    if (m_pattern && steps > 0)
+        m_phase = static_cast<int>((m_phase + steps % m_total) % m_total);
 }
 
 } // namespace platform::raster

@@ -12,7 +12,8 @@ namespace platform {
 namespace {
 
 constexpr int kRasterCaps = 0x0001 | 0x0080 | 0x0200 | 0x0800 | 0x2000; // blits, DIBs, stretches
-constexpr double kCoordLimit = 1 << 30;
+// Device coordinates stay where their differences fit an int.
+constexpr double kCoordLimit = 1 << 29;
 
 int RoundToInt(double v)
 {

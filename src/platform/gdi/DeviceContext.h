@@ -31,13 +31,17 @@ struct DcState;
 class DeviceContext
 {
 public:
-    // A device context without a target; CreateCompatibleDC gives it one.
+    // A device context without a target; CreateCompatibleDC gives it one. A memory device context
+    // takes the reference's capabilities (or those of a 96 dpi display without one) and draws into
+    // the bitmap selected into it.
     DeviceContext();
     // Draws into image (RGB32 or ARGB32; other formats are converted in place). The image must
     // outlive the device context.
     explicit DeviceContext(QImage& image);
-    // Draws through an active painter on any device, e.g. a printer or a PDF writer. The painter
-    // must stay active while the device context is used; printing marks a printer device context.
+    // Draws through an active painter on any device, e.g. a printer or a PDF writer; device units
+    // are the painter's coordinates at this call. The painter must outlive the device context and
+    // stay active while it is used (call Flush() before a new page or the painter's end); printing
+    // marks a printer device context.
     DeviceContext(QPainter& painter, bool printing);
     DeviceContext(const DeviceContext&) = default;
     DeviceContext& operator=(const DeviceContext&) = default;
@@ -165,15 +169,20 @@ public:
     bool StretchBlt(int x, int y, int width, int height, const DeviceContext* source, int xSrc, int ySrc,
                     int widthSrc, int heightSrc, DWORD rop);
 
-    // Packed DIBs of 1, 4, 8, 24 and 32 bits, bottom-up or top-down (negative height). The source
-    // rectangle of a bottom-up DIB counts its rows from the bottom. Answer the scan lines copied,
-    // 0 on failure.
+    // Packed DIBs of 1, 4, 8, 24 and 32 bits (BI_RGB, or BI_BITFIELDS with the plain 32-bit masks),
+    // bottom-up or top-down (negative height), colours through DIB_RGB_COLORS tables. The source
+    // rectangle of a bottom-up DIB counts its rows from the bottom. Every stretch mode picks the
+    // source pixel under each destination pixel's centre (COLORONCOLOR); the blending modes are not
+    // built. Answer the scan lines copied, 0 on failure.
     int StretchDIBits(int xDst, int yDst, int wDst, int hDst, int xSrc, int ySrc, int wSrc, int hSrc,
                       const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
     int SetDIBitsToDevice(int xDst, int yDst, DWORD width, DWORD height, int xSrc, int ySrc, UINT startScan,
                           UINT scanLines, const void* bits, const BITMAPINFO* info, UINT usage);
-    // Copies rows of bitmap into bits as a 24- or 32-bit DIB (BI_RGB) described by info's header;
-    // with bits null only the header is completed. Answers the rows copied, 0 on failure.
+    // Copies rows of bitmap into bits as a DIB (BI_RGB) of the depth and row order info's header
+    // asks for: 24 or 32 bits, or 1, 4 or 8 bits through a fixed colour table written to info
+    // (black and white; the 16 standard colours; a 6 x 6 x 6 cube and 40 greys). startScan counts
+    // in storage order. With bits null only the header is completed. Answers the rows copied, 0 on
+    // failure.
     int GetDIBits(const Bitmap& bitmap, UINT startScan, UINT scanLines, void* bits, BITMAPINFO* info,
                   UINT usage) const;
 

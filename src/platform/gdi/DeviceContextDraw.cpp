@@ -222,9 +222,9 @@ void StrokeCosmetic(DcState& st, const std::vector<Figure>& figures, DWORD style
             raster::CosmeticLine line(style);
             const size_t n = f.points.size();
             for (size_t i = 0; i + 1 < n; ++i)
-                line.Segment(f.points[i], f.points[i + 1], plot);
+                line.Segment(f.points[i], f.points[i + 1], clip.Bounds(), plot);
             if (f.closed && n > 1)
-                line.Segment(f.points[n - 1], f.points[0], plot);
+                line.Segment(f.points[n - 1], f.points[0], clip.Bounds(), plot);
         }
     };
     if (style != PS_SOLID || rop2 != R2_COPYPEN || (st.kind != DcState::Kind::Painter && !st.antialias)) {

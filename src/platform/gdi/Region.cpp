@@ -33,8 +33,11 @@ int KindOf(const QRegion& region)
 
 QRegion RoundRectRegion(const QRectF& box, double cornerWidth, double cornerHeight)
 {
+    // Rasterised row by row, so kept within the window of rasterised regions.
+    const QRect window(QPoint(-raster::kRegionLimit, -raster::kRegionLimit),
+                       QPoint(raster::kRegionLimit, raster::kRegionLimit));
     raster::RegionBuilder builder;
-    raster::ForEachRoundRectRun(box, cornerWidth, cornerHeight,
+    raster::ForEachRoundRectRun(box, cornerWidth, cornerHeight, window,
                                 [&builder](int y, int x0, int x1) { builder.AddRun(y, x0, x1); });
     return builder.Finish();
 }

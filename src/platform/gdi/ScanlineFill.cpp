@@ -99,7 +99,8 @@ QRegion PolygonRegion(const std::vector<QPolygonF>& polygons, bool winding)
     QRectF box;
     for (const QPolygonF& polygon : polygons)
         box = box.united(polygon.boundingRect());
-    const double limit = 1 << 28;
+    // Shapes are rasterised row by row, so a region keeps to a window that any device fits in.
+    const double limit = kRegionLimit;
     const QRect bounds(QPoint(int(std::clamp(std::floor(box.left()) - 1, -limit, limit)),
                               int(std::clamp(std::floor(box.top()) - 1, -limit, limit))),
                        QPoint(int(std::clamp(std::ceil(box.right()) + 1, -limit, limit)),

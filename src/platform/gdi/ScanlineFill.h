@@ -16,7 +16,10 @@ namespace platform::raster {
 void FillPolygons(const std::vector<QPolygonF>& polygons, bool winding, const QRect& bounds,
                   const std::function<void(int, int, int)>& run);
 
-// The device region covered by the polygons under the same rule.
+// Rasterised regions keep within this many device pixels of the origin.
+constexpr int kRegionLimit = 1 << 16;
+
+// The device region covered by the polygons under the same rule, within kRegionLimit.
 QRegion PolygonRegion(const std::vector<QPolygonF>& polygons, bool winding);
 
 } // namespace platform::raster

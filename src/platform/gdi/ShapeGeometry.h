@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPolygonF>
+#include <QRect>
 #include <QRectF>
 
 #include <algorithm>
@@ -17,17 +18,18 @@ QPolygonF RoundRectPolygon(const QRectF& box, double cornerWidth, double cornerH
 // A cubic Bezier spline of 3n + 1 points, flattened; the first point is included.
 QPolygonF FlattenBezier(const QPointF* points, int count);
 
-// Horizontal runs [x0, x1) of the pixels whose centres lie in the ellipse inscribed in box, or in
-// box with elliptical corners; for regions.
+// Horizontal runs [x0, x1) of the pixels within window whose centres lie in box with elliptical
+// corners (corners as large as the box give the inscribed ellipse); for regions.
 template <typename F>
-void ForEachRoundRectRun(const QRectF& box, double cornerWidth, double cornerHeight, F&& run)
+void ForEachRoundRectRun(const QRectF& box, double cornerWidth, double cornerHeight, const QRect& window,
+                         F&& run)
 {
     if (box.width() <= 0 || box.height() <= 0)
         return;
     const double rx = std::clamp(cornerWidth / 2, 0.0, box.width() / 2);
     const double ry = std::clamp(cornerHeight / 2, 0.0, box.height() / 2);
-    const int yFirst = static_cast<int>(std::ceil(box.top() - 0.5));
-    const int yEnd = static_cast<int>(std::ceil(box.bottom() - 0.5));
+    const int yFirst = std::max(window.top(), static_cast<int>(std::ceil(box.top() - 0.5)));
+    const int yEnd = std::min(window.bottom() + 1, static_cast<int>(std::ceil(box.bottom() - 0.5)));
     for (int y = yFirst; y < yEnd; ++y) {
         const double yc = y + 0.5;
         double inset = 0;
@@ -42,8 +44,8 @@ void ForEachRoundRectRun(const QRectF& box, double cornerWidth, double cornerHei
                 continue;
             inset = rx - rx * std::sqrt(1 - t * t);
         }
-        const int x0 = static_cast<int>(std::ceil(box.left() + inset - 0.5));
-        const int x1 = static_cast<int>(std::ceil(box.right() - inset - 0.5));
+        const int x0 = std::max(window.left(), static_cast<int>(std::ceil(box.left() + inset - 0.5)));
+        const int x1 = std::min(window.right() + 1, static_cast<int>(std::ceil(box.right() - inset - 0.5)));
         if (x0 < x1)
             run(y, x0, x1);
     }
