@@ -290,6 +290,38 @@ TEST(DeviceContextDraw, WidePensHaveTheirEndCaps)
     EXPECT_EQ(Rgb(image, 24, 24), kWhite);
 }
 
+TEST(DeviceContextDraw, PenWidthFollowsTheMappingUnlessCosmetic)
+{
+    struct Case
+    {
+        const char* name;
+        Pen pen;
+        int pixels;
+    };
+    const Case cases[] = {
+        {"width 0", Pen(PS_SOLID, 0, RGB(0, 0, 0)), 1},
+        {"width 1", Pen(PS_SOLID, 1, RGB(0, 0, 0)), 4},
+        {"dotted width 1", Pen(PS_DOT, 1, RGB(0, 0, 0)), 4},
+        {"extended cosmetic", Pen::Extended(PS_COSMETIC | PS_SOLID, 1, RGB(0, 0, 0)), 1},
+        {"extended geometric", Pen::Extended(PS_GEOMETRIC | PS_ENDCAP_FLAT, 2, RGB(0, 0, 0)), 8},
+    };
+    for (const Case& c : cases) {
+        QImage image = dctest::Filled(80, 40, 0xFFFFFFFF);
+        DeviceContext dc(image);
+        dc.SetAntialiasing(false);
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(1, 1);
+        dc.SetViewportExt(4, 4);
+        dc.MoveTo(2, 5);
+        dc.SelectObject(c.pen);
+        dc.LineTo(18, 5);
+        int pixels = 0;
+        for (int y = 0; y < 40; ++y)
+            pixels += Rgb(image, 40, y) == kBlack;
+        EXPECT_EQ(pixels, c.pixels) << c.name;
+    }
+}
+
 TEST(DeviceContextDraw, AntialiasingOnlyForCopyPenDrawing)
 {
     auto countMixed = [](const QImage& image) {

@@ -30,7 +30,7 @@ Pen Pen::Extended(DWORD style, DWORD width, COLORREF color)
     if (pen.IsGeometric())
         pen.m_width = static_cast<int>(width > 0x7FFFFFF ? 0x7FFFFFF : width);
     else
-        pen.m_width = 1;
+        pen.m_width = 0; // cosmetic: one device pixel at every zoom
     if (pen.Style() == PS_INSIDEFRAME)
         pen.m_style = (style & ~PS_STYLE_MASK) | PS_SOLID;
     return pen;

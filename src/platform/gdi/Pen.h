@@ -5,9 +5,10 @@
 
 namespace platform {
 
-// A pen as a value. Cosmetic pens are one device pixel wide whatever their width says (0 or 1);
-// a pen of CreatePen with a width above 1, and every PS_GEOMETRIC pen, is geometric: its width is
-// in logical units and it has end caps and joins.
+// A pen as a value. A pen of width 0, and an extended cosmetic pen, is one device pixel wide at
+// every zoom. Other widths are logical units: a pen that comes out wider than one device pixel is
+// drawn geometric (with its end caps and joins; a CreatePen pen has round ones and draws its dashes
+// solid), a narrower one as one pixel with its style.
 class Pen
 {
 public:
