@@ -88,6 +88,9 @@ public:
     // The box of the same unrotated sweep.
     static DRect ArcBounds(const DRect& rect, DPoint start, DPoint end, bool withCentre);
     void DrawArcArrows(const DRect& rect, DPoint start, DPoint end, double angle, DPoint rotationCentre);
+    // The outline of DrawRoundRect: four quarter arcs, corner radii limited to half the sides.
+    int RoundRectPoints(DPoint* out, int capacity, const DRect& rect, double cornerWidth, double cornerHeight,
+                        double angle, DPoint rotationCentre) const;
 
     // Point buffers of the shapes.
     static constexpr int kArcCapacity = 370;
@@ -102,7 +105,7 @@ protected:
     // The current dash-table row: element count, then the elements in line widths.
     const int* DashRow() const;
     void RefillDash();
-    // Logical width to device pixels, horizontal component, magnitude.
+    // A logical width in device pixels (horizontal component).
     int LogicalToDeviceWidth(int logical) const;
     // Fills the stop lookup from the current stops and repeat count.
     void BuildStopLookup();
