@@ -1,0 +1,50 @@
+#include "render/Memory.h"
+
+#include <cstdlib>
+#include <cstring>
+
+// Blocks come from calloc: fresh large blocks arrive zero-filled from the system, and freed ones are
+// kept by the allocator for the next picture, which spares the page faults of a new mapping per
+// picture (they cost far more than zeroing a reused block).
+CMemory::CMemory(int size)
+{
+    Alloc(size);
+}
+
+CMemory::~CMemory()
+{
+    Free();
+}
+
+void* CMemory::Alloc(int size)
+{
+    Free();
+    if (size <= 0)
+        return nullptr;
+    void* p = std::calloc(static_cast<std::size_t>(size), 1);
+    if (!p)
+        return nullptr;
+    m_ptr = p;
+    m_size = size;
+    return m_ptr;
+}
+
+bool CMemory::Free()
+{
+    if (!m_ptr)
+        return false;
+    std::free(m_ptr);
+    m_ptr = nullptr;
+    m_size = 0;
+    return true;
+}
+
+void* CMemory::CopyFrom(const CMemory& other)
+{
+    if (&other == this)
+        return m_ptr;
+    if (!Alloc(other.m_size))
+        return nullptr;
+    std::memcpy(m_ptr, other.m_ptr, static_cast<std::size_t>(m_size));
+    return m_ptr;
+}

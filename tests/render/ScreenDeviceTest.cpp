@@ -1,0 +1,178 @@
+#include "render/Screen.h"
+
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/GdiConstants.h"
+#include "render/ScreenTestSupport.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+using namespace screentest;
+
+namespace {
+
+// Deterministic coloured noise, so that a row or column out of place shows.
+QImage Noise(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    std::uint32_t state = 12345;
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            state = state * 1664525u + 1013904223u;
+            row[x] = 0xFF000000u | (state >> 8);
+        }
+    }
+    return image;
+}
+
+COLORREF ImageRgb(const QImage& image, int x, int y)
+{
+    const QRgb c = image.pixel(x, y);
+    return RGB(qRed(c), qGreen(c), qBlue(c));
+}
+
+// The first picture pixel that differs from the image's region at (left, top), as "x,y"; empty when none.
+std::string FirstDifference(const BITMAPINFOHEADER* picture, const QImage& image, int left, int top)
+{
+    for (int y = 0; y < picture->biHeight; ++y)
+        for (int x = 0; x < picture->biWidth; ++x)
+            if (GetRgb(picture, x, y) != ImageRgb(image, left + x, top + y))
+                return std::to_string(x) + "," + std::to_string(y);
+    return {};
+}
+
+} // namespace
+
+TEST(ScreenDevice, CaptureBandsStayWithinFiveMegabytes)
+{
+    struct Case
+    {
+        int width, height, bits;
+        int count, rows;
+    };
+    const Case cases[] = {
+        {2000, 2000, 32, 4, 500}, // 16,000,000 bytes
+        {2000, 2000, 24, 3, 667}, // 12,000,000 bytes: the last band takes 666 rows
+        {100, 100, 32, 1, 100},   {1, 1, 1, 1, 1}, {0, 100, 32, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << "x" << c.bits);
+        const CScreen::Bands bands = CScreen::CaptureBands(c.width, c.height, c.bits);
+        EXPECT_EQ(bands.count, c.count);
+        EXPECT_EQ(bands.rows, c.rows);
+    }
+}
+
+TEST(ScreenDevice, CaptureInBandsCopiesEveryRow)
+{
+    QImage image = Noise(2000, 2000);
+    platform::DeviceContext dc(image);
+    ASSERT_EQ(dc.GetDeviceCaps(BITSPIXEL), 32); // four bands
+    CScreen screen;
+    ASSERT_TRUE(screen.CaptureDC(dc, RECT{0, 0, 2000, 2000}));
+    const BITMAPINFOHEADER* picture = screen.GetImageDib();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->biWidth, 2000);
+    EXPECT_EQ(picture->biHeight, 2000);
+    EXPECT_EQ(picture->biBitCount, 24);
+    EXPECT_EQ(screen.GetMaskDib(), nullptr);
+    EXPECT_EQ(FirstDifference(picture, image, 0, 0), "");
+}
+
+TEST(ScreenDevice, CaptureTakesALogicalRectangleAndRestoresTheMapping)
+{
+    QImage image = Noise(120, 90);
+    platform::DeviceContext dc(image);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(10, 10);
+    dc.SetViewportExt(20, 20); // two device pixels per logical unit
+    dc.SetWindowOrg(-5, 0);
+    CScreen screen;
+    ASSERT_TRUE(screen.CaptureDC(dc, RECT{5, 10, 30, 40})); // device (20, 20) to (70, 80)
+    const BITMAPINFOHEADER* picture = screen.GetImageDib();
+    ASSERT_EQ(picture->biWidth, 50);
+    ASSERT_EQ(picture->biHeight, 60);
+    EXPECT_EQ(FirstDifference(picture, image, 20, 20), "");
+    EXPECT_EQ(dc.GetMapMode(), MM_ANISOTROPIC);
+    EXPECT_EQ(dc.GetWindowOrg().x, -5);
+    EXPECT_EQ(dc.GetViewportExt().cx, 20);
+
+    EXPECT_FALSE(screen.CaptureDC(dc, RECT{5, 5, 5, 40})); // empty
+}
+
+TEST(ScreenDevice, CreateFromBitmapTakesRowsCountedFromTheBottom)
+{
+    platform::Bitmap bitmap(Noise(7, 10));
+    CScreen screen;
+    CMemory* block = screen.CreateFromBitmap(nullptr, bitmap, 24, 2, 3);
+    ASSERT_NE(block, nullptr);
+    const BITMAPINFOHEADER* picture = screen.GetImageDib();
+    EXPECT_EQ(static_cast<void*>(const_cast<BITMAPINFOHEADER*>(picture)), block->GetPtr());
+    EXPECT_EQ(picture->biHeight, 3);
+    EXPECT_EQ(picture->biSizeImage, 24u * 3);
+    // Bottom-up rows 2..4 are image rows 7..5.
+    EXPECT_EQ(FirstDifference(picture, *bitmap.Image(), 0, 5), "");
+
+    struct Depth
+    {
+        int asked, made;
+    };
+    for (const Depth d : {Depth{0, 1}, Depth{2, 4}, Depth{5, 8}, Depth{9, 24}, Depth{32, 24}}) {
+        ASSERT_NE(screen.CreateFromBitmap(nullptr, bitmap, d.asked), nullptr) << d.asked;
+        EXPECT_EQ(screen.GetImageDib()->biBitCount, d.made);
+        EXPECT_EQ(screen.GetImageDib()->biHeight, 10);
+    }
+
+    // More rows than the bitmap has: no picture.
+    EXPECT_EQ(screen.CreateFromBitmap(nullptr, bitmap, 24, 8, 3), nullptr);
+    EXPECT_EQ(screen.GetImageDib(), nullptr);
+    EXPECT_EQ(screen.CreateFromBitmap(nullptr, platform::Bitmap(), 24), nullptr);
+}
+
+TEST(ScreenDevice, DrawToDeviceSetsThePictureAtItsCorner)
+{
+    CScreen screen;
+    ASSERT_TRUE(screen.Create(3, 2, false));
+    FillRgb(screen.GetImageDib(), 200, 10, 20);
+    SetRgb(screen.GetImageDib(), 0, 0, 1, 2, 3);
+    QImage image(10, 10, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    platform::DeviceContext dc(image);
+    EXPECT_EQ(screen.DrawToDevice(dc, 4, 5, 3, 2), 2);
+    EXPECT_EQ(ImageRgb(image, 4, 5), RGB(1, 2, 3));
+    EXPECT_EQ(ImageRgb(image, 6, 6), RGB(200, 10, 20));
+    EXPECT_EQ(ImageRgb(image, 7, 6), RGB(255, 255, 255));
+    EXPECT_EQ(ImageRgb(image, 4, 7), RGB(255, 255, 255));
+
+    CScreen empty;
+    EXPECT_EQ(empty.DrawToDevice(dc, 0, 0, 3, 2), 0);
+}
+
+TEST(ScreenDevice, StretchDrawNeverLosesAColumnOrRowToRounding)
+{
+    CScreen screen;
+    ASSERT_TRUE(screen.Create(101, 101, false));
+    FillRgb(screen.GetImageDib(), 255, 0, 0);
+    struct Case
+    {
+        int width, height;
+        int drawnWidth, drawnHeight;
+    };
+    for (const Case c : {Case{100, 100, 101, 101}, Case{99, 101, 99, 101}, Case{101, 50, 101, 50}}) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        QImage image(110, 110, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        platform::DeviceContext dc(image);
+        EXPECT_GT(screen.StretchDraw(dc, 0, 0, c.width, c.height, 0, 0, 101, 101, DIB_RGB_COLORS, SRCCOPY),
+                  0);
+        EXPECT_EQ(ImageRgb(image, c.drawnWidth - 1, 0), RGB(255, 0, 0));
+        EXPECT_EQ(ImageRgb(image, c.drawnWidth, 0), RGB(255, 255, 255));
+        EXPECT_EQ(ImageRgb(image, 0, c.drawnHeight - 1), RGB(255, 0, 0));
+        EXPECT_EQ(ImageRgb(image, 0, c.drawnHeight), RGB(255, 255, 255));
+    }
+}
