@@ -1,0 +1,48 @@
+#include "model/AppServices.h"
+
+namespace {
+
+// The version of current document files, held outside a load.
+constexpr int kDocumentVersion = 512;
+
+// No window exists: nothing is listed or shown, and direct printing keeps its default (off).
+class NoAppServices final : public AppServices
+{
+public:
+    bool HasMainWindow() const override { return false; }
+    void AddPartToObjectList(CKxParts*) override {}
+    void RemovePartFromObjectList(CKxParts*) override {}
+    void PurgeObjectList() override {}
+    void RebuildObjectList(CKxPartsContainer*) override {}
+    void ClearViewPages() override {}
+    void InvalidateViews() override {}
+    int GetLoadVersion() const override { return m_loadVersion; }
+    void SetLoadVersion(int version) override { m_loadVersion = version; }
+    bool IsPrinting() const override { return false; }
+    bool IsPrintDirectOff(const platform::DeviceContext&) const override { return true; }
+
+private:
+    int m_loadVersion = kDocumentVersion;
+};
+
+NoAppServices& builtInServices()
+{
+    static NoAppServices services;
+    return services;
+}
+
+AppServices* g_installed = nullptr;
+
+} // namespace
+
+AppServices& GetAppServices()
+{
+    return g_installed ? *g_installed : builtInServices();
+}
+
+AppServices* SetAppServices(AppServices* services)
+{
+    AppServices* previous = g_installed;
+    g_installed = services;
+    return previous;
+}

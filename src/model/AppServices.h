@@ -1,0 +1,48 @@
+#pragma once
+
+class CKxParts;
+class CKxPartsContainer;
+
+namespace platform {
+class DeviceContext;
+}
+
+// What the document model needs of the application: the main frame's object list, the views, the
+// version of the document being loaded and the printing state. The model calls only this; the
+// application installs its implementation at start-up, and without one the model runs against
+// built-in services that behave as if no window existed.
+class AppServices
+{
+public:
+    virtual ~AppServices() = default;
+
+    // Whether the main window has been created (and not yet destroyed).
+    virtual bool HasMainWindow() const = 0;
+
+    // The main frame's object list. Adding a part that is already listed does nothing; purging drops
+    // the entries whose part has left the page; rebuilding lists the parts of the given page (null:
+    // an empty list).
+    virtual void AddPartToObjectList(CKxParts* part) = 0;
+    virtual void RemovePartFromObjectList(CKxParts* part) = 0;
+    virtual void PurgeObjectList() = 0;
+    virtual void RebuildObjectList(CKxPartsContainer* page) = 0;
+
+    // The views: forget the page they show (before the document deletes its pages), and repaint.
+    virtual void ClearViewPages() = 0;
+    virtual void InvalidateViews() = 0;
+
+    // The file version of the document being loaded; the current version outside a load.
+    virtual int GetLoadVersion() const = 0;
+    virtual void SetLoadVersion(int version) = 0;
+
+    // A print job is running.
+    virtual bool IsPrinting() const = 0;
+    // True when drawing into dc may take the off-screen road: dc is not a printer, or direct
+    // printing is switched off.
+    virtual bool IsPrintDirectOff(const platform::DeviceContext& dc) const = 0;
+};
+
+// The installed services, or the built-in ones when none are installed.
+AppServices& GetAppServices();
+// Installs services (not owned; null goes back to the built-in ones) and returns the previous ones.
+AppServices* SetAppServices(AppServices* services);

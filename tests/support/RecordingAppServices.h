@@ -1,0 +1,75 @@
+#pragma once
+
+#include "model/AppServices.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+// Stands in for the application while it lives: records what the model asks of it, keeps an object
+// list of its own and answers the state questions as the test sets them.
+class RecordingAppServices : public AppServices
+{
+public:
+    struct Call
+    {
+        std::string name;
+        const void* argument;
+    };
+
+    RecordingAppServices() : m_previous(SetAppServices(this)) {}
+    ~RecordingAppServices() override { SetAppServices(m_previous); }
+    RecordingAppServices(const RecordingAppServices&) = delete;
+    RecordingAppServices& operator=(const RecordingAppServices&) = delete;
+
+    bool HasMainWindow() const override { return mainWindow; }
+
+    void AddPartToObjectList(CKxParts* part) override
+    {
+        record("AddPartToObjectList", part);
+        if (std::find(objectList.begin(), objectList.end(), part) == objectList.end())
+            objectList.push_back(part);
+    }
+    void RemovePartFromObjectList(CKxParts* part) override
+    {
+        record("RemovePartFromObjectList", part);
+        objectList.erase(std::remove(objectList.begin(), objectList.end(), part), objectList.end());
+    }
+    void PurgeObjectList() override { record("PurgeObjectList", nullptr); }
+    void RebuildObjectList(CKxPartsContainer* page) override { record("RebuildObjectList", page); }
+
+    void ClearViewPages() override { record("ClearViewPages", nullptr); }
+    void InvalidateViews() override { record("InvalidateViews", nullptr); }
+
+    int GetLoadVersion() const override { return loadVersion; }
+    void SetLoadVersion(int version) override
+    {
+        record("SetLoadVersion", nullptr);
+        loadVersion = version;
+    }
+
+    bool IsPrinting() const override { return printing; }
+    bool IsPrintDirectOff(const platform::DeviceContext&) const override { return printDirectOff; }
+
+    // The names of the calls made so far, in order.
+    std::vector<std::string> callNames() const
+    {
+        std::vector<std::string> names;
+        for (const Call& call : calls)
+            names.push_back(call.name);
+        return names;
+    }
+
+    bool mainWindow = true;
+    int loadVersion = 512;
+    bool printing = false;
+    bool printDirectOff = true;
+    std::vector<Call> calls;
+    // The parts on the object list, in the order they were first added.
+    std::vector<CKxParts*> objectList;
+
+private:
+    void record(const char* name, const void* argument) { calls.push_back(Call{name, argument}); }
+
+    AppServices* m_previous;
+};
