@@ -28,12 +28,19 @@ DPoint Middle(const DPoint& a, const DPoint& b)
     return DPoint{(a.x + b.x) / 2, (a.y + b.y) / 2};
 }
 
+// The polar rotation is not exact even for a zero angle, so an upright rectangle is never turned.
+void Turn(double degrees, const DPoint& centre, DPoint* points, int n)
+{
+    if (degrees != 0)
+        RotatePoints(Radians(degrees), centre, points, n);
+}
+
 // A scale factor from the fixed coordinate, the old and the new moving coordinate; a box without extent
 // on that axis keeps its size instead of dividing by zero.
-double Factor(double fixed, double from, double to)
+double Factor(double extent, double fixed, double from, double to)
 {
     const double denominator = fixed - from;
-    return denominator == 0 ? 1.0 : (fixed - to) / denominator;
+    return extent == 0 || denominator == 0 ? 1.0 : (fixed - to) / denominator;
 }
 
 } // namespace
@@ -87,10 +94,10 @@ void CKxRectParts::ScaledCorners(CKxEventDefine* ctx, double sx, double sy, doub
     const DPoint origin{ox, oy};
     if (ctx && !CanScaleFreely(ctx)) {
         const double s = std::min(sx, sy);
-        RotatePoints(-Radians(m_dAngle), origin, corners, n);
+        Turn(-m_dAngle, origin, corners, n);
         for (int i = 0; i < n; ++i)
             corners[i] = DPoint{ox + s * (corners[i].x - ox), oy + s * (corners[i].y - oy)};
-        RotatePoints(Radians(m_dAngle), origin, corners, n);
+        Turn(m_dAngle, origin, corners, n);
         return;
     }
     for (int i = 0; i < n; ++i)
@@ -126,19 +133,19 @@ void CKxRectParts::HandleMovedCorners(int handle, double dx, double dy, DPoint* 
     const DPoint f = quad[kFixed[handle]];
     DPoint o = quad[kMoving[handle]];
     DPoint m{o.x + dx, o.y + dy};
-    const double angle = Radians(m_dAngle);
-    RotatePoint(-angle, f, &o);
-    RotatePoint(-angle, f, &m);
-    double sx = Factor(f.x, o.x, m.x);
-    double sy = Factor(f.y, o.y, m.y);
+    Turn(-m_dAngle, f, &o, 1);
+    Turn(-m_dAngle, f, &m, 1);
+    // In the part's own frame the denominators are its width and height, which turning blurs.
+    double sx = Factor(m_pPoints[1].x - m_pPoints[0].x, f.x, o.x, m.x);
+    double sy = Factor(m_pPoints[1].y - m_pPoints[0].y, f.y, o.y, m.y);
     if (handle == 1 || handle == 5)
         sx = 1;
     if (handle == 3 || handle == 7)
         sy = 1;
-    RotatePoints(-angle, f, corners, n);
+    Turn(-m_dAngle, f, corners, n);
     for (int i = 0; i < n; ++i)
         corners[i] = DPoint{f.x + sx * (corners[i].x - f.x), f.y + sy * (corners[i].y - f.y)};
-    RotatePoints(angle, f, corners, n);
+    Turn(m_dAngle, f, corners, n);
 }
 
 void CKxRectParts::MoveHandle(CKxEventDefine*, int handle, double dx, double dy)
@@ -146,7 +153,7 @@ void CKxRectParts::MoveHandle(CKxEventDefine*, int handle, double dx, double dy)
     if (m_bLocked || handle < 0 || handle > 7)
         return;
     DPoint* corners = GetPoints();
-    if (!corners)
+    if (!corners || m_nPoints < 2)
         return;
     HandleMovedCorners(handle, dx, dy, corners);
     Normalize(true);
@@ -165,9 +172,9 @@ void CKxRectParts::Rotate(double degrees, const DPoint* centre)
         if (!m_pRotated)
             RecalcRotated();
         const DPoint c = centre ? *centre : PointsBounds().CenterPoint();
-        RotatePoints(-Radians(m_dAngle), c, m_pRotated.get(), m_nRotated);
+        Turn(-m_dAngle, c, m_pRotated.get(), m_nRotated);
         m_dAngle = NormalizeDegrees(m_dAngle + degrees);
-        RotatePoints(Radians(m_dAngle), c, m_pRotated.get(), m_nRotated);
+        Turn(m_dAngle, c, m_pRotated.get(), m_nRotated);
     }
     Normalize(true);
 }
@@ -189,7 +196,8 @@ void CKxRectParts::MakeSquare()
     DRect b;
     BoundingDRect(&b, quad, 4);
     DPoint upright[4];
-    RotatedRectQuad(-Radians(m_dAngle), b.left, b.top, b.right, b.bottom, upright);
+    RectToQuad(b.left, b.top, b.right, b.bottom, upright);
+    Turn(-m_dAngle, b.CenterPoint(), upright, 4);
     DRect size;
     BoundingDRect(&size, upright, 4);
     const double w = size.right - size.left;
@@ -266,10 +274,11 @@ void CKxRectParts::QuadOfCorners(const DPoint* corners, DPoint quad[4]) const
 {
     DPoint upright[2] = {corners[0], corners[1]};
     const DPoint c = Middle(upright[0], upright[1]);
-    RotatePoints(-Radians(m_dAngle), c, upright, 2);
+    Turn(-m_dAngle, c, upright, 2);
     DRect b;
     BoundingDRect(&b, upright, 2);
-    RotatedRectQuad(Radians(m_dAngle), b.left, b.top, b.right, b.bottom, quad);
+    RectToQuad(b.left, b.top, b.right, b.bottom, quad);
+    Turn(m_dAngle, b.CenterPoint(), quad, 4);
 }
 
 void CKxRectParts::DrawScaleFeedback(CKxEventDefine* ctx, double sx, double sy, double ox, double oy)
@@ -367,19 +376,16 @@ void CKxRectParts::RecalcRotated()
         m_nRotated = m_nPoints;
     }
     std::copy(m_pPoints.get(), m_pPoints.get() + m_nPoints, m_pRotated.get());
-    if (m_dAngle != 0)
-        RotatePoints(Radians(m_dAngle), PointsBounds().CenterPoint(), m_pRotated.get(), m_nRotated);
+    Turn(m_dAngle, PointsBounds().CenterPoint(), m_pRotated.get(), m_nRotated);
 }
 
 void CKxRectParts::Normalize(bool recompute)
 {
     if (m_pRotated && m_nRotated == m_nPoints) {
         std::copy(m_pRotated.get(), m_pRotated.get() + m_nPoints, m_pPoints.get());
-        if (m_dAngle != 0) {
-            DRect b;
-            BoundingDRect(&b, m_pRotated.get(), m_nRotated);
-            RotatePoints(-Radians(m_dAngle), b.CenterPoint(), m_pPoints.get(), m_nPoints);
-        }
+        DRect b;
+        BoundingDRect(&b, m_pRotated.get(), m_nRotated);
+        Turn(-m_dAngle, b.CenterPoint(), m_pPoints.get(), m_nPoints);
     }
     if (m_nPoints >= 2) {
         if (m_pPoints[1].x < m_pPoints[0].x)
@@ -396,7 +402,8 @@ void CKxRectParts::GetQuad(DPoint out[4], double margin) const
     DRect b = PointsBounds();
     if (margin != 0)
         b.Inflate(margin, margin);
-    RotatedRectQuad(Radians(m_dAngle), b.left, b.top, b.right, b.bottom, out);
+    RectToQuad(b.left, b.top, b.right, b.bottom, out);
+    Turn(m_dAngle, b.CenterPoint(), out, 4);
 }
 
 std::unique_ptr<CKxParts> CKxRectParts::Clone(bool) const
