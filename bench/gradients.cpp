@@ -1,4 +1,5 @@
 #include "platform/gdi/DeviceContext.h"
+#include "render/FDC.h"
 #include "render/Gradient.h"
 
 #include <QImage>
@@ -27,22 +28,46 @@ static GradientSettings Settings(int kind, int resolution)
     return s;
 }
 
-// One gradient picture of the largest side for each kind, stretched over the whole page.
+// A drawing context whose gradient the benchmark sets.
+class GradientFDC : public CFDC
+{
+public:
+    using CFDC::CFDC;
+
+    void Set(const GradientSettings& s)
+    {
+        m_fillKind = 3;
+        m_fillColor = RGB(255, 255, 255);
+        m_gradientKind = s.kind;
+        m_gradientResolution = s.resolution;
+        m_gradientAngle = s.angle;
+        m_gradientCenterX = s.centre.x;
+        m_gradientCenterY = s.centre.y;
+        m_gradientBlock[0] = s.flags;
+        m_gradientBlock[1] = s.param1;
+        m_gradientBlock[2] = s.param2;
+        m_stopCount = s.stops.count;
+        for (int i = 0; i < kGradientMaxStops; ++i) {
+            m_stopPositions[i] = s.stops.positions[i];
+            m_stopColors[i] = s.stops.colors[i];
+        }
+        m_repeatCount = s.stops.repeat;
+    }
+};
+
+// The whole page filled through the drawing context: the picture of the largest side, clipped to the
+// page's outline and stretched over it.
 static void BM_FillA4Page(benchmark::State& state)
 {
-    const GradientSettings settings = Settings(static_cast<int>(state.range(0)), 512);
     QImage page(kPageWidth, kPageHeight, QImage::Format_RGB32);
     page.fill(Qt::white);
     platform::DeviceContext dc(page);
+    GradientFDC fdc(dc);
+    fdc.Set(Settings(static_cast<int>(state.range(0)), 512));
     const DRect box{0, 0, kPageWidth, kPageHeight};
+    const DPoint outline[] = {{0, 0}, {kPageWidth, 0}, {kPageWidth, kPageHeight}, {0, kPageHeight}};
     for (auto _ : state) {
-        const GradientSpec spec = MakeGradientSpec(settings, box, box, 15, box.CenterPoint());
-        const platform::GlobalBlock picture = MakeGradientDib(spec, GradientRamp(settings.stops));
-        const platform::GlobalLockGuard lock(picture.get());
-        dc.SetStretchBltMode(COLORONCOLOR);
-        dc.StretchDIBits(0, 0, kPageWidth, kPageHeight, 0, 0, spec.side, spec.side,
-                         lock.as<BYTE>() + sizeof(BITMAPINFOHEADER), lock.as<BITMAPINFO>(), DIB_RGB_COLORS,
-                         SRCCOPY);
+        fdc.FillPolygon(outline, 4, box, 15, box.CenterPoint());
         benchmark::DoNotOptimize(page.constBits());
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kPageWidth * kPageHeight);
