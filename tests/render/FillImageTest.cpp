@@ -170,3 +170,18 @@ TEST(FillImage, RotatedRectNeedsAnImageFillAndAnArea)
         EXPECT_TRUE(AllWhite(dc.Image())) << c.name;
     }
 }
+
+TEST(FillImage, RotatedRectDrawsThroughTheMaskCopy)
+{
+    for (const bool opaque : {true, false}) {
+        platform::RecordingDeviceContext dc(200, 200);
+        platform::GlobalBlock image(CreateSolidDib24(4, 4, kGreen));
+        const platform::HGLOBAL mask = CreateMaskDib(4, 4, opaque);
+        FillFDC fdc(dc);
+        fdc.m_fillKind = 4;
+        fdc.SetFillImage(image.get(), MASK_INFO{mask, static_cast<DWORD>(platform::GlobalSize(mask)), 4, 4});
+        fdc.FillImageRotatedRect(DRect{20, 20, 80, 60}, 0, DPoint{50, 40});
+        EXPECT_EQ(PixelAt(dc.Image(), 50, 40), opaque ? kGreen : kWhite)
+            << (opaque ? "opaque" : "transparent");
+    }
+}
