@@ -1,5 +1,6 @@
 #include "image/DIB.h"
 
+#include "image/DIBDrawMasked.h"
 #include "image/DibView.h"
 #include "platform/gdi/DeviceContext.h"
 
@@ -10,6 +11,12 @@ void CDIB::Draw(platform::DeviceContext& dc, const RECT& rect, bool /*usePalette
     DibView view(m_hDib, DibView::Standard);
     if (!view)
         return;
+    // A masked image is blended over what the target already shows, then drawn like a plain one.
+    const std::unique_ptr<CMemory> blended = BlendDibOverTarget(*this, dc, rect);
+    const auto* header = blended ? static_cast<const BITMAPINFOHEADER*>(blended->GetPtr())
+                                 : reinterpret_cast<const BITMAPINFOHEADER*>(view.header());
+    const void* bits = blended ? static_cast<const BYTE*>(blended->GetPtr()) + sizeof(BITMAPINFOHEADER)
+                               : view.bits();
     int x = rect.left;
     int y = rect.top;
     int width = static_cast<int>(static_cast<std::int64_t>(rect.right) - rect.left);
@@ -26,7 +33,7 @@ void CDIB::Draw(platform::DeviceContext& dc, const RECT& rect, bool /*usePalette
         }
     }
     const int oldMode = dc.SetStretchBltMode(COLORONCOLOR);
-    dc.StretchDIBits(x, y, width, height, 0, 0, view.width(), view.height(), view.bits(),
-                     reinterpret_cast<const BITMAPINFO*>(view.header()), DIB_RGB_COLORS, SRCCOPY);
+    dc.StretchDIBits(x, y, width, height, 0, 0, header->biWidth, header->biHeight, bits,
+                     reinterpret_cast<const BITMAPINFO*>(header), DIB_RGB_COLORS, SRCCOPY);
     dc.SetStretchBltMode(oldMode);
 }

@@ -101,3 +101,17 @@ TEST(DibDrawMasked, GivesNothingWithoutAMaskToUse)
     image.release();
     EXPECT_EQ(BlendDibOverTarget(plain, dc, RECT{0, 0, 4, 4}), nullptr);
 }
+
+TEST(DibDrawMasked, DrawShowsTheTargetThroughTransparentPixels)
+{
+    CDIB dib;
+    MakeHalfMasked(dib);
+    QImage target = Background(40, 20, 40);
+    platform::DeviceContext dc(target);
+    dib.Draw(dc, RECT{10, 5, 30, 15}, false, false);
+    // The opaque left half shows the image (the blend's >> 8 makes 255 one step darker), the transparent
+    // right half keeps the blue background.
+    EXPECT_EQ(target.pixel(12, 10) & 0xFFFFFF, 0xFE0000u);
+    EXPECT_EQ(target.pixel(27, 10) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(target.pixel(5, 10) & 0xFFFFFF, 0x0000FFu);
+}
