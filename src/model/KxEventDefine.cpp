@@ -1,6 +1,7 @@
 #include "model/KxEventDefine.h"
 
 #include "model/KxParts.h"
+#include "model/KxPartsContainer.h"
 #include "model/ToolManagerState.h"
 #include "model/ViewHost.h"
 #include "platform/archive/ArchiveObject.h"
@@ -122,7 +123,11 @@ int CKxEventDefine::OnPartFinished(ToolManagerState* manager, CKxPartsContainer*
     return manager ? manager->GetToolKind() : 0;
 }
 
-void CKxEventDefine::OnDoubleClick(CKxPartsContainer*, UINT) {}
+void CKxEventDefine::OnDoubleClick(CKxPartsContainer* page, UINT)
+{
+    if (page && page->GetSelection().size() == 1)
+        page->GetSelection().front()->BeginEdit(page, this);
+}
 
 GuideHit* CKxEventDefine::HitGuide(ToolManagerState*, CKxPartsContainer*, UINT, DPoint)
 {
@@ -160,7 +165,17 @@ void CKxEventDefine::DrawRubberBand(ToolManagerState* manager)
     client.dc().DrawFocusRect(r);
 }
 
-void CKxEventDefine::DrawSelectionOutline(CKxPartsContainer*, DPoint) {}
+void CKxEventDefine::DrawSelectionOutline(CKxPartsContainer* page, DPoint offset)
+{
+    if (!page)
+        return;
+    DrawFeedback(offset, [page](platform::DeviceContext& dc) {
+        for (CKxParts* part : page->GetSelection()) {
+            if (!part->IsLocked() && !part->IsExclusiveSelection())
+                part->DrawOutline(dc, nullptr);
+        }
+    });
+}
 
 void CKxEventDefine::DrawPartOutline(CKxParts* part, const DPoint* rubber)
 {

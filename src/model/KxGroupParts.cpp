@@ -1,13 +1,17 @@
 #include "model/KxGroupParts.h"
 
+#include "model/AppServices.h"
 #include "model/KxEventDefine.h"
+#include "model/KxPartsContainer.h"
 #include "model/KxRectParts.h"
+#include "model/PartList.h"
 #include "model/ViewHost.h"
 #include "platform/archive/Archive.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Region.h"
 
 #include <algorithm>
+#include <iterator>
 #include <numbers>
 
 PV2_IMPLEMENT_SERIAL_VERSIONABLE(CKxGroupParts, CKxParts, 0)
@@ -82,27 +86,59 @@ CKxGroupParts::ChildList CKxGroupParts::TakeChildren()
     return children;
 }
 
-void CKxGroupParts::GroupSelection(CKxPartsContainer*) {}
+void CKxGroupParts::GroupSelection(CKxPartsContainer* container)
+{
+    if (!container)
+        return;
+    // From the back so that the children run back to front like the page did.
+    std::vector<CKxParts*> taken;
+    const CKxPartList& parts = container->GetParts();
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+        if (container->IsSelected(*it))
+            taken.push_back(*it);
+    }
+    AppServices& app = GetAppServices();
+    for (CKxParts* part : taken) {
+        app.RemovePartFromObjectList(part);
+        container->RemovePart(part, false);
+        AddChild(std::unique_ptr<CKxParts>(part));
+    }
+    RecalcRotated();
+    app.PurgeObjectList();
+}
 
-void CKxGroupParts::Ungroup(CKxPartsContainer*) {}
+void CKxGroupParts::Ungroup(CKxPartsContainer* container)
+{
+    if (!container)
+        return;
+    CKxPartList& parts = container->GetParts();
+    const auto found = std::find(parts.rbegin(), parts.rend(), this);
+    if (found == parts.rend())
+        return;
+    const auto group = std::prev(found.base());
+    const bool frontMost = group == parts.begin();
+    const auto inFront = frontMost ? parts.end() : std::prev(group);
+    // Each child goes directly behind the part in front of the group, so the children end up in the
+    // group's place in their own order.
+    for (std::unique_ptr<CKxParts>& child : TakeChildren()) {
+        CKxParts* part = child.release();
+        part->SetContainer(container);
+        parts.insert(frontMost ? parts.begin() : std::next(inFront), part);
+        container->Select(part, false);
+    }
+    // Deletes this group: nothing may touch it afterwards.
+    container->RemovePart(this, true);
+}
 
 void CKxGroupParts::Serialize(platform::Archive& ar)
 {
     if (ar.IsStoring()) {
-        ar.WriteCount(static_cast<std::uint32_t>(m_children.size()));
-        for (const auto& child : m_children)
-            ar.WriteObject(child.get());
+        WritePartList(ar, m_children);
         return;
     }
     m_children.clear();
-    const std::uint32_t count = ar.ReadCount(2);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        CKxParts* child = ar.ReadObjectAs<CKxParts>();
-        if (!child)
-            throw platform::ArchiveException(platform::ArchiveException::Cause::BadFormat,
-                                             "a group holds a null record");
-        AddChild(std::unique_ptr<CKxParts>(child));
-    }
+    // Children are owned as soon as they are read, so a damaged record further on leaks nothing.
+    ReadPartList(ar, [this](std::unique_ptr<CKxParts> child) { AddChild(std::move(child)); });
     RecalcRotated();
 }
 

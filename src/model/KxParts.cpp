@@ -1,6 +1,7 @@
 #include "model/KxParts.h"
 
 #include "model/KxEventDefine.h"
+#include "model/KxPartsContainer.h"
 #include "model/StyleRecords.h"
 #include "model/ViewHost.h"
 #include "platform/archive/Archive.h"
@@ -240,6 +241,8 @@ void CKxParts::FocusEdit(CKxPartsContainer*) {}
 
 CKxPartsContainer* CKxParts::EndEdit(CKxPartsContainer* container)
 {
+    if (container && container->GetEditPart())
+        container->SetEditPart(nullptr);
     return container;
 }
 
