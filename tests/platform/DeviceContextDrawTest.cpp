@@ -274,6 +274,18 @@ TEST(DeviceContextDraw, WidePensHaveTheirEndCaps)
         EXPECT_EQ(Rgb(image, 30, 26), kWhite) << c.cap << ": five pixels either side of the centre line";
         EXPECT_EQ(Rgb(image, 17, 20), c.beyondEnd ? kBlack : kWhite) << c.cap;
         EXPECT_EQ(Rgb(image, 16, 16), c.corner ? kBlack : kWhite) << c.cap;
+
+        // A zero-length segment is a dot of the pen's width, except with flat ends.
+        QImage dotImage = dctest::Filled(60, 40, 0xFFFFFFFF);
+        DeviceContext dotDc(dotImage);
+        dotDc.SetAntialiasing(false);
+        dotDc.SelectObject(Pen::Extended(PS_GEOMETRIC | PS_SOLID | c.cap | PS_JOIN_MITER, 10, RGB(0, 0, 0)));
+        dotDc.MoveTo(30, 20);
+        dotDc.LineTo(30, 20);
+        EXPECT_EQ(Rgb(dotImage, 30, 20), c.beyondEnd ? kBlack : kWhite) << c.cap;
+        EXPECT_EQ(Rgb(dotImage, 33, 20), c.beyondEnd ? kBlack : kWhite) << c.cap;
+        EXPECT_EQ(Rgb(dotImage, 30, 27), kWhite) << c.cap;
+        EXPECT_EQ(Rgb(dotImage, 26, 16), c.corner ? kBlack : kWhite) << c.cap;
     }
 
     // A pen of CreatePen wider than one unit is measured in logical units.

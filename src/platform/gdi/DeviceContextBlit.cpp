@@ -288,8 +288,9 @@ void PackRow(const std::uint32_t* pixels, int width, int bitCount, const RGBQUAD
 bool DeviceContext::PatBlt(int x, int y, int width, int height, DWORD rop)
 {
     DcState& st = *m_dc;
-    st.Log("PatBlt " + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(width) + "," +
-           std::to_string(height) + " rop=" + RopText(rop) + " " + st.BrushText());
+    if (st.recording)
+        st.Log("PatBlt " + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(width) + "," +
+               std::to_string(height) + " rop=" + RopText(rop) + " " + st.BrushText());
     if (raster::Rop3UsesSource(raster::Rop3Code(rop)))
         return false;
     BlitSpec spec;
@@ -307,8 +308,9 @@ bool DeviceContext::StretchBlt(int x, int y, int width, int height, const Device
                                int ySrc, int widthSrc, int heightSrc, DWORD rop)
 {
     DcState& st = *m_dc;
-    st.Log("StretchBlt " + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(width) + "," +
-           std::to_string(height) + " rop=" + RopText(rop));
+    if (st.recording)
+        st.Log("StretchBlt " + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(width) +
+               "," + std::to_string(height) + " rop=" + RopText(rop));
     BlitSpec spec;
     bool dstMirrorX = false;
     bool dstMirrorY = false;
@@ -338,9 +340,11 @@ int DeviceContext::StretchDIBits(int xDst, int yDst, int wDst, int hDst, int xSr
     raster::DibSource dib;
     if (!dib.Init(info, bits, usage))
         return 0;
-    st.Log("StretchDIBits " + std::to_string(dib.BitCount()) + "bpp " + std::to_string(dib.Width()) + "x" +
-           std::to_string(dib.Height()) + " -> " + std::to_string(xDst) + "," + std::to_string(yDst) + "," +
-           std::to_string(wDst) + "," + std::to_string(hDst) + " rop=" + RopText(rop));
+    if (st.recording)
+        st.Log("StretchDIBits " + std::to_string(dib.BitCount()) + "bpp " + std::to_string(dib.Width()) +
+               "x" + std::to_string(dib.Height()) + " -> " + std::to_string(xDst) + "," +
+               std::to_string(yDst) + "," + std::to_string(wDst) + "," + std::to_string(hDst) +
+               " rop=" + RopText(rop));
     BlitSpec spec;
     bool dstMirrorX = false;
     bool dstMirrorY = false;
@@ -363,9 +367,10 @@ int DeviceContext::SetDIBitsToDevice(int xDst, int yDst, DWORD width, DWORD heig
     raster::DibSource dib;
     if (width > kMaxSide || height > kMaxSide || !dib.Init(info, bits, usage, startScan, scanLines))
         return 0;
-    st.Log("SetDIBitsToDevice " + std::to_string(dib.BitCount()) + "bpp " + std::to_string(dib.Width()) +
-           "x" + std::to_string(dib.Height()) + " -> " + std::to_string(xDst) + "," + std::to_string(yDst) +
-           "," + std::to_string(width) + "," + std::to_string(height));
+    if (st.recording)
+        st.Log("SetDIBitsToDevice " + std::to_string(dib.BitCount()) + "bpp " + std::to_string(dib.Width()) +
+               "x" + std::to_string(dib.Height()) + " -> " + std::to_string(xDst) + "," +
+               std::to_string(yDst) + "," + std::to_string(width) + "," + std::to_string(height));
     BlitSpec spec;
     spec.dst = QRect(st.ToDevice(xDst, yDst), QSize(static_cast<int>(width), static_cast<int>(height)));
     bool mirrorX = false;

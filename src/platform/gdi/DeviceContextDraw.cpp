@@ -9,6 +9,8 @@
 #include <QPainterPath>
 #include <QPainterPathStroker>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 
@@ -326,6 +328,26 @@ void StrokeGeometric(DcState& st, const std::vector<Figure>& figures)
     std::vector<QPolygonF> polygons;
     for (const QPolygonF& p : outline.toSubpathPolygons())
         polygons.push_back(p);
+    // A zero-length segment strokes to nothing in Qt, but a round or square end draws a dot of the
+    // pen's width (the dots of wide dotted lines are such segments).
+    if (pen.EndCap() != PS_ENDCAP_FLAT) {
+        const double half = pen.Width() / 2.0;
+        for (const Figure& f : figures) {
+            if (f.points.empty() || f.closed)
+                continue;
+            const QPointF first = f.points[0];
+            if (!std::all_of(f.points.begin(), f.points.end(), [&](const QPointF& q) { return q == first; }))
+                continue;
+            const QPointF centre = toLogical.map(first);
+            QPainterPath dot;
+            if (pen.EndCap() == PS_ENDCAP_SQUARE)
+                dot.addRect(QRectF(centre.x() - half, centre.y() - half, 2 * half, 2 * half));
+            else
+                dot.addEllipse(centre, half, half);
+            for (const QPolygonF& p : toDevice.map(dot).translated(0.5, 0.5).toSubpathPolygons())
+                polygons.push_back(p);
+        }
+    }
     FillPolygons(st, polygons, true, Brush(pen.Color()), st.attr.rop2, true);
 }
 
@@ -457,7 +479,8 @@ bool DeviceContext::LineTo(int x, int y)
         st.path.back().points << QPointF(b);
         return true;
     }
-    st.Log("LineTo " + BoxText(from.x, from.y, x, y) + " " + st.PenText() + st.Rop2Text());
+    if (st.recording)
+        st.Log("LineTo " + BoxText(from.x, from.y, x, y) + " " + st.PenText() + st.Rop2Text());
     Stroke(st, {Figure{{a, b}, false}});
     return true;
 }
@@ -478,7 +501,8 @@ bool DeviceContext::Polyline(const POINT* points, int count)
         st.pathNewFigure = true;
         return true;
     }
-    st.Log("Polyline " + std::to_string(count) + " pts " + st.PenText() + st.Rop2Text());
+    if (st.recording)
+        st.Log("Polyline " + std::to_string(count) + " pts " + st.PenText() + st.Rop2Text());
     Stroke(st, {Figure{device, false}});
     return true;
 }
@@ -489,8 +513,9 @@ bool DeviceContext::Polygon(const POINT* points, int count)
         return false;
     DcState& st = *m_dc;
     if (!st.pathOpen)
-        st.Log("Polygon " + std::to_string(count) + " pts " + st.PenText() + " " + st.BrushText() +
-               st.Rop2Text());
+        if (st.recording)
+            st.Log("Polygon " + std::to_string(count) + " pts " + st.PenText() + " " + st.BrushText() +
+                   st.Rop2Text());
     DrawClosedShape(st, ToPolygon(ToDevicePoints(st, points, count)));
     return true;
 }
@@ -516,8 +541,9 @@ bool DeviceContext::PolyPolygon(const POINT* points, const int* counts, int poly
             AddFigure(st, p, true);
         return true;
     }
-    st.Log("PolyPolygon " + std::to_string(polygonCount) + " polys " + std::to_string(offset) + " pts " +
-           st.PenText() + " " + st.BrushText() + st.Rop2Text());
+    if (st.recording)
+        st.Log("PolyPolygon " + std::to_string(polygonCount) + " polys " + std::to_string(offset) + " pts " +
+               st.PenText() + " " + st.BrushText() + st.Rop2Text());
     FillPolygons(st, polygons, st.attr.polyFillMode == WINDING, st.attr.brush, st.attr.rop2, false);
     Stroke(st, figures);
     return true;
@@ -535,7 +561,8 @@ bool DeviceContext::PolyBezier(const POINT* points, int count)
         st.pathNewFigure = true;
         return true;
     }
-    st.Log("PolyBezier " + std::to_string(count) + " pts " + st.PenText() + st.Rop2Text());
+    if (st.recording)
+        st.Log("PolyBezier " + std::to_string(count) + " pts " + st.PenText() + st.Rop2Text());
     Stroke(st, {Figure{Rounded(flat), false}});
     return true;
 }
@@ -547,8 +574,9 @@ bool DeviceContext::Rectangle(int left, int top, int right, int bottom)
     if (box.isEmpty())
         return true;
     if (!st.pathOpen)
-        st.Log("Rectangle " + BoxText(left, top, right, bottom) + " " + st.PenText() + " " + st.BrushText() +
-               st.Rop2Text());
+        if (st.recording)
+            st.Log("Rectangle " + BoxText(left, top, right, bottom) + " " + st.PenText() + " " +
+                   st.BrushText() + st.Rop2Text());
     const QRectF o = OutlineBox(box);
     DrawClosedShape(st, QPolygonF({o.topLeft(), o.topRight(), o.bottomRight(), o.bottomLeft()}));
     return true;
@@ -566,8 +594,9 @@ bool DeviceContext::Ellipse(int left, int top, int right, int bottom)
     if (box.isEmpty())
         return true;
     if (!st.pathOpen)
-        st.Log("Ellipse " + BoxText(left, top, right, bottom) + " " + st.PenText() + " " + st.BrushText() +
-               st.Rop2Text());
+        if (st.recording)
+            st.Log("Ellipse " + BoxText(left, top, right, bottom) + " " + st.PenText() + " " +
+                   st.BrushText() + st.Rop2Text());
     DrawClosedShape(st, raster::EllipsePolygon(OutlineBox(box)));
     return true;
 }
@@ -584,8 +613,10 @@ bool DeviceContext::RoundRect(int left, int top, int right, int bottom, int elli
     if (box.isEmpty())
         return true;
     if (!st.pathOpen)
-        st.Log("RoundRect " + BoxText(left, top, right, bottom) + " " + std::to_string(ellipseWidth) + "," +
-               std::to_string(ellipseHeight) + " " + st.PenText() + " " + st.BrushText() + st.Rop2Text());
+        if (st.recording)
+            st.Log("RoundRect " + BoxText(left, top, right, bottom) + " " + std::to_string(ellipseWidth) +
+                   "," + std::to_string(ellipseHeight) + " " + st.PenText() + " " + st.BrushText() +
+                   st.Rop2Text());
     const Mapping& m = st.attr.mapping;
     const double cw = std::abs(double(ellipseWidth) * m.viewportExt.cx / m.windowExt.cx);
     const double ch = std::abs(double(ellipseHeight) * m.viewportExt.cy / m.windowExt.cy);
@@ -596,8 +627,9 @@ bool DeviceContext::RoundRect(int left, int top, int right, int bottom, int elli
 void DeviceContext::FillRect(const RECT& rect, const Brush& brush)
 {
     DcState& st = *m_dc;
-    st.Log("FillRect " + BoxText(rect.left, rect.top, rect.right, rect.bottom) + " " +
-           DcState::BrushText(brush));
+    if (st.recording)
+        st.Log("FillRect " + BoxText(rect.left, rect.top, rect.right, rect.bottom) + " " +
+               DcState::BrushText(brush));
     const QRect box = DeviceBox(st, rect.left, rect.top, rect.right, rect.bottom);
     if (box.isEmpty())
         return;
@@ -614,7 +646,8 @@ void DeviceContext::FillSolidRect(const RECT& rect, COLORREF color)
 void DeviceContext::DrawFocusRect(const RECT& rect)
 {
     DcState& st = *m_dc;
-    st.Log("DrawFocusRect " + BoxText(rect.left, rect.top, rect.right, rect.bottom));
+    if (st.recording)
+        st.Log("DrawFocusRect " + BoxText(rect.left, rect.top, rect.right, rect.bottom));
     const QRect box = DeviceBox(st, rect.left, rect.top, rect.right, rect.bottom);
     if (box.isEmpty())
         return;
@@ -662,22 +695,25 @@ COLORREF DeviceContext::GetPixel(int x, int y) const
 
 bool DeviceContext::FillRgn(const Region& region, const Brush& brush)
 {
-    m_dc->Log("FillRgn " + std::to_string(region.ToQRegion().rectCount()) + " rects");
+    if (m_dc->recording)
+        m_dc->Log("FillRgn " + std::to_string(region.ToQRegion().rectCount()) + " rects");
     FillRegion(*m_dc, region.ToQRegion(), brush, R2_COPYPEN, true);
     return true;
 }
 
 bool DeviceContext::PaintRgn(const Region& region)
 {
-    m_dc->Log("PaintRgn " + std::to_string(region.ToQRegion().rectCount()) + " rects " + m_dc->BrushText() +
-              m_dc->Rop2Text());
+    if (m_dc->recording)
+        m_dc->Log("PaintRgn " + std::to_string(region.ToQRegion().rectCount()) + " rects " +
+                  m_dc->BrushText() + m_dc->Rop2Text());
     FillRegion(*m_dc, region.ToQRegion(), m_dc->attr.brush, m_dc->attr.rop2, false);
     return true;
 }
 
 bool DeviceContext::InvertRgn(const Region& region)
 {
-    m_dc->Log("InvertRgn " + std::to_string(region.ToQRegion().rectCount()) + " rects");
+    if (m_dc->recording)
+        m_dc->Log("InvertRgn " + std::to_string(region.ToQRegion().rectCount()) + " rects");
     FillRegion(*m_dc, region.ToQRegion(), Brush(RGB(0, 0, 0)), R2_NOT, true);
     return true;
 }
@@ -719,7 +755,8 @@ bool DeviceContext::FillPath()
     DcState& st = *m_dc;
     if (!st.pathReady)
         return false;
-    st.Log("FillPath " + std::to_string(st.path.size()) + " figures " + st.BrushText() + st.Rop2Text());
+    if (st.recording)
+        st.Log("FillPath " + std::to_string(st.path.size()) + " figures " + st.BrushText() + st.Rop2Text());
     FillPolygons(st, PathPolygons(st), st.attr.polyFillMode == WINDING, st.attr.brush, st.attr.rop2, false);
     ClearPath(st);
     return true;
@@ -730,7 +767,8 @@ bool DeviceContext::StrokePath()
     DcState& st = *m_dc;
     if (!st.pathReady)
         return false;
-    st.Log("StrokePath " + std::to_string(st.path.size()) + " figures " + st.PenText() + st.Rop2Text());
+    if (st.recording)
+        st.Log("StrokePath " + std::to_string(st.path.size()) + " figures " + st.PenText() + st.Rop2Text());
     Stroke(st, PathFigures(st));
     ClearPath(st);
     return true;
@@ -741,8 +779,9 @@ bool DeviceContext::StrokeAndFillPath()
     DcState& st = *m_dc;
     if (!st.pathReady)
         return false;
-    st.Log("StrokeAndFillPath " + std::to_string(st.path.size()) + " figures " + st.PenText() + " " +
-           st.BrushText() + st.Rop2Text());
+    if (st.recording)
+        st.Log("StrokeAndFillPath " + std::to_string(st.path.size()) + " figures " + st.PenText() + " " +
+               st.BrushText() + st.Rop2Text());
     FillPolygons(st, PathPolygons(st), st.attr.polyFillMode == WINDING, st.attr.brush, st.attr.rop2, false);
     for (PathFigure& f : st.path)
         f.closed = true;
@@ -756,7 +795,8 @@ bool DeviceContext::SelectClipPath(int mode)
     DcState& st = *m_dc;
     if (!st.pathReady)
         return false;
-    st.Log("SelectClipPath " + std::to_string(st.path.size()) + " figures mode=" + std::to_string(mode));
+    if (st.recording)
+        st.Log("SelectClipPath " + std::to_string(st.path.size()) + " figures mode=" + std::to_string(mode));
     const Region region(raster::PolygonRegion(PathPolygons(st), st.attr.polyFillMode == WINDING));
     ClearPath(st);
     return ExtSelectClipRgn(&region, mode) != ERROR;
