@@ -236,6 +236,28 @@ TEST(KxPartsContainerSerialize, DamagedPagesFailWithTheArchiveError)
              .word(0)
              .dword(0),
          Cause::BadFormat},
+        {"a back-reference to a rectangle inside the group",
+         Bytes()
+             .word(1)
+             .newClass("CKxGroupParts")
+             .word(3)
+             .newClass("CKxRectParts")
+             .append(RectRecord(kBack))
+             .word(0x8003)
+             .append(RectRecord(kFront))
+             .word(4)
+             .dword(0),
+         Cause::BadFormat},
+        {"the group inside itself",
+         Bytes()
+             .word(1)
+             .newClass("CKxGroupParts")
+             .word(2)
+             .newClass("CKxRectParts")
+             .append(RectRecord(kBack))
+             .word(2)
+             .dword(0),
+         Cause::BadFormat},
         {"a background", Bytes().word(0).dword(1), Cause::BadFormat},
         {"a background after parts", Bytes().word(1).append(group).dword(1).dword(0), Cause::BadFormat},
         {"a class nobody registered", Bytes().word(1).newClass("CKxNoSuchParts").dword(0), Cause::BadClass},
