@@ -1,15 +1,14 @@
 #include "model/LoadVersion.h"
 
-namespace {
-int g_loadVersion = kCurrentLoadVersion;
-}
+#include "model/AppServices.h"
 
+// The application holds the version; these are the short names nested readers use.
 int GetLoadVersion()
 {
-    return g_loadVersion;
+    return GetAppServices().GetLoadVersion();
 }
 
 void SetLoadVersion(int version)
 {
-    g_loadVersion = version;
+    GetAppServices().SetLoadVersion(version);
 }
