@@ -1,0 +1,125 @@
+#include "platform/codecs/TiffCodec.h"
+
+#include "platform/codecs/CodecSupport.h"
+
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace platform {
+namespace {
+
+int IgnoreTiffMessage(TIFF*, void*, const char*, const char*, va_list)
+{
+    return 1; // handled: nothing reaches the console
+}
+
+// CODEC_OK when the file starts like a TIFF, else why not.
+int CheckTiffSignature(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return CODEC_READ_ERROR;
+    unsigned char head[4] = {};
+    const std::size_t got = std::fread(head, 1, sizeof head, file);
+    std::fclose(file);
+    const bool little = head[0] == 'I' && head[1] == 'I' && (head[2] == 42 || head[2] == 43) && head[3] == 0;
+    const bool big = head[0] == 'M' && head[1] == 'M' && head[2] == 0 && (head[3] == 42 || head[3] == 43);
+    if (got == sizeof head)
+        return little || big ? CODEC_OK : CODEC_WRONG_KIND;
+    return CODEC_READ_ERROR;
+}
+
+struct TiffHandles
+{
+    TIFFOpenOptions* options = nullptr;
+    TIFF* tiff = nullptr;
+    TIFFRGBAImage image{};
+    bool imageStarted = false;
+
+    ~TiffHandles()
+    {
+        if (imageStarted)
+            TIFFRGBAImageEnd(&image);
+        if (tiff)
+            TIFFClose(tiff);
+        if (options)
+            TIFFOpenOptionsFree(options);
+    }
+};
+
+void CopyRgbaRow(const uint32_t* from, LONG width, BYTE* to)
+{
+    for (LONG x = 0; x < width; ++x, to += 3) {
+        const uint32_t pixel = from[x];
+        to[0] = static_cast<BYTE>(TIFFGetB(pixel));
+        to[1] = static_cast<BYTE>(TIFFGetG(pixel));
+        to[2] = static_cast<BYTE>(TIFFGetR(pixel));
+    }
+}
+
+} // namespace
+
+int LoadTIFF(const std::string& path, HGLOBAL* dib)
+{
+    if (const int signature = CheckTiffSignature(path); signature != CODEC_OK)
+        return signature;
+    try {
+        TiffHandles h;
+        h.options = TIFFOpenOptionsAlloc();
+        if (!h.options)
+            return CODEC_NO_MEMORY;
+        TIFFOpenOptionsSetErrorHandlerExtR(h.options, IgnoreTiffMessage, nullptr);
+        TIFFOpenOptionsSetWarningHandlerExtR(h.options, IgnoreTiffMessage, nullptr);
+        // No single allocation of libtiff's may exceed what the largest accepted picture needs.
+        TIFFOpenOptionsSetMaxSingleMemAlloc(h.options, static_cast<tmsize_t>(kMaxCodecPixels * 4));
+        h.tiff = TIFFOpenExt(path.c_str(), "r", h.options);
+        if (!h.tiff)
+            return CODEC_BAD_DATA;
+        uint32_t width = 0;
+        uint32_t height = 0;
+        if (!TIFFGetField(h.tiff, TIFFTAG_IMAGEWIDTH, &width) ||
+            !TIFFGetField(h.tiff, TIFFTAG_IMAGELENGTH, &height))
+            return CODEC_BAD_DATA;
+        if (CheckCodecSize(width, height) != CODEC_OK)
+            return CODEC_BAD_DATA;
+        char message[1024] = {};
+        if (!TIFFRGBAImageOK(h.tiff, message) || !TIFFRGBAImageBegin(&h.image, h.tiff, 1, message))
+            return CODEC_BAD_DATA;
+        h.imageStarted = true;
+        h.image.req_orientation = ORIENTATION_TOPLEFT;
+
+        const LONG w = static_cast<LONG>(width);
+        const LONG ht = static_cast<LONG>(height);
+        GlobalBlock block;
+        if (const int made = CreateCodecDib(w, ht, 24, 0, block); made != CODEC_OK)
+            return made;
+        GlobalLockGuard lock(block.get());
+        BYTE* bits = CodecDibBits(lock.data());
+        const std::size_t stride = DibRowBytes(w, 24);
+        // The picture is read in bands so that the RGBA buffer stays small.
+        const uint32_t band = std::max<uint32_t>(1, std::min<uint32_t>(height, (4u << 20) / width));
+        std::vector<uint32_t> raster(static_cast<std::size_t>(width) * band);
+        for (uint32_t row = 0; row < height; row += band) {
+            const uint32_t count = std::min(band, height - row);
+            h.image.row_offset = static_cast<int>(row);
+            h.image.col_offset = 0;
+            if (!TIFFRGBAImageGet(&h.image, raster.data(), width, count))
+                return CODEC_BAD_DATA;
+            for (uint32_t r = 0; r < count; ++r)
+                CopyRgbaRow(raster.data() + std::size_t{width} * r, w,
+                            bits + stride * static_cast<std::size_t>(height - 1 - (row + r)));
+        }
+        *dib = block.release();
+        return CODEC_OK;
+    } catch (const std::bad_alloc&) {
+        return CODEC_NO_MEMORY;
+    }
+}
+
+} // namespace platform
