@@ -4,6 +4,7 @@
 #include "image/TransparencyInfo.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -24,32 +25,79 @@ bool IsIndexed(const DibView& image)
     return image.bitCount() == 1 || image.bitCount() == 4 || image.bitCount() == 8;
 }
 
-// Calls fn(mask byte, pixel index) for every pixel; the depth is fixed per loop so that the index
-// extraction folds into the row walk.
-template <int Bits, typename Fn> void MapIndexRows(const DibView& image, const DibView& mask, Fn& fn)
+// How a per-index value meets the mask byte: replaces it, or is and-ed into it (0 clears, 255 keeps).
+enum class MapMode
+{
+    Set,
+    And,
+};
+
+template <MapMode Mode> inline void Put(BYTE& dst, BYTE value)
+{
+    if constexpr (Mode == MapMode::Set)
+        dst = value;
+    else
+        dst &= value;
+}
+
+// Writes map[pixel index] into the mask row by row. Rows of 1 and 4 bits go a source byte at a time
+// through a table of that byte's 8 or 2 mask bytes.
+template <int Bits, MapMode Mode>
+void MapIndexRows(const DibView& image, const DibView& mask, const BYTE* map)
 {
     const int width = image.width();
-    for (int r = 0; r < image.height(); ++r) {
-        const BYTE* src = image.row(r);
-        BYTE* dst = mask.row(r);
-        for (int x = 0; x < width; ++x)
-            fn(dst[x], DibView::IndexAt(src, x, Bits));
+    if constexpr (Bits == 8) {
+        for (int r = 0; r < image.height(); ++r) {
+            const BYTE* src = image.row(r);
+            BYTE* dst = mask.row(r);
+            for (int x = 0; x < width; ++x)
+                Put<Mode>(dst[x], map[src[x]]);
+        }
+    } else {
+        constexpr int perByte = 8 / Bits;
+        constexpr int lowBits = (1 << Bits) - 1;
+        std::array<std::array<BYTE, perByte>, 256> expand{};
+        for (int b = 0; b < 256; ++b)
+            for (int k = 0; k < perByte; ++k)
+                expand[b][k] = map[(b >> (8 - Bits * (k + 1))) & lowBits];
+        const int whole = width / perByte;
+        const int rest = width % perByte;
+        for (int r = 0; r < image.height(); ++r) {
+            const BYTE* src = image.row(r);
+            BYTE* dst = mask.row(r);
+            for (int i = 0; i < whole; ++i, dst += perByte) {
+                const auto& e = expand[src[i]];
+                for (int k = 0; k < perByte; ++k)
+                    Put<Mode>(dst[k], e[k]);
+            }
+            for (int k = 0; k < rest; ++k)
+                Put<Mode>(dst[k], expand[src[whole]][k]);
+        }
     }
 }
 
-template <typename Fn> void MapIndexes(const DibView& image, const DibView& mask, Fn fn)
+template <MapMode Mode> void MapIndexes(const DibView& image, const DibView& mask, const BYTE* map)
 {
     switch (image.bitCount()) {
     case 1:
-        MapIndexRows<1>(image, mask, fn);
+        MapIndexRows<1, Mode>(image, mask, map);
         break;
     case 4:
-        MapIndexRows<4>(image, mask, fn);
+        MapIndexRows<4, Mode>(image, mask, map);
         break;
     default:
-        MapIndexRows<8>(image, mask, fn);
+        MapIndexRows<8, Mode>(image, mask, map);
         break;
     }
+}
+
+// Clears the mask where the pixel index is the given one.
+void ClearIndex(const DibView& image, const DibView& mask, int index)
+{
+    std::array<BYTE, 256> keep;
+    keep.fill(255);
+    keep[static_cast<std::size_t>(index)] = 0;
+    MapIndexes<MapMode::And>(image, mask, keep.data());
 }
 
 DWORD ReadDword(const BYTE* p)
@@ -327,11 +375,7 @@ bool CDIBEX2::MaskPaletteIndex(const DibView& image, const DibView& mask, DWORD 
         return false;
     if (value > 255)
         return true; // no pixel byte can equal it
-    const auto index = static_cast<BYTE>(value);
-    MapIndexes(image, mask, [index](BYTE& m, int pixel) {
-        if (pixel == index)
-            m = 0;
-    });
+    ClearIndex(image, mask, static_cast<int>(value));
     return true;
 }
 
@@ -339,7 +383,7 @@ bool CDIBEX2::MaskAlphaTable(const DibView& image, const DibView& mask, const BY
 {
     if (!table || !FitsImage(image, mask) || !IsIndexed(image))
         return false;
-    MapIndexes(image, mask, [table](BYTE& m, int pixel) { m = table[pixel]; });
+    MapIndexes<MapMode::Set>(image, mask, table);
     return true;
 }
 
@@ -360,10 +404,7 @@ bool CDIBEX2::MaskTransparentIndex(const DibView& image, const DibView& mask, in
 {
     if (!FitsImage(image, mask) || !IsIndexed(image) || index < 0 || index >= image.numColors())
         return false;
-    MapIndexes(image, mask, [index](BYTE& m, int pixel) {
-        if (pixel == index)
-            m = 0;
-    });
+    ClearIndex(image, mask, index);
     return true;
 }
 

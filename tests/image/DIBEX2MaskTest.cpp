@@ -264,4 +264,22 @@ TEST(MaskWriters, RefusedWriterChangesNothing)
     EXPECT_EQ(m.row(1)[3], 0);
 }
 
+// The index writers only clear; the other mask bytes keep what they held.
+TEST(MaskWriters, IndexWritersOnlyClear)
+{
+    for (int bits : {1, 4, 8}) {
+        platform::GlobalBlock image = MakeDib(11, 2, bits, [](int x, int) { return x % 2 ? 1u : 0u; });
+        platform::GlobalBlock mask(CreateMaskDib(11, 2, false));
+        DibView img(image.get(), DibView::Standard);
+        DibView m(mask.get(), DibView::Bits8);
+        for (int r = 0; r < 2; ++r)
+            std::memset(m.row(r), 100, 11);
+        ASSERT_TRUE(CDIBEX2::MaskTransparentIndex(img, m, 1));
+        if (bits == 8)
+            ASSERT_TRUE(CDIBEX2::MaskPaletteIndex(img, m, 0));
+        for (int x = 0; x < 11; ++x)
+            EXPECT_EQ(m.row(1)[x], x % 2 || bits == 8 ? 0 : 100) << bits << " bits, x " << x;
+    }
+}
+
 } // namespace
