@@ -10,9 +10,12 @@
 #include <string>
 
 class CKxFile;
+class DibView;
+struct IMAGE_EFFECT;
 namespace platform {
 class Archive;
 class DeviceContext;
+class Region;
 } // namespace platform
 
 // The raster image: a packed DIB (40-byte header, colour table, bottom-up rows padded to 4 bytes) of 1,
@@ -104,6 +107,46 @@ public:
     // Stretches the whole image into rect (logical units) with COLORONCOLOR. The palette flags do
     // nothing on our true-colour devices.
     void Draw(platform::DeviceContext& dc, const RECT& rect, bool usePalette, bool forceBackground);
+
+    // Draws a part's picture into target (logical units) flipped by flags and turned by angle (whole
+    // degrees, counter-clockwise), choosing the variant by the effect record (null: plain), the device
+    // and the caller's print-invert flag. surroundMode 0 is off, 2 fades the surround to 50 %, other
+    // values to 75 %. Blocks made for the call are freed before it returns; a cached turn stays cached.
+    void DrawEx(platform::DeviceContext& dc, const RECT& target, const IMAGE_EFFECT* effect, int flags,
+                int angle, bool usePalette, bool forceBackground, bool printInvert, int surroundMode,
+                bool fillBlack, bool useCache);
+
+    // The variants take the target (logical units), the draw rectangle (the target after the transform),
+    // the angle and the locked picture to draw; mask, when given, is the 8-bit mask turned like that
+    // picture, blended in over white before drawing.
+    void DrawInRotatedRect(platform::DeviceContext& dc, const RECT& target, RECT draw, int angle,
+                           const DibView& image, platform::HGLOBAL mask = nullptr);
+    void DrawXorInRotatedRect(platform::DeviceContext& dc, const RECT& target, RECT draw, int angle,
+                              const DibView& image);
+    void DrawTransparentInRotatedRect(platform::DeviceContext& dc, const RECT& target, RECT draw, int angle,
+                                      const DibView& image, const IMAGE_EFFECT& effect, bool printInvert,
+                                      platform::HGLOBAL mask = nullptr);
+    // Leaves the pixels of the transparent colours showing the destination (mask with SRCAND, the
+    // blacked-out copy with SRCPAINT). False when the temporary blocks cannot be had.
+    bool DrawTransparent(platform::DeviceContext& dc, const RECT& draw, const DibView& image,
+                         const IMAGE_EFFECT& effect, platform::HGLOBAL mask = nullptr);
+    // The same by exclusive-or passes, for printers that print inverted.
+    bool DrawTransparentXor(platform::DeviceContext& dc, const RECT& draw, const DibView& image,
+                            const IMAGE_EFFECT& effect);
+    // The picture by exclusive-or passes: inside the caller's clip the picture, outside it the
+    // destination unchanged.
+    void DrawXor(platform::DeviceContext& dc, const RECT& draw, const DibView& image);
+    // The clip of a target (device units) turned by angle: false and no region for 0 and 180; for 90
+    // and 270 the rectangle of exchanged sides about the same centre (rect is changed to it); otherwise
+    // the polygon of the turned corners.
+    bool MakeRotatedRectRgn(platform::Region& rgn, RECT& rect, int angle);
+    // A 1-bit block of the picture's size whose pixels are 1 where the colour is one of the effect's
+    // transparent colours; entry 0 black and entry 1 white, swapped with invert. Null when memory runs out.
+    static platform::HGLOBAL MakeTransparentMask(const DibView& image, const IMAGE_EFFECT& effect,
+                                                 bool invert);
+    // A copy of the picture in which every colour-table entry (or 24-bit pixel) of a transparent colour
+    // is black. Null when memory runs out.
+    static platform::HGLOBAL BlackOutColors(const DibView& image, const IMAGE_EFFECT& effect);
 
     int m_refCount = 0; // owners sharing this object; kept by the owners
     int m_invert = 0;   // clip to the target minus the cut-out shape

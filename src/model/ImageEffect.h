@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <type_traits>
 
+namespace platform {
+class Archive;
+}
+
 // How the displayed image of a picture, a page background or an image fill is derived from the
 // stored image, which is never changed. Owners store the record as its raw 152 bytes.
 
@@ -110,3 +114,18 @@ inline constexpr std::array<PATTERN_BLUR, 30> kPatternBlurPresets{{
     {2, 8, 5, 32, 27}, {3, 8, 5, 15, 0},  {3, 8, 4, 15, 0},  {3, 8, 6, 15, 0},  {2, 8, 2, 15, 0},
     {2, 8, 0, 15, 0},  {2, 8, 1, 32, 27}, {3, 8, 1, 15, 0},  {3, 8, 2, 15, 0},  {3, 8, 0, 15, 0},
 }};
+
+// A pattern blur as a new record holds it: no vignette, start 50 %.
+PATTERN_BLUR DefaultPatternBlur();
+// Offsets 0..103 (border to mosaic) to their defaults; the background and the polygon and Bezier fills
+// set only these.
+void SetImageEffectHeadDefaults(IMAGE_EFFECT& effect);
+// Offsets 104..147 (pattern blur and special effect) to their defaults.
+void SetImageEffectTailDefaults(IMAGE_EFFECT& effect);
+// Every field to its default, padding zero.
+IMAGE_EFFECT DefaultImageEffect();
+
+// Sets offsets 104..147 to their defaults, then reads up to the 152 stored bytes over the record, so
+// that a record cut short keeps the defaults where the stream ended. Every document version stores all
+// 152 bytes; answers 1.
+int ReadImageEffect(platform::Archive& ar, IMAGE_EFFECT& effect);

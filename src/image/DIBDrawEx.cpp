@@ -1,0 +1,413 @@
+#include "image/DIB.h"
+
+#include "image/DibFunctions.h"
+#include "image/DibView.h"
+#include "model/ImageEffect.h"
+#include "platform/gdi/DeviceContext.h"
+#include "render/Screen.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+using platform::DeviceContext;
+using platform::GlobalBlock;
+using platform::HGLOBAL;
+using platform::Region;
+
+namespace {
+
+constexpr int kBothFlips = CDIB::kFlipHorizontal | CDIB::kFlipVertical;
+
+int NormalizeAngle(int angle)
+{
+    angle %= 360;
+    return angle < 0 ? angle + 360 : angle;
+}
+
+// Header and pixels of a packed DIB to stretch.
+struct Picture
+{
+    const BITMAPINFOHEADER* header = nullptr;
+    const void* bits = nullptr;
+};
+
+Picture PictureOf(const DibView& view)
+{
+    return Picture{view.header(), view.bits()};
+}
+
+Picture PictureOf(const CMemory& block)
+{
+    const auto* header = static_cast<const BITMAPINFOHEADER*>(block.GetPtr());
+    return Picture{header, block.Bytes() + sizeof(BITMAPINFOHEADER) + 4 * std::size_t{DibNumColors(header)}};
+}
+
+void Stretch(DeviceContext& dc, const RECT& dest, const Picture& picture, DWORD rop)
+{
+    const int width = static_cast<int>(static_cast<std::int64_t>(dest.right) - dest.left);
+    const int height = static_cast<int>(static_cast<std::int64_t>(dest.bottom) - dest.top);
+    const int oldMode = dc.SetStretchBltMode(COLORONCOLOR);
+    dc.StretchDIBits(dest.left, dest.top, width, height, 0, 0, picture.header->biWidth,
+                     picture.header->biHeight, picture.bits,
+                     reinterpret_cast<const BITMAPINFO*>(picture.header), DIB_RGB_COLORS, rop);
+    dc.SetStretchBltMode(oldMode);
+}
+
+// A mapping that turns both axes over would mirror the picture; given from the opposite corner it is
+// drawn back the right way.
+RECT Destination(const DeviceContext& dc, const RECT& draw)
+{
+    const SIZE extents = dc.GetViewportExt();
+    if (extents.cx < 0 && extents.cy < 0)
+        return RECT{draw.right, draw.bottom, draw.left, draw.top};
+    return draw;
+}
+
+RECT Ordered(const RECT& r)
+{
+    return RECT{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+                std::max(r.top, r.bottom)};
+}
+
+// The caller's clip box as a device rectangle: the exclusive-or passes run inside it, so that what they
+// do outside the caller's clip cancels out.
+Region ClipBoxRegion(const DeviceContext& dc)
+{
+    RECT box{};
+    dc.GetClipBox(&box);
+    box = Ordered(box);
+    dc.LPtoDP(&box);
+    Region region;
+    region.CreateRectRgnIndirect(Ordered(box));
+    return region;
+}
+
+void StretchClipped(DeviceContext& dc, const Region& clip, const RECT& dest, const Picture& picture,
+                    DWORD rop)
+{
+    const int saved = dc.SaveDC();
+    dc.SelectClipRgn(&clip);
+    Stretch(dc, dest, picture, rop);
+    dc.RestoreDC(saved);
+}
+
+// The picture blended through its mask over white; null when there is no mask or the blend fails.
+std::unique_ptr<CMemory> BlendOverWhite(const Picture& picture, HGLOBAL mask)
+{
+    if (!mask)
+        return nullptr;
+    const DibView maskView(mask, DibView::Bits8);
+    if (!maskView)
+        return nullptr;
+    CScreen screen;
+    return screen.BlendOver(nullptr, picture.header, maskView.header());
+}
+
+bool IsTransparentColor(const IMAGE_EFFECT& effect, BYTE red, BYTE green, BYTE blue)
+{
+    for (int i = 0; i < 4; ++i) {
+        const COLORREF c = effect.transparentColors[i];
+        // The first slot always counts; an empty further slot does not.
+        if (i > 0 && c == kNoTransparentColor)
+            continue;
+        if (GetRValue(c) == red && GetGValue(c) == green && GetBValue(c) == blue)
+            return true;
+    }
+    return false;
+}
+
+// Colour-table entries that are transparent colours.
+std::array<bool, 256> TransparentEntries(const DibView& view, const IMAGE_EFFECT& effect)
+{
+    std::array<bool, 256> hit{};
+    const RGBQUAD* colors = view.colors();
+    const int n = std::min(view.numColors(), 256);
+    for (int i = 0; i < n; ++i)
+        hit[static_cast<std::size_t>(i)] =
+            IsTransparentColor(effect, colors[i].rgbRed, colors[i].rgbGreen, colors[i].rgbBlue);
+    return hit;
+}
+
+} // namespace
+
+HGLOBAL CDIB::MakeTransparentMask(const DibView& image, const IMAGE_EFFECT& effect, bool invert)
+{
+    if (!image)
+        return nullptr;
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = image.width();
+    header.biHeight = image.height();
+    header.biPlanes = 1;
+    header.biBitCount = 1;
+    const RGBQUAD black{0, 0, 0, 0};
+    const RGBQUAD white{255, 255, 255, 0};
+    const RGBQUAD colors[2] = {invert ? white : black, invert ? black : white};
+    GlobalBlock block = DibView::Allocate(header, colors);
+    const DibView mask(block.get(), DibView::Bits1);
+    if (!mask)
+        return nullptr;
+    const int bits = image.bitCount();
+    const std::array<bool, 256> entries =
+        bits == 24 ? std::array<bool, 256>{} : TransparentEntries(image, effect);
+    for (int r = 0; r < image.height(); ++r) {
+        const BYTE* from = image.row(r);
+        BYTE* to = mask.row(r);
+        for (int x = 0; x < image.width(); ++x) {
+            const bool hit = bits == 24
+                                 ? IsTransparentColor(effect, from[3 * x + 2], from[3 * x + 1], from[3 * x])
+                                 : entries[static_cast<std::size_t>(DibView::IndexAt(from, x, bits))];
+            if (hit)
+                DibView::SetIndex(to, x, 1, 1);
+        }
+    }
+    return block.release();
+}
+
+HGLOBAL CDIB::BlackOutColors(const DibView& image, const IMAGE_EFFECT& effect)
+{
+    if (!image)
+        return nullptr;
+    GlobalBlock block = DibView::Allocate(*image.header(), image.colors());
+    const DibView copy(block.get(), DibView::Standard);
+    if (!copy)
+        return nullptr;
+    std::memcpy(copy.header(), image.header(), image.pixelOffset());
+    for (int r = 0; r < image.height(); ++r)
+        std::memcpy(copy.row(r), image.row(r), image.rowBytes());
+    if (image.bitCount() != 24) {
+        const std::array<bool, 256> entries = TransparentEntries(image, effect);
+        for (int i = 0; i < std::min(copy.numColors(), 256); ++i) {
+            if (entries[static_cast<std::size_t>(i)])
+                copy.colors()[i] = RGBQUAD{0, 0, 0, copy.colors()[i].rgbReserved};
+        }
+        return block.release();
+    }
+    for (int r = 0; r < copy.height(); ++r) {
+        BYTE* p = copy.row(r);
+        for (int x = 0; x < copy.width(); ++x, p += 3) {
+            if (IsTransparentColor(effect, p[2], p[1], p[0]))
+                p[0] = p[1] = p[2] = 0;
+        }
+    }
+    return block.release();
+}
+
+bool CDIB::MakeRotatedRectRgn(Region& rgn, RECT& rect, int angle)
+{
+    angle = NormalizeAngle(angle);
+    if (angle == 0 || angle == 180)
+        return false;
+    const std::int64_t cx = (static_cast<std::int64_t>(rect.left) + rect.right + 1) / 2;
+    const std::int64_t cy = (static_cast<std::int64_t>(rect.top) + rect.bottom + 1) / 2;
+    if (angle == 90 || angle == 270) {
+        const std::int64_t width = static_cast<std::int64_t>(rect.right) - rect.left;
+        const std::int64_t height = static_cast<std::int64_t>(rect.bottom) - rect.top;
+        const std::int64_t left = cx - height / 2;
+        const std::int64_t top = cy - width / 2;
+        rect = RECT{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(left + height),
+                    static_cast<LONG>(top + width)};
+        return rgn.CreateRectRgnIndirect(rect);
+    }
+    SetRotation(-angle);
+    const int x = static_cast<int>(cx);
+    const int y = static_cast<int>(cy);
+    const POINT corners[4] = {
+        RotateAbout(rect.left, rect.top, x, y),
+        RotateAbout(rect.right, rect.top, x, y),
+        RotateAbout(rect.right, rect.bottom, x, y),
+        RotateAbout(rect.left, rect.bottom, x, y),
+    };
+    return rgn.CreatePolygonRgn(corners, 4, ALTERNATE);
+}
+
+void CDIB::DrawInRotatedRect(DeviceContext& dc, const RECT& target, RECT draw, int angle,
+                             const DibView& image, HGLOBAL mask)
+{
+    const int saved = dc.SaveDC();
+    RECT deviceTarget = target;
+    dc.LPtoDP(&deviceTarget);
+    Region rgn;
+    if (MakeRotatedRectRgn(rgn, deviceTarget, angle)) {
+        if (!dc.IsPrinting()) {
+            dc.LPtoDP(&draw);
+            dc.SetMapMode(MM_TEXT);
+            dc.DPtoLP(&draw);
+        }
+        dc.ExtSelectClipRgn(&rgn, RGN_AND);
+        Stretch(dc, draw, PictureOf(image), SRCCOPY);
+    } else {
+        const std::unique_ptr<CMemory> blended = BlendOverWhite(PictureOf(image), mask);
+        Stretch(dc, draw, blended ? PictureOf(*blended) : PictureOf(image), SRCCOPY);
+    }
+    dc.RestoreDC(saved);
+}
+
+void CDIB::DrawXorInRotatedRect(DeviceContext& dc, const RECT& target, RECT draw, int angle,
+                                const DibView& image)
+{
+    const int saved = dc.SaveDC();
+    RECT deviceTarget = target;
+    dc.LPtoDP(&deviceTarget);
+    Region rgn;
+    if (MakeRotatedRectRgn(rgn, deviceTarget, angle)) {
+        if (!dc.IsPrinting()) {
+            dc.LPtoDP(&draw);
+            dc.SetMapMode(MM_TEXT);
+            dc.DPtoLP(&draw);
+        }
+        dc.ExtSelectClipRgn(&rgn, RGN_AND);
+    }
+    DrawXor(dc, draw, image);
+    dc.RestoreDC(saved);
+}
+
+void CDIB::DrawTransparentInRotatedRect(DeviceContext& dc, const RECT& target, RECT draw, int angle,
+                                        const DibView& image, const IMAGE_EFFECT& effect, bool printInvert,
+                                        HGLOBAL mask)
+{
+    const int saved = dc.SaveDC();
+    RECT deviceTarget = target;
+    dc.LPtoDP(&deviceTarget);
+    Region rgn;
+    if (MakeRotatedRectRgn(rgn, deviceTarget, angle)) {
+        if (!dc.IsPrinting()) {
+            dc.LPtoDP(&draw);
+            dc.SetMapMode(MM_TEXT);
+            dc.DPtoLP(&draw);
+        }
+        dc.ExtSelectClipRgn(&rgn, RGN_AND);
+    }
+    if (printInvert && dc.IsPrinting())
+        DrawTransparentXor(dc, draw, image, effect);
+    else
+        DrawTransparent(dc, draw, image, effect, mask);
+    dc.RestoreDC(saved);
+}
+
+bool CDIB::DrawTransparent(DeviceContext& dc, const RECT& draw, const DibView& image,
+                           const IMAGE_EFFECT& effect, HGLOBAL mask)
+{
+    const GlobalBlock holes(MakeTransparentMask(image, effect, false));
+    const GlobalBlock copy(BlackOutColors(image, effect));
+    const DibView holesView(holes.get(), DibView::Bits1);
+    const DibView copyView(copy.get(), DibView::Standard);
+    if (!holesView || !copyView)
+        return false;
+    const RECT dest = Destination(dc, draw);
+    Stretch(dc, dest, PictureOf(holesView), SRCAND);
+    const std::unique_ptr<CMemory> blended = BlendOverWhite(PictureOf(copyView), mask);
+    Stretch(dc, dest, blended ? PictureOf(*blended) : PictureOf(copyView), SRCPAINT);
+    return true;
+}
+
+bool CDIB::DrawTransparentXor(DeviceContext& dc, const RECT& draw, const DibView& image,
+                              const IMAGE_EFFECT& effect)
+{
+    const GlobalBlock holes(MakeTransparentMask(image, effect, false));
+    const GlobalBlock copy(BlackOutColors(image, effect));
+    const DibView holesView(holes.get(), DibView::Bits1);
+    const DibView copyView(copy.get(), DibView::Standard);
+    if (!holesView || !copyView)
+        return false;
+    const RECT dest = Destination(dc, draw);
+    const Region box = ClipBoxRegion(dc);
+    StretchClipped(dc, box, dest, PictureOf(copyView), SRCINVERT);
+    Stretch(dc, dest, PictureOf(holesView), SRCAND);
+    StretchClipped(dc, box, dest, PictureOf(copyView), SRCINVERT);
+    return true;
+}
+
+void CDIB::DrawXor(DeviceContext& dc, const RECT& draw, const DibView& image)
+{
+    const GlobalBlock black(CreateMonoDib(8, 8, RGB(0, 0, 0)));
+    const DibView blackView(black.get(), DibView::Bits1);
+    if (!blackView)
+        return;
+    const Region box = ClipBoxRegion(dc);
+    StretchClipped(dc, box, draw, PictureOf(image), SRCINVERT);
+    Stretch(dc, draw, PictureOf(blackView), SRCCOPY);
+    StretchClipped(dc, box, draw, PictureOf(image), SRCINVERT);
+}
+
+namespace {
+
+// The image's mask flipped and turned the way GetTransformed turned the picture for target.
+GlobalBlock TurnMaskLikePicture(CDIB& dib, const RECT& target, int flags, int angle)
+{
+    flags &= kBothFlips;
+    angle = NormalizeAngle(angle);
+    if (angle != 0 && flags == kBothFlips) {
+        angle = (angle + 180) % 360;
+        flags = 0;
+    }
+    const HGLOBAL mask = dib.m_mask.handle;
+    if (angle == 0 || angle == 180) {
+        if (angle == 180)
+            flags ^= kBothFlips;
+        return GlobalBlock(flags ? CDIB::FlipDib(mask, flags) : nullptr);
+    }
+    if (angle == 90 || angle == 270)
+        return GlobalBlock(CDIB::RotateDib90(mask, flags, angle));
+    // The corners outside the turned picture stay transparent.
+    return GlobalBlock(dib.RotateDibAny(mask, target, flags, angle, true));
+}
+
+} // namespace
+
+void CDIB::DrawEx(DeviceContext& dc, const RECT& target, const IMAGE_EFFECT* effect, int flags, int angle,
+                  bool /*usePalette*/, bool /*forceBackground*/, bool printInvert, int /*surroundMode*/,
+                  bool fillBlack, bool useCache)
+{
+    if (!m_hDib)
+        return;
+    RECT draw = target;
+    const HGLOBAL transformed = GetTransformed(draw, flags, angle, useCache, fillBlack);
+    // A cached turn stays with the cache; any other turn is this call's to free.
+    const GlobalBlock ownTurn(transformed && transformed != m_hCache ? transformed : nullptr);
+    if (!transformed) {
+        draw = target;
+        flags = 0;
+        angle = 0;
+    }
+    // The application's print gamma is 1.0 and nothing sets another value, so pictures go to the
+    // printer with their own tones; the tone step for other gammas comes with the tone adjustments.
+
+    const DibView image(transformed ? transformed : m_hDib, DibView::Standard);
+    if (!image)
+        return;
+    const bool printing = dc.IsPrinting();
+    const bool xorPasses = printInvert && printing;
+    const bool transparent = effect && effect->transparentOn;
+
+    // The mask goes with the picture only where a variant blends it in: transparent colours, or a
+    // rectangle that is not turned.
+    const int normalized = NormalizeAngle(angle);
+    const bool masked =
+        !m_noMask && m_mask.handle && !xorPasses && (transparent || normalized == 0 || normalized == 180);
+    GlobalBlock turnedMask;
+    HGLOBAL mask = nullptr;
+    if (masked) {
+        if (transformed) {
+            turnedMask = TurnMaskLikePicture(*this, target, flags, angle);
+            mask = turnedMask.get();
+        } else {
+            mask = m_mask.handle;
+        }
+    }
+
+    // Until the cut-out shapes are built, a record with a shape draws through the rectangle variant that
+    // matches it.
+    if (transparent) {
+        DrawTransparentInRotatedRect(dc, target, draw, angle, image, *effect, printInvert, mask);
+        return;
+    }
+    if (xorPasses) {
+        DrawXorInRotatedRect(dc, target, draw, angle, image);
+        return;
+    }
+    DrawInRotatedRect(dc, target, draw, angle, image, mask);
+}

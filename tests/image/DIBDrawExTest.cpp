@@ -1,0 +1,324 @@
+#include "image/DIB.h"
+
+#include "image/DibTestSupport.h"
+#include "model/ImageEffect.h"
+#include "platform/gdi/RecordingDeviceContext.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+using namespace dibtest;
+
+namespace {
+
+constexpr std::uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kGrey = 0x808080;
+
+std::uint32_t At(const platform::RecordingDeviceContext& dc, int x, int y)
+{
+    return dc.Image().pixel(x, y) & 0xFFFFFF;
+}
+
+// A background that differs from pixel to pixel, so that a wrong raster operation shows.
+std::uint32_t BackgroundAt(int x, int y)
+{
+    return static_cast<std::uint32_t>(((x * 29) & 0xFF) << 16 | ((y * 41) & 0xFF) << 8 |
+                                      ((x + y) * 13 & 0xFF));
+}
+
+void PaintBackground(platform::RecordingDeviceContext& dc)
+{
+    QImage& image = const_cast<QImage&>(dc.Image());
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, 0xFF000000u | BackgroundAt(x, y));
+}
+
+void Fill(platform::RecordingDeviceContext& dc, std::uint32_t rgb)
+{
+    const_cast<QImage&>(dc.Image()).fill(QColor::fromRgb(0xFF000000u | rgb));
+}
+
+// 4 x 4: red where (x + row) is even, green or blue elsewhere; rows stored bottom-up.
+std::uint32_t Checker(int x, int row)
+{
+    if ((x + row) % 2 == 0)
+        return kRed;
+    return x < 2 ? kGreen : kBlue;
+}
+
+IMAGE_EFFECT TransparentRed()
+{
+    IMAGE_EFFECT effect = DefaultImageEffect();
+    effect.transparentOn = 1;
+    effect.transparentColors[0] = RGB(255, 0, 0);
+    return effect;
+}
+
+void AttachChecker(CDIB& dib, int bits)
+{
+    const std::vector<std::uint32_t> table{kRed, kGreen, kBlue, 0xFFFFFF};
+    const PixelFn pixel = bits == 24 ? PixelFn(Checker) : PixelFn([](int x, int row) -> std::uint32_t {
+        const std::uint32_t c = Checker(x, row);
+        return c == kRed ? 0u : c == kGreen ? 1u : 2u;
+    });
+    ASSERT_EQ(
+        dib.Attach(MakeDib(4, 4, bits, pixel, bits == 24 ? std::vector<std::uint32_t>{} : table).release()),
+        IMAGE_OK);
+}
+
+// Each image pixel becomes a 10 x 10 block at (10, 10).
+constexpr RECT kTarget{10, 10, 50, 50};
+
+std::uint32_t ImageAt(int x, int y)
+{
+    return Checker((x - 10) / 10, 3 - (y - 10) / 10);
+}
+
+bool InTarget(int x, int y)
+{
+    return x >= 10 && x < 50 && y >= 10 && y < 50;
+}
+
+} // namespace
+
+TEST(DibDrawEx, RotatedRectRegion)
+{
+    CDIB dib;
+    struct Case
+    {
+        int angle;
+        bool made;
+        RECT rect;
+    };
+    const RECT source{0, 0, 200, 100};
+    const RECT exchanged{50, -50, 150, 150};
+    for (const Case& c : {Case{0, false, source}, Case{180, false, source}, Case{-180, false, source},
+                          Case{360, false, source}, Case{90, true, exchanged}, Case{-90, true, exchanged},
+                          Case{450, true, exchanged}}) {
+        SCOPED_TRACE(c.angle);
+        RECT rect = source;
+        platform::Region rgn;
+        EXPECT_EQ(dib.MakeRotatedRectRgn(rgn, rect, c.angle), c.made);
+        EXPECT_EQ(rect.left, c.rect.left);
+        EXPECT_EQ(rect.top, c.rect.top);
+        EXPECT_EQ(rect.right, c.rect.right);
+        EXPECT_EQ(rect.bottom, c.rect.bottom);
+        if (c.made) {
+            RECT box{};
+            rgn.GetRgnBox(&box);
+            EXPECT_EQ(box.left, exchanged.left);
+            EXPECT_EQ(box.bottom, exchanged.bottom);
+        } else {
+            EXPECT_TRUE(rgn.IsEmpty());
+        }
+    }
+
+    // 30 degrees counter-clockwise: the top-right corner rises above the rectangle.
+    RECT rect = source;
+    platform::Region rgn;
+    ASSERT_TRUE(dib.MakeRotatedRectRgn(rgn, rect, 30));
+    RECT box{};
+    rgn.GetRgnBox(&box);
+    const double c = std::cos(std::numbers::pi / 6), s = std::sin(std::numbers::pi / 6);
+    EXPECT_NEAR(box.top, 50 - 100 * s - 50 * c, 1.5);
+    EXPECT_NEAR(box.bottom, 50 + 100 * s + 50 * c, 1.5);
+    EXPECT_NEAR(box.left, 100 - 100 * c - 50 * s, 1.5);
+    EXPECT_NEAR(box.right, 100 + 100 * c + 50 * s, 1.5);
+    EXPECT_TRUE(rgn.PtInRegion(100, 50));
+    EXPECT_FALSE(rgn.PtInRegion(199, 99)); // the bottom-right corner turned away
+    EXPECT_TRUE(
+        rgn.PtInRegion(static_cast<int>(100 + 90 * c - 40 * s), static_cast<int>(50 - 90 * s - 40 * c)));
+}
+
+TEST(DibDrawEx, TransparentMaskAndBlackOut)
+{
+    for (int bits : {24, 8, 4}) {
+        SCOPED_TRACE(bits);
+        CDIB dib;
+        AttachChecker(dib, bits);
+        IMAGE_EFFECT effect = TransparentRed();
+        // An empty second slot does not stop the third from counting.
+        effect.transparentColors[1] = kNoTransparentColor;
+        effect.transparentColors[2] = RGB(0, 0, 255);
+        DibView image(dib.m_hDib, DibView::Standard);
+        ASSERT_TRUE(image);
+        for (bool invert : {false, true}) {
+            platform::GlobalBlock mask(CDIB::MakeTransparentMask(image, effect, invert));
+            DibView view(mask.get(), DibView::Bits1);
+            ASSERT_TRUE(view);
+            EXPECT_EQ(view.width(), 4);
+            EXPECT_EQ(view.height(), 4);
+            EXPECT_EQ(view.colors()[invert ? 1 : 0].rgbRed, 0);
+            EXPECT_EQ(view.colors()[invert ? 0 : 1].rgbRed, 255);
+            for (int r = 0; r < 4; ++r)
+                for (int x = 0; x < 4; ++x)
+                    EXPECT_EQ(PixelAt(mask.get(), x, r), Checker(x, r) == kGreen ? 0u : 1u) << x << "," << r;
+        }
+        platform::GlobalBlock copy(CDIB::BlackOutColors(image, effect));
+        DibView copyView(copy.get(), DibView::Standard);
+        ASSERT_TRUE(copyView);
+        for (int r = 0; r < 4; ++r)
+            for (int x = 0; x < 4; ++x) {
+                std::uint32_t v = PixelAt(copy.get(), x, r);
+                if (bits != 24) {
+                    const RGBQUAD q = copyView.colors()[v];
+                    v = static_cast<std::uint32_t>(q.rgbRed) << 16 | q.rgbGreen << 8 | q.rgbBlue;
+                }
+                EXPECT_EQ(v, Checker(x, r) == kGreen ? kGreen : 0u) << x << "," << r;
+            }
+    }
+}
+
+TEST(DibDrawEx, TransparentColourShowsTheTargetPixelExactly)
+{
+    struct Case
+    {
+        int bits;
+        bool printer;
+        bool printInvert;
+        WORD clipShape;
+    };
+    for (const Case& c : {Case{24, false, false, 0}, Case{8, false, false, 0}, Case{24, true, true, 0},
+                          Case{24, false, false, 7}}) {
+        SCOPED_TRACE(testing::Message()
+                     << c.bits << " bits, printer " << c.printer << ", shape " << c.clipShape);
+        CDIB dib;
+        AttachChecker(dib, c.bits);
+        platform::RecordingDeviceContext dc(60, 60);
+        PaintBackground(dc);
+        dc.SetPrinting(c.printer);
+        // The caller's clip leaves out one corner block of the picture.
+        platform::Region clip;
+        clip.CreateRectRgn(0, 0, 60, 60);
+        platform::Region corner;
+        corner.CreateRectRgn(10, 10, 20, 20);
+        clip.CombineRgn(clip, corner, RGN_DIFF);
+        dc.SelectClipRgn(&clip);
+        IMAGE_EFFECT effect = TransparentRed();
+        effect.clipShape = c.clipShape;
+        dib.DrawEx(dc, kTarget, &effect, 0, 0, false, false, c.printInvert, 0, false, false);
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 60; ++x) {
+                std::uint32_t expected = BackgroundAt(x, y);
+                if (InTarget(x, y) && !(x < 20 && y < 20) && ImageAt(x, y) != kRed)
+                    expected = ImageAt(x, y);
+                ASSERT_EQ(At(dc, x, y), expected) << x << "," << y;
+            }
+    }
+}
+
+TEST(DibDrawEx, XorPassesShowThePictureInsideTheClipOnly)
+{
+    CDIB dib;
+    AttachChecker(dib, 24);
+    platform::RecordingDeviceContext dc(60, 60);
+    PaintBackground(dc);
+    dc.SetPrinting(true);
+    platform::Region clip;
+    clip.CreateRectRgn(0, 0, 30, 60);
+    platform::Region lower;
+    lower.CreateRectRgn(0, 40, 60, 60);
+    clip.CombineRgn(clip, lower, RGN_OR); // an L: its box covers the whole picture
+    dc.SelectClipRgn(&clip);
+    dib.DrawEx(dc, kTarget, nullptr, 0, 0, false, false, true, 0, false, false);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x) {
+            const bool inClip = x < 30 || y >= 40;
+            const std::uint32_t expected = InTarget(x, y) && inClip ? ImageAt(x, y) : BackgroundAt(x, y);
+            ASSERT_EQ(At(dc, x, y), expected) << x << "," << y;
+        }
+}
+
+TEST(DibDrawEx, TurnedPictureCoversExactlyItsQuad)
+{
+    struct Case
+    {
+        int angle;
+        int flags;
+        WORD clipShape;
+    };
+    for (const Case& c : {Case{30, 0, 0}, Case{90, 0, 0}, Case{135, 1, 0}, Case{200, 3, 0}, Case{-60, 2, 12},
+                          Case{180, 0, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.angle << " degrees, flags " << c.flags);
+        CDIB dib;
+        ASSERT_EQ(dib.Attach(MakeDib(120, 60, 24, [](int, int) { return kRed; }).release()), IMAGE_OK);
+        platform::RecordingDeviceContext dc(200, 200);
+        Fill(dc, kGrey);
+        const RECT target{40, 70, 160, 130};
+        IMAGE_EFFECT effect = DefaultImageEffect();
+        effect.clipShape = c.clipShape;
+        dib.DrawEx(dc, target, c.clipShape ? &effect : nullptr, c.flags, c.angle, false, false, false, 0,
+                   false, false);
+        const double a = c.angle * std::numbers::pi / 180;
+        const double cx = 100, cy = 100, halfW = 60, halfH = 30;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x) {
+                // Back into the unturned rectangle's frame (counter-clockwise on the screen).
+                const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+                const double u = dx * std::cos(a) - dy * std::sin(a);
+                const double v = dx * std::sin(a) + dy * std::cos(a);
+                if (std::abs(u) < halfW - 2 && std::abs(v) < halfH - 2) {
+                    ASSERT_EQ(At(dc, x, y), kRed) << x << "," << y;
+                } else if (std::abs(u) > halfW + 2 || std::abs(v) > halfH + 2) {
+                    ASSERT_EQ(At(dc, x, y), kGrey) << x << "," << y;
+                }
+            }
+        EXPECT_EQ(dib.m_hCache, nullptr);
+    }
+}
+
+TEST(DibDrawEx, CachedTurnStaysWithTheImage)
+{
+    CDIB dib;
+    AttachChecker(dib, 24);
+    platform::RecordingDeviceContext dc(60, 60);
+    dib.DrawEx(dc, kTarget, nullptr, 0, 90, false, false, false, 0, false, true);
+    const platform::HGLOBAL cached = dib.m_hCache;
+    ASSERT_NE(cached, nullptr);
+    dib.DrawEx(dc, kTarget, nullptr, 0, 90, false, false, false, 0, false, true);
+    EXPECT_EQ(dib.m_hCache, cached);
+    EXPECT_EQ(At(dc, 15, 15), kRed); // top-left of the turned picture: the old top-right corner
+}
+
+TEST(DibDrawEx, MaskIsFlippedWithThePictureAndBlendedOverWhite)
+{
+    // 2 x 1: red left, green right; the mask hides the right pixel.
+    CDIB dib;
+    platform::GlobalBlock image = MakeDib(2, 1, 24, [](int x, int) { return x == 0 ? kRed : kGreen; });
+    platform::GlobalBlock mask = MakeDib(2, 1, 8, [](int x, int) { return x == 0 ? 255u : 0u; });
+    MASK_INFO info{mask.get(), static_cast<DWORD>(mask.size()), 2, 1};
+    ASSERT_EQ(dib.Attach(image.release(), &info), IMAGE_OK);
+    mask.release();
+    for (int flags : {0, CDIB::kFlipHorizontal}) {
+        SCOPED_TRACE(flags);
+        platform::RecordingDeviceContext dc(40, 20);
+        Fill(dc, kGrey);
+        dib.DrawEx(dc, RECT{0, 0, 40, 20}, nullptr, flags, 0, false, false, false, 0, false, false);
+        EXPECT_EQ(At(dc, 5, 10), flags ? 0xFFFFFFu : kRed);
+        EXPECT_EQ(At(dc, 35, 10), flags ? kRed : 0xFFFFFFu);
+    }
+}
+
+TEST(DibDrawEx, MaskIsTurnedWithThePictureForTransparentColours)
+{
+    CDIB dib;
+    platform::GlobalBlock image = MakeDib(2, 1, 24, [](int x, int) { return x == 0 ? kRed : kGreen; });
+    platform::GlobalBlock mask = MakeDib(2, 1, 8, [](int x, int) { return x == 0 ? 255u : 0u; });
+    MASK_INFO info{mask.get(), static_cast<DWORD>(mask.size()), 2, 1};
+    ASSERT_EQ(dib.Attach(image.release(), &info), IMAGE_OK);
+    mask.release();
+    IMAGE_EFFECT effect = DefaultImageEffect();
+    effect.transparentOn = 1;
+    effect.transparentColors[0] = RGB(0, 0, 255); // not in the picture
+    platform::RecordingDeviceContext dc(80, 80);
+    Fill(dc, kGrey);
+    // Turned a quarter counter-clockwise the hidden right pixel goes to the top.
+    dib.DrawEx(dc, RECT{20, 30, 60, 50}, &effect, 0, 90, false, false, false, 0, false, false);
+    EXPECT_EQ(At(dc, 40, 30), 0xFFFFFFu);
+    EXPECT_EQ(At(dc, 40, 50), kRed);
+    EXPECT_EQ(At(dc, 25, 40), kGrey);
+}
