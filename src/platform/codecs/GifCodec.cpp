@@ -156,6 +156,9 @@ int LoadGIFFromMemory(const void* data, std::size_t size, HGLOBAL* dib, int* tra
             GlobalBlock block;
             if (const int picture = ReadPicture(handle.gif, block); picture != CODEC_OK)
                 return picture;
+            // A file cut right after the picture data has lost at least its trailer.
+            if (DGifGetRecordType(handle.gif, &record) == GIF_ERROR)
+                return CODEC_READ_ERROR;
             *dib = block.release();
             if (transparent >= 0 && transparentIndex)
                 *transparentIndex = transparent;

@@ -1,0 +1,66 @@
+#include "image/ImageLoad.h"
+
+#include "image/DIBEX2.h"
+#include "platform/codecs/GifCodec.h"
+#include "platform/codecs/JpegCodec.h"
+#include "platform/codecs/PngCodec.h"
+#include "platform/codecs/TiffCodec.h"
+
+#include <new>
+
+using platform::GlobalBlock;
+using platform::HGLOBAL;
+
+std::string ImageExtensionKey(const std::string& path)
+{
+    std::string key = path.size() > 4 ? path.substr(path.size() - 4) : path;
+    for (char& ch : key) {
+        if (ch >= 'a' && ch <= 'z')
+            ch = static_cast<char>(ch - 'a' + 'A');
+    }
+    return key;
+}
+
+std::unique_ptr<CDIB> LoadDibFromFile(const std::string& path)
+{
+    const std::string key = ImageExtensionKey(path);
+    if (key == ".WMF" || key == ".EMF")
+        return nullptr;
+    // Photo CD images have no decoder yet.
+    if (key == ".PCD")
+        return nullptr;
+    auto image = std::unique_ptr<CDIB>(new (std::nothrow) CDIB);
+    if (!image)
+        return nullptr;
+
+    HGLOBAL dib = nullptr;
+    HGLOBAL transparency = nullptr;
+    int transparentIndex = -1;
+    int result = 0;
+    if (key == ".JPG") {
+        result = platform::LoadJPEG(path, &dib);
+    } else if (key == ".PNG") {
+        result = platform::LoadPNG(path, &dib, &transparency);
+    } else if (key == ".TIF") {
+        result = platform::LoadTIFF(path, &dib);
+    } else if (key == ".GIF") {
+        result = platform::LoadGIF(path, &dib, &transparentIndex);
+    } else {
+        result = image->LoadBMP(path);
+    }
+    GlobalBlock dibBlock(dib);
+    GlobalBlock transparencyBlock(transparency);
+    if (result != 0)
+        return nullptr;
+    if (!dibBlock)
+        return image;
+
+    MASK_INFO mask = CDIBEX2::MakeMask(dibBlock.get(), transparencyBlock.get(), transparentIndex);
+    transparencyBlock.reset();
+    GlobalBlock maskBlock(mask.handle);
+    if (image->Attach(dibBlock.get(), mask.handle ? &mask : nullptr) != IMAGE_OK)
+        return nullptr;
+    dibBlock.release();
+    maskBlock.release();
+    return image;
+}
