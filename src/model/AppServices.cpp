@@ -1,5 +1,7 @@
 #include "model/AppServices.h"
 
+#include "model/SheetStore.h"
+
 namespace {
 
 // The version of current document files, held outside a load.
@@ -34,6 +36,19 @@ NoAppServices& builtInServices()
 AppServices* g_installed = nullptr;
 
 } // namespace
+
+SheetStore& AppServices::GetSheetStore()
+{
+    static SheetStore store;
+    return store;
+}
+
+void AppServices::GetFrameFigureDefaults(FIGURE_DEFAULTS&) const {}
+
+void AppServices::InsertSheet(int position, const std::string& name)
+{
+    GetSheetStore().InsertSheet(position, name);
+}
 
 AppServices& GetAppServices()
 {

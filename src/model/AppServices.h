@@ -1,7 +1,13 @@
 #pragma once
 
+#include <string>
+
 class CKxParts;
 class CKxPartsContainer;
+class SheetStore;
+class ViewHost;
+struct FIGURE_DEFAULTS;
+struct NewDocumentPaper;
 
 namespace platform {
 class DeviceContext;
@@ -40,6 +46,35 @@ public:
     // True when drawing into dc may take the off-screen road: dc is not a printer, or direct
     // printing is switched off.
     virtual bool IsPrintDirectOff(const platform::DeviceContext& dc) const = 0;
+
+    // The members below have bodies that behave as if no window existed.
+
+    // The sheets of the open document; the built-in store serves when an implementation keeps none.
+    virtual SheetStore& GetSheetStore();
+    // The paper chosen for the next new document, or null.
+    virtual const NewDocumentPaper* GetNewDocumentPaper() const { return nullptr; }
+    // The main frame's figure defaults, asked for only while the main window exists.
+    virtual void GetFrameFigureDefaults(FIGURE_DEFAULTS& defaults) const;
+    // The main frame inserts a new sheet taking the document's form at position (an empty name
+    // becomes "ｼｰﾄ1") with its tab; without windows only the sheet store does its part.
+    virtual void InsertSheet(int position, const std::string& name);
+    // The printer stored for documents is selected, and the printer state set up again.
+    virtual void SelectDocumentPrinter() {}
+    virtual void SetupPrinter(bool resetToDefaults) { (void)resetToDefaults; }
+    // The layout view's editing context empties its undo and redo lists.
+    virtual void ClearUndoLists() {}
+    // The sheet-tab view removes its tabs and destroys the sheet view it shows.
+    virtual void RemoveSheetTabs() {}
+    // The layout view, and the page it shows.
+    virtual bool HasLayoutView() const { return false; }
+    virtual void SetLayoutViewPage(CKxPartsContainer* page) { (void)page; }
+    // Every view but sender (null: every view) hears that the document changed.
+    virtual void UpdateAllViews(ViewHost* sender, long hint, void* hintObject)
+    {
+        (void)sender;
+        (void)hint;
+        (void)hintObject;
+    }
 };
 
 // The installed services, or the built-in ones when none are installed.

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "model/AppServices.h"
+#include "model/DefaultAttributes.h"
+#include "model/SheetStore.h"
 
 #include <algorithm>
 #include <string>
@@ -51,6 +53,34 @@ public:
     bool IsPrinting() const override { return printing; }
     bool IsPrintDirectOff(const platform::DeviceContext&) const override { return printDirectOff; }
 
+    SheetStore& GetSheetStore() override { return sheets; }
+    const NewDocumentPaper* GetNewDocumentPaper() const override { return newDocumentPaper; }
+    void GetFrameFigureDefaults(FIGURE_DEFAULTS& defaults) const override { defaults = frameFigureDefaults; }
+    // The sheet store does the model's part of the main frame's insertion.
+    void InsertSheet(int position, const std::string& name) override
+    {
+        record("InsertSheet", nullptr);
+        sheets.InsertSheet(position, name);
+    }
+    void SelectDocumentPrinter() override { record("SelectDocumentPrinter", nullptr); }
+    void SetupPrinter(bool resetToDefaults) override
+    {
+        record(resetToDefaults ? "SetupPrinter(reset)" : "SetupPrinter", nullptr);
+    }
+    void ClearUndoLists() override { record("ClearUndoLists", nullptr); }
+    void RemoveSheetTabs() override { record("RemoveSheetTabs", nullptr); }
+    bool HasLayoutView() const override { return layoutView; }
+    void SetLayoutViewPage(CKxPartsContainer* page) override
+    {
+        record("SetLayoutViewPage", page);
+        layoutViewPage = page;
+    }
+    void UpdateAllViews(ViewHost* sender, long hint, void*) override
+    {
+        record("UpdateAllViews", sender);
+        lastHint = hint;
+    }
+
     // The names of the calls made so far, in order.
     std::vector<std::string> callNames() const
     {
@@ -64,6 +94,12 @@ public:
     int loadVersion = 512;
     bool printing = false;
     bool printDirectOff = true;
+    bool layoutView = false;
+    CKxPartsContainer* layoutViewPage = nullptr;
+    const NewDocumentPaper* newDocumentPaper = nullptr;
+    FIGURE_DEFAULTS frameFigureDefaults{};
+    long lastHint = 0;
+    SheetStore sheets;
     std::vector<Call> calls;
     // The parts on the object list, in the order they were first added.
     std::vector<CKxParts*> objectList;

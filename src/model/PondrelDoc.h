@@ -1,0 +1,137 @@
+#pragma once
+
+#include "image/DIB.h"
+#include "model/DefaultAttributes.h"
+#include "model/DocumentBase.h"
+#include "model/Geometry.h"
+#include "print/FormData.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CFontList;
+class CKxPartsContainer;
+
+namespace platform {
+class DeviceContext;
+}
+
+// The paper the application chose for the next new document.
+struct NewDocumentPaper
+{
+    CFormData form;
+    int orientation = 1;
+    int oneDesignPerBlock = 1;
+};
+
+// The one document of the program. It holds the current sheet only (its paper form, flags, pages and
+// print state); the other sheets wait in the application's sheet store as CChildDoc records and are
+// swapped in and out. It also keeps the attributes new parts start with.
+//
+// Labels are counted in one order everywhere: a Fixed form block by block, inside a block row by row,
+// inside a row column by column; a Free form in record order. Pages follow the labels: one per block
+// (one-design-per-block set) or one per label of a Fixed form, one per record of a Free form, one for
+// a plain sheet.
+class CPondrelDoc : public DocumentBase
+{
+public:
+    CPondrelDoc();
+    ~CPondrelDoc() override;
+
+    // Sheets, tabs and undo lists go (only once the main window exists) and the pages are built anew
+    // from the form.
+    void DeleteContents() override;
+    // Applies the application's paper choice and makes it the document's one sheet.
+    bool OnNewDocument() override;
+
+    // Pages.
+    // Replaces the pages by empty ones made from the form; with turn, a form in orientation 0 is
+    // turned first. A layout kind other than Fixed and Free becomes plain.
+    void RebuildPages(bool turn);
+    // Deletes every page; the views and the document forget their current page.
+    void ClearPages();
+    int GetPageCount() const { return static_cast<int>(m_pages.size()); }
+    // Null outside the list.
+    CKxPartsContainer* GetPage(int index) const;
+    // The position of page in the list, or -1.
+    int FindPage(const CKxPartsContainer* page) const;
+    // Takes page as the last page; it becomes owned by this document.
+    CKxPartsContainer* AppendPage(std::unique_ptr<CKxPartsContainer> page);
+    CKxPartsContainer* GetCurrentPage() const { return m_pCurrentPage; }
+    // The page that shows the label, made the current page; null (also made current) for an index
+    // outside the labels or pages.
+    CKxPartsContainer* SelectPage(int labelIndex);
+    // The page whose label holds pt (its label index in *labelIndexOut, left alone on a miss); without
+    // pt the first page and label 0. The label rectangles exclude the bleed and are half-open. Throws
+    // std::out_of_range when the walk needs a page the list lacks.
+    CKxPartsContainer* HitTestPage(const DPoint* pt, int* labelIndexOut);
+    // dst becomes a copy of src (background and parts, not the selection). Marks the document
+    // modified when dst held parts and again for every part copied.
+    void CopyPage(CKxPartsContainer* dst, const CKxPartsContainer* src);
+    void FlushRenderCaches();
+
+    // The layout record behind a page; a page not in the list counts as the first page. Null when
+    // there is none.
+    const FORMDATA_FIXED* GetFixedLabelRecord(const CKxPartsContainer* page) const;
+    // The Free record at the page's position; null for a form that is not Free; throws
+    // std::out_of_range when the position lies past the records.
+    const FORMDATA_FREE* GetFreeLabelRecord(const CKxPartsContainer* page) const;
+
+    // Geometry in document units.
+    // The sheet size; with swapWhenTurned and orientation 0, width and height exchanged.
+    DPoint* GetPaperSize(DPoint* out, bool swapWhenTurned) const;
+    // The unswapped sheet around the origin.
+    DRect* GetPaperRect(DRect* out) const;
+    DPoint* GetPrintOffset(DPoint* out) const;
+    // The label size with the bleed on both sides (the paper size for a plain sheet or no page).
+    DPoint* GetPageSize(DPoint* out, const CKxPartsContainer* page) const;
+    // Moves dc's window origin so that a page drawn around its own centre lands on its label:
+    // labelPos is the label's top-left corner from the paper's, paperRect GetPaperRect.
+    static void MoveOriginToLabel(platform::DeviceContext& dc, POINT windowOrigin, DRect paperRect,
+                                  DPoint labelPos, DPoint labelSize);
+
+    // Default attributes of new parts.
+    void LoadDefaultAttributes();
+    void SetFigureDefaults(FIGURE_DEFAULTS defaults);
+    void SaveFigureDefaults();
+    // Replaces the character style and the frame values; the layout record stays.
+    void SetTextDefaults(TEXT_STYLE style, TEXT_FRAME frame);
+    void SaveTextDefaults();
+
+    // Fixed forms: one page per block instead of one per label.
+    bool IsOneDesignPerBlock() const { return m_nOneDesignPerBlock != 0; }
+
+    CFormData m_formData;
+    int m_nOrientation = 1; // 0: the form is turned by 90 degrees
+    int m_nOneDesignPerBlock = 1;
+    std::vector<unsigned> m_labelPrintFlags; // one per label; 1 prints it
+    // Which drawn labels the views' label counter counts, and whether it restarts with each copy.
+    std::int32_t m_labelCountFlags[4] = {0, 0, 1, 1};
+    std::int16_t m_labelCountWords[3] = {0, 0, 1};
+    int m_nLabelSelect = 0;
+    int m_nPrintOffsetX = 0; // print position adjustment in document units
+    int m_nPrintOffsetY = 0;
+    CDIB m_pageImage;                        // the last page preview made
+    CFontList* m_pFontTableTarget = nullptr; // while a file is opened: receives its font table
+    FIGURE_DEFAULTS m_figureDefaults;
+    TEXT_DEFAULTS m_textDefaults;
+
+private:
+    // The page at position index; throws std::out_of_range past the list.
+    CKxPartsContainer* PageAt(std::size_t index) const;
+    // The position of page, a page not in the list taken as the first; -1 without pages.
+    int PagePosition(const CKxPartsContainer* page) const;
+    // The number of pages RebuildPages makes of the form.
+    int CountPages() const;
+
+    std::vector<std::unique_ptr<CKxPartsContainer>> m_pages;
+    CKxPartsContainer* m_pCurrentPage = nullptr;
+};
+
+// The number of pages a sheet with this form and flag has: the blocks of a Fixed form (its labels
+// when oneDesignPerBlock is 0), the records of a Free form, one for a plain sheet.
+int PageCountOfForm(const CFormData& form, int oneDesignPerBlock);
+
+// Each coordinate truncated toward zero.
+POINT TruncDPointToPoint(const DPoint& p);

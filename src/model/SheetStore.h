@@ -1,0 +1,74 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CChildDoc;
+class CChildView;
+class CPondrelDoc;
+
+// The sheets of the open document as the application keeps them: per sheet a stored record, a
+// placeholder with the label it showed last, and a name (CP932). The document holds only the current
+// sheet's pages; the current sheet's record keeps what was last captured from the document.
+class SheetStore
+{
+public:
+    // Adding or copying a sheet beyond this many is refused by the commands.
+    static constexpr int kMaxSheets = 50;
+
+    SheetStore();
+    ~SheetStore();
+    SheetStore(const SheetStore&) = delete;
+    SheetStore& operator=(const SheetStore&) = delete;
+
+    int GetSheetCount() const { return static_cast<int>(m_sheets.size()); }
+    // Null outside the sheets.
+    CChildDoc* GetSheet(int index) const;
+    CChildView* GetPlaceholder(int index) const;
+    // Empty outside the sheets.
+    std::string GetSheetName(int index) const;
+    void SetSheetName(int index, const std::string& name);
+
+    // The current sheet's number, counted from 1 (0 before any document existed).
+    int GetCurrentSheet() const { return m_nCurrentSheet; }
+    void SetCurrentSheet(int number) { m_nCurrentSheet = number; }
+    // The record of the current sheet, or null when the number names none.
+    CChildDoc* GetCurrentSheetRecord() const { return GetSheet(m_nCurrentSheet - 1); }
+    // The index of the label the current sheet shows.
+    int GetCurrentPageIndex() const { return m_nCurrentPageIndex; }
+    void SetCurrentPageIndex(int index) { m_nCurrentPageIndex = index; }
+
+    // The one document; every record makes its pages for it.
+    CPondrelDoc* GetCurrentDocument() const { return m_pDocument; }
+    void SetCurrentDocument(CPondrelDoc* document);
+
+    // Takes the record at position (clamped to the sheets) with a new placeholder and the name.
+    CChildDoc* Insert(int position, std::unique_ptr<CChildDoc> sheet, const std::string& name);
+    // Deletes every record, placeholder and name; the current sheet becomes 1.
+    void Clear();
+
+    // A new sheet at position taking the document's form with empty pages. The document is first
+    // captured into the current sheet; when the new sheet takes the current sheet's place it is put
+    // into the document. An empty name becomes "ｼｰﾄ1". Marks the document modified.
+    CChildDoc* InsertSheet(int position, const std::string& name);
+
+    // Makes the sheet at index current: the old current sheet is captured, the document's pages are
+    // cleared, the sheet's pages restored into it (with reselect, the layout view shows the current
+    // page index) and the current sheet number set. The document's modified flag stays as it was.
+    // False, and nothing changed, without a document or for an index outside the sheets.
+    bool SwitchToSheet(int index, bool reselect);
+
+private:
+    struct Entry
+    {
+        std::unique_ptr<CChildDoc> sheet;
+        std::unique_ptr<CChildView> placeholder;
+        std::string name;
+    };
+
+    std::vector<Entry> m_sheets;
+    int m_nCurrentSheet = 0;
+    int m_nCurrentPageIndex = 0;
+    CPondrelDoc* m_pDocument = nullptr;
+};
