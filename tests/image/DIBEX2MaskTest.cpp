@@ -275,8 +275,9 @@ TEST(MaskWriters, IndexWritersOnlyClear)
         for (int r = 0; r < 2; ++r)
             std::memset(m.row(r), 100, 11);
         ASSERT_TRUE(CDIBEX2::MaskTransparentIndex(img, m, 1));
-        if (bits == 8)
+        if (bits == 8) {
             ASSERT_TRUE(CDIBEX2::MaskPaletteIndex(img, m, 0));
+        }
         for (int x = 0; x < 11; ++x)
             EXPECT_EQ(m.row(1)[x], x % 2 || bits == 8 ? 0 : 100) << bits << " bits, x " << x;
     }
