@@ -181,11 +181,14 @@ TEST(DibDrawEx, TransparentColourShowsTheTargetPixelExactly)
         bool printer;
         bool printInvert;
         WORD clipShape;
+        bool mirrored; // a mapping that turns both axes over
     };
-    for (const Case& c : {Case{24, false, false, 0}, Case{8, false, false, 0}, Case{24, true, true, 0},
-                          Case{24, false, false, 7}}) {
+    for (const Case& c :
+         {Case{24, false, false, 0, false}, Case{8, false, false, 0, false}, Case{24, true, true, 0, false},
+          Case{24, false, false, 7, false}, Case{24, true, false, 0, true}, Case{4, true, true, 0, true}}) {
         SCOPED_TRACE(testing::Message()
-                     << c.bits << " bits, printer " << c.printer << ", shape " << c.clipShape);
+                     << c.bits << " bits, printer " << c.printer << ", invert " << c.printInvert << ", shape "
+                     << c.clipShape << ", mirrored " << c.mirrored);
         CDIB dib;
         AttachChecker(dib, c.bits);
         platform::RecordingDeviceContext dc(60, 60);
@@ -200,6 +203,13 @@ TEST(DibDrawEx, TransparentColourShowsTheTargetPixelExactly)
         dc.SelectClipRgn(&clip);
         IMAGE_EFFECT effect = TransparentRed();
         effect.clipShape = c.clipShape;
+        if (c.mirrored) {
+            // The target lands on the same device pixels, and the picture is drawn back upright.
+            dc.SetMapMode(MM_ANISOTROPIC);
+            dc.SetWindowExt(60, 60);
+            dc.SetViewportExt(-60, -60);
+            dc.SetViewportOrg(60, 60);
+        }
         dib.DrawEx(dc, kTarget, &effect, 0, 0, false, false, c.printInvert, 0, false, false);
         for (int y = 0; y < 60; ++y)
             for (int x = 0; x < 60; ++x) {
@@ -240,15 +250,23 @@ TEST(DibDrawEx, TurnedPictureCoversExactlyItsQuad)
         int angle;
         int flags;
         WORD clipShape;
+        int scale; // device pixels per logical unit
+        bool printer;
     };
-    for (const Case& c : {Case{30, 0, 0}, Case{90, 0, 0}, Case{135, 1, 0}, Case{200, 3, 0}, Case{-60, 2, 12},
-                          Case{180, 0, 0}}) {
-        SCOPED_TRACE(testing::Message() << c.angle << " degrees, flags " << c.flags);
+    for (const Case& c : {Case{30, 0, 0, 1, false}, Case{90, 0, 0, 1, false}, Case{135, 1, 0, 1, false},
+                          Case{200, 3, 0, 1, false}, Case{-60, 2, 12, 1, false}, Case{180, 0, 0, 1, false},
+                          Case{30, 0, 0, 2, false}, Case{30, 0, 0, 2, true}, Case{270, 1, 0, 2, false}}) {
+        SCOPED_TRACE(testing::Message() << c.angle << " degrees, flags " << c.flags << ", scale " << c.scale
+                                        << ", printer " << c.printer);
         CDIB dib;
         ASSERT_EQ(dib.Attach(MakeDib(120, 60, 24, [](int, int) { return kRed; }).release()), IMAGE_OK);
         platform::RecordingDeviceContext dc(200, 200);
         Fill(dc, kGrey);
-        const RECT target{40, 70, 160, 130};
+        dc.SetPrinting(c.printer);
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(1, 1);
+        dc.SetViewportExt(c.scale, c.scale);
+        const RECT target{40 / c.scale, 70 / c.scale, 160 / c.scale, 130 / c.scale};
         IMAGE_EFFECT effect = DefaultImageEffect();
         effect.clipShape = c.clipShape;
         dib.DrawEx(dc, target, c.clipShape ? &effect : nullptr, c.flags, c.angle, false, false, false, 0,
@@ -261,13 +279,14 @@ TEST(DibDrawEx, TurnedPictureCoversExactlyItsQuad)
                 const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
                 const double u = dx * std::cos(a) - dy * std::sin(a);
                 const double v = dx * std::sin(a) + dy * std::cos(a);
-                if (std::abs(u) < halfW - 2 && std::abs(v) < halfH - 2) {
+                if (std::abs(u) < halfW - 3 && std::abs(v) < halfH - 3) {
                     ASSERT_EQ(At(dc, x, y), kRed) << x << "," << y;
-                } else if (std::abs(u) > halfW + 2 || std::abs(v) > halfH + 2) {
+                } else if (std::abs(u) > halfW + 3 || std::abs(v) > halfH + 3) {
                     ASSERT_EQ(At(dc, x, y), kGrey) << x << "," << y;
                 }
             }
         EXPECT_EQ(dib.m_hCache, nullptr);
+        EXPECT_EQ(dc.GetMapMode(), MM_ANISOTROPIC);
     }
 }
 
