@@ -18,6 +18,18 @@ int ReadCodecFile(const std::string& path, std::string& bytes)
     return ReadWholeFile(path, bytes) ? CODEC_OK : CODEC_READ_ERROR;
 }
 
+int OpenCodecFile(const std::string& path, CodecFile& file, unsigned char* head, std::size_t count,
+                  std::size_t* got)
+{
+    file.reset(std::fopen(path.c_str(), "rb"));
+    if (!file)
+        return CODEC_READ_ERROR;
+    *got = std::fread(head, 1, count, file.get());
+    if (std::ferror(file.get()) || std::fseek(file.get(), 0, SEEK_SET) != 0)
+        return CODEC_READ_ERROR;
+    return CODEC_OK;
+}
+
 int CreateCodecDib(LONG width, LONG height, WORD bitCount, DWORD colours, GlobalBlock& out)
 {
     if (const int size = CheckCodecSize(width, height); size != CODEC_OK)

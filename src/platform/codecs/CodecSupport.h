@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <string>
 
 // What the image decoders share: the result codes, the size limit, the file read and the packed DIB they
@@ -29,6 +31,17 @@ int CheckCodecSize(std::int64_t width, std::int64_t height);
 
 // Reads a whole image file; CODEC_READ_ERROR when it cannot be opened or read.
 int ReadCodecFile(const std::string& path, std::string& bytes);
+
+struct CodecFileCloser
+{
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using CodecFile = std::unique_ptr<std::FILE, CodecFileCloser>;
+
+// Opens an image file for reading, reads up to count bytes of its start into head (*got tells how many)
+// and goes back to the start. CODEC_READ_ERROR when it cannot be opened or read.
+int OpenCodecFile(const std::string& path, CodecFile& file, unsigned char* head, std::size_t count,
+                  std::size_t* got);
 
 // A packed DIB of the given size and depth (1, 4, 8 or 24 bits) with `colours` colour-table entries and
 // zeroed pixels, in out. The colour-used field holds `colours` when it is below the depth's full table,

@@ -85,14 +85,18 @@ void CmykRowToBgr(const BYTE* from, LONG width, bool inverted, BYTE* to)
     }
 }
 
-int DecodeJpeg(JpegReadJob& job, const BYTE* data, std::size_t size)
+// Decodes from file when it is set, else from data.
+int DecodeJpeg(JpegReadJob& job, std::FILE* file, const BYTE* data, std::size_t size)
 {
     j_decompress_ptr cinfo = &job.cinfo;
     if (setjmp(job.error.jump))
         return job.error.failure;
     job.created = true;
     jpeg_create_decompress(cinfo);
-    jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
+    if (file)
+        jpeg_stdio_src(cinfo, file);
+    else
+        jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
     jpeg_read_header(cinfo, TRUE);
     if (CheckCodecSize(cinfo->image_width, cinfo->image_height) != CODEC_OK)
         return CODEC_BAD_DATA;
@@ -275,18 +279,15 @@ int EncodeJpeg(JpegWriteJob& job, const DibSource& src, int quality)
 
 } // namespace
 
-int LoadJPEGFromMemory(const void* data, std::size_t size, HGLOBAL* dib)
+namespace {
+
+int RunJpeg(std::FILE* file, const BYTE* data, std::size_t size, HGLOBAL* dib)
 {
-    const auto* bytes = static_cast<const BYTE*>(data);
-    if (!bytes || size == 0 || bytes[0] != 0xFF || (size > 1 && bytes[1] != 0xD8))
-        return CODEC_WRONG_KIND;
-    if (size < 4)
-        return CODEC_READ_ERROR;
     try {
         JpegReadJob job;
         InitError(job.error);
         job.cinfo.err = &job.error.manager;
-        const int result = DecodeJpeg(job, bytes, size);
+        const int result = DecodeJpeg(job, file, data, size);
         if (result != CODEC_OK)
             return result;
         *dib = job.dib.release();
@@ -296,12 +297,31 @@ int LoadJPEGFromMemory(const void* data, std::size_t size, HGLOBAL* dib)
     }
 }
 
+} // namespace
+
+int LoadJPEGFromMemory(const void* data, std::size_t size, HGLOBAL* dib)
+{
+    const auto* bytes = static_cast<const BYTE*>(data);
+    if (!bytes || size == 0 || bytes[0] != 0xFF || (size > 1 && bytes[1] != 0xD8))
+        return CODEC_WRONG_KIND;
+    if (size < 4)
+        return CODEC_READ_ERROR;
+    return RunJpeg(nullptr, bytes, size, dib);
+}
+
 int LoadJPEG(const std::string& path, HGLOBAL* dib)
 {
-    std::string bytes;
-    if (const int read = ReadCodecFile(path, bytes); read != CODEC_OK)
-        return read;
-    return LoadJPEGFromMemory(bytes.data(), bytes.size(), dib);
+    // Read straight from the file, as the library reads it in small pieces anyway.
+    CodecFile file;
+    unsigned char head[4] = {};
+    std::size_t got = 0;
+    if (OpenCodecFile(path, file, head, sizeof head, &got) != CODEC_OK)
+        return CODEC_READ_ERROR;
+    if (got == 0 || head[0] != 0xFF || (got > 1 && head[1] != 0xD8))
+        return CODEC_WRONG_KIND;
+    if (got < sizeof head)
+        return CODEC_READ_ERROR;
+    return RunJpeg(file.get(), nullptr, 0, dib);
 }
 
 int SaveJPEG(const std::string& path, HGLOBAL dib, int quality, int, int)

@@ -17,6 +17,7 @@ namespace {
 // calls the decoder, so that no object with a destructor sits between setjmp and the jump.
 struct PngJob
 {
+    std::FILE* file = nullptr; // read from here when set, else from data
     const BYTE* data = nullptr;
     std::size_t size = 0;
     std::size_t pos = 0;
@@ -49,6 +50,13 @@ void OnPngWarning(png_structp, png_const_charp) {}
 void ReadPngData(png_structp png, png_bytep out, png_size_t count)
 {
     auto* job = static_cast<PngJob*>(png_get_io_ptr(png));
+    if (job->file) {
+        if (std::fread(out, 1, count, job->file) != count) {
+            job->failure = CODEC_READ_ERROR;
+            png_error(png, "data ends early");
+        }
+        return;
+    }
     if (count > job->size - job->pos) {
         job->failure = CODEC_READ_ERROR;
         png_error(png, "data ends early");
@@ -56,6 +64,9 @@ void ReadPngData(png_structp png, png_bytep out, png_size_t count)
     std::memcpy(out, job->data + job->pos, count);
     job->pos += count;
 }
+
+// LoadPNG checks the signature itself before libpng reads on.
+constexpr int kFileSignatureBytes = 8;
 
 // How the decoded rows reach the DIB.
 enum class PngLayout
@@ -192,6 +203,8 @@ int DecodePng(PngJob& job)
     if (setjmp(job.jump))
         return job.failure;
     png_set_read_fn(job.png, &job, ReadPngData);
+    if (job.file)
+        png_set_sig_bytes(job.png, kFileSignatureBytes);
     png_read_info(job.png, job.info);
     const png_uint_32 width = png_get_image_width(job.png, job.info);
     const png_uint_32 height = png_get_image_height(job.png, job.info);
@@ -261,18 +274,11 @@ int DecodePng(PngJob& job)
 
 } // namespace
 
-int LoadPNGFromMemory(const void* data, std::size_t size, HGLOBAL* dib, HGLOBAL* transparency)
+namespace {
+
+int RunPng(PngJob& job, HGLOBAL* dib, HGLOBAL* transparency)
 {
-    const auto* bytes = static_cast<const BYTE*>(data);
-    constexpr std::size_t kSignature = 8;
-    if (!bytes || size == 0 || png_sig_cmp(bytes, 0, size < kSignature ? size : kSignature) != 0)
-        return CODEC_WRONG_KIND;
-    if (size < kSignature)
-        return CODEC_READ_ERROR;
     try {
-        PngJob job;
-        job.data = bytes;
-        job.size = size;
         job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, OnPngError, OnPngWarning);
         if (!job.png)
             return CODEC_NO_MEMORY;
@@ -291,12 +297,38 @@ int LoadPNGFromMemory(const void* data, std::size_t size, HGLOBAL* dib, HGLOBAL*
     }
 }
 
+constexpr std::size_t kSignature = 8;
+
+} // namespace
+
+int LoadPNGFromMemory(const void* data, std::size_t size, HGLOBAL* dib, HGLOBAL* transparency)
+{
+    const auto* bytes = static_cast<const BYTE*>(data);
+    if (!bytes || size == 0 || png_sig_cmp(bytes, 0, size < kSignature ? size : kSignature) != 0)
+        return CODEC_WRONG_KIND;
+    if (size < kSignature)
+        return CODEC_READ_ERROR;
+    PngJob job;
+    job.data = bytes;
+    job.size = size;
+    return RunPng(job, dib, transparency);
+}
+
 int LoadPNG(const std::string& path, HGLOBAL* dib, HGLOBAL* transparency)
 {
-    std::string bytes;
-    if (const int read = ReadCodecFile(path, bytes); read != CODEC_OK)
-        return read;
-    return LoadPNGFromMemory(bytes.data(), bytes.size(), dib, transparency);
+    // Read straight from the file: a picture of tens of megabytes is not copied first.
+    CodecFile file;
+    unsigned char head[kSignature] = {};
+    std::size_t got = 0;
+    if (OpenCodecFile(path, file, head, kSignature, &got) != CODEC_OK)
+        return CODEC_READ_ERROR;
+    if (got == 0 || png_sig_cmp(head, 0, got) != 0)
+        return CODEC_WRONG_KIND;
+    if (got < kSignature || std::fseek(file.get(), kSignature, SEEK_SET) != 0)
+        return CODEC_READ_ERROR;
+    PngJob job;
+    job.file = file.get();
+    return RunPng(job, dib, transparency);
 }
 
 } // namespace platform
