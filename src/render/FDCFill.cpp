@@ -1,5 +1,7 @@
 #include "render/FDC.h"
 
+#include "render/PointBuffer.h"
+
 #include "image/DIB.h"
 #include "image/DibView.h"
 #include "render/Gradient.h"
@@ -25,32 +27,6 @@ constexpr double kDegree = std::numbers::pi / 180.0;
 // of being resized to the device box first: the copy would cost hundreds of megabytes for what the
 // stretch draws the same.
 constexpr std::int64_t kMaxResizedPixels = std::int64_t{1} << 25;
-
-// Outlines of up to 100 points are converted without allocating.
-class PointBuffer
-{
-public:
-    PointBuffer(const DPoint* points, int count)
-    {
-        POINT* out = m_stack.data();
-        if (count > static_cast<int>(m_stack.size())) {
-            m_heap.resize(static_cast<std::size_t>(count));
-            out = m_heap.data();
-        }
-        for (int i = 0; i < count; ++i)
-            out[i] = DPointToPoint(points[i]);
-        m_data = out;
-    }
-    PointBuffer(const PointBuffer&) = delete;
-    PointBuffer& operator=(const PointBuffer&) = delete;
-
-    const POINT* data() const { return m_data; }
-
-private:
-    std::array<POINT, 100> m_stack;
-    std::vector<POINT> m_heap;
-    const POINT* m_data = nullptr;
-};
 
 int HatchStyle(int hatchKind)
 {

@@ -105,7 +105,7 @@ struct GradientSpec
     DPoint axisEnd;
 };
 
-// The spec for a shape whose points have the bounding box box and that was built as referenceBox
+// The gradient geometry for a shape whose points have the bounding box box and that was built as referenceBox
 // turned by shapeAngle degrees about rotationCentre.
 GradientSpec MakeGradientSpec(const GradientSettings& settings, const DRect& box, const DRect& referenceBox,
                               double shapeAngle, DPoint rotationCentre);
@@ -145,6 +145,6 @@ GradientGenerator GradientGeneratorFor(int kind);
 // Applies the mirror flags: 0x0100 reverses the rows, 0x0200 the pixels of each row.
 void MirrorGradientPixels(const GradientPixels& pixels, WORD flags);
 
-// The picture as a packed DIB (40-byte header, then the pixels), mirrored by the spec's flags; an empty
+// The picture as a packed DIB (40-byte header, then the pixels), mirrored by the gradient's flags; an empty
 // block when the memory cannot be had.
 platform::GlobalBlock MakeGradientDib(const GradientSpec& spec, const GradientRamp& ramp);
