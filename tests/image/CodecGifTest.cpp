@@ -64,6 +64,9 @@ TEST(CodecGif, RefusesDamagedData)
     const std::string path = folder.path("good.gif");
     ASSERT_TRUE(WriteGif(path, 30, 30, 8, 3, false, [](int x, int y) { return (x * y) % 256; }));
     const std::string bytes = ReadAll(path);
+    // A two-colour table is coded with 2-bit codes, so index 3 can be stored though it has no colour.
+    const std::string badIndexPath = folder.path("badindex.gif");
+    ASSERT_TRUE(WriteGif(badIndexPath, 4, 4, 1, -1, false, [](int x, int) { return x == 2 ? 3 : 1; }));
     std::string huge = bytes;
     // The picture descriptor follows the 13-byte screen, 768-byte table and 8-byte control block.
     const std::size_t desc = 13 + 768 + 8;
@@ -81,6 +84,7 @@ TEST(CodecGif, RefusesDamagedData)
         {"cut in the picture", bytes.substr(0, bytes.size() - 30), platform::CODEC_READ_ERROR},
         {"screen without picture", bytes.substr(0, 13 + 768) + ";", platform::CODEC_BAD_DATA},
         {"65535 x 65535 picture", huge, platform::CODEC_BAD_DATA},
+        {"index beyond the colour table", ReadAll(badIndexPath), platform::CODEC_BAD_DATA},
     };
     for (const Case& c : cases) {
         HGLOBAL dib = nullptr;

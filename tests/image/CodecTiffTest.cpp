@@ -20,27 +20,32 @@ unsigned Sample(int x, int y, int c)
 TEST(CodecTiff, DecodesRgbAndGreyBottomUp)
 {
     TempFolder folder;
-    for (int channels : {3, 1}) {
-        SCOPED_TRACE(channels);
-        // Tall enough that the decoder reads more than one band is not needed here; rows per strip is 4.
-        const int w = 9;
-        const int h = 14;
+    struct Case
+    {
+        int width;
+        int height;
+        int channels;
+    };
+    // The last picture is wide enough that the decoder reads it in two bands of rows.
+    for (const Case& c : {Case{9, 14, 3}, Case{9, 14, 1}, Case{5000, 900, 3}}) {
+        SCOPED_TRACE(c.width);
+        SCOPED_TRACE(c.channels);
         const std::string path = folder.path("picture.tif");
-        ASSERT_TRUE(WriteTiff(path, w, h, channels, Sample));
+        ASSERT_TRUE(WriteTiff(path, c.width, c.height, c.channels, Sample));
         HGLOBAL handle = nullptr;
         ASSERT_EQ(platform::LoadTIFF(path, &handle), platform::CODEC_OK);
         GlobalBlock dib(handle);
         DibView view(dib.get(), DibView::Bits24);
         ASSERT_TRUE(view);
-        EXPECT_EQ(view.width(), w);
-        EXPECT_EQ(view.height(), h);
-        for (int y = 0; y < h; ++y) {
-            const BYTE* row = view.row(h - 1 - y);
-            for (int x = 0; x < w; ++x) {
+        EXPECT_EQ(view.width(), c.width);
+        EXPECT_EQ(view.height(), c.height);
+        for (int y = 0; y < c.height; ++y) {
+            const BYTE* row = view.row(c.height - 1 - y);
+            for (int x = 0; x < c.width; ++x) {
                 const unsigned red = Sample(x, y, 0);
                 ASSERT_EQ(row[x * 3 + 2], red) << x << "," << y;
-                ASSERT_EQ(row[x * 3 + 1], channels == 3 ? Sample(x, y, 1) : red);
-                ASSERT_EQ(row[x * 3], channels == 3 ? Sample(x, y, 2) : red);
+                ASSERT_EQ(row[x * 3 + 1], c.channels == 3 ? Sample(x, y, 1) : red) << x << "," << y;
+                ASSERT_EQ(row[x * 3], c.channels == 3 ? Sample(x, y, 2) : red) << x << "," << y;
             }
         }
     }

@@ -148,8 +148,6 @@ void PlanPng(PngJob& job, PngPlan& plan)
         png_set_tRNS_to_alpha(png);
     if (!(colorType & PNG_COLOR_MASK_COLOR))
         png_set_gray_to_rgb(png);
-    if (!(colorType & PNG_COLOR_MASK_ALPHA) && !hasTrns)
-        png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
     png_set_bgr(png);
 }
 
