@@ -196,7 +196,7 @@ TEST_F(ChildDocSerializeTest, PageCountMustBeWhatTheFormMakes)
         {"the first count is not taken", ThreeLabelForm(), 1, 3, 1, 1, 0, Cause::BadFormat},
         {"more labels than any paper holds", huge, 1, 1, 1, 1, 0, Cause::BadFormat},
         {"page count beyond the bytes", many, 0, 90000, 90000, 0, 0, Cause::Memory},
-        {"sheet background", PlainForm(), 1, 1, 1, 1, 1, Cause::BadFormat},
+        {"sheet background cut short", PlainForm(), 1, 1, 1, 1, 1, Cause::EndOfFile},
     };
     for (const Case& c : cases) {
         CChildDoc sheet(&doc);

@@ -258,8 +258,9 @@ TEST(KxPartsContainerSerialize, DamagedPagesFailWithTheArchiveError)
              .word(2)
              .dword(0),
          Cause::BadFormat},
-        {"a background", Bytes().word(0).dword(1), Cause::BadFormat},
-        {"a background after parts", Bytes().word(1).append(group).dword(1).dword(0), Cause::BadFormat},
+        {"a background cut short", Bytes().word(0).dword(1), Cause::EndOfFile},
+        {"a background cut short after parts", Bytes().word(1).append(group).dword(1).dword(0),
+         Cause::EndOfFile},
         {"a class nobody registered", Bytes().word(1).newClass("CKxNoSuchParts").dword(0), Cause::BadClass},
         {"a class that is not a part", Bytes().word(1).newClass("CTestNotAPart").dword(0), Cause::BadClass},
         {"a count beyond the file", Bytes().word(0xFFFF).dword(0x10000000), Cause::Memory},
@@ -277,15 +278,18 @@ TEST(KxPartsContainerSerialize, DamagedPagesFailWithTheArchiveError)
     }
 }
 
-TEST(KxPartsContainerSerialize, BackgroundsAreRefusedWithAMessageSayingSo)
+TEST(KxPartsContainerSerialize, BackgroundCutShortLeavesThePageWithoutOne)
 {
     CKxPartsContainer page;
+    page.SetBackground(MakeRect(kBack));
     try {
-        Load(page, Bytes().word(0).dword(1).data());
-        FAIL() << "a page with a background loaded";
+        Load(page, Bytes().word(0).dword(1).append(RectRecord(kBack)).data());
+        FAIL() << "a page with a background cut short loaded";
     } catch (const ArchiveException& e) {
-        EXPECT_NE(std::string(e.what()).find("background"), std::string::npos) << e.what();
+        EXPECT_EQ(e.cause(), Cause::EndOfFile) << e.what();
     }
+    // The old background went when loading began; a half-read one never joins the page.
+    EXPECT_FALSE(page.HasBackground());
 }
 
 // A test-only part class that is empty while it has no points.

@@ -1,0 +1,176 @@
+#pragma once
+
+#include "model/ImageEffect.h"
+#include "model/KxRectParts.h"
+#include "platform/gdi/WinTypes.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <type_traits>
+
+class CDIB;
+class CKxImageItem;
+
+// Fill kinds shared by the fill and frame records of a background.
+constexpr WORD BGKIND_COLOR = 0;
+constexpr WORD BGKIND_HATCH = 1;
+constexpr WORD BGKIND_GRADIENT = 2;
+constexpr WORD BGKIND_PICTURE = 3;
+
+// How a page background is filled. Stored as its raw 128 bytes.
+struct BACKGROUND_FILL
+{
+    WORD kind{};
+    std::uint8_t pad0[2]{};
+    std::int32_t hatchKind{};
+    COLORREF color{};     // the solid colour and the hatch lines
+    COLORREF hatchBack{}; // behind the hatch lines
+    std::int32_t gradKind{};
+    std::uint8_t pad1[4]{};
+    double gradAngle{}; // degrees
+    double gradCenterX{};
+    double gradCenterY{};
+    WORD stopCount{};
+    WORD stopPos[8]{};
+    std::uint8_t pad2[2]{};
+    COLORREF stopColor[8]{};
+    std::int32_t gradFlags{};
+    std::int32_t gradParam1{};
+    WORD gradParam2{};
+    WORD gradRepeat{};
+    std::int32_t tileOn{};
+    std::int32_t tileCount{}; // 1 gives 4 tiles a side, 2 gives 6, anything else 2
+    std::int32_t tileShift{}; // every second row shifted by half a tile
+    std::uint8_t pad3[4]{};
+};
+static_assert(std::is_standard_layout_v<BACKGROUND_FILL> && std::is_trivially_copyable_v<BACKGROUND_FILL>);
+static_assert(sizeof(BACKGROUND_FILL) == 128);
+static_assert(offsetof(BACKGROUND_FILL, kind) == 0);
+static_assert(offsetof(BACKGROUND_FILL, hatchKind) == 4);
+static_assert(offsetof(BACKGROUND_FILL, color) == 8);
+static_assert(offsetof(BACKGROUND_FILL, hatchBack) == 12);
+static_assert(offsetof(BACKGROUND_FILL, gradKind) == 16);
+static_assert(offsetof(BACKGROUND_FILL, gradAngle) == 24);
+static_assert(offsetof(BACKGROUND_FILL, gradCenterX) == 32);
+static_assert(offsetof(BACKGROUND_FILL, gradCenterY) == 40);
+static_assert(offsetof(BACKGROUND_FILL, stopCount) == 48);
+static_assert(offsetof(BACKGROUND_FILL, stopPos) == 50);
+static_assert(offsetof(BACKGROUND_FILL, pad2) == 66);
+static_assert(offsetof(BACKGROUND_FILL, stopColor) == 68);
+static_assert(offsetof(BACKGROUND_FILL, gradFlags) == 100);
+static_assert(offsetof(BACKGROUND_FILL, gradParam1) == 104);
+static_assert(offsetof(BACKGROUND_FILL, gradParam2) == 108);
+static_assert(offsetof(BACKGROUND_FILL, gradRepeat) == 110);
+static_assert(offsetof(BACKGROUND_FILL, tileOn) == 112);
+static_assert(offsetof(BACKGROUND_FILL, tileCount) == 116);
+static_assert(offsetof(BACKGROUND_FILL, tileShift) == 120);
+static_assert(offsetof(BACKGROUND_FILL, pad3) == 124);
+
+// How the frame along a page's outline is filled. Stored as its raw 112 bytes; the gradient half has
+// the fill record's layout.
+struct BACKGROUND_FRAME
+{
+    std::int32_t width{}; // document units
+    WORD kind{};
+    std::uint8_t pad0[2]{};
+    std::int32_t hatchKind{};
+    COLORREF color{}; // the solid colour and the hatch background
+    COLORREF hatchLine{};
+    std::int32_t gradKind{};
+    double gradAngle{};
+    double gradCenterX{};
+    double gradCenterY{};
+    WORD stopCount{};
+    WORD stopPos[8]{};
+    std::uint8_t pad1[2]{};
+    COLORREF stopColor[8]{};
+    std::int32_t gradFlags{};
+    std::int32_t gradParam1{};
+    WORD gradParam2{};
+    WORD gradRepeat{};
+};
+static_assert(std::is_standard_layout_v<BACKGROUND_FRAME> && std::is_trivially_copyable_v<BACKGROUND_FRAME>);
+static_assert(sizeof(BACKGROUND_FRAME) == 112);
+static_assert(offsetof(BACKGROUND_FRAME, width) == 0);
+static_assert(offsetof(BACKGROUND_FRAME, kind) == 4);
+static_assert(offsetof(BACKGROUND_FRAME, hatchKind) == 8);
+static_assert(offsetof(BACKGROUND_FRAME, color) == 12);
+static_assert(offsetof(BACKGROUND_FRAME, hatchLine) == 16);
+static_assert(offsetof(BACKGROUND_FRAME, gradKind) == 20);
+static_assert(offsetof(BACKGROUND_FRAME, gradAngle) == 24);
+static_assert(offsetof(BACKGROUND_FRAME, gradCenterX) == 32);
+static_assert(offsetof(BACKGROUND_FRAME, gradCenterY) == 40);
+static_assert(offsetof(BACKGROUND_FRAME, stopCount) == 48);
+static_assert(offsetof(BACKGROUND_FRAME, stopPos) == 50);
+static_assert(offsetof(BACKGROUND_FRAME, pad1) == 66);
+static_assert(offsetof(BACKGROUND_FRAME, stopColor) == 68);
+static_assert(offsetof(BACKGROUND_FRAME, gradFlags) == 100);
+static_assert(offsetof(BACKGROUND_FRAME, gradParam1) == 104);
+static_assert(offsetof(BACKGROUND_FRAME, gradParam2) == 108);
+static_assert(offsetof(BACKGROUND_FRAME, gradRepeat) == 110);
+
+// The background of a page or a label: a colour, hatch, gradient or picture fill over the page and an
+// optional frame along its outline. The page owns it apart from its list of parts.
+class CKxBackGround : public CKxRectParts
+{
+    PV2_DECLARE_SERIAL(CKxBackGround)
+
+public:
+    // Picture placements.
+    static constexpr int kPlaceFitHeight = 0;
+    static constexpr int kPlaceFitWidth = 1;
+    static constexpr int kPlaceStretch = 2;
+    static constexpr int kPlaceTiles = 3;
+
+    CKxBackGround();
+    CKxBackGround& operator=(const CKxBackGround&) = delete;
+    ~CKxBackGround() override;
+
+    // Every record, frame on, edge softening and picture placement to the defaults of a new background.
+    // The images are kept.
+    void ResetSettings();
+    // Lets go of the fill image and the displayed bitmap, and of the frame image when withFrame is set.
+    void ReleaseImages(bool withFrame);
+    // The corners become the rectangle's (left, top) and (right, bottom).
+    void SetBounds(const DRect& rect);
+    // Takes item (use count set to 1) as the fill picture in place of the old one; the frame picture and
+    // every setting stay. False for a null item.
+    bool SetFillImageItem(CKxImageItem* item);
+    // Brings the displayed bitmap up to date with the effect record. No effect operation exists yet, so
+    // the stored picture is always the one drawn and no displayed copy is kept.
+    void UpdateImage();
+
+    // Stored form: the rectangle part, the fill and effect records, the fill image when the fill kind is
+    // a picture, the frame record, the frame image when the frame kind is a picture, then frame on, edge
+    // softening and picture placement as DWORDs.
+    void Serialize(platform::Archive& ar) override;
+    // share: the copy holds the same images; otherwise it gets copies of them. Null when a copy fails.
+    std::unique_ptr<CKxParts> Clone(bool share) const override;
+
+    BACKGROUND_FILL m_fill{};
+    IMAGE_EFFECT m_effect{};
+    BACKGROUND_FRAME m_frame{};
+    std::int32_t m_nFrameOn = 0;
+    std::int32_t m_nEdgeSoft = 3;
+    std::int32_t m_nPlacement = kPlaceTiles;
+    std::int32_t m_nSmallPreview = 0; // not stored: widens the frame of reduced previews
+    IMAGE_EFFECT m_appliedEffect{};
+
+    CKxImageItem* GetFillImage() const { return m_pFillImage; }
+    CKxImageItem* GetFrameImage() const { return m_pFrameImage; }
+    CDIB* GetDisplayedDib() const { return m_pDispDib; }
+
+private:
+    // Copies the rectangle part, the records and the settings; the images are left to Clone.
+    CKxBackGround(const CKxBackGround& other);
+
+    // A picture record follows a fill or frame of the picture kind even when no image is held, since
+    // readers expect one there.
+    static void StoreImage(platform::Archive& ar, CKxImageItem* item);
+    static CKxImageItem* LoadImage(platform::Archive& ar);
+
+    CKxImageItem* m_pFillImage = nullptr;  // held through its use count
+    CKxImageItem* m_pFrameImage = nullptr; // held through its use count
+    CDIB* m_pDispDib = nullptr;            // held through its holder count
+};
