@@ -2,7 +2,10 @@
 
 #include "image/DIB.h"
 #include "image/DibTestSupport.h"
+#include "model/ChildDoc.h"
 #include "model/KxPartsContainer.h"
+#include "model/PondrelDoc.h"
+#include "model/PondrelDocTestSupport.h"
 #include "parts/KxImageItem.h"
 #include "platform/archive/Archive.h"
 
@@ -311,4 +314,39 @@ TEST(KxBackGround, EveryTruncationOfAStoredBackgroundFailsCleanly)
         EXPECT_THROW(loaded.Serialize(ar), ArchiveException) << n;
         EXPECT_FALSE(loaded.HasBackground()) << n;
     }
+}
+
+// A sheet record keeps a background of its own after the header and footer block.
+class KxBackGroundSheetTest : public doctest::DocumentTest
+{
+protected:
+    CPondrelDoc doc;
+};
+
+TEST_F(KxBackGroundSheetTest, SheetBackgroundRoundTripsThroughTheSheetRecord)
+{
+    CChildDoc sheet(&doc);
+    sheet.m_nTrailingValue = 9;
+    const QByteArray plain = Store(sheet);
+    // Without a background the record ends with the has-background flag 0 and the trailing value.
+    ASSERT_EQ(plain.right(8).toHex(), Bytes().dword(0).dword(9).data().toHex());
+
+    CKxBackGround background;
+    background.SetBounds(kA4);
+    background.m_fill.kind = BGKIND_HATCH;
+    background.m_fill.hatchKind = 4;
+    background.m_frame.kind = BGKIND_PICTURE;
+    const QByteArray withBackground =
+        Bytes().append(plain.chopped(8)).dword(1).append(Store(background)).dword(9).data();
+
+    CChildDoc loaded(&doc);
+    Archive ar(withBackground);
+    loaded.Serialize(ar);
+    EXPECT_EQ(ar.remaining(), 0u);
+    EXPECT_EQ(loaded.m_nHasBackground, 1);
+    EXPECT_EQ(loaded.m_nTrailingValue, 9);
+    auto* loadedBackground = dynamic_cast<CKxBackGround*>(loaded.GetBackground());
+    ASSERT_NE(loadedBackground, nullptr);
+    ExpectSameSettings(*loadedBackground, background);
+    EXPECT_EQ(Store(loaded).toHex(), withBackground.toHex());
 }
