@@ -1,9 +1,14 @@
 #include "parts/KxBackGround.h"
 
 #include "image/DIB.h"
+#include "model/KxEventDefine.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/profile/Profile.h"
+#include "render/KxFDC.h"
 #include "parts/KxImageItem.h"
 #include "platform/archive/Archive.h"
 
+#include <cmath>
 #include <new>
 
 using platform::ArchiveException;
@@ -39,6 +44,36 @@ template <typename Record> void SetGradientDefaults(Record& r)
     r.gradParam1 = 0;
     r.gradParam2 = 0;
     r.gradRepeat = 1;
+}
+
+// The gradient half of a fill or frame record into the drawing fill record.
+template <typename Record> void CopyGradient(const Record& r, FILL_STYLE& out, int resolution)
+{
+    out.kind = 3;
+    out.gradientKind = r.gradKind;
+    out.gradientResolution = resolution;
+    out.gradientAngle = -r.gradAngle;
+    out.gradientCenter = DPoint{r.gradCenterX, r.gradCenterY};
+    out.stopCount = r.stopCount;
+    // The stored count may be damaged; the drawing context brings it into range, the copy stays inside.
+    for (int i = 0; i < 8; ++i) {
+        out.stopPositions[i] = r.stopPos[i];
+        out.stopColors[i] = r.stopColor[i];
+    }
+    out.repeatCount = r.gradRepeat;
+    out.gradientExParam[0] = static_cast<WORD>(r.gradFlags);
+    out.gradientExParam[1] = static_cast<WORD>(r.gradParam1);
+    out.gradientExParam[2] = r.gradParam2;
+}
+
+int HatchKind(std::int32_t kind)
+{
+    return kind >= 0 && kind <= 5 ? kind : 0;
+}
+
+DPoint Centre(const DRect& r)
+{
+    return DPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
 } // namespace
@@ -210,4 +245,123 @@ std::unique_ptr<CKxParts> CKxBackGround::Clone(bool share) const
         copy->m_pDispDib->m_refCount = 1;
     }
     return copy;
+}
+
+void CKxBackGround::GetFillStyle(FILL_STYLE& out, int resolution) const
+{
+    out = FILL_STYLE{};
+    switch (m_fill.kind) {
+    case BGKIND_HATCH:
+        out.kind = 2;
+        out.hatchKind = HatchKind(m_fill.hatchKind);
+        out.color = m_fill.color;
+        out.hatchColor = m_fill.hatchBack;
+        break;
+    case BGKIND_GRADIENT:
+        CopyGradient(m_fill, out, resolution);
+        break;
+    case BGKIND_PICTURE:
+        out.kind = 4;
+        break;
+    default:
+        out.kind = 1;
+        out.color = m_fill.color;
+        break;
+    }
+}
+
+void CKxBackGround::GetFrameStyle(FILL_STYLE& out, int resolution) const
+{
+    out = FILL_STYLE{};
+    switch (m_frame.kind) {
+    case BGKIND_HATCH:
+        out.kind = 2;
+        out.hatchKind = HatchKind(m_frame.hatchKind);
+        out.color = m_frame.hatchLine;
+        out.hatchColor = m_frame.color;
+        break;
+    case BGKIND_GRADIENT:
+        CopyGradient(m_frame, out, resolution);
+        break;
+    case BGKIND_PICTURE:
+        out.kind = 4;
+        break;
+    default:
+        out.kind = 1;
+        out.color = m_frame.color;
+        break;
+    }
+}
+
+int CKxBackGround::TilesPerSide() const
+{
+    if (!m_fill.tileOn)
+        return 1;
+    switch (m_fill.tileCount) {
+    case 1:
+        return 4;
+    case 2:
+        return 6;
+    default:
+        return 2;
+    }
+}
+
+void CKxBackGround::Paint(platform::DeviceContext& dc, CKxEventDefine* ctx, const DRect* target, int)
+{
+    UpdateImage();
+    DRect area;
+    int resolution = 256;
+    if (target) {
+        area = *target;
+        resolution = static_cast<int>(target->bottom - target->top);
+    } else if (m_nPoints >= 2) {
+        area = DRect{m_pPoints[0].x, m_pPoints[0].y, m_pPoints[1].x, m_pPoints[1].y};
+    }
+    const int printInvert = ctx ? ctx->GetPrintInvert() : 0;
+
+    FILL_STYLE fill;
+    switch (m_fill.kind) {
+    case BGKIND_GRADIENT:
+        if (platform::AppProfile().GetProfileInt("Config", "PrintResolution", 0) == 1)
+            resolution *= 2;
+        GetFillStyle(fill, resolution);
+        PaintTiles(dc, area, fill, printInvert);
+        break;
+    case BGKIND_PICTURE:
+        break;
+    default: {
+        // Colours and hatches are never tiled.
+        const DRect whole{std::trunc(area.left), std::trunc(area.top), std::trunc(area.right),
+                          std::trunc(area.bottom)};
+        GetFillStyle(fill, resolution);
+        CKxFDC fdc(dc);
+        fdc.SetPrintInvert(printInvert);
+        fdc.SetStyles(nullptr, nullptr, &fill, m_pFillImage, nullptr);
+        fdc.FillRotatedRect(whole, 0.0, Centre(whole));
+        break;
+    }
+    }
+}
+
+void CKxBackGround::PaintTiles(platform::DeviceContext& dc, const DRect& area, const FILL_STYLE& fill,
+                               int printInvert)
+{
+    const int n = TilesPerSide();
+    const int tileWidth = static_cast<int>((area.right - area.left) / n + 0.99);
+    const int tileHeight = static_cast<int>((area.bottom - area.top) / n + 0.99);
+    for (int row = 0; row < n; ++row) {
+        const bool shifted = m_fill.tileShift != 0 && row % 2 == 1;
+        const double y = area.top + static_cast<double>(row) * tileHeight;
+        const double left = shifted ? area.left - tileWidth / 2.0 : area.left;
+        const int count = shifted ? n + 1 : n;
+        for (int i = 0; i < count; ++i) {
+            const double x = left + static_cast<double>(i) * tileWidth;
+            const DRect tile{x, y, x + tileWidth + 1, y + tileHeight + 1};
+            CKxFDC fdc(dc);
+            fdc.SetPrintInvert(printInvert);
+            fdc.SetStyles(nullptr, nullptr, &fill, m_pFillImage, nullptr);
+            fdc.FillRotatedRect(tile, 0.0, Centre(tile));
+        }
+    }
 }

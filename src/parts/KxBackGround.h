@@ -2,6 +2,7 @@
 
 #include "model/ImageEffect.h"
 #include "model/KxRectParts.h"
+#include "model/StyleRecords.h"
 #include "platform/gdi/WinTypes.h"
 
 #include <cstddef>
@@ -141,6 +142,14 @@ public:
     // the stored picture is always the one drawn and no displayed copy is kept.
     void UpdateImage();
 
+    // The fill or frame record as the drawing context's fill record; resolution is the gradient's.
+    void GetFillStyle(FILL_STYLE& out, int resolution) const;
+    void GetFrameStyle(FILL_STYLE& out, int resolution) const;
+    // Paints the fill over target, or over the part's corners when target is null. Colours and hatches
+    // cover the area at once; gradients tile it when tiling is on. Pictures and the frame are not
+    // painted yet.
+    void Paint(platform::DeviceContext& dc, CKxEventDefine* ctx, const DRect* target, int labelShape);
+
     // Stored form: the rectangle part, the fill and effect records, the fill image when the fill kind is
     // a picture, the frame record, the frame image when the frame kind is a picture, then frame on, edge
     // softening and picture placement as DWORDs.
@@ -169,6 +178,9 @@ private:
     // readers expect one there.
     static void StoreImage(platform::Archive& ar, CKxImageItem* item);
     static CKxImageItem* LoadImage(platform::Archive& ar);
+    // Tiles per side of a tiled fill: 1 without tiling.
+    int TilesPerSide() const;
+    void PaintTiles(platform::DeviceContext& dc, const DRect& area, const FILL_STYLE& fill, int printInvert);
 
     CKxImageItem* m_pFillImage = nullptr;  // held through its use count
     CKxImageItem* m_pFrameImage = nullptr; // held through its use count

@@ -1,0 +1,161 @@
+#include "parts/KxBackGround.h"
+
+#include "model/KxEventDefine.h"
+#include "model/PondrelDocTestSupport.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/profile/Profile.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+COLORREF PixelAt(const QImage& image, int x, int y)
+{
+    const QRgb c = image.pixel(x, y);
+    return RGB(qRed(c), qGreen(c), qBlue(c));
+}
+
+class KxBackGroundPaintTest : public doctest::DocumentTest
+{
+protected:
+    // A background over the whole image, painted onto black.
+    QImage Paint(CKxBackGround& background, int w, int h)
+    {
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        background.SetBounds(DRect{0, 0, static_cast<double>(w), static_cast<double>(h)});
+        platform::DeviceContext dc(image);
+        background.Paint(dc, nullptr, nullptr, 0);
+        return image;
+    }
+};
+
+// Where the horizontal gradient starts again along a row: the columns far brighter than the one before.
+std::vector<int> GradientRestarts(const QImage& image, int y)
+{
+    std::vector<int> at;
+    for (int x = 1; x < image.width(); ++x)
+        if (GetRValue(PixelAt(image, x, y)) > GetRValue(PixelAt(image, x - 1, y)) + 100)
+            at.push_back(x);
+    return at;
+}
+
+} // namespace
+
+TEST_F(KxBackGroundPaintTest, ColourAndHatchCoverThePage)
+{
+    constexpr COLORREF kLines = RGB(255, 255, 0);
+    constexpr COLORREF kBack = RGB(10, 20, 200);
+    struct Case
+    {
+        const char* what;
+        WORD kind;
+        COLORREF color;
+        std::vector<COLORREF> seen; // every pixel is one of these, and each one shows
+    };
+    const Case cases[] = {
+        {"new background", BGKIND_COLOR, RGB(255, 255, 255), {RGB(255, 255, 255)}},
+        {"colour", BGKIND_COLOR, RGB(200, 30, 40), {RGB(200, 30, 40)}},
+        {"hatch", BGKIND_HATCH, kLines, {kLines, kBack}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CKxBackGround background;
+        background.m_fill.kind = c.kind;
+        background.m_fill.color = c.color;
+        background.m_fill.hatchBack = kBack;
+        // A hatch kind beyond 5 is read as 0.
+        background.m_fill.hatchKind = 9;
+        const QImage image = Paint(background, 60, 40);
+        std::vector<int> counts(c.seen.size());
+        int other = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const auto it = std::find(c.seen.begin(), c.seen.end(), PixelAt(image, x, y));
+                if (it == c.seen.end())
+                    ++other;
+                else
+                    ++counts[static_cast<std::size_t>(it - c.seen.begin())];
+            }
+        }
+        EXPECT_EQ(other, 0);
+        for (int n : counts)
+            EXPECT_GT(n, 0);
+    }
+}
+
+TEST_F(KxBackGroundPaintTest, FillRecordsBecomeDrawingFillRecords)
+{
+    CKxBackGround background;
+    FILL_STYLE fill;
+    background.GetFillStyle(fill, 256);
+    EXPECT_EQ(fill.kind, 1);
+    EXPECT_EQ(fill.color, RGB(255, 255, 255));
+
+    background.m_fill.kind = BGKIND_HATCH;
+    background.m_fill.hatchKind = 6;
+    background.m_fill.color = RGB(1, 2, 3);
+    background.m_fill.hatchBack = RGB(4, 5, 6);
+    background.GetFillStyle(fill, 256);
+    EXPECT_EQ(fill.kind, 2);
+    EXPECT_EQ(fill.hatchKind, 0);
+    EXPECT_EQ(fill.color, RGB(1, 2, 3));
+    EXPECT_EQ(fill.hatchColor, RGB(4, 5, 6));
+
+    // The frame keeps its colours the other way round.
+    background.m_frame.kind = BGKIND_HATCH;
+    background.m_frame.hatchKind = 3;
+    background.m_frame.color = RGB(4, 5, 6);
+    background.m_frame.hatchLine = RGB(1, 2, 3);
+    FILL_STYLE frame;
+    background.GetFrameStyle(frame, 256);
+    EXPECT_EQ(frame.kind, 2);
+    EXPECT_EQ(frame.hatchKind, 3);
+    EXPECT_EQ(frame.color, RGB(1, 2, 3));
+    EXPECT_EQ(frame.hatchColor, RGB(4, 5, 6));
+
+    background.m_fill.kind = BGKIND_GRADIENT;
+    background.m_fill.gradAngle = 30.0;
+    background.m_fill.gradFlags = 0x100;
+    background.GetFillStyle(fill, 300);
+    EXPECT_EQ(fill.kind, 3);
+    EXPECT_EQ(fill.gradientResolution, 300);
+    EXPECT_EQ(fill.gradientAngle, -30.0);
+    EXPECT_EQ(fill.stopCount, 2);
+    EXPECT_EQ(fill.stopPositions[1], 100);
+    EXPECT_EQ(fill.stopColors[0], RGB(255, 255, 255));
+    EXPECT_EQ(fill.repeatCount, 1);
+    EXPECT_EQ(fill.gradientExParam[0], 0x100);
+
+    background.m_fill.kind = BGKIND_PICTURE;
+    background.GetFillStyle(fill, 256);
+    EXPECT_EQ(fill.kind, 4);
+}
+
+// With four tiles a side and alternate rows shifted, the rows hold 4 and 5 tiles, the longer ones
+// starting half a tile left of the page.
+TEST_F(KxBackGroundPaintTest, TiledGradientRowsAlternateBetweenFourAndFiveTiles)
+{
+    CKxBackGround background;
+    background.m_fill.kind = BGKIND_GRADIENT;
+    background.m_fill.tileOn = 1;
+    background.m_fill.tileCount = 1;
+    background.m_fill.tileShift = 1;
+    const QImage image = Paint(background, 400, 400);
+    EXPECT_EQ(GradientRestarts(image, 50), (std::vector<int>{100, 200, 300}));
+    EXPECT_EQ(GradientRestarts(image, 150), (std::vector<int>{50, 150, 250, 350}));
+    EXPECT_EQ(GradientRestarts(image, 250), (std::vector<int>{100, 200, 300}));
+
+    background.m_fill.tileShift = 0;
+    const QImage even = Paint(background, 400, 400);
+    EXPECT_EQ(GradientRestarts(even, 150), (std::vector<int>{100, 200, 300}));
+
+    background.m_fill.tileOn = 0;
+    const QImage whole = Paint(background, 400, 400);
+    EXPECT_TRUE(GradientRestarts(whole, 150).empty());
+}
