@@ -3,6 +3,8 @@
 #include "image/DIB.h"
 #include "model/KxEventDefine.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/GdiConstants.h"
+#include "platform/gdi/Region.h"
 #include "platform/profile/Profile.h"
 #include "render/KxFDC.h"
 #include "parts/KxImageItem.h"
@@ -307,7 +309,8 @@ int CKxBackGround::TilesPerSide() const
     }
 }
 
-void CKxBackGround::Paint(platform::DeviceContext& dc, CKxEventDefine* ctx, const DRect* target, int)
+void CKxBackGround::Paint(platform::DeviceContext& dc, CKxEventDefine* ctx, const DRect* target,
+                          int labelShape)
 {
     UpdateImage();
     DRect area;
@@ -342,6 +345,81 @@ void CKxBackGround::Paint(platform::DeviceContext& dc, CKxEventDefine* ctx, cons
         break;
     }
     }
+    if (m_nFrameOn)
+        PaintFrame(dc, area, target != nullptr, resolution, printInvert, labelShape);
+}
+
+void CKxBackGround::PaintIfVisible(platform::DeviceContext& dc, CKxEventDefine* ctx, int labelShape)
+{
+    if (IsVisible() || dc.IsPrinting())
+        Paint(dc, ctx, nullptr, labelShape);
+}
+
+void CKxBackGround::PaintPreview(platform::DeviceContext& dc, const RECT& rect, int labelShape)
+{
+    const int saved = dc.SaveDC();
+    dc.FillSolidRect(rect, RGB(255, 255, 255));
+    const int dx = (rect.right - rect.left) / 10;
+    const int dy = (rect.bottom - rect.top) / 10;
+    const RECT inner{rect.left + dx, rect.top + dy, rect.right - dx, rect.bottom - dy};
+    dc.IntersectClipRect(inner);
+    const DRect target{static_cast<double>(inner.left), static_cast<double>(inner.top),
+                       static_cast<double>(inner.right), static_cast<double>(inner.bottom)};
+    Paint(dc, nullptr, &target, labelShape);
+    dc.RestoreDC(saved);
+}
+
+int CKxBackGround::MakeFrameRegion(const platform::DeviceContext& dc, const DRect& area, int width,
+                                   int labelShape, platform::Region& ring)
+{
+    auto shape = [&](const DRect& r, platform::Region& out) {
+        RECT box{static_cast<LONG>(r.left), static_cast<LONG>(r.top), static_cast<LONG>(r.right),
+                 static_cast<LONG>(r.bottom)};
+        dc.LPtoDP(&box);
+        switch (labelShape) {
+        case 0:
+        case 4:
+            out.CreateEllipticRgnIndirect(box);
+            break;
+        case 7:
+            out.CreateRoundRectRgn(box.left, box.top, box.right, box.bottom, (box.right - box.left) / 5,
+                                   (box.bottom - box.top) / 5);
+            break;
+        default:
+            out.CreateRectRgnIndirect(box);
+            break;
+        }
+    };
+    platform::Region outer;
+    platform::Region inner;
+    shape(area, outer);
+    shape(DRect{area.left + width, area.top + width, area.right - width, area.bottom - width}, inner);
+    return ring.CombineRgn(outer, inner, RGN_XOR);
+}
+
+void CKxBackGround::PaintFrame(platform::DeviceContext& dc, DRect area, bool preview, int resolution,
+                               int printInvert, int labelShape)
+{
+    int width = m_frame.width;
+    if (preview)
+        width = m_nSmallPreview ? (width + 9) / 5 : (width + 9) / 10;
+    if (dc.IsPrinting())
+        area = DRect{area.left - 2, area.top - 2, area.right + 2, area.bottom + 2};
+    platform::Region ring;
+    // A frame so wide that nothing is left inside is no ring and is not painted.
+    if (MakeFrameRegion(dc, area, width, labelShape, ring) != COMPLEXREGION)
+        return;
+    const int saved = dc.SaveDC();
+    dc.SelectClipRgn(&ring);
+    FILL_STYLE fill;
+    GetFrameStyle(fill, resolution);
+    {
+        CKxFDC fdc(dc);
+        fdc.SetPrintInvert(printInvert);
+        fdc.SetStyles(nullptr, nullptr, &fill, m_pFrameImage, nullptr);
+        fdc.FillRotatedRect(area, 0.0, Centre(area));
+    }
+    dc.RestoreDC(saved);
 }
 
 void CKxBackGround::PaintTiles(platform::DeviceContext& dc, const DRect& area, const FILL_STYLE& fill,

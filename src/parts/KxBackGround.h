@@ -145,10 +145,19 @@ public:
     // The fill or frame record as the drawing context's fill record; resolution is the gradient's.
     void GetFillStyle(FILL_STYLE& out, int resolution) const;
     void GetFrameStyle(FILL_STYLE& out, int resolution) const;
-    // Paints the fill over target, or over the part's corners when target is null. Colours and hatches
-    // cover the area at once; gradients tile it when tiling is on. Pictures and the frame are not
-    // painted yet.
+    // Paints the fill over target, or over the part's corners when target is null, then the frame ring
+    // in the label's shape when the frame is on. Colours and hatches cover the area at once; gradients
+    // tile it when tiling is on. Pictures are not painted yet.
     void Paint(platform::DeviceContext& dc, CKxEventDefine* ctx, const DRect* target, int labelShape);
+    // Paint over the part's own area when the part is visible or the DC prints.
+    void PaintIfVisible(platform::DeviceContext& dc, CKxEventDefine* ctx, int labelShape);
+    // The property pages' preview: white over rect, the background painted inside a tenth's margin.
+    void PaintPreview(platform::DeviceContext& dc, const RECT& rect, int labelShape);
+    // The ring between the label shape over area and the same shape width units inside it, in device
+    // units; label shapes 0 and 4 are ellipses, 7 rounded rectangles, all others rectangles. Answers the
+    // region's complexity: only a complex region is a ring.
+    static int MakeFrameRegion(const platform::DeviceContext& dc, const DRect& area, int width,
+                               int labelShape, platform::Region& ring);
 
     // Stored form: the rectangle part, the fill and effect records, the fill image when the fill kind is
     // a picture, the frame record, the frame image when the frame kind is a picture, then frame on, edge
@@ -180,6 +189,8 @@ private:
     static CKxImageItem* LoadImage(platform::Archive& ar);
     // Tiles per side of a tiled fill: 1 without tiling.
     int TilesPerSide() const;
+    void PaintFrame(platform::DeviceContext& dc, DRect area, bool preview, int resolution, int printInvert,
+                    int labelShape);
     void PaintTiles(platform::DeviceContext& dc, const DRect& area, const FILL_STYLE& fill, int printInvert);
 
     CKxImageItem* m_pFillImage = nullptr;  // held through its use count

@@ -24,13 +24,13 @@ class KxBackGroundPaintTest : public doctest::DocumentTest
 {
 protected:
     // A background over the whole image, painted onto black.
-    QImage Paint(CKxBackGround& background, int w, int h)
+    QImage Paint(CKxBackGround& background, int w, int h, int labelShape = 1)
     {
         QImage image(w, h, QImage::Format_RGB32);
         image.fill(Qt::black);
         background.SetBounds(DRect{0, 0, static_cast<double>(w), static_cast<double>(h)});
         platform::DeviceContext dc(image);
-        background.Paint(dc, nullptr, nullptr, 0);
+        background.Paint(dc, nullptr, nullptr, labelShape);
         return image;
     }
 };
@@ -158,4 +158,77 @@ TEST_F(KxBackGroundPaintTest, TiledGradientRowsAlternateBetweenFourAndFiveTiles)
     background.m_fill.tileOn = 0;
     const QImage whole = Paint(background, 400, 400);
     EXPECT_TRUE(GradientRestarts(whole, 150).empty());
+}
+
+TEST_F(KxBackGroundPaintTest, FrameRingFollowsTheLabelShape)
+{
+    constexpr COLORREF kRed = RGB(255, 0, 0);
+    constexpr COLORREF kWhite = RGB(255, 255, 255);
+    struct Case
+    {
+        const char* what;
+        int labelShape;
+        COLORREF corner;     // (1, 1)
+        COLORREF nearCorner; // (10, 5): inside a rounded corner, outside an ellipse
+    };
+    const Case cases[] = {
+        {"rectangle", 1, kRed, kRed},
+        {"ellipse 0", 0, kWhite, kWhite},
+        {"ellipse 4", 4, kWhite, kWhite},
+        {"rounded rectangle", 7, kWhite, kRed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CKxBackGround background;
+        background.m_nFrameOn = 1;
+        background.m_frame.width = 10;
+        background.m_frame.color = kRed;
+        QImage image(100, 80, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        background.SetBounds(DRect{0, 0, 100, 80});
+        platform::DeviceContext dc(image);
+        background.Paint(dc, nullptr, nullptr, c.labelShape);
+        EXPECT_EQ(PixelAt(image, 50, 3), kRed);
+        EXPECT_EQ(PixelAt(image, 50, 40), kWhite);
+        EXPECT_EQ(PixelAt(image, 1, 1), c.corner);
+        EXPECT_EQ(PixelAt(image, 10, 5), c.nearCorner);
+    }
+}
+
+// Half the page's height leaves nothing inside a rectangular frame, so there is no ring to paint.
+TEST_F(KxBackGroundPaintTest, FrameTooWideForARingIsNotPainted)
+{
+    CKxBackGround background;
+    background.m_nFrameOn = 1;
+    background.m_frame.width = 40;
+    background.m_frame.color = RGB(255, 0, 0);
+    const QImage image = Paint(background, 100, 80);
+    EXPECT_EQ(PixelAt(image, 50, 3), RGB(255, 255, 255));
+    EXPECT_EQ(PixelAt(image, 50, 40), RGB(255, 255, 255));
+}
+
+// A 10-unit frame is 1 pixel wide in a preview, 3 with the small-preview flag; the preview keeps a
+// white margin of a tenth of its size.
+TEST_F(KxBackGroundPaintTest, PreviewFrameWidths)
+{
+    for (int small : {0, 1}) {
+        SCOPED_TRACE(small);
+        CKxBackGround background;
+        background.m_nFrameOn = 1;
+        background.m_frame.width = 10;
+        background.m_frame.color = RGB(255, 0, 0);
+        background.m_fill.color = RGB(0, 0, 255);
+        background.m_nSmallPreview = small;
+        QImage image(200, 200, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        platform::DeviceContext dc(image);
+        background.PaintPreview(dc, RECT{0, 0, 200, 200}, 1);
+        const int width = small ? 3 : 1;
+        EXPECT_EQ(PixelAt(image, 100, 10), RGB(255, 255, 255));
+        EXPECT_EQ(PixelAt(image, 100, 19), RGB(255, 255, 255));
+        EXPECT_EQ(PixelAt(image, 100, 20), RGB(255, 0, 0));
+        EXPECT_EQ(PixelAt(image, 100, 19 + width), RGB(255, 0, 0));
+        EXPECT_EQ(PixelAt(image, 100, 20 + width), RGB(0, 0, 255));
+        EXPECT_EQ(PixelAt(image, 185, 100), RGB(255, 255, 255));
+    }
 }
