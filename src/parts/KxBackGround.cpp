@@ -11,6 +11,7 @@
 #include "platform/archive/Archive.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <new>
 
 using platform::ArchiveException;
@@ -71,6 +72,18 @@ template <typename Record> void CopyGradient(const Record& r, FILL_STYLE& out, i
 int HatchKind(std::int32_t kind)
 {
     return kind >= 0 && kind <= 5 ? kind : 0;
+}
+
+// a x b / c rounded to the nearest, halves away from zero; -1 for a zero divisor.
+int MulDiv(int a, int b, int c)
+{
+    if (c == 0)
+        return -1;
+    const long long p = static_cast<long long>(a) * b;
+    const long long half = std::llabs(static_cast<long long>(c)) / 2;
+    const long long q = ((p < 0) != (c < 0) ? -(std::llabs(p) + half) : std::llabs(p) + half) /
+                        std::llabs(static_cast<long long>(c));
+    return static_cast<int>(q);
 }
 
 DPoint Centre(const DRect& r)
@@ -332,6 +345,7 @@ void CKxBackGround::Paint(platform::DeviceContext& dc, CKxEventDefine* ctx, cons
         PaintTiles(dc, area, fill, printInvert);
         break;
     case BGKIND_PICTURE:
+        PaintPicture(dc, area, !target && dc.IsPrinting(), printInvert);
         break;
     default: {
         // Colours and hatches are never tiled.
@@ -440,6 +454,75 @@ void CKxBackGround::PaintTiles(platform::DeviceContext& dc, const DRect& area, c
             fdc.SetPrintInvert(printInvert);
             fdc.SetStyles(nullptr, nullptr, &fill, m_pFillImage, nullptr);
             fdc.FillRotatedRect(tile, 0.0, Centre(tile));
+        }
+    }
+}
+
+void CKxBackGround::PaintPicture(platform::DeviceContext& dc, const DRect& area, bool printing,
+                                 int printInvert)
+{
+    CDIB* dib = m_pDispDib;
+    const IMAGE_EFFECT* effect = &m_appliedEffect;
+    if (!dib) {
+        dib = m_pFillImage ? m_pFillImage->GetDib() : nullptr;
+        effect = &m_effect;
+    }
+    if (!dib || dib->m_width <= 0 || dib->m_height <= 0)
+        return;
+    const int angle = static_cast<int>(m_effect.cropAngle) % 360;
+    auto draw = [&](const RECT& clip, const RECT& picture) {
+        const int saved = dc.SaveDC();
+        dc.IntersectClipRect(clip);
+        dib->DrawEx(dc, picture, effect, 0, angle, printing, true, printInvert != 0, 0, false, false);
+        dc.RestoreDC(saved);
+    };
+
+    const RECT whole{static_cast<LONG>(area.left), static_cast<LONG>(area.top), static_cast<LONG>(area.right),
+                     static_cast<LONG>(area.bottom)};
+    const int areaWidth = whole.right - whole.left;
+    const int areaHeight = whole.bottom - whole.top;
+    const bool plainCut = m_effect.clipShape == 0 && m_effect.clipWidthPct == 100 &&
+                          m_effect.clipHeightPct == 100 && m_effect.clipOffsetXPct == 0 &&
+                          m_effect.clipOffsetYPct == 0;
+    if (m_nPlacement != kPlaceTiles && !m_fill.tileOn && plainCut) {
+        RECT picture = whole;
+        if (m_nPlacement == kPlaceFitHeight) {
+            const int w = static_cast<int>(static_cast<long long>(areaHeight) * dib->m_width / dib->m_height);
+            picture.left = whole.left + (areaWidth - w) / 2;
+            picture.right = picture.left + w;
+        } else if (m_nPlacement == kPlaceFitWidth) {
+            const int h = static_cast<int>(static_cast<long long>(areaWidth) * dib->m_height / dib->m_width);
+            picture.top = whole.top + (areaHeight - h) / 2;
+            picture.bottom = picture.top + h;
+        }
+        draw(whole, picture);
+        return;
+    }
+
+    const int n = TilesPerSide();
+    const int tileWidth = static_cast<int>((area.right - area.left) / n + 0.99);
+    const int tileHeight = static_cast<int>((area.bottom - area.top) / n + 0.99);
+    int width = MulDiv(tileWidth, 100, m_effect.clipWidthPct);
+    int height = MulDiv(tileHeight, 100, m_effect.clipHeightPct);
+    // Only a damaged record has a cut-out below 1 %; such a picture is not drawn.
+    if (width < 1 || height < 1)
+        return;
+    const double ratio = static_cast<double>(dib->m_width) / dib->m_height;
+    if (static_cast<double>(width) / height <= ratio)
+        width = static_cast<int>(ratio * height);
+    else
+        height = static_cast<int>(width / ratio);
+    const int dx = (tileWidth - width) / 2 - MulDiv(width, m_effect.clipOffsetXPct, 100);
+    const int dy = (tileHeight - height) / 2 - MulDiv(height, m_effect.clipOffsetYPct, 100);
+    for (int row = 0; row < n; ++row) {
+        const bool shifted = m_fill.tileShift != 0 && row % 2 == 1;
+        const int y = whole.top + row * tileHeight;
+        const int left = shifted ? whole.left - tileWidth / 2 : whole.left;
+        const int count = shifted ? n + 1 : n;
+        for (int i = 0; i < count; ++i) {
+            const int x = left + i * tileWidth;
+            const RECT tile{x, y, x + tileWidth, y + tileHeight};
+            draw(tile, RECT{x + dx, y + dy, x + dx + width, y + dy + height});
         }
     }
 }

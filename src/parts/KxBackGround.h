@@ -147,7 +147,8 @@ public:
     void GetFrameStyle(FILL_STYLE& out, int resolution) const;
     // Paints the fill over target, or over the part's corners when target is null, then the frame ring
     // in the label's shape when the frame is on. Colours and hatches cover the area at once; gradients
-    // tile it when tiling is on. Pictures are not painted yet.
+    // tile it when tiling is on; a picture is placed once by the placement or covers the area tile by
+    // tile with the cut-out size and offset.
     void Paint(platform::DeviceContext& dc, CKxEventDefine* ctx, const DRect* target, int labelShape);
     // Paint over the part's own area when the part is visible or the DC prints.
     void PaintIfVisible(platform::DeviceContext& dc, CKxEventDefine* ctx, int labelShape);
@@ -191,6 +192,7 @@ private:
     int TilesPerSide() const;
     void PaintFrame(platform::DeviceContext& dc, DRect area, bool preview, int resolution, int printInvert,
                     int labelShape);
+    void PaintPicture(platform::DeviceContext& dc, const DRect& area, bool printing, int printInvert);
     void PaintTiles(platform::DeviceContext& dc, const DRect& area, const FILL_STYLE& fill, int printInvert);
 
     CKxImageItem* m_pFillImage = nullptr;  // held through its use count

@@ -1,6 +1,8 @@
 #include "parts/KxBackGround.h"
 
+#include "image/DibTestSupport.h"
 #include "model/KxEventDefine.h"
+#include "parts/KxImageItem.h"
 #include "model/PondrelDocTestSupport.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/profile/Profile.h"
@@ -10,6 +12,8 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -231,4 +235,75 @@ TEST_F(KxBackGroundPaintTest, PreviewFrameWidths)
         EXPECT_EQ(PixelAt(image, 100, 20 + width), RGB(0, 0, 255));
         EXPECT_EQ(PixelAt(image, 185, 100), RGB(255, 255, 255));
     }
+}
+
+namespace {
+
+// A fill picture of one colour (24-bit pixel value 0xRRGGBB).
+CKxImageItem* SolidPicture(int w, int h, std::uint32_t rgb)
+{
+    auto item = std::make_unique<CKxImageItem>();
+    platform::GlobalBlock dib = dibtest::MakeDib(w, h, 24, [rgb](int, int) { return rgb; });
+    EXPECT_TRUE(item->SetDib(dib.get(), nullptr));
+    dib.release();
+    return item.release();
+}
+
+int CountBlack(const QImage& image, int x0, int x1)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = x0; x < x1; ++x)
+            n += PixelAt(image, x, y) == RGB(0, 0, 0);
+    return n;
+}
+
+} // namespace
+
+// Fitting the height of a landscape page shows the whole square picture in the middle and leaves the
+// sides as they were.
+TEST_F(KxBackGroundPaintTest, PictureFittingTheHeightLeavesTheSidesUnpainted)
+{
+    CKxBackGround background;
+    background.SetFillImageItem(SolidPicture(4, 4, 0x3080C0));
+    background.m_nPlacement = CKxBackGround::kPlaceFitHeight;
+    const QImage image = Paint(background, 200, 100);
+    EXPECT_EQ(CountBlack(image, 0, 50), 50 * 100);
+    EXPECT_EQ(CountBlack(image, 150, 200), 50 * 100);
+    EXPECT_EQ(CountBlack(image, 50, 150), 0);
+}
+
+TEST_F(KxBackGroundPaintTest, PictureTilesCoverThePageUnlessTheCutOutIsDamaged)
+{
+    struct Case
+    {
+        const char* what;
+        int widthPct;
+        int heightPct;
+        bool covered;
+    };
+    const Case cases[] = {
+        {"whole picture per tile", 100, 100, true},
+        {"half cut-out", 50, 50, true},
+        {"zero width", 0, 100, false},
+        {"zero height", 100, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CKxBackGround background;
+        background.SetFillImageItem(SolidPicture(4, 4, 0x3080C0));
+        background.m_fill.tileOn = 1;
+        background.m_effect.clipWidthPct = c.widthPct;
+        background.m_effect.clipHeightPct = c.heightPct;
+        const QImage image = Paint(background, 120, 80);
+        EXPECT_EQ(CountBlack(image, 0, 120), c.covered ? 0 : 120 * 80);
+    }
+}
+
+TEST_F(KxBackGroundPaintTest, PictureKindWithoutPicturePaintsNothing)
+{
+    CKxBackGround background;
+    background.m_fill.kind = BGKIND_PICTURE;
+    const QImage image = Paint(background, 40, 30);
+    EXPECT_EQ(CountBlack(image, 0, 40), 40 * 30);
 }
