@@ -148,6 +148,69 @@ void CKxBackGround::SetBounds(const DRect& rect)
     RecalcRotated();
 }
 
+CKxImageItem* CKxBackGround::LoadItem(const std::string& path, const int* pcdResolution,
+                                      const int* pcdColorFormat)
+{
+    auto item = std::unique_ptr<CKxImageItem>(new (std::nothrow) CKxImageItem);
+    if (!item || !item->LoadFile(path, pcdResolution, pcdColorFormat))
+        return nullptr;
+    item->m_useCount = 1;
+    return item.release();
+}
+
+bool CKxBackGround::LoadFillImage(const std::string& path, const int* pcdResolution,
+                                  const int* pcdColorFormat)
+{
+    ReleaseImages(true);
+    ResetSettings();
+    m_pFillImage = LoadItem(path, pcdResolution, pcdColorFormat);
+    if (!m_pFillImage)
+        return false;
+    m_fill.kind = BGKIND_PICTURE;
+    UpdateImage();
+    return true;
+}
+
+bool CKxBackGround::ReplaceFillImage(const std::string& path, const int* pcdResolution,
+                                     const int* pcdColorFormat)
+{
+    CKxImageItem* item = LoadItem(path, pcdResolution, pcdColorFormat);
+    if (!item)
+        return false;
+    ReleaseImages(false);
+    m_pFillImage = item;
+    m_fill.kind = BGKIND_PICTURE;
+    UpdateImage();
+    return true;
+}
+
+bool CKxBackGround::SetFillImageBits(platform::HGLOBAL hDib, const MASK_INFO* mask)
+{
+    if (!hDib)
+        return false;
+    ReleaseImages(true);
+    ResetSettings();
+    auto item = std::unique_ptr<CKxImageItem>(new (std::nothrow) CKxImageItem);
+    if (!item || !item->SetDib(hDib, mask))
+        return false;
+    item->m_useCount = 1;
+    m_pFillImage = item.release();
+    m_fill.kind = BGKIND_PICTURE;
+    UpdateImage();
+    return true;
+}
+
+bool CKxBackGround::LoadFrameImage(const std::string& path)
+{
+    CKxImageItem* item = LoadItem(path, nullptr, nullptr);
+    if (!item)
+        return false;
+    CKxImageItem::Release(m_pFrameImage);
+    m_pFrameImage = item;
+    m_frame.kind = BGKIND_PICTURE;
+    return true;
+}
+
 bool CKxBackGround::SetFillImageItem(CKxImageItem* item)
 {
     if (!item)

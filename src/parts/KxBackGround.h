@@ -1,13 +1,16 @@
 #pragma once
 
+#include "image/MaskInfo.h"
 #include "model/ImageEffect.h"
 #include "model/KxRectParts.h"
 #include "model/StyleRecords.h"
 #include "platform/gdi/WinTypes.h"
+#include "platform/memory/GlobalMemory.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <type_traits>
 
 class CDIB;
@@ -135,6 +138,21 @@ public:
     void ReleaseImages(bool withFrame);
     // The corners become the rectangle's (left, top) and (right, bottom).
     void SetBounds(const DRect& rect);
+    // A new background from a picture file: both pictures let go of, every setting reset, then the file
+    // loaded as the fill picture (fill kind picture). False when the file does not load; the background
+    // is then reset and without pictures. The Photo CD arguments are passed on to the image item.
+    bool LoadFillImage(const std::string& path, const int* pcdResolution = nullptr,
+                       const int* pcdColorFormat = nullptr);
+    // Only the fill picture is replaced by the file's (fill kind picture); every setting and the frame
+    // picture stay. False when the file does not load; the old picture then stays too.
+    bool ReplaceFillImage(const std::string& path, const int* pcdResolution = nullptr,
+                          const int* pcdColorFormat = nullptr);
+    // A new background from a packed DIB handed over from memory (and its mask). False for a null or
+    // unusable block, which then stays the caller's; the background is reset either way.
+    bool SetFillImageBits(platform::HGLOBAL hDib, const MASK_INFO* mask);
+    // The frame gets the file's picture (frame kind picture); everything else stays. False when the file
+    // does not load; the old frame picture then stays.
+    bool LoadFrameImage(const std::string& path);
     // Takes item (use count set to 1) as the fill picture in place of the old one; the frame picture and
     // every setting stay. False for a null item.
     bool SetFillImageItem(CKxImageItem* item);
@@ -188,6 +206,9 @@ private:
     // readers expect one there.
     static void StoreImage(platform::Archive& ar, CKxImageItem* item);
     static CKxImageItem* LoadImage(platform::Archive& ar);
+    // A new item (use count 1) holding the file's picture; null when the file does not load.
+    static CKxImageItem* LoadItem(const std::string& path, const int* pcdResolution,
+                                  const int* pcdColorFormat);
     // Tiles per side of a tiled fill: 1 without tiling.
     int TilesPerSide() const;
     void PaintFrame(platform::DeviceContext& dc, DRect area, bool preview, int resolution, int printInvert,
