@@ -307,3 +307,19 @@ TEST_F(KxBackGroundPaintTest, PictureKindWithoutPicturePaintsNothing)
     const QImage image = Paint(background, 40, 30);
     EXPECT_EQ(CountBlack(image, 0, 40), 40 * 30);
 }
+
+TEST_F(KxBackGroundPaintTest, HiddenBackgroundPaintsOnlyWhenPrinting)
+{
+    for (bool printing : {false, true}) {
+        SCOPED_TRACE(printing);
+        CKxBackGround background;
+        background.SetBounds(DRect{0, 0, 20, 10});
+        background.SetVisible(false);
+        QImage image(20, 10, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        platform::DeviceContext dc(image);
+        dc.SetPrinting(printing);
+        background.PaintIfVisible(dc, nullptr, 1);
+        EXPECT_EQ(CountBlack(image, 0, 20), printing ? 0 : 20 * 10);
+    }
+}
