@@ -2,13 +2,13 @@
 
 #include "image/DIB.h"
 #include "model/KxEventDefine.h"
+#include "parts/KxImageItem.h"
+#include "platform/archive/Archive.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiConstants.h"
 #include "platform/gdi/Region.h"
 #include "platform/profile/Profile.h"
 #include "render/KxFDC.h"
-#include "parts/KxImageItem.h"
-#include "platform/archive/Archive.h"
 
 #include <cmath>
 #include <cstdlib>
