@@ -64,8 +64,8 @@ public:
     void RebuildPages(bool turn);
 
     // The sheet's part of the document file. A stored sheet whose page count is 0 or is not what its
-    // form and flag make is refused with the archive's BadFormat error, and so is a sheet-level
-    // background while no background class exists; a failed load leaves the record as it was.
+    // form and flag make is refused with the archive's BadFormat error; a failed load leaves the record
+    // as it was.
     void Serialize(platform::Archive& ar);
 
     int GetPageCount() const { return static_cast<int>(m_pages.size()); }

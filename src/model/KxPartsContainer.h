@@ -99,7 +99,7 @@ public:
     // Storing: the parts, front-most first, as a list of parts; DWORD has-background; the background's
     // own record. Loading appends the stored parts, reads the background, takes the archive's document
     // as owner and drops the parts that are empty. A page whose loading fails keeps the parts read so
-    // far; a background is refused as a bad format while no background class is registered.
+    // far.
     void Serialize(platform::Archive& ar);
 
 private:
