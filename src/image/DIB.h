@@ -140,6 +140,8 @@ public:
     // and 270 the rectangle of exchanged sides about the same centre (rect is changed to it); otherwise
     // the polygon of the turned corners.
     bool MakeRotatedRectRgn(platform::Region& rgn, RECT& rect, int angle);
+    // Clips dc to target turned by angle; false (and no clip) for upright angles.
+    bool ClipToRotatedRect(platform::DeviceContext& dc, const RECT& target, RECT& draw, int angle);
     // A 1-bit block of the picture's size whose pixels are 1 where the colour is one of the effect's
     // transparent colours; entry 0 black and entry 1 white, swapped with invert. Null when memory runs out.
     static platform::HGLOBAL MakeTransparentMask(const DibView& image, const IMAGE_EFFECT& effect,

@@ -224,20 +224,28 @@ bool CDIB::MakeRotatedRectRgn(Region& rgn, RECT& rect, int angle)
     return rgn.CreatePolygonRgn(corners, 4, ALTERNATE);
 }
 
+bool CDIB::ClipToRotatedRect(DeviceContext& dc, const RECT& target, RECT& draw, int angle)
+{
+    RECT deviceTarget = target;
+    dc.LPtoDP(&deviceTarget);
+    Region rgn;
+    if (!MakeRotatedRectRgn(rgn, deviceTarget, angle))
+        return false;
+    // On the screen the clip region is in device pixels, so the picture is placed in them too.
+    if (!dc.IsPrinting()) {
+        dc.LPtoDP(&draw);
+        dc.SetMapMode(MM_TEXT);
+        dc.DPtoLP(&draw);
+    }
+    dc.ExtSelectClipRgn(&rgn, RGN_AND);
+    return true;
+}
+
 void CDIB::DrawInRotatedRect(DeviceContext& dc, const RECT& target, RECT draw, int angle,
                              const DibView& image, HGLOBAL mask)
 {
     const int saved = dc.SaveDC();
-    RECT deviceTarget = target;
-    dc.LPtoDP(&deviceTarget);
-    Region rgn;
-    if (MakeRotatedRectRgn(rgn, deviceTarget, angle)) {
-        if (!dc.IsPrinting()) {
-            dc.LPtoDP(&draw);
-            dc.SetMapMode(MM_TEXT);
-            dc.DPtoLP(&draw);
-        }
-        dc.ExtSelectClipRgn(&rgn, RGN_AND);
+    if (ClipToRotatedRect(dc, target, draw, angle)) {
         Stretch(dc, draw, PictureOf(image), SRCCOPY);
     } else {
         const std::unique_ptr<CMemory> blended = BlendOverWhite(PictureOf(image), mask);
@@ -250,17 +258,7 @@ void CDIB::DrawXorInRotatedRect(DeviceContext& dc, const RECT& target, RECT draw
                                 const DibView& image)
 {
     const int saved = dc.SaveDC();
-    RECT deviceTarget = target;
-    dc.LPtoDP(&deviceTarget);
-    Region rgn;
-    if (MakeRotatedRectRgn(rgn, deviceTarget, angle)) {
-        if (!dc.IsPrinting()) {
-            dc.LPtoDP(&draw);
-            dc.SetMapMode(MM_TEXT);
-            dc.DPtoLP(&draw);
-        }
-        dc.ExtSelectClipRgn(&rgn, RGN_AND);
-    }
+    ClipToRotatedRect(dc, target, draw, angle);
     DrawXor(dc, draw, image);
     dc.RestoreDC(saved);
 }
@@ -270,17 +268,7 @@ void CDIB::DrawTransparentInRotatedRect(DeviceContext& dc, const RECT& target, R
                                         HGLOBAL mask)
 {
     const int saved = dc.SaveDC();
-    RECT deviceTarget = target;
-    dc.LPtoDP(&deviceTarget);
-    Region rgn;
-    if (MakeRotatedRectRgn(rgn, deviceTarget, angle)) {
-        if (!dc.IsPrinting()) {
-            dc.LPtoDP(&draw);
-            dc.SetMapMode(MM_TEXT);
-            dc.DPtoLP(&draw);
-        }
-        dc.ExtSelectClipRgn(&rgn, RGN_AND);
-    }
+    ClipToRotatedRect(dc, target, draw, angle);
     if (printInvert && dc.IsPrinting())
         DrawTransparentXor(dc, draw, image, effect);
     else
