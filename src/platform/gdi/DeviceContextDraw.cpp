@@ -512,10 +512,9 @@ bool DeviceContext::Polygon(const POINT* points, int count)
     if (!points || count < 2)
         return false;
     DcState& st = *m_dc;
-    if (!st.pathOpen)
-        if (st.recording)
-            st.Log("Polygon " + std::to_string(count) + " pts " + st.PenText() + " " + st.BrushText() +
-                   st.Rop2Text());
+    if (!st.pathOpen && st.recording)
+        st.Log("Polygon " + std::to_string(count) + " pts " + st.PenText() + " " + st.BrushText() +
+               st.Rop2Text());
     DrawClosedShape(st, ToPolygon(ToDevicePoints(st, points, count)));
     return true;
 }
@@ -573,10 +572,9 @@ bool DeviceContext::Rectangle(int left, int top, int right, int bottom)
     const QRect box = DeviceBox(st, left, top, right, bottom);
     if (box.isEmpty())
         return true;
-    if (!st.pathOpen)
-        if (st.recording)
-            st.Log("Rectangle " + BoxText(left, top, right, bottom) + " " + st.PenText() + " " +
-                   st.BrushText() + st.Rop2Text());
+    if (!st.pathOpen && st.recording)
+        st.Log("Rectangle " + BoxText(left, top, right, bottom) + " " + st.PenText() + " " + st.BrushText() +
+               st.Rop2Text());
     const QRectF o = OutlineBox(box);
     DrawClosedShape(st, QPolygonF({o.topLeft(), o.topRight(), o.bottomRight(), o.bottomLeft()}));
     return true;
@@ -593,10 +591,9 @@ bool DeviceContext::Ellipse(int left, int top, int right, int bottom)
     const QRect box = DeviceBox(st, left, top, right, bottom);
     if (box.isEmpty())
         return true;
-    if (!st.pathOpen)
-        if (st.recording)
-            st.Log("Ellipse " + BoxText(left, top, right, bottom) + " " + st.PenText() + " " +
-                   st.BrushText() + st.Rop2Text());
+    if (!st.pathOpen && st.recording)
+        st.Log("Ellipse " + BoxText(left, top, right, bottom) + " " + st.PenText() + " " + st.BrushText() +
+               st.Rop2Text());
     DrawClosedShape(st, raster::EllipsePolygon(OutlineBox(box)));
     return true;
 }
@@ -612,11 +609,9 @@ bool DeviceContext::RoundRect(int left, int top, int right, int bottom, int elli
     const QRect box = DeviceBox(st, left, top, right, bottom);
     if (box.isEmpty())
         return true;
-    if (!st.pathOpen)
-        if (st.recording)
-            st.Log("RoundRect " + BoxText(left, top, right, bottom) + " " + std::to_string(ellipseWidth) +
-                   "," + std::to_string(ellipseHeight) + " " + st.PenText() + " " + st.BrushText() +
-                   st.Rop2Text());
+    if (!st.pathOpen && st.recording)
+        st.Log("RoundRect " + BoxText(left, top, right, bottom) + " " + std::to_string(ellipseWidth) + "," +
+               std::to_string(ellipseHeight) + " " + st.PenText() + " " + st.BrushText() + st.Rop2Text());
     const Mapping& m = st.attr.mapping;
     const double cw = std::abs(double(ellipseWidth) * m.viewportExt.cx / m.windowExt.cx);
     const double ch = std::abs(double(ellipseHeight) * m.viewportExt.cy / m.windowExt.cy);
