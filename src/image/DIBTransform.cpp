@@ -1,6 +1,7 @@
 #include "image/DIB.h"
 
 #include "image/DibView.h"
+#include "platform/math/MulDiv.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,19 +14,6 @@ using platform::GlobalBlock;
 using platform::HGLOBAL;
 
 namespace {
-
-// a x b / c rounded half away from zero through 64 bits; -1 for c = 0 or a result beyond 32 bits.
-int MulDivRound(int a, int b, int c)
-{
-    if (c == 0)
-        return -1;
-    const std::int64_t p = static_cast<std::int64_t>(a) * b;
-    const std::int64_t magnitude = ((p < 0 ? -p : p) + (c < 0 ? -c : c) / 2) / (c < 0 ? -c : c);
-    const std::int64_t q = ((p < 0) != (c < 0)) ? -magnitude : magnitude;
-    if (q > INT32_MAX || q < INT32_MIN)
-        return -1;
-    return static_cast<int>(q);
-}
 
 // A new block with src's header and colour table, the header's width and height replaced.
 GlobalBlock NewLike(const DibView& src, int width, int height)
@@ -123,7 +111,7 @@ struct ScaleTable
         : first(lo), map(static_cast<std::size_t>(hi - lo + 1))
     {
         for (int v = lo; v <= hi; ++v) {
-            const int s = MulDivRound(v, size, virtualSize);
+            const int s = platform::MulDiv(v, size, virtualSize);
             map[static_cast<std::size_t>(v - lo)] = s >= 0 && s < size ? s : -1;
         }
     }

@@ -4,6 +4,7 @@
 #include "model/KxEventDefine.h"
 #include "parts/KxImageItem.h"
 #include "platform/archive/Archive.h"
+#include "platform/math/MulDiv.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiConstants.h"
 #include "platform/gdi/Region.h"
@@ -72,18 +73,6 @@ template <typename Record> void CopyGradient(const Record& r, FILL_STYLE& out, i
 int HatchKind(std::int32_t kind)
 {
     return kind >= 0 && kind <= 5 ? kind : 0;
-}
-
-// a x b / c rounded to the nearest, halves away from zero; -1 for a zero divisor.
-int MulDiv(int a, int b, int c)
-{
-    if (c == 0)
-        return -1;
-    const long long p = static_cast<long long>(a) * b;
-    const long long half = std::llabs(static_cast<long long>(c)) / 2;
-    const long long q = ((p < 0) != (c < 0) ? -(std::llabs(p) + half) : std::llabs(p) + half) /
-                        std::llabs(static_cast<long long>(c));
-    return static_cast<int>(q);
 }
 
 DPoint Centre(const DRect& r)
@@ -565,8 +554,8 @@ void CKxBackGround::PaintPicture(platform::DeviceContext& dc, const DRect& area,
     const int n = TilesPerSide();
     const int tileWidth = static_cast<int>((area.right - area.left) / n + 0.99);
     const int tileHeight = static_cast<int>((area.bottom - area.top) / n + 0.99);
-    int width = MulDiv(tileWidth, 100, m_effect.clipWidthPct);
-    int height = MulDiv(tileHeight, 100, m_effect.clipHeightPct);
+    int width = platform::MulDiv(tileWidth, 100, m_effect.clipWidthPct);
+    int height = platform::MulDiv(tileHeight, 100, m_effect.clipHeightPct);
     // Only a damaged record has a cut-out below 1 %; such a picture is not drawn.
     if (width < 1 || height < 1)
         return;
@@ -575,8 +564,8 @@ void CKxBackGround::PaintPicture(platform::DeviceContext& dc, const DRect& area,
         width = static_cast<int>(ratio * height);
     else
         height = static_cast<int>(width / ratio);
-    const int dx = (tileWidth - width) / 2 - MulDiv(width, m_effect.clipOffsetXPct, 100);
-    const int dy = (tileHeight - height) / 2 - MulDiv(height, m_effect.clipOffsetYPct, 100);
+    const int dx = (tileWidth - width) / 2 - platform::MulDiv(width, m_effect.clipOffsetXPct, 100);
+    const int dy = (tileHeight - height) / 2 - platform::MulDiv(height, m_effect.clipOffsetYPct, 100);
     for (int row = 0; row < n; ++row) {
         const bool shifted = m_fill.tileShift != 0 && row % 2 == 1;
         const int y = whole.top + row * tileHeight;
