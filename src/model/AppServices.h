@@ -68,6 +68,11 @@ public:
     // The layout view, and the page it shows.
     virtual bool HasLayoutView() const { return false; }
     virtual void SetLayoutViewPage(CKxPartsContainer* page) { (void)page; }
+    // The gamma that colours, gradients and pictures get on printer device contexts.
+    virtual double GetPrintGamma() const { return 1.0; }
+    // The wait cursor over the main window while a long rendering runs; calls nest in pairs.
+    virtual void BeginWaitCursor() {}
+    virtual void EndWaitCursor() {}
     // Every view but sender (null: every view) hears that the document changed.
     virtual void UpdateAllViews(ViewHost* sender, long hint, void* hintObject)
     {
