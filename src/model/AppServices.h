@@ -80,6 +80,11 @@ public:
         (void)hint;
         (void)hintObject;
     }
+    // The application's copy of "Config" "PrintFrame": label frames are printed when non-zero.
+    virtual int GetPrintFrame() const { return 0; }
+    // The wait cursor on the main window, around long off-screen renderings.
+    virtual void BeginWaitCursor() {}
+    virtual void EndWaitCursor() {}
 };
 
 // The installed services, or the built-in ones when none are installed.
