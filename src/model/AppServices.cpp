@@ -1,6 +1,8 @@
 #include "model/AppServices.h"
 
 #include "model/SheetStore.h"
+#include "model/SplitPrintInfo.h"
+#include "platform/profile/Profile.h"
 
 namespace {
 
@@ -44,6 +46,17 @@ SheetStore& AppServices::GetSheetStore()
 }
 
 void AppServices::GetFrameFigureDefaults(FIGURE_DEFAULTS&) const {}
+
+int AppServices::GetPrintResolution() const
+{
+    return platform::AppProfile().GetProfileInt("Config", "PrintResolution", 0) == 1 ? 800 : 400;
+}
+
+SPLIT_PRINT_INFO& AppServices::GetSplitPrintInfo()
+{
+    static SPLIT_PRINT_INFO info;
+    return info;
+}
 
 void AppServices::InsertSheet(int position, const std::string& name)
 {

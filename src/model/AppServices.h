@@ -8,6 +8,8 @@ class SheetStore;
 class ViewHost;
 struct FIGURE_DEFAULTS;
 struct NewDocumentPaper;
+struct PrinterMetrics;
+struct SPLIT_PRINT_INFO;
 
 namespace platform {
 class DeviceContext;
@@ -85,6 +87,19 @@ public:
     // The wait cursor on the main window, around long off-screen renderings.
     virtual void BeginWaitCursor() {}
     virtual void EndWaitCursor() {}
+    // The resolution limit of off-screen print bands in dots per inch: "Config" "PrintResolution" 1
+    // gives 800, any other value 400.
+    virtual int GetPrintResolution() const;
+    // The tiled-printing settings of the current print job; all zero until a print job sets them.
+    virtual SPLIT_PRINT_INFO& GetSplitPrintInfo();
+    // The printable area of the current printer; false while no printer metrics are held.
+    virtual bool GetPrinterMetrics(PrinterMetrics& out) const
+    {
+        (void)out;
+        return false;
+    }
+    // The layout view's desk colour (first colour of the colour scheme), as a COLORREF.
+    virtual unsigned GetDeskColor() const { return 0x00984E00; }
 };
 
 // The installed services, or the built-in ones when none are installed.
