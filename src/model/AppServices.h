@@ -84,9 +84,6 @@ public:
     }
     // The application's copy of "Config" "PrintFrame": label frames are printed when non-zero.
     virtual int GetPrintFrame() const { return 0; }
-    // The wait cursor on the main window, around long off-screen renderings.
-    virtual void BeginWaitCursor() {}
-    virtual void EndWaitCursor() {}
     // The resolution limit of off-screen print bands in dots per inch: "Config" "PrintResolution" 1
     // gives 800, any other value 400.
     virtual int GetPrintResolution() const;
