@@ -12,6 +12,8 @@
 
 class CFontList;
 class CKxPartsContainer;
+class CScreen;
+class PageDrawView;
 
 namespace platform {
 class DeviceContext;
@@ -90,6 +92,44 @@ public:
     // labelPos is the label's top-left corner from the paper's, paperRect GetPaperRect.
     static void MoveOriginToLabel(platform::DeviceContext& dc, POINT windowOrigin, DRect paperRect,
                                   DPoint labelPos, DPoint labelSize);
+
+    // Printing and page images.
+    // The enlargement of tiled printing: the smaller of its columns and rows while it is on, else 1.
+    int GetSplitPrintScale() const;
+    // The offset of the tile being printed, in the logical units of a tile drawn with extent (which
+    // may change with the enlargement). printedPage, the print job's page number from 1, picks the
+    // tile among the selected ones; null keeps the tile found last (the banded road). (0, 0) unless dc
+    // prints a tile of tiled printing on the road that the call belongs to.
+    DPoint* GetSplitPrintOffset(DPoint* out, const platform::DeviceContext& dc, SIZE* extent,
+                                const int* printedPage);
+    // The rectangle of the tile being printed, in sheet coordinates; false unless dc prints a tile.
+    bool GetSplitPrintTileRect(const platform::DeviceContext& dc, DRect* out) const;
+    // Whether the page goes to dc through the banded off-screen road: dc prints, direct printing is
+    // off and the page (null counts as full) has a background or a part.
+    bool NeedsBandedPrint(const platform::DeviceContext& dc, const CKxPartsContainer* page) const;
+    // The background's cached rendering when it was made at this pixel size from the background as it
+    // is now (a moved background still matches); null otherwise.
+    CScreen* FindCachedBackground(const SIZE* pixelSize, const CKxPartsContainer* page) const;
+    // Replaces the background's cache by a copy of rendering with snapshots of the background now;
+    // false (cache left empty) when the copy fails or the page has no background.
+    bool StoreBackgroundCache(const CScreen* rendering, const SIZE* pixelSize, const CKxPartsContainer* page);
+    // Moves dc's window origin to the label at labelPos (size width x height), sets *rectOut to
+    // (0, 0, width, height) and answers a white 1-bit packed DIB of one pixel per millimetre; an
+    // empty block when the memory cannot be had.
+    platform::GlobalBlock CreateBlankPageDib(platform::DeviceContext& dc, platform::DeviceContext* memDC,
+                                             double width, double height, DRect* rectOut, DPoint labelPos);
+    // After a label was drawn clipped to its rectangle: paints white what lies outside an elliptic
+    // label within its bleed rectangle, and its hole. dc shows the whole sheet.
+    void RenderPageMask(platform::DeviceContext& dc, const CKxPartsContainer* page, DPoint labelPos,
+                        DPoint labelSize);
+    // Renders the page at the screen's resolution into m_pageImage, scaled to a preview.
+    void RenderPageImage(CKxPartsContainer* page);
+    // The whole paper with every label, for the print position preview (dc shows the sheet).
+    void DrawForPrintSheet(platform::DeviceContext& dc);
+    // The layout view: on screen the parts of its page; on a printer every label of the sheet.
+    void DrawForView(platform::DeviceContext& dc, PageDrawView* view);
+    // The sheet view: every label of the sheet on any device.
+    void DrawForSheetView(platform::DeviceContext& dc, PageDrawView* view);
 
     // Default attributes of new parts.
     void LoadDefaultAttributes();
