@@ -2,6 +2,7 @@
 
 #include <string>
 
+class CFontList;
 class CKxParts;
 class CKxPartsContainer;
 class SheetStore;
@@ -97,6 +98,32 @@ public:
     }
     // The layout view's desk colour (first colour of the colour scheme), as a COLORREF.
     virtual unsigned GetDeskColor() const { return 0x00984E00; }
+    // A message box with an OK button over the main window (UTF-8 text); without windows nothing shows.
+    virtual void ShowMessage(const std::string& text) { (void)text; }
+    // The modeless wait box with a message (CP932) while a document loads, and its removal.
+    virtual void BeginWaitBox(const std::string& message) { (void)message; }
+    virtual void EndWaitBox() {}
+    // The installed faces that documents are written with and whose names loaded text is mapped to;
+    // null while the application holds no list.
+    virtual const CFontList* GetInstalledFonts() const { return nullptr; }
+    // The layout view drops its selection (before the document is written).
+    virtual void ClearLayoutViewSelection() {}
+    // The sheet view the sheet-tab view shows, the page index it shows, and the page it is to show.
+    virtual bool HasCurrentSheetView() const { return false; }
+    virtual int GetSheetViewPageIndex() const { return 0; }
+    virtual void SetSheetViewPage(CKxPartsContainer* page) { (void)page; }
+    // The save dialog starting in folder with the proposed file name; the chosen path (UTF-8), empty
+    // when cancelled.
+    virtual std::string AskSaveFileName(const std::string& folder, const std::string& name)
+    {
+        (void)folder;
+        (void)name;
+        return std::string();
+    }
+    // The user's documents folder of the program (UTF-8).
+    virtual std::string GetUserFolder() const { return std::string(); }
+    // A document was opened from or saved to path (UTF-8): the recent-file list hears of it.
+    virtual void AddToRecentFileList(const std::string& path) { (void)path; }
 };
 
 // The installed services, or the built-in ones when none are installed.
