@@ -1,5 +1,6 @@
 #include "model/KxEventDefine.h"
 
+#include "model/AppServices.h"
 #include "model/KxParts.h"
 #include "model/KxPartsContainer.h"
 #include "model/ToolManagerState.h"
@@ -16,6 +17,16 @@ constexpr COLORREF kFirstHandleColor = 0x0000FF; // red
 constexpr COLORREF kSixthHandleColor = 0xFF0000; // blue
 
 } // namespace
+
+int CKxEventDefine::GetFrameDrawFlag(const platform::DeviceContext& dc) const
+{
+    return dc.IsPrinting() ? GetAppServices().GetPrintFrame() : 1;
+}
+
+bool CKxEventDefine::IsFrameDrawn(const platform::DeviceContext& dc) const
+{
+    return GetFrameDrawFlag(dc) != 0;
+}
 
 void CKxEventDefine::DrawFeedback(DPoint offset, const std::function<void(platform::DeviceContext&)>& draw)
 {

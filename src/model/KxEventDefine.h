@@ -98,6 +98,12 @@ public:
     // Drawing the same figure twice erases it. Nothing without a view.
     void DrawFeedback(DPoint offset, const std::function<void(platform::DeviceContext&)>& draw);
 
+    // How label frames are drawn into dc: 1 on screen, the application's print-frame setting while
+    // printing (0: no frames). The guides go with them: always on screen, on paper with a non-zero
+    // setting.
+    int GetFrameDrawFlag(const platform::DeviceContext& dc) const;
+    bool IsFrameDrawn(const platform::DeviceContext& dc) const;
+
 private:
     ViewHost* m_pView = nullptr;
     int m_nContextMenu = 1;

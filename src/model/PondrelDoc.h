@@ -11,13 +11,17 @@
 #include <vector>
 
 class CFontList;
+class CKxEventDefine;
 class CKxPartsContainer;
 class CScreen;
 class PageDrawView;
+struct LabelRecordInfo;
 
 namespace platform {
+class Brush;
 class DeviceContext;
-}
+class Region;
+} // namespace platform
 
 // The paper the application chose for the next new document.
 struct NewDocumentPaper
@@ -92,6 +96,50 @@ public:
     // labelPos is the label's top-left corner from the paper's, paperRect GetPaperRect.
     static void MoveOriginToLabel(platform::DeviceContext& dc, POINT windowOrigin, DRect paperRect,
                                   DPoint labelPos, DPoint labelSize);
+
+    // Page drawing. dc shows the page in document units around the page's centre; with labelPos and
+    // labelSize (both or neither) it shows the whole sheet and the page lands on its label, which then
+    // gets its frames and guides. mode: 0 frames only (light grey label on screen), 1 frames only,
+    // 2 background and parts, 3 parts only. A negative frameWidth first erases an old frame in white.
+    void DrawPageContents(platform::DeviceContext& dc, CKxPartsContainer* page, int mode, CKxEventDefine* ctx,
+                          const DPoint* labelPos, const DPoint* labelSize, int frameWidth);
+    // Only the page's background, clipped to the label shape with its hole.
+    void DrawBackground(platform::DeviceContext& dc, CKxPartsContainer* page);
+    // The label frame as a hairline (filled white with whiteFill), then the label's area guides.
+    void DrawLabelFrameAndGuides(platform::DeviceContext& dc, CKxPartsContainer* page, bool whiteFill);
+    // Selects the clip region of the page's label; *shapeOut gets the label's shape code.
+    void SetLabelClip(platform::DeviceContext& dc, CKxPartsContainer* page, int* shapeOut, int mode);
+    // Tile frame and crop marks while one tile of tiled printing prints; false when nothing was drawn.
+    bool DrawTileMarks(platform::DeviceContext& dc, CKxEventDefine* ctx);
+
+    // Label shapes, frames and clip regions, for the current sheet's form.
+    // One outline with the selected pen; a null brush draws the outline only. Style 3 draws corner
+    // marks for rectangles and dotted ellipses.
+    void DrawLabelShape(platform::DeviceContext& dc, int left, int top, int right, int bottom, int shape,
+                        int style, const platform::Brush* brush);
+    // rgn becomes the device region of the shape centred on the logical origin, grown by margin.
+    bool CreateLabelShapeRegion(platform::DeviceContext& dc, platform::Region& rgn, int width, int height,
+                                int shape, int margin, const FORMDATA_DECO* deco, const double* holeDiameter);
+    // The clip of a page drawn by itself; true tells the caller to select rgn.
+    bool CreateLabelClipRegion(platform::DeviceContext& dc, platform::Region& rgn, int width, int height,
+                               int shape, int margin, int mode, const FORMDATA_DECO* deco,
+                               const double* holeDiameter);
+    // The frame of the page's label; width in device pixels, negative for white lines; style 0 draws
+    // nothing, 2 dotted lines, 3 corner marks.
+    void DrawLabelFrames(platform::DeviceContext& dc, CKxPartsContainer* page, int width, int style,
+                         const platform::Brush* brush);
+    // Label labelIndex at its place on the sheet (dc in sheet coordinates).
+    void DrawLabelOutline(platform::DeviceContext& dc, int labelIndex, const platform::Brush* brush);
+    // The outlines of the decoration records of the page's label, or of the plain sheet.
+    void DrawLabelAreaGuides(platform::DeviceContext& dc, CKxPartsContainer* page, const DPoint* pageSize,
+                             const platform::Brush* brush);
+    // Clip of label labelIndex drawn at (x, y) on the whole sheet, its neighbours taken out.
+    void SetSheetLabelClip(platform::DeviceContext& dc, CKxPartsContainer* page, int labelIndex, double x,
+                           double y, double width, double height, int shape);
+    // Clip of label labelIndex's bleed rectangle on the whole sheet, its neighbours taken out.
+    void SetLabelBleedClip(platform::DeviceContext& dc, CKxPartsContainer* page, int labelIndex);
+    // The fields of the page's label record; false for a plain sheet or a page without one.
+    bool GetLabelRecordInfo(const CKxPartsContainer* page, LabelRecordInfo* out) const;
 
     // Printing and page images.
     // The enlargement of tiled printing: the smaller of its columns and rows while it is on, else 1.
