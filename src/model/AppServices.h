@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class CFontList;
 class CKxParts;
@@ -124,6 +125,8 @@ public:
     virtual std::string GetUserFolder() const { return std::string(); }
     // A document was opened from or saved to path (UTF-8): the recent-file list hears of it.
     virtual void AddToRecentFileList(const std::string& path) { (void)path; }
+    // The main frame's recently chosen face names (CP932), newest last; the font boxes list them first.
+    virtual std::vector<std::string> GetRecentFonts() const { return {}; }
 };
 
 // The installed services, or the built-in ones when none are installed.
