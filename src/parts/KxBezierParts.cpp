@@ -1,0 +1,359 @@
+#include "parts/KxBezierParts.h"
+
+#include "model/KxEventDefine.h"
+#include "parts/KxImageItem.h"
+#include "parts/PolyPartsShared.h"
+#include "platform/archive/Archive.h"
+#include "platform/gdi/DeviceContext.h"
+#include "render/KxFDC.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <new>
+
+using platform::ArchiveException;
+
+PV2_IMPLEMENT_SERIAL_VERSIONABLE(CKxBezierParts, CKxParts, 0)
+
+namespace {
+
+double Distance(const DPoint& a, const DPoint& b)
+{
+    return std::hypot(b.x - a.x, b.y - a.y);
+}
+
+bool SamePoint(const DPoint& a, const DPoint& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+
+// Segment counts whose point array still fits an int.
+constexpr int kMaxSegments = (INT_MAX - 4) / 3 - 1;
+
+} // namespace
+
+CKxBezierParts::CKxBezierParts()
+{
+    SetDefaultStyles(&m_line, &m_arrow, &m_fill);
+    SetDefaultEffect();
+}
+
+CKxBezierParts::CKxBezierParts(const CKxBezierParts& other)
+    : CKxParts(other), m_line(other.m_line), m_arrow(other.m_arrow), m_fill(other.m_fill),
+      m_bClosed(other.m_bClosed), m_bLibraryShape(other.m_bLibraryShape), m_effect(other.m_effect),
+      m_nSegments(other.m_nSegments)
+{
+}
+
+CKxBezierParts::~CKxBezierParts()
+{
+    ReleaseImageItem();
+}
+
+void CKxBezierParts::SetImageItem(CKxImageItem* item)
+{
+    AdoptFillItem(m_pImageItem, item);
+}
+
+void CKxBezierParts::ReleaseImageItem()
+{
+    CKxImageItem::Release(m_pImageItem);
+}
+
+void CKxBezierParts::SetDefaultEffect()
+{
+    m_effect = DefaultImageEffect();
+}
+
+bool CKxBezierParts::IsValidLayout(int segments, int points)
+{
+    if (segments == 0)
+        return points == 0 || points == 1;
+    return segments >= 1 && segments <= kMaxSegments && points == 3 * segments + 4;
+}
+
+void CKxBezierParts::RebuildControls(DPoint* p, int n, int b) const
+{
+    if (n <= 0 || b < 0 || b > n)
+        return;
+    if (n == 1) {
+        p[1] = p[0];
+        p[2] = p[3];
+        if (m_bClosed) {
+            p[4] = p[0];
+            p[5] = p[0];
+        } else {
+            p[4] = p[3];
+            p[5] = p[6];
+        }
+        return;
+    }
+    SmoothAnchor(p, n, b - 1);
+    SmoothAnchor(p, n, b);
+    SmoothAnchor(p, n, b + 1);
+    if (m_bClosed)
+        return;
+    SetEndControl(p, n, 0);
+    SetEndControl(p, n, n);
+    p[3 * n + 1] = p[3 * n];
+    p[3 * n + 2] = p[0];
+}
+
+void CKxBezierParts::SmoothAnchor(DPoint* p, int n, int a) const
+{
+    if (n <= 0 || !(m_bClosed || (a != 0 && a < n)))
+        return;
+    int anchor, prev, next, before, after;
+    if (a > 0 && a <= n) {
+        anchor = 3 * a;
+        prev = 3 * a - 3;
+        next = 3 * a + 3;
+        before = 3 * a - 1;
+        after = 3 * a + 1;
+    } else if (a < 0) {
+        anchor = 3 * n;
+        prev = 3 * n - 3;
+        next = 0;
+        before = 3 * n - 1;
+        after = 3 * n + 1;
+    } else {
+        anchor = 0;
+        prev = 3 * n;
+        next = 3;
+        before = 3 * n + 2;
+        after = 1;
+    }
+    const DPoint A = p[anchor];
+    const DPoint P = p[prev];
+    const DPoint Q = p[next];
+    const double tx = Q.x - P.x;
+    const double ty = Q.y - P.y;
+    const double length = std::hypot(tx, ty);
+    if (length == 0) {
+        p[before] = A;
+        p[after] = A;
+        return;
+    }
+    const double back = Distance(A, P) / 2 / length;
+    const double ahead = Distance(Q, A) / 2 / length;
+    p[before] = DPoint{A.x - tx * back, A.y - ty * back};
+    p[after] = DPoint{A.x + tx * ahead, A.y + ty * ahead};
+}
+
+void CKxBezierParts::SetEndControl(DPoint* p, int n, int which) const
+{
+    if (m_bClosed || n <= 0)
+        return;
+    int anchor, neighbour, inner, control;
+    if (which == 0) {
+        anchor = 0;
+        neighbour = 3;
+        inner = 2;
+        control = 1;
+    } else if (which == n) {
+        anchor = 3 * n;
+        neighbour = 3 * n - 3;
+        inner = 3 * n - 2;
+        control = 3 * n - 1;
+    } else {
+        return;
+    }
+    const DPoint A = p[anchor];
+    const DPoint I = p[inner];
+    if (SamePoint(I, A)) {
+        p[control] = I;
+        return;
+    }
+    const double reach = Distance(p[neighbour], A) / 3;
+    const double toInner = Distance(A, I);
+    p[control] = DPoint{A.x + (I.x - A.x) * reach / toInner, A.y + (I.y - A.y) * reach / toInner};
+}
+
+void CKxBezierParts::Serialize(platform::Archive& ar)
+{
+    if (ar.IsStoring()) {
+        CKxParts::Serialize(ar);
+        WriteLineStyle(ar, m_line);
+        WriteArrowStyle(ar, m_arrow);
+        WriteFillStyle(ar, m_fill);
+        ar.WriteInt(m_bClosed);
+        ar.WriteInt(m_nSegments);
+        if (m_fill.kind == 4)
+            StoreFillItem(ar, m_pImageItem);
+        ar.WriteInt(m_bLibraryShape);
+        ar.Write(&m_effect, sizeof m_effect);
+        return;
+    }
+    CKxParts::Serialize(ar);
+    ReadLineStyle(ar, m_line);
+    ReadArrowStyle(ar, m_arrow);
+    ReadFillStyle(ar, m_fill);
+    m_bClosed = ar.ReadInt();
+    const std::int32_t segments = ar.ReadInt();
+    // Handles and control rules index the points by N; a pair that does not fit is a damaged record.
+    if (!IsValidLayout(segments, m_nPoints))
+        throw ArchiveException(ArchiveException::Cause::BadFormat,
+                               "a curve's point count does not fit its segment count");
+    m_nSegments = segments;
+    ReleaseImageItem();
+    if (m_fill.kind == 4)
+        m_pImageItem = LoadFillItem(ar);
+    m_bLibraryShape = ar.ReadInt();
+    ReadImageEffect(ar, m_effect);
+}
+
+void CKxBezierParts::Scale(CKxEventDefine*, double sx, double sy, double ox, double oy)
+{
+    if (m_bLocked)
+        return;
+    ScaleOutlinePoints(GetPoints(), m_nPoints, sx, sy, ox, oy);
+}
+
+void CKxBezierParts::MoveHandle(CKxEventDefine*, int handle, double dx, double dy)
+{
+    if (m_bLocked)
+        return;
+    DPoint* p = GetPoints();
+    if (m_nPoints == 1 && handle == 0) {
+        p[0].x += dx;
+        p[0].y += dy;
+        return;
+    }
+    if (!HasSegments() || handle < 0 || handle > m_nSegments)
+        return;
+    p[3 * handle].x += dx;
+    p[3 * handle].y += dy;
+    if (handle == 0) {
+        p[m_nPoints - 1].x += dx;
+        p[m_nPoints - 1].y += dy;
+    }
+    RebuildControls(p, m_nSegments, handle);
+}
+
+void CKxBezierParts::Rotate(double degrees, const DPoint* centre)
+{
+    if (m_bLocked)
+        return;
+    CKxParts::Rotate(degrees, centre);
+    TurnGradientWithShape(m_fill, degrees);
+}
+
+void CKxBezierParts::Flip(CKxEventDefine*, bool horizontal)
+{
+    if (m_bLocked)
+        return;
+    FlipOutlinePoints(GetPoints(), m_nPoints, m_fill, horizontal);
+}
+
+void CKxBezierParts::AddPoint(double x, double y)
+{
+    if (m_nPoints == 0) {
+        const DPoint first{x, y};
+        SetStoredPoints(&first, 1);
+        m_nSegments = 0;
+        return;
+    }
+    if (!IsValidLayout(m_nSegments, m_nPoints) || m_nSegments >= kMaxSegments)
+        return;
+    const DPoint* old = GetPoints();
+    // A double click repeats the last anchor and adds no segment.
+    if (SamePoint(old[3 * m_nSegments], DPoint{x, y}))
+        return;
+    const int n = m_nSegments + 1;
+    const int count = 3 * n + 4;
+    std::unique_ptr<DPoint[]> p(new (std::nothrow) DPoint[static_cast<std::size_t>(count)]);
+    if (!p)
+        return;
+    std::copy(old, old + m_nPoints, p.get());
+    p[3 * n] = DPoint{x, y};
+    p[3 * n + 3] = p[0];
+    m_pPoints = std::move(p);
+    m_nPoints = count;
+    m_nSegments = n;
+    RebuildControls(m_pPoints.get(), n, n);
+}
+
+int CKxBezierParts::ToggleClosed()
+{
+    m_bClosed = m_bClosed ? 0 : 1;
+    if (HasSegments())
+        RebuildControls(GetPoints(), m_nSegments, m_nSegments);
+    return m_bClosed;
+}
+
+bool CKxBezierParts::IsFreeForm() const
+{
+    return true;
+}
+
+int CKxBezierParts::GetHandleCount(CKxEventDefine* ctx)
+{
+    if (ctx && !ctx->UseRotatedFrame(this))
+        return 8;
+    if (HasSegments())
+        return m_nSegments + 1;
+    return m_nPoints > 0 ? 1 : 0;
+}
+
+DPoint CKxBezierParts::GetHandlePos(CKxEventDefine* ctx, int handle)
+{
+    if (ctx && !ctx->UseRotatedFrame(this))
+        return CKxParts::GetHandlePos(ctx, handle);
+    if (handle < 0 || handle >= GetHandleCount(ctx))
+        return m_nPoints > 0 ? GetPoints()[0] : DPoint{};
+    return GetPoints()[3 * handle];
+}
+
+void CKxBezierParts::Invalidate(CKxEventDefine* ctx, bool)
+{
+    InvalidateOuterQuad(*this, ctx);
+}
+
+void CKxBezierParts::GetOuterQuad(DPoint out[4], double margin) const
+{
+    const bool open = !(m_bClosed && m_nSegments > 1);
+    CKxParts::GetQuad(out, std::max(OutlineMargin(m_line, m_arrow, open), margin));
+}
+
+std::unique_ptr<CKxParts> CKxBezierParts::Clone(bool share) const
+{
+    std::unique_ptr<CKxBezierParts> copy;
+    try {
+        copy.reset(new CKxBezierParts(*this));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    if (!CopyFillItem(m_pImageItem, share, copy->m_pImageItem))
+        return nullptr;
+    return copy;
+}
+
+void CKxBezierParts::ResetShape()
+{
+    RemoveLastPoint(true);
+}
+
+bool CKxBezierParts::GetAttribute(int kind, void* data, int extra)
+{
+    return GetOutlineAttribute(kind, data, extra, m_line, m_fill);
+}
+
+bool CKxBezierParts::SetAttribute(int kind, const void* data, const void*)
+{
+    return SetOutlineAttribute(kind, data, m_line, m_arrow, m_fill);
+}
+
+bool CKxBezierParts::MakePathInRect(platform::DeviceContext& dc, int left, int top, int right, int bottom)
+{
+    if (!HasSegments())
+        return false;
+    std::vector<POINT> mapped(static_cast<std::size_t>(m_nPoints));
+    if (!MapPointsToRect(GetPoints(), m_nPoints, left, top, right, bottom, mapped.data()))
+        return false;
+    dc.BeginPath();
+    dc.PolyBezier(mapped.data(), m_nPoints);
+    dc.CloseFigure();
+    dc.EndPath();
+    return true;
+}

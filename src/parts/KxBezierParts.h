@@ -1,0 +1,100 @@
+#pragma once
+
+#include "model/ImageEffect.h"
+#include "model/KxParts.h"
+#include "model/StyleRecords.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CKxFDC;
+class CKxImageItem;
+class CScreen;
+
+// A smooth curve of cubic Bezier segments through anchors the user places; the part computes the
+// control points itself. With N segments the points are: anchor i at 3i, the controls of the segment
+// after it at 3i + 1 and 3i + 2, and a closing segment back to the first anchor whose end, point
+// 3N + 3, repeats anchor 0: 3N + 4 points. A part with only its first anchor has one point and N = 0.
+// Open curves are stroked with arrowheads; closed curves of two or more segments are filled and framed.
+class CKxBezierParts : public CKxParts
+{
+    PV2_DECLARE_SERIAL(CKxBezierParts)
+
+public:
+    CKxBezierParts();
+    CKxBezierParts& operator=(const CKxBezierParts&) = delete;
+    ~CKxBezierParts() override;
+
+    void SetImageItem(CKxImageItem* item);
+    void ReleaseImageItem();
+    CKxImageItem* GetImageItem() const { return m_pImageItem; }
+    void SetDefaultEffect();
+
+    int GetSegmentCount() const { return m_nSegments; }
+    // Whether the point count fits the segment count: 3N + 4 points for N >= 1, or at most one point
+    // for N = 0. Every control rule and handle asks this before touching the points.
+    static bool IsValidLayout(int segments, int points);
+
+    // Control-point rules on an array of 3n + 4 points, with this part's closed flag. RebuildControls
+    // runs after anchor b changed; SmoothAnchor turns anchor a's controls parallel to the chord between
+    // its neighbours; SetEndControl aims an open curve's end handle (which 0: start, which n: end).
+    void RebuildControls(DPoint* points, int n, int b) const;
+    void SmoothAnchor(DPoint* points, int n, int a) const;
+    void SetEndControl(DPoint* points, int n, int which) const;
+
+    // The whole point array mapped from its box into the rectangle as one closed poly-Bezier path on dc.
+    // No path when the box has no width or no height, or the points do not form whole segments.
+    bool MakePathInRect(platform::DeviceContext& dc, int left, int top, int right, int bottom);
+
+    CScreen* FindCachedScreen(int width, int height);
+    bool StoreRenderCache(const CScreen& screen, int width, int height);
+
+    // Stored form: the base part, line, arrow and fill records, the closed flag, N, the picture fill's
+    // item record when the fill kind is 4, the library-shape flag and the raw image-effect record.
+    // Loading throws the damaged-file error for points that do not fit N, the memory error when the
+    // item cannot be made.
+    void Serialize(platform::Archive& ar) override;
+    void Scale(CKxEventDefine* ctx, double sx, double sy, double ox, double oy) override;
+    void MoveHandle(CKxEventDefine* ctx, int handle, double dx, double dy) override;
+    void Rotate(double degrees, const DPoint* centre) override;
+    void Flip(CKxEventDefine* ctx, bool horizontal) override;
+    void AddPoint(double x, double y) override;
+    int ToggleClosed() override;
+    bool IsFreeForm() const override;
+    int GetHandleCount(CKxEventDefine* ctx) override;
+    DPoint GetHandlePos(CKxEventDefine* ctx, int handle) override;
+    void Invalidate(CKxEventDefine* ctx, bool erase) override;
+    void DrawScaleFeedback(CKxEventDefine* ctx, double sx, double sy, double ox, double oy) override;
+    void DrawHandleFeedback(CKxEventDefine* ctx, int handle, double dx, double dy) override;
+    void DrawRotateFeedback(CKxEventDefine* ctx, double degrees) override;
+    void Draw(platform::DeviceContext& dc, CKxEventDefine* ctx) override;
+    void DrawOutline(platform::DeviceContext& dc, const DPoint* rubber) override;
+    void GetOuterQuad(DPoint out[4], double margin) const override;
+    std::unique_ptr<CKxParts> Clone(bool share) const override;
+    // Removes every point; N keeps its value until the next first anchor sets it to 0.
+    void ResetShape() override;
+    bool GetAttribute(int kind, void* data, int extra) override;
+    bool SetAttribute(int kind, const void* data, const void* extra) override;
+
+    LINE_STYLE m_line{};
+    ARROW_STYLE m_arrow{};
+    FILL_STYLE m_fill{};
+    std::int32_t m_bClosed = 0;
+    std::int32_t m_bLibraryShape = 0;
+    IMAGE_EFFECT m_effect{};
+
+private:
+    // Copies the base part, the records, the flags and N; the image item is left to Clone.
+    CKxBezierParts(const CKxBezierParts& other);
+
+    bool HasSegments() const { return m_nSegments >= 1 && IsValidLayout(m_nSegments, m_nPoints); }
+    // Closed with two or more segments: filled and framed; otherwise stroked open without the closing
+    // segment.
+    void DrawShape(CKxFDC& fdc, const DPoint* points, int count, int segments) const;
+    void DrawFeedbackShape(CKxEventDefine* ctx, const DPoint* points, int count, int segments) const;
+    std::vector<DPoint> CopyPoints();
+
+    std::int32_t m_nSegments = 0;
+    CKxImageItem* m_pImageItem = nullptr; // held through its use count
+};

@@ -1,0 +1,204 @@
+#include "parts/KxBezierParts.h"
+
+#include "model/KxEventDefine.h"
+#include "parts/CompositedDraw.h"
+#include "parts/KxImageItem.h"
+#include "parts/PolyPartsShared.h"
+#include "parts/StockParamBezierParts.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/GdiConstants.h"
+#include "render/KxFDC.h"
+#include "render/Screen.h"
+
+#include <new>
+#include <numbers>
+
+namespace {
+
+void DeleteScreen(CScreen* screen)
+{
+    delete screen;
+}
+
+class BezierCache : public CompositedDrawing
+{
+public:
+    explicit BezierCache(CKxBezierParts& part) : m_part(part) {}
+    CScreen* FindCachedScreen(int width, int height) override
+    {
+        return m_part.FindCachedScreen(width, height);
+    }
+    BOOL StoreRenderCache(const CScreen& screen, int width, int height) override
+    {
+        return m_part.StoreRenderCache(screen, width, height) ? 1 : 0;
+    }
+
+private:
+    CKxBezierParts& m_part;
+};
+
+// An open curve is stroked without its closing segment once it has one.
+int OpenCount(int count, int limit)
+{
+    return count < limit ? count : count - 3;
+}
+
+} // namespace
+
+void CKxBezierParts::DrawShape(CKxFDC& fdc, const DPoint* points, int count, int segments) const
+{
+    if (m_bClosed && segments > 1)
+        fdc.DrawClosedBezier(points, count, 0.0);
+    else
+        fdc.DrawBezier(points, OpenCount(count, 7));
+}
+
+void CKxBezierParts::Draw(platform::DeviceContext& dc, CKxEventDefine* ctx)
+{
+    const bool printing = dc.IsPrinting();
+    if (!IsVisible() && !printing)
+        return;
+    PrintColorSwap colors(m_line, m_fill, printing);
+    const FILL_STYLE fill = PrepareDrawFill(m_fill, printing);
+    BezierCache cache(*this);
+    const bool closed = m_bClosed != 0;
+    DrawPartComposited(
+        *this, cache, dc, ctx, true,
+        [&](CKxFDC& fdc) {
+            fdc.SetStyles(&m_line, &m_arrow, &fill, m_pImageItem, &m_effect);
+            DrawShape(fdc, GetPoints(), m_nPoints, m_nSegments);
+        },
+        closed ? 50 : 1, closed ? m_nSoftness : m_nSoftness / 4);
+}
+
+CScreen* CKxBezierParts::FindCachedScreen(int width, int height)
+{
+    const auto& params = m_drawImage.GetParams();
+    if (!m_drawImage.GetScreen() || params.size() != 2)
+        return nullptr;
+    if (!MatchesGeometrySnapshot(params[0].get(), *this, width, height))
+        return nullptr;
+    const auto* own = dynamic_cast<const CStockParamBezierParts*>(params[1].get());
+    if (!own || !(*own == CStockParamBezierParts(*this)))
+        return nullptr;
+    return m_drawImage.GetScreen();
+}
+
+bool CKxBezierParts::StoreRenderCache(const CScreen& screen, int width, int height)
+{
+    m_drawImage.Clear();
+    CDrawImage::ScreenPtr copy(new (std::nothrow) CScreen, &DeleteScreen);
+    if (!copy || !copy->CopyFrom(screen))
+        return false;
+    auto geometry = MakeGeometrySnapshot(*this, width, height);
+    auto own = std::unique_ptr<CStockParamBezierParts>(new (std::nothrow) CStockParamBezierParts(*this));
+    if (!geometry || !own)
+        return false;
+    m_drawImage.AddParam(std::move(geometry));
+    m_drawImage.AddParam(std::move(own));
+    m_drawImage.SetScreen(std::move(copy));
+    return true;
+}
+
+std::vector<DPoint> CKxBezierParts::CopyPoints()
+{
+    try {
+        const DPoint* points = GetPoints();
+        return std::vector<DPoint>(points, points + m_nPoints);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+}
+
+void CKxBezierParts::DrawFeedbackShape(CKxEventDefine* ctx, const DPoint* points, int count,
+                                       int segments) const
+{
+    if (!ctx || count <= 0)
+        return;
+    ctx->DrawFeedback(DPoint{}, [&](platform::DeviceContext& dc) {
+        CKxFDC fdc(dc);
+        fdc.SetTrackingStyle();
+        // The tracking style's white pen inverts what lies under it, so a second pass erases it.
+        dc.SetROP2(R2_XORPEN);
+        DrawShape(fdc, points, count, segments);
+    });
+}
+
+void CKxBezierParts::DrawHandleFeedback(CKxEventDefine* ctx, int handle, double dx, double dy)
+{
+    std::vector<DPoint> copy = CopyPoints();
+    if (copy.empty()) {
+        CKxParts::DrawHandleFeedback(ctx, handle, dx, dy);
+        return;
+    }
+    if (HasSegments() && handle >= 0 && handle <= m_nSegments) {
+        copy[static_cast<std::size_t>(3 * handle)].x += dx;
+        copy[static_cast<std::size_t>(3 * handle)].y += dy;
+        if (handle == 0) {
+            copy.back().x += dx;
+            copy.back().y += dy;
+        }
+        RebuildControls(copy.data(), m_nSegments, handle);
+    }
+    DrawFeedbackShape(ctx, copy.data(), m_nPoints, m_nSegments);
+}
+
+void CKxBezierParts::DrawScaleFeedback(CKxEventDefine* ctx, double sx, double sy, double ox, double oy)
+{
+    std::vector<DPoint> copy = CopyPoints();
+    if (copy.empty()) {
+        CKxParts::DrawScaleFeedback(ctx, sx, sy, ox, oy);
+        return;
+    }
+    ScaleOutlinePoints(copy.data(), m_nPoints, sx, sy, ox, oy);
+    DrawFeedbackShape(ctx, copy.data(), m_nPoints, m_nSegments);
+}
+
+void CKxBezierParts::DrawRotateFeedback(CKxEventDefine* ctx, double degrees)
+{
+    std::vector<DPoint> copy = CopyPoints();
+    if (copy.empty()) {
+        CKxParts::DrawRotateFeedback(ctx, degrees);
+        return;
+    }
+    DRect b;
+    BoundingDRect(&b, copy.data(), m_nPoints);
+    RotatePoints(degrees * std::numbers::pi / 180.0, b.CenterPoint(), copy.data(), m_nPoints);
+    DrawFeedbackShape(ctx, copy.data(), m_nPoints, m_nSegments);
+}
+
+void CKxBezierParts::DrawOutline(platform::DeviceContext& dc, const DPoint* rubber)
+{
+    if (m_nPoints <= 0)
+        return;
+    std::vector<DPoint> copy;
+    bool closedRubber = false;
+    const int n = m_nSegments;
+    const DPoint* own = GetPoints();
+    const bool addRubber =
+        rubber && IsValidLayout(n, m_nPoints) && !(n == 1 && rubber->x == own[3].x && rubber->y == own[3].y);
+    try {
+        copy.assign(own, own + m_nPoints);
+        if (addRubber) {
+            copy.resize(static_cast<std::size_t>(3 * (n + 1) + 4));
+            copy[static_cast<std::size_t>(3 * (n + 1))] = *rubber;
+            copy[static_cast<std::size_t>(3 * (n + 1) + 3)] = copy[0];
+            RebuildControls(copy.data(), n + 1, n + 1);
+            closedRubber = m_bClosed != 0;
+        }
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    const int count = static_cast<int>(copy.size());
+    const int saved = dc.SaveDC();
+    {
+        CKxFDC fdc(dc);
+        fdc.SetTrackingStyle();
+        dc.SetROP2(R2_XORPEN);
+        if (closedRubber || (!addRubber && m_bClosed && n > 1))
+            fdc.DrawClosedBezier(copy.data(), count, 0.0);
+        else
+            fdc.DrawBezier(copy.data(), OpenCount(count, 4));
+    }
+    dc.RestoreDC(saved);
+}

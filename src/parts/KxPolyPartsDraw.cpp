@@ -1,0 +1,178 @@
+#include "parts/KxPolyParts.h"
+
+#include "model/KxEventDefine.h"
+#include "parts/CompositedDraw.h"
+#include "parts/KxImageItem.h"
+#include "parts/PolyPartsShared.h"
+#include "parts/StockParamPolyParts.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/GdiConstants.h"
+#include "render/KxFDC.h"
+#include "render/Screen.h"
+
+#include <new>
+#include <numbers>
+
+namespace {
+
+void DeleteScreen(CScreen* screen)
+{
+    delete screen;
+}
+
+// The part's own cache behind the drawing road.
+class PolyCache : public CompositedDrawing
+{
+public:
+    explicit PolyCache(CKxPolyParts& part) : m_part(part) {}
+    CScreen* FindCachedScreen(int width, int height) override
+    {
+        return m_part.FindCachedScreen(width, height);
+    }
+    BOOL StoreRenderCache(const CScreen& screen, int width, int height) override
+    {
+        return m_part.StoreRenderCache(screen, width, height) ? 1 : 0;
+    }
+
+private:
+    CKxPolyParts& m_part;
+};
+
+} // namespace
+
+void CKxPolyParts::DrawShape(CKxFDC& fdc, const DPoint* points, int count) const
+{
+    if (m_bClosed && count > 2)
+        fdc.DrawPolygon(points, count, 0.0);
+    else
+        fdc.DrawPolylineArrows(points, count);
+}
+
+void CKxPolyParts::Draw(platform::DeviceContext& dc, CKxEventDefine* ctx)
+{
+    const bool printing = dc.IsPrinting();
+    if (!IsVisible() && !printing)
+        return;
+    PrintColorSwap colors(m_line, m_fill, printing);
+    const FILL_STYLE fill = PrepareDrawFill(m_fill, printing);
+    PolyCache cache(*this);
+    DrawPartComposited(
+        *this, cache, dc, ctx, true,
+        [&](CKxFDC& fdc) {
+            fdc.SetStyles(&m_line, &m_arrow, &fill, m_pImageItem, &m_effect);
+            DrawShape(fdc, GetPoints(), m_nPoints);
+        },
+        50, m_nSoftness);
+}
+
+CScreen* CKxPolyParts::FindCachedScreen(int width, int height)
+{
+    const auto& params = m_drawImage.GetParams();
+    if (!m_drawImage.GetScreen() || params.size() != 2)
+        return nullptr;
+    if (!MatchesGeometrySnapshot(params[0].get(), *this, width, height))
+        return nullptr;
+    const auto* own = dynamic_cast<const CStockParamPolyParts*>(params[1].get());
+    if (!own || !(*own == CStockParamPolyParts(*this)))
+        return nullptr;
+    return m_drawImage.GetScreen();
+}
+
+bool CKxPolyParts::StoreRenderCache(const CScreen& screen, int width, int height)
+{
+    m_drawImage.Clear();
+    CDrawImage::ScreenPtr copy(new (std::nothrow) CScreen, &DeleteScreen);
+    if (!copy || !copy->CopyFrom(screen))
+        return false;
+    auto geometry = MakeGeometrySnapshot(*this, width, height);
+    auto own = std::unique_ptr<CStockParamPolyParts>(new (std::nothrow) CStockParamPolyParts(*this));
+    if (!geometry || !own)
+        return false;
+    m_drawImage.AddParam(std::move(geometry));
+    m_drawImage.AddParam(std::move(own));
+    m_drawImage.SetScreen(std::move(copy));
+    return true;
+}
+
+std::vector<DPoint> CKxPolyParts::CopyPoints()
+{
+    try {
+        const DPoint* points = GetPoints();
+        return std::vector<DPoint>(points, points + m_nPoints);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+}
+
+void CKxPolyParts::DrawFeedbackShape(CKxEventDefine* ctx, const DPoint* points, int count) const
+{
+    if (!ctx || count <= 0)
+        return;
+    ctx->DrawFeedback(DPoint{}, [&](platform::DeviceContext& dc) {
+        CKxFDC fdc(dc);
+        fdc.SetTrackingStyle();
+        // The tracking style's white pen inverts what lies under it, so a second pass erases it.
+        dc.SetROP2(R2_XORPEN);
+        DrawShape(fdc, points, count);
+    });
+}
+
+void CKxPolyParts::DrawHandleFeedback(CKxEventDefine* ctx, int handle, double dx, double dy)
+{
+    std::vector<DPoint> copy = CopyPoints();
+    if (copy.empty()) {
+        CKxParts::DrawHandleFeedback(ctx, handle, dx, dy);
+        return;
+    }
+    if (handle >= 0 && handle < m_nPoints) {
+        copy[static_cast<std::size_t>(handle)].x += dx;
+        copy[static_cast<std::size_t>(handle)].y += dy;
+    }
+    DrawFeedbackShape(ctx, copy.data(), m_nPoints);
+}
+
+void CKxPolyParts::DrawScaleFeedback(CKxEventDefine* ctx, double sx, double sy, double ox, double oy)
+{
+    std::vector<DPoint> copy = CopyPoints();
+    if (copy.empty()) {
+        CKxParts::DrawScaleFeedback(ctx, sx, sy, ox, oy);
+        return;
+    }
+    ScaleOutlinePoints(copy.data(), m_nPoints, sx, sy, ox, oy);
+    DrawFeedbackShape(ctx, copy.data(), m_nPoints);
+}
+
+void CKxPolyParts::DrawRotateFeedback(CKxEventDefine* ctx, double degrees)
+{
+    std::vector<DPoint> copy = CopyPoints();
+    if (copy.empty()) {
+        CKxParts::DrawRotateFeedback(ctx, degrees);
+        return;
+    }
+    DRect b;
+    BoundingDRect(&b, copy.data(), m_nPoints);
+    RotatePoints(degrees * std::numbers::pi / 180.0, b.CenterPoint(), copy.data(), m_nPoints);
+    DrawFeedbackShape(ctx, copy.data(), m_nPoints);
+}
+
+void CKxPolyParts::DrawOutline(platform::DeviceContext& dc, const DPoint* rubber)
+{
+    if (m_nPoints <= 0)
+        return;
+    std::vector<DPoint> copy = CopyPoints();
+    if (copy.empty())
+        return;
+    if (rubber) {
+        try {
+            copy.push_back(*rubber);
+        } catch (const std::bad_alloc&) {
+            return;
+        }
+    }
+    const int saved = dc.SaveDC();
+    CKxFDC fdc(dc);
+    fdc.SetTrackingStyle();
+    dc.SetROP2(R2_XORPEN);
+    DrawShape(fdc, copy.data(), static_cast<int>(copy.size()));
+    dc.RestoreDC(saved);
+}
