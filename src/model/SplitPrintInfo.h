@@ -16,9 +16,9 @@ struct SPLIT_PRINT_INFO
     std::int32_t rows{};    // 1 to 4
     std::int32_t frame{};   // draw tile frames
     std::int32_t cropMarks{};
-    std::int32_t overlap{};        // tiles overlap by the margins
-    std::int32_t selection[16]{};  // non-zero prints the tile; column c, row r is entry r + 4 c
-    std::int32_t marginX{};        // document units, set with each offset
+    std::int32_t overlap{};       // tiles overlap by the margins
+    std::int32_t selection[16]{}; // non-zero prints the tile; column c, row r is entry r + 4 c
+    std::int32_t marginX{};       // document units, set with each offset
     std::int32_t marginY{};
     std::int32_t overlapLengthX{}; // the margin in the tile's logical units, set with each offset
     std::int32_t overlapLengthY{};
