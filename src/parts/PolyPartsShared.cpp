@@ -8,6 +8,7 @@
 #include "platform/archive/Archive.h"
 #include "platform/gdi/GdiConstants.h"
 #include "platform/gdi/Region.h"
+#include "render/FDC.h"
 
 #include <algorithm>
 #include <cmath>
@@ -243,11 +244,16 @@ PrintColorSwap::PrintColorSwap(LINE_STYLE& line, FILL_STYLE& fill, bool printing
         return;
     m_savedLine = line;
     m_savedFill = fill;
-    line.color = ApplyGamma(line.color);
-    fill.color = ApplyGamma(fill.color);
-    fill.hatchColor = ApplyGamma(fill.hatchColor);
+    // A missing colour must stay missing: corrected it would print as white.
+    auto correct = [](COLORREF& c) {
+        if (c != kNoColor)
+            c = ApplyGamma(c);
+    };
+    correct(line.color);
+    correct(fill.color);
+    correct(fill.hatchColor);
     for (COLORREF& c : fill.stopColors)
-        c = ApplyGamma(c);
+        correct(c);
 }
 
 PrintColorSwap::~PrintColorSwap()
