@@ -37,11 +37,18 @@ class CountingView : public PageDrawView
 public:
     CKxEventDefine* GetDrawContext() const override { return context; }
     CKxPartsContainer* GetCurrentDrawPage() const override { return currentPage; }
+    int GetCurrentLabelIndex() const override { return currentLabel; }
+    bool IsFramesOnlyRequested() const override { return framesOnly; }
+    void ClearFramesOnlyRequest() override { framesOnly = false; }
+    int GetHighlightIndex() const override { return highlight; }
     void CountDrawnLabel(platform::DeviceContext&, int kind) override { counted += kind; }
     void ResetPagePrintValue() override { ++pagePrintResets; }
 
     CKxEventDefine* context = nullptr;
     CKxPartsContainer* currentPage = nullptr;
+    int currentLabel = -1;
+    bool framesOnly = false;
+    int highlight = -1;
     int counted = 0;
     int pagePrintResets = 0;
 };
