@@ -1,0 +1,3 @@
+#include "edit/HorRulerBar.h"
+
+CHorRulerBar::CHorRulerBar(QWidget* parent) : RulerBar(Orientation::Horizontal, parent) {}

@@ -1,0 +1,3 @@
+#include "edit/VerRulerBar.h"
+
+CVerRulerBar::CVerRulerBar(QWidget* parent) : RulerBar(Orientation::Vertical, parent) {}

@@ -1,0 +1,150 @@
+#include "ui/AppResources.h"
+#include "ui/DecoBar.h"
+#include "ui/EditBar.h"
+#include "ui/HotBar.h"
+#include "ui/BitmapButton.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+TEST(AppResources, MenusCarryCommandIdsAndStartDisabled)
+{
+    for (int menuId : {128, 131}) {
+        QMenuBar bar;
+        ASSERT_TRUE(BuildMenuBar(&bar, menuId)) << menuId;
+        const QList<QAction*> actions = CommandActions(&bar);
+        ASSERT_GT(actions.size(), 10) << menuId;
+        for (QAction* action : actions) {
+            EXPECT_GT(CommandIdOf(action), 0);
+            EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+            EXPECT_FALSE(action->text().isEmpty());
+        }
+    }
+    QMenuBar layout;
+    BuildMenuBar(&layout, 128);
+    std::set<int> ids;
+    for (QAction* action : CommandActions(&layout))
+        ids.insert(CommandIdOf(action));
+    for (int id : {57600, 32831, 33056, 32797, 32799, 32780, 32787, 32790, 32877, 32878, 32792, 33057})
+        EXPECT_TRUE(ids.count(id)) << id;
+
+    QMenuBar sheet;
+    BuildMenuBar(&sheet, 131);
+    for (QAction* action : CommandActions(&sheet))
+        EXPECT_NE(CommandIdOf(action), 33057);
+
+    QMenuBar missing;
+    missing.addMenu(QStringLiteral("x"));
+    EXPECT_FALSE(BuildMenuBar(&missing, 9999));
+    EXPECT_TRUE(missing.actions().isEmpty());
+}
+
+TEST(AppResources, ContextMenus)
+{
+    struct Case
+    {
+        int menuId;
+        std::vector<int> commands;
+    };
+    const Case cases[] = {
+        {138, {32876, 57635, 57634, 57637}},
+        {599, {33011, 33023, 33031, 32871}},
+        {140, {57635, 57634, 32876, 32871}},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<QMenu> menu(BuildPopupMenu(c.menuId, nullptr));
+        ASSERT_TRUE(menu) << c.menuId;
+        std::vector<int> ids;
+        for (QAction* action : CommandActions(menu.get()))
+            ids.push_back(CommandIdOf(action));
+        EXPECT_EQ(ids, c.commands) << c.menuId;
+    }
+    EXPECT_EQ(BuildPopupMenu(4242, nullptr), nullptr);
+}
+
+TEST(AppResources, AcceleratorTable)
+{
+    const QList<Accelerator> table = LoadAccelerators(128);
+    ASSERT_FALSE(table.isEmpty());
+    auto commandOf = [&](const QKeySequence& key) {
+        for (const Accelerator& a : table) {
+            if (a.key == key)
+                return a.commandId;
+        }
+        return 0;
+    };
+    for (const Accelerator& a : table)
+        EXPECT_FALSE(a.key.isEmpty()) << a.commandId;
+    EXPECT_EQ(commandOf(QKeySequence(Qt::CTRL | Qt::Key_L)), 32231);
+    EXPECT_EQ(commandOf(QKeySequence(Qt::Key_Escape)), 32768);
+    EXPECT_EQ(commandOf(QKeySequence(Qt::SHIFT | Qt::Key_Delete)), 57635);
+    EXPECT_EQ(commandOf(QKeySequence(Qt::ALT | Qt::Key_Backspace)), 57643);
+    EXPECT_EQ(commandOf(QKeySequence(Qt::ALT | Qt::Key_Return)), 32871);
+    EXPECT_TRUE(LoadAccelerators(131).isEmpty());
+}
+
+TEST(AppResources, StringsAndTips)
+{
+    EXPECT_EQ(LoadResString(32943), QStringLiteral("文字"));
+    EXPECT_EQ(LoadResString(32944), QStringLiteral("編集"));
+    EXPECT_EQ(LoadResString(32933), QString(17, QLatin1Char(' ')));
+    EXPECT_EQ(LoadResString(33105),
+              QStringLiteral("このアプリケーションを動作させるには､\n16ビットカラー以上の環境が必要です。"));
+    EXPECT_EQ(CommandTip(32815), QStringLiteral("自由線"));
+    EXPECT_EQ(CommandTip(32943), QStringLiteral("文字"));
+    EXPECT_TRUE(LoadResString(1).isEmpty());
+}
+
+TEST(AppResources, EveryBarPictureIsDrawnCrisplyAtBothRatios)
+{
+    std::vector<std::pair<std::span<const CToolButtonBar::ButtonRow>, QSize>> tables{
+        {CEditBar::ButtonTable(), QSize(77, 25)}, {CDecoBar::ButtonTable(), QSize(25, 24)}};
+    for (const auto& [rows, size] : tables) {
+        for (const CToolButtonBar::ButtonRow& row : rows) {
+            for (int id : row.pictures) {
+                for (qreal ratio : {1.0, 2.0}) {
+                    const QPixmap picture = LoadBarBitmap(id, size, ratio);
+                    ASSERT_FALSE(picture.isNull()) << id;
+                    EXPECT_EQ(picture.size(), size * ratio) << id;
+                }
+            }
+        }
+    }
+    for (int id = 3342; id < 3357; ++id)
+        EXPECT_FALSE(LoadBarBitmap(id, QSize(25, 24), 1.0).isNull()) << id;
+    // Each state of a button looks different, and the symbols of two commands differ.
+    const QImage normal = LoadBarBitmap(3177, QSize(25, 24), 1.0).toImage();
+    for (int state = 1; state < 5; ++state)
+        EXPECT_NE(LoadBarBitmap(3177 + state, QSize(25, 24), 1.0).toImage(), normal) << state;
+    EXPECT_NE(LoadBarBitmap(3182, QSize(25, 24), 1.0).toImage(), normal);
+}
+
+TEST(HotBar, ThirteenPictureButtonsInARow)
+{
+    CHotBar bar;
+    ASSERT_TRUE(bar.Create());
+    EXPECT_EQ(bar.sizeHint(), QSize(1 + 73 * 13, 42));
+    int i = 0;
+    for (const CHotBar::Entry& entry : CHotBar::Entries()) {
+        CBitmapButton* button = bar.GetButton(entry.commandId);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->HasPictures()) << entry.name;
+        EXPECT_EQ(button->geometry(), QRect(1 + 73 * i, 3, 72, 38)) << entry.name;
+        ++i;
+    }
+    EXPECT_EQ(bar.GetButton(1), nullptr);
+    for (const char* kind : {"U", "D", "X"})
+        EXPECT_FALSE(
+            LoadNamedBitmap(QStringLiteral("HB_SAVE") + QLatin1String(kind), QSize(72, 38), 2.0).isNull());
+    EXPECT_TRUE(LoadNamedBitmap(QStringLiteral("HB_SAVEQ"), QSize(72, 38), 1.0).isNull());
+    EXPECT_TRUE(LoadNamedBitmap(QStringLiteral("HB_NONEU"), QSize(72, 38), 1.0).isNull());
+}
+
+} // namespace
