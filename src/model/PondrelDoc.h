@@ -18,6 +18,7 @@ class PageDrawView;
 struct LabelRecordInfo;
 
 namespace platform {
+class Archive;
 class Brush;
 class DeviceContext;
 class Region;
@@ -50,6 +51,19 @@ public:
     void DeleteContents() override;
     // Applies the application's paper choice and makes it the document's one sheet.
     bool OnNewDocument() override;
+
+    // The document file. Storing writes the header, the installed faces, a preview of every page of
+    // every sheet, the sheets and their names; the current sheet is captured first and put back
+    // afterwards, also when writing fails. Loading reads the whole file aside and only then replaces
+    // the sheets, so a damaged file leaves the open document as it was; a file of another program is
+    // refused with a message.
+    void Serialize(platform::Archive& ar) override;
+    // Reads the file and maps its text to installed faces; the title becomes the full path.
+    bool OnOpenDocument(const std::string& path) override;
+    // Captures the current sheet and writes the file; an empty path asks for one in the save dialog.
+    bool DoSave(const std::string& path, bool replace = true) override;
+    // The text of every sheet's pages is given installed faces in place of the loaded font table's.
+    void MergeLoadedFonts();
 
     // Pages.
     // Replaces the pages by empty ones made from the form; with turn, a form in orientation 0 is
@@ -206,6 +220,13 @@ public:
     TEXT_DEFAULTS m_textDefaults;
 
 private:
+    void StoreFile(platform::Archive& ar);
+    // The page previews, document values, sheets and names.
+    void WriteSheets(platform::Archive& ar);
+    // The sheet at sheetIndex back in the document after writing, showing the page at pageIndex.
+    void PutBackSheet(int sheetIndex, int pageIndex);
+    void LoadFile(platform::Archive& ar);
+
     // The page at position index; throws std::out_of_range past the list.
     CKxPartsContainer* PageAt(std::size_t index) const;
     // The position of page, a page not in the list taken as the first; -1 without pages.

@@ -38,6 +38,13 @@ public:
     // The index of the label the current sheet shows.
     int GetCurrentPageIndex() const { return m_nCurrentPageIndex; }
     void SetCurrentPageIndex(int index) { m_nCurrentPageIndex = index; }
+    // The sheet whose tab was chosen last, counted from 0.
+    int GetSelectedSheetIndex() const { return m_nSelectedSheetIndex; }
+    void SetSelectedSheetIndex(int index) { m_nSelectedSheetIndex = index; }
+    // Which of a loaded file's page previews that have an image picks the sheet and page shown after
+    // loading (0: the first page with content).
+    int GetStartPreviewIndex() const { return m_nStartPreviewIndex; }
+    void SetStartPreviewIndex(int index) { m_nStartPreviewIndex = index; }
 
     // The one document; every record makes its pages for it.
     CPondrelDoc* GetCurrentDocument() const { return m_pDocument; }
@@ -70,5 +77,7 @@ private:
     std::vector<Entry> m_sheets;
     int m_nCurrentSheet = 0;
     int m_nCurrentPageIndex = 0;
+    int m_nSelectedSheetIndex = 0;
+    int m_nStartPreviewIndex = 0;
     CPondrelDoc* m_pDocument = nullptr;
 };
