@@ -10,14 +10,12 @@
 #include "platform/archive/Archive.h"
 #include "platform/framework/UserException.h"
 #include "platform/gdi/WinTypes.h"
-#include "platform/math/MulDiv.h"
 #include "platform/memory/GlobalMemory.h"
 #include "platform/profile/Profile.h"
 #include "text/FontList.h"
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -46,12 +44,6 @@ constexpr char kLoadingMessage[] = "\xbc\xb0\xc4\x82\xf0\x93\xc7\x8d\x9e\x82\xdd
 constexpr char kFallbackFace[] = "\x82\x6c\x82\x72\x20\x96\xbe\x92\xa9";
 constexpr char kWrongFileMessage[] = "「ペルノバ２」のファイルでないか、ファイルが壊れています。";
 constexpr char kDefaultExtension[] = ".pv2";
-
-// A preview is 180 pixels wide unless that makes it taller than 1804.
-constexpr double kPreviewWidth = 180.0;
-constexpr double kPreviewMaxHeight = 1804.0;
-constexpr int kUnitsPerInch = 254;
-constexpr int kScreenDpi = 96;
 
 // "ｼｰﾄ%d": the name an unnamed sheet gets, numbered from 1.
 std::string NumberedSheetName(int number)
@@ -86,52 +78,13 @@ public:
     WaitBoxScope& operator=(const WaitBoxScope&) = delete;
 };
 
-// A blank white preview of the page's size at screen resolution. Stands in for the page rendering
-// until the documents' page images are drawn with their contents.
-bool RenderBlankPreview(CPondrelDoc& doc, const CKxPartsContainer* page)
-{
-    DPoint size;
-    doc.GetPageSize(&size, page);
-    if (!std::isfinite(size.x) || !std::isfinite(size.y) || size.x < 1.0 || size.y < 1.0 || size.x > 1e6 ||
-        size.y > 1e6)
-        return false;
-    const int pw = platform::MulDiv(static_cast<int>(size.x), kScreenDpi, kUnitsPerInch);
-    const int ph = platform::MulDiv(static_cast<int>(size.y), kScreenDpi, kUnitsPerInch);
-    if (pw <= 0 || ph <= 0)
-        return false;
-    const double scale = std::max(pw / kPreviewWidth, ph / kPreviewMaxHeight);
-    const int width = std::max(1, static_cast<int>(pw / scale));
-    const int height = std::max(1, static_cast<int>(ph / scale));
-    const std::size_t stride = (static_cast<std::size_t>(width) * 24 + 31) / 32 * 4;
-    const std::size_t bytes = sizeof(BITMAPINFOHEADER) + stride * static_cast<std::size_t>(height);
-    platform::GlobalBlock block = platform::GlobalBlock::allocate(bytes);
-    if (!block)
-        return false;
-    {
-        platform::GlobalLockGuard lock(block.get());
-        auto* data = static_cast<unsigned char*>(lock.data());
-        BITMAPINFOHEADER header{};
-        header.biSize = sizeof(BITMAPINFOHEADER);
-        header.biWidth = width;
-        header.biHeight = height;
-        header.biPlanes = 1;
-        header.biBitCount = 24;
-        header.biSizeImage = static_cast<DWORD>(stride * static_cast<std::size_t>(height));
-        std::memcpy(data, &header, sizeof header);
-        std::memset(data + sizeof header, 0xFF, bytes - sizeof header);
-    }
-    if (doc.m_pageImage.Attach(block.get()) != 0)
-        return false;
-    block.release();
-    return true;
-}
-
 // The page's preview in the document's page image; false when none could be made.
-bool RenderPreview(CPondrelDoc& doc, const CKxPartsContainer* page)
+bool RenderPreview(CPondrelDoc& doc, CKxPartsContainer* page)
 {
     // A failed rendering must not leave the previous page's picture to be written for this page.
     doc.m_pageImage.Free();
-    return RenderBlankPreview(doc, page);
+    doc.RenderPageImage(page);
+    return doc.m_pageImage.m_hDib != nullptr;
 }
 
 void WriteEmptyPreview(Archive& ar)
@@ -141,7 +94,7 @@ void WriteEmptyPreview(Archive& ar)
     ar.WriteDword(0);
 }
 
-void WritePreview(Archive& ar, CPondrelDoc& doc, const CKxPartsContainer* page)
+void WritePreview(Archive& ar, CPondrelDoc& doc, CKxPartsContainer* page)
 {
     const CDIB& image = doc.m_pageImage;
     if (!PageHasContent(*page) || !RenderPreview(doc, page) || !image.m_hDib) {
