@@ -18,12 +18,12 @@ constexpr COLORREF kSixthHandleColor = 0xFF0000; // blue
 
 } // namespace
 
-int CKxEventDefine::GetFrameDrawFlag(const platform::DeviceContext& dc) const
+int CKxEventDefine::GetFrameDrawFlag(const platform::DeviceContext& dc)
 {
     return dc.IsPrinting() ? GetAppServices().GetPrintFrame() : 1;
 }
 
-bool CKxEventDefine::IsFrameDrawn(const platform::DeviceContext& dc) const
+bool CKxEventDefine::IsFrameDrawn(const platform::DeviceContext& dc)
 {
     return GetFrameDrawFlag(dc) != 0;
 }

@@ -101,8 +101,8 @@ public:
     // How label frames are drawn into dc: 1 on screen, the application's print-frame setting while
     // printing (0: no frames). The guides go with them: always on screen, on paper with a non-zero
     // setting.
-    int GetFrameDrawFlag(const platform::DeviceContext& dc) const;
-    bool IsFrameDrawn(const platform::DeviceContext& dc) const;
+    static int GetFrameDrawFlag(const platform::DeviceContext& dc);
+    static bool IsFrameDrawn(const platform::DeviceContext& dc);
 
 private:
     ViewHost* m_pView = nullptr;

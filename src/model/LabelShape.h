@@ -14,11 +14,11 @@ enum LABEL_SHAPE : std::int32_t
     LABEL_SHAPE_RECT1 = 1,
     LABEL_SHAPE_RECT2 = 2,
     LABEL_SHAPE_RECT3 = 3,
-    LABEL_SHAPE_DISC = 4,         // ellipse
-    LABEL_SHAPE_RECT = 5,         // plain sheet and default
-    LABEL_SHAPE_LINE = 6,         // decoration records: top-left to bottom-right
-    LABEL_SHAPE_ROUND_RECT = 7,   // corner ellipses of a fifth of width and height
-    LABEL_SHAPE_CIRCLE_CUT = 8,   // rectangle cut by the circle of its longer side
+    LABEL_SHAPE_DISC = 4,       // ellipse
+    LABEL_SHAPE_RECT = 5,       // plain sheet and default
+    LABEL_SHAPE_LINE = 6,       // decoration records: top-left to bottom-right
+    LABEL_SHAPE_ROUND_RECT = 7, // corner ellipses of a fifth of width and height
+    LABEL_SHAPE_CIRCLE_CUT = 8, // rectangle cut by the circle of its longer side
 };
 
 // The decoration kind whose rectangle is the hole of a shape-0 label.

@@ -150,7 +150,10 @@ public:
     // Clip of label labelIndex drawn at (x, y) on the whole sheet, its neighbours taken out.
     void SetSheetLabelClip(platform::DeviceContext& dc, CKxPartsContainer* page, int labelIndex, double x,
                            double y, double width, double height, int shape);
-    // Clip of label labelIndex's bleed rectangle on the whole sheet, its neighbours taken out.
+    // Clip of one label's bleed rectangle on the whole sheet, its neighbours taken out; selected only
+    // when a neighbour cuts something away. A page of its own names its label; the page of a block
+    // shown by all its labels takes labelIndex as the number inside the block. A negative labelIndex
+    // takes out no neighbours.
     void SetLabelBleedClip(platform::DeviceContext& dc, CKxPartsContainer* page, int labelIndex);
     // The fields of the page's label record; false for a plain sheet or a page without one.
     bool GetLabelRecordInfo(const CKxPartsContainer* page, LabelRecordInfo* out) const;
