@@ -1,0 +1,160 @@
+// A sheet of 12 labels, each page holding 30 half-transparent polygons: printed at 600 dpi into a PDF
+// through the banded road, and drawn for the sheet view at 96 dpi.
+#include "model/KxEventDefine.h"
+#include "model/KxPartsContainer.h"
+#include "model/PageDrawView.h"
+#include "model/PondrelDoc.h"
+#include "parts/KxPolyParts.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/profile/Profile.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+constexpr double kSheetWidth = 2100.0;
+constexpr double kSheetHeight = 2970.0;
+constexpr double kLabelWidth = 860.0;
+constexpr double kLabelHeight = 440.0;
+constexpr int kPartsPerPage = 30;
+
+class BenchView : public PageDrawView
+{
+public:
+    CKxEventDefine* GetDrawContext() const override { return &m_context; }
+    CKxPartsContainer* GetCurrentDrawPage() const override { return nullptr; }
+    void CountDrawnLabel(platform::DeviceContext&, int kind) override { counted += kind; }
+    void ResetPagePrintValue() override {}
+
+    int counted = 0;
+
+private:
+    mutable CKxEventDefine m_context;
+};
+
+// 2 columns x 6 rows of 86 x 44 mm labels, one design per label, 30 overlapping polygons on each.
+std::unique_ptr<CPondrelDoc> MakeSheet()
+{
+    auto doc = std::make_unique<CPondrelDoc>();
+    CFormData form;
+    form.m_dSheetWidth = kSheetWidth;
+    form.m_dSheetHeight = kSheetHeight;
+    form.m_nLayoutKind = FORMLAYOUT_FIXED;
+    FORMDATA_FIXED block;
+    block.shape = 1;
+    block.width = kLabelWidth;
+    block.height = kLabelHeight;
+    block.horzPos = {165.0, 1075.0};
+    for (int row = 0; row < 6; ++row)
+        block.vertPos.push_back(105.0 + 460.0 * row);
+    block.bleed = 1000;
+    form.m_fixed.push_back(block);
+    doc->m_formData = form;
+    doc->m_nOneDesignPerBlock = 0;
+    doc->RebuildPages(false);
+
+    for (int p = 0; p < doc->GetPageCount(); ++p) {
+        for (int i = 0; i < kPartsPerPage; ++i) {
+            auto* part = new CKxPolyParts;
+            const double x = -380.0 + (i % 6) * 130.0;
+            const double y = -180.0 + (i / 6) * 75.0;
+            part->AddPoint(x, y);
+            part->AddPoint(x + 160.0, y + 20.0);
+            part->AddPoint(x + 120.0, y + 110.0);
+            part->AddPoint(x - 10.0, y + 90.0);
+            part->m_bClosed = 1;
+            part->m_fill.kind = 1;
+            part->m_fill.color = static_cast<COLORREF>(0x1F3F7F * (i + 1) + 0x2040 * p) & 0xFFFFFF;
+            part->m_line.kind = 1;
+            part->m_line.width = 3.0;
+            part->m_line.color = 0;
+            part->SetTransparency(50);
+            doc->GetPage(p)->AddPart(part);
+        }
+    }
+    return doc;
+}
+
+void ShowSheet(platform::DeviceContext& dc, int width, int height)
+{
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(static_cast<int>(kSheetWidth), static_cast<int>(kSheetHeight));
+    dc.SetViewportExt(width, height);
+    dc.SetWindowOrg(0, 0);
+    dc.SetViewportOrg(width / 2, height / 2);
+}
+
+} // namespace
+
+static void BM_PrintSheetToPdfBanded600dpi(benchmark::State& state)
+{
+    auto doc = MakeSheet();
+    BenchView view;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("sheet.pdf"));
+    for (auto _ : state) {
+        QPdfWriter writer(path);
+        writer.setResolution(600);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+        QPainter painter(&writer);
+        platform::DeviceContext dc(painter, true);
+        ShowSheet(dc, writer.width(), writer.height());
+        doc->DrawForView(dc, &view);
+        dc.Flush();
+        painter.end();
+    }
+    state.counters["pdf_bytes"] = static_cast<double>(QFileInfo(path).size());
+    state.counters["labels"] = static_cast<double>(view.counted) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_PrintSheetToPdfBanded600dpi)->Unit(benchmark::kMillisecond);
+
+// A paint with every part's rendering made anew (caches flushed), and a repaint from the caches.
+static void BM_SheetView96dpi(benchmark::State& state)
+{
+    const bool cached = state.range(0) != 0;
+    auto doc = MakeSheet();
+    BenchView view;
+    const int width = static_cast<int>(kSheetWidth * 96 / 254);
+    const int height = static_cast<int>(kSheetHeight * 96 / 254);
+    QImage image(width, height, QImage::Format_RGB32);
+    platform::DeviceContext dc(image);
+    ShowSheet(dc, width, height);
+    doc->DrawForSheetView(dc, &view);
+    for (auto _ : state) {
+        if (!cached) {
+            state.PauseTiming();
+            doc->FlushRenderCaches();
+            state.ResumeTiming();
+        }
+        image.fill(Qt::white);
+        doc->DrawForSheetView(dc, &view);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_SheetView96dpi)->Arg(0)->Arg(1)->ArgName("cached")->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication app(argc, argv);
+    QTemporaryDir settings;
+    platform::SetAppProfile(
+        std::make_unique<platform::Profile>(settings.filePath(QStringLiteral("bench.ini"))));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
