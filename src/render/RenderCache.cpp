@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 
 namespace {
 
@@ -169,7 +170,20 @@ bool Blend(platform::DeviceContext& dc, const CScreen& rendering, POINT corner, 
     return true;
 }
 
+void DeleteScreen(CScreen* screen)
+{
+    delete screen;
+}
+
 } // namespace
+
+CDrawImage::ScreenPtr CopyScreenForCache(const CScreen& screen)
+{
+    CDrawImage::ScreenPtr copy(new (std::nothrow) CScreen, &DeleteScreen);
+    if (copy && !copy->CopyFrom(screen))
+        copy.reset();
+    return copy;
+}
 
 RenderSize ReduceRenderSize(int width, int height, bool printing)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/DrawImage.h"
 #include "platform/gdi/WinTypes.h"
 
 #include <functional>
@@ -70,3 +71,6 @@ struct RenderCacheOutcome
 // whether anything should be drawn off-screen at all. Throws platform::UserException when a band's
 // bitmap cannot be made.
 RenderCacheOutcome DrawThroughRenderCache(platform::DeviceContext& dc, const RenderCacheRequest& request);
+
+// A deep copy of screen for a render cache to own; null when the copy cannot be made.
+CDrawImage::ScreenPtr CopyScreenForCache(const CScreen& screen);
