@@ -1,0 +1,135 @@
+#include "parts/KxFigParts.h"
+
+#include "parts/CompositedDraw.h"
+#include "parts/KxImageItem.h"
+#include "parts/StockParamFigParts.h"
+#include "platform/gdi/DeviceContext.h"
+#include "render/FDC.h"
+#include "render/KxFDC.h"
+#include "render/Screen.h"
+
+#include <new>
+
+namespace {
+
+void DeleteScreen(CScreen* screen)
+{
+    delete screen;
+}
+
+// The figure's own cache behind the drawing road.
+class FigCache : public CompositedDrawing
+{
+public:
+    explicit FigCache(CKxFigParts& part) : m_part(part) {}
+    CScreen* FindCachedScreen(int width, int height) override
+    {
+        return m_part.FindCachedScreen(width, height);
+    }
+    BOOL StoreRenderCache(const CScreen& screen, int width, int height) override
+    {
+        return m_part.StoreRenderCache(screen, width, height) ? 1 : 0;
+    }
+
+private:
+    CKxFigParts& m_part;
+};
+
+// Print colours for the time of one drawing: the records get their gamma-corrected colours and get the
+// old ones back when the drawing ends, however it ends. The missing-colour mark stays a mark.
+class PrintColours
+{
+public:
+    PrintColours(COLORREF& line, COLORREF& fill, COLORREF& hatch, bool printing)
+        : m_targets{&line, &fill, &hatch}, m_saved{line, fill, hatch}, m_active(printing)
+    {
+        if (!m_active)
+            return;
+        for (COLORREF* colour : m_targets) {
+            if (*colour != kNoColor)
+                *colour = ApplyGamma(*colour);
+        }
+    }
+    ~PrintColours()
+    {
+        if (!m_active)
+            return;
+        for (int i = 0; i < 3; ++i)
+            *m_targets[i] = m_saved[i];
+    }
+    PrintColours(const PrintColours&) = delete;
+    PrintColours& operator=(const PrintColours&) = delete;
+
+private:
+    COLORREF* m_targets[3];
+    COLORREF m_saved[3];
+    bool m_active;
+};
+
+} // namespace
+
+void CKxFigParts::Draw(platform::DeviceContext& dc, CKxEventDefine* ctx)
+{
+    const bool printing = dc.IsPrinting();
+    if (!IsVisible() && !printing)
+        return;
+    const PrintColours colours(m_line.color, m_fill.color, m_fill.hatchColor, printing);
+
+    // The fill is drawn from a copy: the drawing context turns gradients the other way, screens get the
+    // fixed resolution and the flips mirror the gradient.
+    FILL_STYLE fill = m_fill;
+    fill.gradientAngle = -fill.gradientAngle;
+    if (!printing)
+        fill.gradientResolution = 256;
+    WORD& gradientFlags = fill.gradientExParam[0];
+    gradientFlags &= static_cast<WORD>(~0x0300);
+    if (m_wFlip & KXRECT_FLIP_VERT)
+        gradientFlags |= 0x0100;
+    if (m_wFlip & KXRECT_FLIP_HORZ)
+        gradientFlags |= 0x0200;
+
+    const DRect box = StoredBox();
+    FigCache cache(*this);
+    DrawPartComposited(
+        *this, cache, dc, ctx, true,
+        [&](CKxFDC& fdc) {
+            fdc.SetStyles(&m_line, &m_arrow, &fill, m_pImageItem, nullptr);
+            BuildOutline(fdc, box, m_dAngle, nullptr);
+        },
+        50, m_nSoftness);
+}
+
+CScreen* CKxFigParts::FindCachedScreen(int width, int height)
+{
+    const auto& params = m_drawImage.GetParams();
+    if (!m_drawImage.GetScreen() || params.size() != 3)
+        return nullptr;
+    if (!MatchesGeometrySnapshot(params[0].get(), *this, width, height))
+        return nullptr;
+    const auto* turn = dynamic_cast<const CStockParamRectParts*>(params[1].get());
+    if (!turn || !(*turn == CStockParamRectParts(m_dAngle, m_wFlip)))
+        return nullptr;
+    const auto* own = dynamic_cast<const CStockParamFigParts*>(params[2].get());
+    if (!own || !(*own == CStockParamFigParts(*this)))
+        return nullptr;
+    return m_drawImage.GetScreen();
+}
+
+bool CKxFigParts::StoreRenderCache(const CScreen& screen, int width, int height)
+{
+    m_drawImage.Clear();
+    CDrawImage::ScreenPtr copy(new (std::nothrow) CScreen, &DeleteScreen);
+    if (!copy || !copy->CopyFrom(screen))
+        return false;
+    auto geometry = MakeGeometrySnapshot(*this, width, height);
+    auto turn =
+        std::unique_ptr<CStockParamRectParts>(new (std::nothrow) CStockParamRectParts(m_dAngle, m_wFlip));
+    auto own = std::unique_ptr<CStockParamFigParts>(new (std::nothrow) CStockParamFigParts(*this));
+    if (!geometry || !turn || !own)
+        return false;
+    m_drawImage.AddParam(std::move(geometry));
+    m_drawImage.AddParam(std::move(turn));
+    m_drawImage.AddParam(std::move(own));
+    m_drawImage.SetScreen(std::move(copy));
+    return true;
+}
