@@ -178,7 +178,8 @@ void CKxBezierParts::Serialize(platform::Archive& ar)
         WriteArrowStyle(ar, m_arrow);
         WriteFillStyle(ar, m_fill);
         ar.WriteInt(m_bClosed);
-        ar.WriteInt(m_nSegments);
+        // An emptied part keeps its N until the next first anchor; stored, it must read back.
+        ar.WriteInt(m_nPoints <= 1 ? 0 : m_nSegments);
         if (m_fill.kind == 4)
             StoreFillItem(ar, m_pImageItem);
         ar.WriteInt(m_bLibraryShape);
@@ -270,6 +271,25 @@ void CKxBezierParts::AddPoint(double x, double y)
     p[3 * n + 3] = p[0];
     m_pPoints = std::move(p);
     m_nPoints = count;
+    m_nSegments = n;
+    RebuildControls(m_pPoints.get(), n, n);
+}
+
+void CKxBezierParts::RemoveLastPoint(bool all)
+{
+    if (all || m_nPoints <= 1 || !HasSegments()) {
+        FreePoints();
+        return;
+    }
+    const int n = m_nSegments - 1;
+    if (n == 0) {
+        SetStoredPoints(m_pPoints.get(), 1);
+        m_nSegments = 0;
+        return;
+    }
+    // The last anchor's place takes the closing copy of anchor 0; the closing segment is rebuilt.
+    m_pPoints[3 * n + 3] = m_pPoints[0];
+    SetStoredPoints(m_pPoints.get(), 3 * n + 4);
     m_nSegments = n;
     RebuildControls(m_pPoints.get(), n, n);
 }

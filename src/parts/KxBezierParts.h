@@ -50,8 +50,9 @@ public:
     CScreen* FindCachedScreen(int width, int height);
     bool StoreRenderCache(const CScreen& screen, int width, int height);
 
-    // Stored form: the base part, line, arrow and fill records, the closed flag, N, the picture fill's
-    // item record when the fill kind is 4, the library-shape flag and the raw image-effect record.
+    // Stored form: the base part, line, arrow and fill records, the closed flag, N (0 for a part with at
+    // most one point), the picture fill's item record when the fill kind is 4, the library-shape flag
+    // and the raw image-effect record.
     // Loading throws the damaged-file error for points that do not fit N, the memory error when the
     // item cannot be made.
     void Serialize(platform::Archive& ar) override;
@@ -60,6 +61,9 @@ public:
     void Rotate(double degrees, const DPoint* centre) override;
     void Flip(CKxEventDefine* ctx, bool horizontal) override;
     void AddPoint(double x, double y) override;
+    // Drops the last anchor with its segment, keeping the closing copy, so that the points always fit
+    // N; every point when asked so or when one anchor is left.
+    void RemoveLastPoint(bool all) override;
     int ToggleClosed() override;
     bool IsFreeForm() const override;
     int GetHandleCount(CKxEventDefine* ctx) override;

@@ -133,9 +133,11 @@ void InvalidateOuterQuad(CKxParts& part, CKxEventDefine* ctx)
 
 bool GetOutlineAttribute(int kind, void* data, int index, const LINE_STYLE& line, const FILL_STYLE& fill)
 {
-    switch (kind) {
-    case KXATTR_FACENAMES:
+    if (kind == KXATTR_FACENAMES)
         return true;
+    if (!data)
+        return false;
+    switch (kind) {
     case KXATTR_FILL:
         std::memcpy(data, &fill, sizeof fill);
         return true;
@@ -154,9 +156,11 @@ bool GetOutlineAttribute(int kind, void* data, int index, const LINE_STYLE& line
 
 bool SetOutlineAttribute(int kind, const void* data, LINE_STYLE& line, ARROW_STYLE& arrow, FILL_STYLE& fill)
 {
-    switch (kind) {
-    case KXATTR_FACENAMES:
+    if (kind == KXATTR_FACENAMES)
         return true;
+    if (!data)
+        return false;
+    switch (kind) {
     case KXATTR_FILL:
         std::memcpy(&fill, data, sizeof fill);
         return true;

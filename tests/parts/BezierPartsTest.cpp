@@ -300,3 +300,29 @@ TEST(BezierPartsTest, CutOutPathIsTheWholeClosedCurve)
     platform::RecordingDeviceContext flatDc(80, 80);
     EXPECT_FALSE(flat->MakePathInRect(flatDc, 0, 0, 80, 80));
 }
+
+TEST(BezierPartsTest, RemovingAnchorsKeepsAStorableCurve)
+{
+    auto part = MakeCurve({Pt(0, 0), Pt(30, 40), Pt(90, 120)});
+    part->RemoveLastPoint(false);
+    EXPECT_EQ(part->GetSegmentCount(), 1);
+    // Back to the two-click curve, closing copy included.
+    EXPECT_TRUE(
+        PointsAre(*part, {Pt(0, 0), Pt(0, 0), Pt(30, 40), Pt(30, 40), Pt(30, 40), Pt(0, 0), Pt(0, 0)}));
+    EXPECT_EQ(Load<CKxBezierParts>(Store(*part))->GetPointCount(), 7);
+
+    part->RemoveLastPoint(false);
+    EXPECT_EQ(part->GetSegmentCount(), 0);
+    EXPECT_EQ(part->GetPointCount(), 1);
+
+    // An emptied working part keeps N in memory but stores a record that reads back.
+    auto reset = MakeCurve({Pt(0, 0), Pt(30, 40), Pt(90, 120)});
+    reset->ResetShape();
+    EXPECT_EQ(reset->GetPointCount(), 0);
+    EXPECT_EQ(reset->GetSegmentCount(), 2);
+    auto loaded = Load<CKxBezierParts>(Store(*reset));
+    EXPECT_EQ(loaded->GetPointCount(), 0);
+    EXPECT_EQ(loaded->GetSegmentCount(), 0);
+    reset->AddPoint(5, 5);
+    EXPECT_EQ(reset->GetSegmentCount(), 0);
+}
