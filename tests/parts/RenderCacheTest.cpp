@@ -1,0 +1,318 @@
+#include "render/RenderCache.h"
+
+#include "model/KxParts.h"
+#include "parts/CompositedDraw.h"
+#include "platform/gdi/DeviceContext.h"
+#include "render/KxFDC.h"
+#include "render/Screen.h"
+#include "support/RecordingAppServices.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+constexpr COLORREF kRed = 0x000000FF;
+
+// A part that paints its box solid red through the composited road and counts its drawings; its cache
+// holds the geometry snapshot alone.
+class BoxPart : public CKxParts, public CompositedDrawing
+{
+public:
+    BoxPart(double l, double t, double r, double b)
+    {
+        AddPoint(l, t);
+        AddPoint(r, b);
+    }
+    BoxPart(const BoxPart& other) : CKxParts(other), CompositedDrawing() {}
+
+    void Draw(platform::DeviceContext& dc, CKxEventDefine* ctx) override
+    {
+        const DPoint* p = GetStoredPoints();
+        const RECT box{TruncToInt(p[0].x), TruncToInt(p[0].y), TruncToInt(p[1].x), TruncToInt(p[1].y)};
+        DrawPartComposited(
+            *this, *this, dc, ctx, true,
+            [&](CKxFDC& fdc) {
+                ++draws;
+                fdc.FillSolidRect(box, kRed);
+            },
+            50, GetSoftness());
+    }
+    CScreen* FindCachedScreen(int width, int height) override
+    {
+        const auto& params = GetDrawImage().GetParams();
+        if (!GetDrawImage().GetScreen() || params.empty() ||
+            !MatchesGeometrySnapshot(params[0].get(), *this, width, height))
+            return nullptr;
+        return GetDrawImage().GetScreen();
+    }
+    BOOL StoreRenderCache(const CScreen& screen, int width, int height) override
+    {
+        GetDrawImage().Clear();
+        auto copy = CopyScreenForCache(screen);
+        if (!copy)
+            return false;
+        GetDrawImage().AddParam(MakeGeometrySnapshot(*this, width, height));
+        GetDrawImage().SetScreen(std::move(copy));
+        return true;
+    }
+
+    // The pixel size of the cached rendering, or 0 x 0.
+    SIZE CachedSize() const
+    {
+        const auto& params = GetDrawImage().GetParams();
+        if (params.empty())
+            return SIZE{0, 0};
+        const auto* geometry = dynamic_cast<const CStockParamParts*>(params[0].get());
+        return SIZE{geometry->m_nWidth, geometry->m_nHeight};
+    }
+
+    int draws = 0;
+};
+
+// A white target with the document origin at (ox, oy) and zoom pixels per document unit.
+struct Target
+{
+    Target(int width, int height, int ox = 50, int oy = 50)
+        : image(width, height, QImage::Format_RGB32), dc(image)
+    {
+        image.fill(Qt::white);
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(1, 1);
+        dc.SetViewportExt(1, 1);
+        dc.SetViewportOrg(ox, oy);
+    }
+    void Zoom(int pixels) { dc.SetViewportExt(pixels, pixels); }
+    QRgb At(int x, int y) const { return image.pixel(x, y); }
+
+    QImage image;
+    platform::DeviceContext dc;
+};
+
+bool Close(QRgb pixel, int r, int g, int b, int tolerance = 3)
+{
+    return std::abs(qRed(pixel) - r) <= tolerance && std::abs(qGreen(pixel) - g) <= tolerance &&
+           std::abs(qBlue(pixel) - b) <= tolerance;
+}
+
+class RenderCacheTest : public ::testing::Test
+{
+protected:
+    RecordingAppServices services;
+};
+
+TEST(RenderCacheSize, ScreenRenderingsShrinkToTheirPixelLimitAndAnyToTheByteLimit)
+{
+    struct Case
+    {
+        int width, height;
+        bool printing;
+        RenderSize expected;
+    };
+    const Case cases[] = {
+        {1280, 960, false, {1280, 960, 1}}, // exactly at the screen limit
+        {2000, 1000, false, {1000, 500, 2}},
+        {4000, 3000, false, {1000, 750, 4}},
+        {2000, 1000, true, {2000, 1000, 1}},
+        {4096, 2048, true, {4096, 2048, 1}}, // exactly 32 MiB of 32-bit pixels
+        {4000, 3000, true, {2000, 1500, 2}},
+        {9, 300000, false, {4, 150000, 2}},
+    };
+    for (const Case& c : cases) {
+        const RenderSize size = ReduceRenderSize(c.width, c.height, c.printing);
+        EXPECT_EQ(size.width, c.expected.width) << c.width << "x" << c.height << " printing " << c.printing;
+        EXPECT_EQ(size.height, c.expected.height) << c.width << "x" << c.height;
+        EXPECT_EQ(size.factor, c.expected.factor) << c.width << "x" << c.height;
+    }
+}
+
+TEST_F(RenderCacheTest, MovingKeepsTheRenderingAndBlendsItAtTheNewPlace)
+{
+    BoxPart part(0, 0, 100, 60);
+    part.SetTransparency(50);
+    {
+        Target target(300, 200);
+        part.Draw(target.dc, nullptr);
+        EXPECT_TRUE(Close(target.At(100, 80), 255, 127, 127)) << std::hex << target.At(100, 80);
+        EXPECT_EQ(target.At(170, 80), qRgb(255, 255, 255));
+    }
+    ASSERT_EQ(part.draws, 2);
+    const CScreen* cached = part.GetDrawImage().GetScreen();
+    ASSERT_NE(cached, nullptr);
+
+    part.Move(70, 40);
+    Target target(300, 200);
+    part.Draw(target.dc, nullptr);
+    EXPECT_EQ(part.draws, 2);
+    EXPECT_EQ(part.GetDrawImage().GetScreen(), cached);
+    EXPECT_TRUE(Close(target.At(170, 140), 255, 127, 127)) << std::hex << target.At(170, 140);
+    EXPECT_EQ(target.At(100, 80), qRgb(255, 255, 255));
+}
+
+TEST_F(RenderCacheTest, OnePixelResizeAndZoomChangesRenderAgain)
+{
+    BoxPart part(0, 0, 100, 60);
+    part.SetSoftness(4);
+    Target target(400, 300);
+    part.Draw(target.dc, nullptr);
+    ASSERT_EQ(part.draws, 2);
+
+    part.MoveHandle(nullptr, 1, 1, 0);
+    part.Draw(target.dc, nullptr);
+    EXPECT_EQ(part.draws, 4);
+    EXPECT_EQ(part.CachedSize().cx, 111);
+
+    target.Zoom(2);
+    part.Draw(target.dc, nullptr);
+    EXPECT_EQ(part.draws, 6);
+    EXPECT_EQ(part.CachedSize().cx, 222);
+
+    target.Zoom(1);
+    part.Draw(target.dc, nullptr);
+    part.Draw(target.dc, nullptr);
+    EXPECT_EQ(part.draws, 8);
+}
+
+TEST_F(RenderCacheTest, PrinterRenderingsReplaceTheCacheAndScreenPaintsDuringAPrintJobStoreNothing)
+{
+    BoxPart part(0, 0, 100, 60);
+    part.SetTransparency(30);
+    Target screen(300, 200);
+    part.Draw(screen.dc, nullptr);
+    EXPECT_EQ(part.CachedSize().cx, 110);
+
+    Target printer(700, 500);
+    printer.dc.SetPrinting(true);
+    printer.Zoom(3);
+    services.printing = true;
+    part.Draw(printer.dc, nullptr);
+    EXPECT_EQ(part.draws, 4);
+    EXPECT_EQ(part.CachedSize().cx, 330);
+
+    // A screen repaint while the job runs renders but keeps the printer's rendering.
+    part.Draw(screen.dc, nullptr);
+    EXPECT_EQ(part.draws, 6);
+    EXPECT_EQ(part.CachedSize().cx, 330);
+    part.Draw(printer.dc, nullptr);
+    EXPECT_EQ(part.draws, 6);
+
+    services.printing = false;
+    part.Draw(screen.dc, nullptr);
+    EXPECT_EQ(part.draws, 8);
+    EXPECT_EQ(part.CachedSize().cx, 110);
+}
+
+TEST_F(RenderCacheTest, LargeScreenRenderingIsMadeAtHalfSizeAndBlendedInBlocks)
+{
+    // The outer box with its 5-unit margin is 2000 x 1000 pixels.
+    BoxPart part(0, 0, 1990, 990);
+    part.SetTransparency(40);
+    Target target(2000, 1000, 5, 5);
+    part.Draw(target.dc, nullptr);
+    const SIZE size = part.CachedSize();
+    EXPECT_EQ(size.cx, 1000);
+    EXPECT_EQ(size.cy, 500);
+    ASSERT_NE(part.GetDrawImage().GetScreen(), nullptr);
+    EXPECT_EQ(part.GetDrawImage().GetScreen()->GetImageDib()->biWidth, 1000);
+
+    int differing = 0;
+    for (int y = 0; y < 1000; y += 2)
+        for (int x = 0; x < 2000; x += 2) {
+            const QRgb corner = target.At(x, y);
+            if (target.At(x + 1, y) != corner || target.At(x, y + 1) != corner ||
+                target.At(x + 1, y + 1) != corner)
+                ++differing;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_TRUE(Close(target.At(1000, 500), 255, 102, 102)) << std::hex << target.At(1000, 500);
+
+    // The same part for a printer is rendered whole.
+    Target printer(2000, 1000, 5, 5);
+    printer.dc.SetPrinting(true);
+    part.Draw(printer.dc, nullptr);
+    EXPECT_EQ(part.CachedSize().cx, 2000);
+}
+
+TEST_F(RenderCacheTest, PartlyVisibleBoxesBlendOnlyInsideTheClip)
+{
+    struct Case
+    {
+        double right, bottom; // the factor 2 case is larger than the screen limit
+        int clipLeft, clipTop;
+    };
+    for (const Case& c : {Case{100, 60, 80, 40}, Case{1990, 990, 1001, 501}}) {
+        BoxPart part(0, 0, c.right, c.bottom);
+        part.SetTransparency(50);
+        Target target(2000, 1000, 5, 5);
+        target.dc.IntersectClipRect(c.clipLeft - 5, c.clipTop - 5, 3000, 3000);
+        part.Draw(target.dc, nullptr);
+        EXPECT_EQ(target.At(c.clipLeft - 1, c.clipTop + 5), qRgb(255, 255, 255)) << c.right;
+        EXPECT_EQ(target.At(c.clipLeft + 5, c.clipTop - 1), qRgb(255, 255, 255)) << c.right;
+        EXPECT_TRUE(Close(target.At(c.clipLeft + 2, c.clipTop + 2), 255, 127, 127))
+            << c.right << " " << std::hex << target.At(c.clipLeft + 2, c.clipTop + 2);
+        // Clipped away entirely, the rendering is still made and kept.
+        EXPECT_FALSE(part.GetDrawImage().IsEmpty());
+    }
+}
+
+TEST_F(RenderCacheTest, ClonesStartWithAnEmptyCache)
+{
+    BoxPart part(0, 0, 100, 60);
+    part.SetTransparency(20);
+    Target target(300, 200);
+    part.Draw(target.dc, nullptr);
+    ASSERT_FALSE(part.GetDrawImage().IsEmpty());
+
+    BoxPart copy(part);
+    EXPECT_TRUE(copy.GetDrawImage().IsEmpty());
+    copy.Draw(target.dc, nullptr);
+    EXPECT_EQ(copy.draws, 2);
+}
+
+TEST_F(RenderCacheTest, BandedRenderingMatchesADirectDrawing)
+{
+    // 1200 x 1200 pixels of a 32-bit printer take two bands; stripes cross the band border.
+    auto paint = [](platform::DeviceContext& dc) {
+        for (int i = 0; i < 12; ++i)
+            dc.FillSolidRect(RECT{i * 100, i * 97, i * 100 + 150, i * 97 + 83}, RGB(20 * i, 0, 200));
+    };
+    Target direct(1200, 1200, 0, 0);
+    paint(direct.dc);
+
+    Target composited(1200, 1200, 0, 0);
+    composited.dc.SetPrinting(true);
+    int renders = 0;
+    RenderCacheRequest request;
+    request.box = RECT{0, 0, 1200, 1200};
+    request.render = [&](platform::DeviceContext& dc) {
+        ++renders;
+        paint(dc);
+    };
+    const RenderCacheOutcome outcome = DrawThroughRenderCache(composited.dc, request);
+    EXPECT_TRUE(outcome.rendered);
+    EXPECT_FALSE(outcome.stored);
+    EXPECT_EQ(renders, 4);
+    EXPECT_EQ(composited.image, direct.image);
+}
+
+TEST_F(RenderCacheTest, SoftEdgesFadeTheRimButNotTheMiddle)
+{
+    BoxPart hard(0, 0, 200, 200);
+    hard.SetTransparency(1);
+    BoxPart soft(0, 0, 200, 200);
+    soft.SetTransparency(1);
+    soft.SetSoftness(20);
+    Target a(400, 400);
+    Target b(400, 400);
+    hard.Draw(a.dc, nullptr);
+    soft.Draw(b.dc, nullptr);
+    EXPECT_TRUE(Close(a.At(51, 150), 255, 3, 3));
+    EXPECT_GT(qGreen(b.At(51, 150)), 60);
+    EXPECT_LT(qGreen(b.At(150, 150)), 40) << std::hex << b.At(150, 150);
+}
+
+} // namespace
