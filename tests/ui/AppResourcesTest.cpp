@@ -5,6 +5,9 @@
 #include "ui/BitmapButton.h"
 
 #include <QAction>
+#include <QCursor>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -124,6 +127,41 @@ TEST(AppResources, EveryBarPictureIsDrawnCrisplyAtBothRatios)
     for (int state = 1; state < 5; ++state)
         EXPECT_NE(LoadBarBitmap(3177 + state, QSize(25, 24), 1.0).toImage(), normal) << state;
     EXPECT_NE(LoadBarBitmap(3182, QSize(25, 24), 1.0).toImage(), normal);
+}
+
+TEST(AppResources, EveryMenuTextHasItsGlyphsInTheJapaneseFace)
+{
+    const QString family = QStringLiteral("IPAPGothic");
+    if (!QFontDatabase::families().contains(family))
+        GTEST_SKIP() << "the IPA faces are not installed";
+    const QFontMetrics metrics{QFont(family)};
+    QStringList texts;
+    for (int menuId : {128, 131, 138, 140, 599}) {
+        QMenuBar bar;
+        if (BuildMenuBar(&bar, menuId)) {
+            for (QAction* action : bar.actions())
+                texts << action->text();
+            for (QAction* action : CommandActions(&bar))
+                texts << action->text();
+        }
+    }
+    for (int id : {33024, 33025, 33026, 33105, 32943, 32944, 59142})
+        texts << LoadResString(id);
+    for (const QString& text : texts) {
+        for (char32_t c : text.toUcs4()) {
+            if (c != U'\t' && c != U'\n')
+                EXPECT_TRUE(metrics.inFontUcs4(c)) << text.toStdString() << " U+" << std::hex << unsigned(c);
+        }
+    }
+}
+
+TEST(AppResources, CursorsAreOurPictures)
+{
+    for (AppCursor cursor : {AppCursor::Hand, AppCursor::Grab, AppCursor::ZoomIn, AppCursor::ZoomOut}) {
+        const QCursor loaded = LoadAppCursor(cursor);
+        EXPECT_EQ(loaded.shape(), Qt::BitmapCursor);
+        EXPECT_FALSE(loaded.pixmap().isNull());
+    }
 }
 
 TEST(HotBar, ThirteenPictureButtonsInARow)

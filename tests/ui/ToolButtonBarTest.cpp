@@ -4,7 +4,9 @@
 #include "ui/ToolButton.h"
 #include "ui/ToolButtonBar.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QMouseEvent>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -32,6 +34,43 @@ TEST(ToolButton, StateMachine)
     for (const Case& c : cases)
         EXPECT_EQ(CToolButton::NextState(c.state, c.disabled, c.hover, c.captured, c.selected), c.expected)
             << c.state << c.disabled << c.hover << c.captured << c.selected;
+}
+
+void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+// The state a button shows when it is next drawn.
+int DrawnState(CToolButton* button)
+{
+    (void)button->grab();
+    return button->GetState();
+}
+
+TEST(ToolButton, MouseDrivesHoverPressAndLeave)
+{
+    CToolButton button;
+    button.resize(25, 24);
+    EXPECT_EQ(DrawnState(&button), CToolButton::kNormal);
+    SendMouse(&button, QEvent::MouseMove, {5, 5}, Qt::NoButton);
+    EXPECT_TRUE(button.IsHover());
+    EXPECT_EQ(DrawnState(&button), CToolButton::kHover);
+    SendMouse(&button, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton);
+    EXPECT_EQ(DrawnState(&button), CToolButton::kPressed);
+    // Dragged off while held: the normal picture; back on: pressed again.
+    SendMouse(&button, QEvent::MouseMove, {60, 60}, Qt::LeftButton);
+    EXPECT_EQ(DrawnState(&button), CToolButton::kNormal);
+    SendMouse(&button, QEvent::MouseMove, {6, 6}, Qt::LeftButton);
+    EXPECT_EQ(DrawnState(&button), CToolButton::kPressed);
+    SendMouse(&button, QEvent::MouseButtonRelease, {6, 6}, Qt::NoButton);
+    EXPECT_EQ(DrawnState(&button), CToolButton::kHover);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&button, &leave);
+    EXPECT_FALSE(button.IsHover());
+    EXPECT_EQ(DrawnState(&button), CToolButton::kNormal);
 }
 
 class EditBarTest : public ::testing::Test
