@@ -295,10 +295,10 @@ void CPondrelDoc::RenderPageMask(platform::DeviceContext& dc, const CKxPartsCont
         const double inner = printing ? 1.0 : 6.0;
         hole.Deflate(b + inner, b + inner);
         RECT holeBox{TruncInt(hole.left), TruncInt(hole.top), TruncInt(hole.right), TruncInt(hole.bottom)};
+        const bool holeLeft = holeBox.right > holeBox.left && holeBox.bottom > holeBox.top;
         dc.LPtoDP(&holeBox);
         platform::Region disc;
-        if (holeBox.right > holeBox.left && holeBox.bottom > holeBox.top &&
-            disc.CreateEllipticRgnIndirect(holeBox))
+        if (holeLeft && disc.CreateEllipticRgnIndirect(holeBox))
             covering.CombineRgn(covering, disc, RGN_OR);
     }
     platform::Brush white;
