@@ -193,7 +193,8 @@ public:
     void DrawForPrintSheet(platform::DeviceContext& dc);
     // The layout view: on screen the parts of its page; on a printer every label of the sheet.
     void DrawForView(platform::DeviceContext& dc, PageDrawView* view);
-    // The sheet view: every label of the sheet on any device.
+    // The sheet view: every label of the sheet on any device. Both throw platform::UserException when
+    // an off-screen band cannot be made, captured or copied; what reached the printer stays.
     void DrawForSheetView(platform::DeviceContext& dc, PageDrawView* view);
 
     // Default attributes of new parts.
