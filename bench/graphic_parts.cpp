@@ -1,0 +1,246 @@
+#include "model/KxParts.h"
+#include "parts/CompositedDraw.h"
+#include "parts/KxBezierParts.h"
+#include "parts/KxFigParts.h"
+#include "parts/KxLineParts.h"
+#include "parts/KxPolyParts.h"
+#include "platform/gdi/DeviceContext.h"
+#include "render/KxFDC.h"
+#include "render/RenderCache.h"
+#include "render/Screen.h"
+
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+// An A4 page in document units (0.1 mm), its centre at the logical origin.
+constexpr int kPageWidth = 2100;
+constexpr int kPageHeight = 2970;
+constexpr int kPartCount = 500;
+
+// A 30 % transparent rectangle that counts how often it is rendered; a warm page must leave it at 0.
+class CountingPart : public CKxParts, public CompositedDrawing
+{
+public:
+    CountingPart(double l, double t, double r, double b)
+    {
+        AddPoint(l, t);
+        AddPoint(r, b);
+        SetTransparency(30);
+    }
+    void Draw(platform::DeviceContext& dc, CKxEventDefine* ctx) override
+    {
+        const DPoint* p = GetStoredPoints();
+        const RECT box{static_cast<LONG>(p[0].x), static_cast<LONG>(p[0].y), static_cast<LONG>(p[1].x),
+                       static_cast<LONG>(p[1].y)};
+        DrawPartComposited(
+            *this, *this, dc, ctx, true,
+            [&](CKxFDC& fdc) {
+                ++renders;
+                fdc.FillSolidRect(box, RGB(200, 40, 40));
+            },
+            50, 0);
+    }
+    CScreen* FindCachedScreen(int width, int height) override
+    {
+        const auto& params = GetDrawImage().GetParams();
+        if (params.empty() || !MatchesGeometrySnapshot(params[0].get(), *this, width, height))
+            return nullptr;
+        return GetDrawImage().GetScreen();
+    }
+    BOOL StoreRenderCache(const CScreen& screen, int width, int height) override
+    {
+        GetDrawImage().Clear();
+        auto copy = CopyScreenForCache(screen);
+        if (!copy)
+            return false;
+        GetDrawImage().AddParam(MakeGeometrySnapshot(*this, width, height));
+        GetDrawImage().SetScreen(std::move(copy));
+        return true;
+    }
+
+    static inline long long renders = 0;
+};
+
+LINE_STYLE Dashed(double width, COLORREF colour)
+{
+    LINE_STYLE line{};
+    line.kind = 3;
+    line.width = width;
+    line.color = colour;
+    return line;
+}
+
+FILL_STYLE Gradient(COLORREF from, COLORREF to, double angle)
+{
+    FILL_STYLE fill{};
+    SetDefaultStyles(nullptr, nullptr, &fill);
+    fill.kind = 3;
+    fill.gradientKind = 1;
+    fill.gradientAngle = angle;
+    fill.stopCount = 2;
+    fill.stopPositions[0] = 0;
+    fill.stopPositions[1] = 100;
+    fill.stopColors[0] = from;
+    fill.stopColors[1] = to;
+    fill.repeatCount = 1;
+    return fill;
+}
+
+// 500 parts scattered over the page: lines, figures of several kinds, closed polygons and closed
+// Bezier curves in turn, dashed, gradient-filled and 30 % transparent; every 50th a counting part.
+std::vector<std::unique_ptr<CKxParts>> MakePage()
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> x(-kPageWidth / 2.0 + 50, kPageWidth / 2.0 - 450);
+    std::uniform_real_distribution<double> y(-kPageHeight / 2.0 + 50, kPageHeight / 2.0 - 450);
+    std::uniform_real_distribution<double> size(120, 400);
+    std::uniform_int_distribution<int> colour(0, 255);
+    std::vector<std::unique_ptr<CKxParts>> parts;
+    for (int i = 0; i < kPartCount; ++i) {
+        const double l = x(random);
+        const double t = y(random);
+        const double w = size(random);
+        const double h = size(random);
+        const COLORREF c1 = RGB(colour(random), colour(random), colour(random));
+        const COLORREF c2 = RGB(colour(random), colour(random), colour(random));
+        const LINE_STYLE line = Dashed(3 + i % 5, c1);
+        const FILL_STYLE fill = Gradient(c1, c2, 15.0 * (i % 12));
+        std::unique_ptr<CKxParts> part;
+        if (i % 50 == 49) {
+            part = std::make_unique<CountingPart>(l, t, l + w, t + h);
+        } else if (i % 4 == 0) {
+            auto segment = std::make_unique<CKxLineParts>();
+            segment->AddPoint(l, t);
+            segment->MoveHandle(nullptr, 1, w, h);
+            ARROW_STYLE arrow = segment->GetArrowStyle();
+            arrow.ends = i % 3;
+            segment->SetAttribute(KXATTR_ARROW, &arrow, nullptr);
+            part = std::move(segment);
+        } else if (i % 4 == 1) {
+            auto figure = std::make_unique<CKxFigParts>();
+            const DPoint corners[2] = {{l, t}, {l + w, t + h}};
+            figure->SetStoredPoints(corners, 2);
+            figure->SetShapeKind((i / 4) % 4 == 3 ? KXFIG_ROUNDRECT : (i / 4) % 4);
+            figure->SetAngle(10.0 * (i % 7));
+            part = std::move(figure);
+        } else if (i % 4 == 2) {
+            auto polygon = std::make_unique<CKxPolyParts>();
+            for (int k = 0; k < 6; ++k)
+                polygon->AddPoint(l + w * (0.5 + 0.5 * std::cos(k * 1.047)),
+                                  t + h * (0.5 + 0.5 * std::sin(k * 1.047)));
+            polygon->ToggleClosed();
+            part = std::move(polygon);
+        } else {
+            auto curve = std::make_unique<CKxBezierParts>();
+            curve->AddPoint(l, t + h / 2);
+            curve->AddPoint(l + w / 2, t);
+            curve->AddPoint(l + w, t + h / 2);
+            curve->AddPoint(l + w / 2, t + h);
+            curve->ToggleClosed();
+            part = std::move(curve);
+        }
+        part->SetAttribute(KXATTR_LINE, &line, nullptr);
+        part->SetAttribute(KXATTR_FILL, &fill, nullptr);
+        part->SetTransparency(30);
+        parts.push_back(std::move(part));
+    }
+    return parts;
+}
+
+// A target image of the page at dpi; a printer-like target marks its device context as printing.
+struct PageTarget
+{
+    PageTarget(int dpi, bool printing)
+        : image(kPageWidth * dpi / 254, kPageHeight * dpi / 254, QImage::Format_RGB32), dc(image)
+    {
+        image.fill(Qt::white);
+        dc.SetPrinting(printing);
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(254, 254);
+        dc.SetViewportExt(dpi, dpi);
+        dc.SetViewportOrg(image.width() / 2, image.height() / 2);
+    }
+    void Draw(std::vector<std::unique_ptr<CKxParts>>& parts)
+    {
+        for (auto& part : parts)
+            part->Draw(dc, nullptr);
+    }
+
+    QImage image;
+    platform::DeviceContext dc;
+};
+
+void ClearCaches(std::vector<std::unique_ptr<CKxParts>>& parts)
+{
+    for (auto& part : parts)
+        part->GetDrawImage().Clear();
+}
+
+} // namespace
+
+// Every part rendered off-screen twice, masked and stored: the first paint of a page.
+static void BM_PageCold96(benchmark::State& state)
+{
+    auto parts = MakePage();
+    PageTarget target(96, false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ClearCaches(parts);
+        target.image.fill(Qt::white);
+        state.ResumeTiming();
+        target.Draw(parts);
+    }
+    state.SetItemsProcessed(state.iterations() * kPartCount);
+}
+BENCHMARK(BM_PageCold96)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same page painted again: every part only captures, blends and sets its cached rendering.
+static void BM_PageWarm96(benchmark::State& state)
+{
+    auto parts = MakePage();
+    PageTarget target(96, false);
+    target.Draw(parts);
+    std::vector<const CScreen*> cached;
+    for (auto& part : parts)
+        cached.push_back(part->GetDrawImage().GetScreen());
+    CountingPart::renders = 0;
+    for (auto _ : state)
+        target.Draw(parts);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (!cached[i] || parts[i]->GetDrawImage().GetScreen() != cached[i]) {
+            state.SkipWithError("a warm paint rendered a part again");
+            return;
+        }
+    }
+    state.counters["renders"] = static_cast<double>(CountingPart::renders);
+    if (CountingPart::renders != 0)
+        state.SkipWithError("a warm paint rendered the counting parts again");
+    state.SetItemsProcessed(state.iterations() * kPartCount);
+}
+BENCHMARK(BM_PageWarm96)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The page printed into a 300 dpi image through the off-screen road, as banded printing does.
+static void BM_PagePrinter300(benchmark::State& state)
+{
+    auto parts = MakePage();
+    PageTarget target(300, true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ClearCaches(parts);
+        target.image.fill(Qt::white);
+        state.ResumeTiming();
+        target.Draw(parts);
+    }
+    state.SetItemsProcessed(state.iterations() * kPartCount);
+}
+BENCHMARK(BM_PagePrinter300)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+BENCHMARK_MAIN();
