@@ -1,28 +1,31 @@
-#include "app/MainWindowStub.h"
+#include "app/PondrelApp.h"
+#include "app/SDIFrameWnd.h"
 
 #include <QApplication>
 #include <QTimer>
 
 #include <clocale>
-#include <cstring>
 
 int main(int argc, char** argv)
 {
-    bool testQuit = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--test-quit") == 0)
-            testQuit = true;
-    }
-
-    QApplication app(argc, argv);
+    QApplication qtApp(argc, argv);
     // Qt takes the process locale from the environment; stored numbers must never use a decimal comma.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setOrganizationName(QStringLiteral("TORVEL CORPORATION"));
     QApplication::setApplicationName(QStringLiteral("ペルノバ２"));
 
-    MainWindowStub window;
-    window.show();
-    if (testQuit)
-        QTimer::singleShot(0, &window, &QWidget::close);
-    return app.exec();
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+    CPondrelApp app;
+    if (!app.InitInstance(arguments)) {
+        app.ExitInstance();
+        return 1;
+    }
+    // Tests start the program and close its window once the event loop runs.
+    if (arguments.contains(QStringLiteral("--test-quit")))
+        QTimer::singleShot(0, app.GetMainWnd(), &QWidget::close);
+    QObject::connect(&qtApp, &QApplication::lastWindowClosed, &qtApp, &QApplication::quit);
+    const int result = QApplication::exec();
+    app.ExitInstance();
+    return result;
 }

@@ -1,0 +1,6 @@
+#include "app/PlaceholderView.h"
+
+PlaceholderView::PlaceholderView(QWidget* parent) : QWidget(parent)
+{
+    setAutoFillBackground(true);
+}

@@ -1,0 +1,351 @@
+#include "app/PondrelApp.h"
+
+#include "app/LayoutPlaceholderView.h"
+#include "app/SDIDocTemplate.h"
+#include "app/SDIFrameWnd.h"
+#include "app/SheetTabPlaceholderView.h"
+#include "app/WaitDlg.h"
+#include "model/PondrelDoc.h"
+#include "platform/cp932/Cp932.h"
+#include "platform/files/Files.h"
+#include "platform/fonts/FontconfigSource.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/profile/Profile.h"
+#include "ui/AppResources.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+constexpr char kCompanyFolder[] = "TORVEL";
+constexpr char kAppTitle[] = "ペルノバ２";
+constexpr char kBorderFolder[] = "Border";
+constexpr char kUserSettingsFile[] = "USER.SFT";
+constexpr char kSampleDocument[] = "sample2010.pv1";
+constexpr int kMinScreenDepth = 16;
+constexpr int kLowColourMessage = 33105;
+
+// The document string shared by both templates.
+const QString kDocString = QStringLiteral("ペルノバ２\n無題 \nかペルノバ２\nペルノバ２(*.pv2)\n.pv2\n"
+                                          "PelNovar2.Document\nペルノバ２ 文書");
+
+constexpr unsigned Rgb(unsigned r, unsigned g, unsigned b)
+{
+    return r | (g << 8) | (b << 16);
+}
+
+// Desk, grid, guide lines, rulers' background.
+constexpr std::array<std::array<unsigned, 4>, 5> kColorSchemes = {{
+    {Rgb(0, 78, 152), Rgb(208, 208, 208), Rgb(0, 0, 255), Rgb(216, 216, 216)},
+    {Rgb(192, 192, 192), Rgb(208, 208, 208), Rgb(0, 0, 255), Rgb(255, 255, 255)},
+    {Rgb(128, 128, 128), Rgb(208, 208, 208), Rgb(0, 0, 255), Rgb(255, 255, 255)},
+    {Rgb(140, 165, 222), Rgb(208, 208, 208), Rgb(0, 0, 255), Rgb(190, 220, 255)},
+    {Rgb(0, 78, 152), Rgb(208, 208, 208), Rgb(0, 0, 255), Rgb(190, 220, 255)},
+}};
+
+// The last four characters of the path in capitals: ".PV2".
+std::string UpperExtension(const std::string& path)
+{
+    std::string ext = path.size() >= 4 ? path.substr(path.size() - 4) : path;
+    for (char& c : ext) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return ext;
+}
+
+// The folder itself, made (with the levels above it) when missing; empty when it cannot be.
+std::string ExistingBase(const std::string& folder)
+{
+    if (folder.empty())
+        return std::string();
+    if (platform::DirectoryExists(folder) || QDir().mkpath(QString::fromStdString(folder)))
+        return folder;
+    return std::string();
+}
+
+} // namespace
+
+CPondrelApp::CPondrelApp() : m_pPreviousServices(SetAppServices(this))
+{
+    m_colorScheme = kColorSchemes[0];
+}
+
+CPondrelApp::~CPondrelApp()
+{
+    m_pWaitDlg.reset();
+    DestroyFrameAndDocument();
+    m_sheets.Clear();
+    SetAppServices(m_pPreviousServices);
+}
+
+CPondrelDoc* CPondrelApp::GetCurrentDocument() const
+{
+    return static_cast<CPondrelDoc*>(GetDocument());
+}
+
+bool CPondrelApp::InitInstance(const QStringList& arguments)
+{
+    m_commandLine = CommandLineInfo::Parse(arguments);
+    SetupPrinter(true);
+    LoadStdProfileSettings();
+
+    if (m_strProgramFolder.empty())
+        m_strProgramFolder = platform::ProgramFolder();
+    InitWorkFolder();
+    InitUserFolders();
+    SetCurrentDirToAppFolder();
+    LoadColorPattern(-1);
+    InstallUserSettingsFile();
+    InstallSampleDocument();
+
+    if (GetScreenDepth() < kMinScreenDepth) {
+        DoMessageBox(LoadResString(kLowColourMessage), QMessageBox::Critical);
+        return false;
+    }
+
+    AddDocTemplate(std::make_unique<CSDIDocTemplate>(
+        kDocumentResourceId, kDocString, &LayoutPlaceholderView::staticMetaObject,
+        [](QWidget* parent) { return new LayoutPlaceholderView(parent); }));
+    AddDocTemplate(std::make_unique<CSDIDocTemplate>(
+        kDocumentResourceId, kDocString, &SheetTabPlaceholderView::staticMetaObject,
+        [](QWidget* parent) { return new SheetTabPlaceholderView(parent); }));
+
+    if (m_commandLine.shellCommand == CommandLineInfo::FileNew)
+        m_nPendingCommand = kOpeningDialogCommand;
+    if (!ProcessShellCommand())
+        return false;
+    GetMainWnd()->setAcceptDrops(true);
+    m_bTwainAvailable = false;
+    m_bStartingUp = false;
+    if (m_nPendingCommand != 0)
+        QTimer::singleShot(0, this, &CPondrelApp::PostPendingCommand);
+    return true;
+}
+
+bool CPondrelApp::ProcessShellCommand()
+{
+    if (m_commandLine.shellCommand == CommandLineInfo::FileNew) {
+        OnFileNew();
+        return GetDocument() != nullptr && GetMainWnd() != nullptr;
+    }
+    // Printing from the command line comes with the print commands; the file is opened.
+    return OpenDocumentFile(m_commandLine.fileName) != nullptr;
+}
+
+void CPondrelApp::PostPendingCommand()
+{
+    if (m_nPendingCommand == 0 || !GetMainWnd())
+        return;
+    GetMainWnd()->PostCommand(m_nPendingCommand);
+    m_nPendingCommand = 0;
+}
+
+int CPondrelApp::ExitInstance()
+{
+    m_pWaitDlg.reset();
+    DestroyFrameAndDocument();
+    m_sheets.Clear();
+    SaveStdProfileSettings();
+    return 0;
+}
+
+void CPondrelApp::OnFileNew()
+{
+    if (!HasMainWindow())
+        OpenNewDocument();
+    // The paper dialog for a further new document comes with the document commands.
+    RebuildObjectList(nullptr);
+}
+
+DocumentBase* CPondrelApp::OpenDocumentFile(const std::string& path)
+{
+    DocumentBase* document = CSDIWinApp::OpenDocumentFile(path);
+    if (!document)
+        return nullptr;
+    if (UpperExtension(path) != ".PV2") {
+        // An older document or a template is saved under a new name in the current form.
+        GetFirstTemplate()->SetDefaultTitle(*document);
+        document->SetModifiedFlag(false);
+        document->SetPathName(std::string());
+        UpdateFrameTitle();
+    }
+    return document;
+}
+
+void CPondrelApp::AddToRecentFileList(const std::string& path)
+{
+    if (UpperExtension(path) == ".PVT")
+        return;
+    CSDIWinApp::AddToRecentFileList(path);
+}
+
+void CPondrelApp::InitWorkFolder()
+{
+    m_strWorkFolder = m_strProgramFolder;
+    const std::string base = ExistingBase(platform::ApplicationDataFolder());
+    if (base.empty())
+        return;
+    const std::string company = platform::JoinPath(base, kCompanyFolder);
+    if (!platform::MakeDirectory(company))
+        return;
+    const std::string work = platform::JoinPath(company, kAppTitle);
+    if (platform::MakeDirectory(work))
+        m_strWorkFolder = work;
+}
+
+void CPondrelApp::InitUserFolders()
+{
+    std::string base = ExistingBase(platform::DocumentsFolder());
+    if (base.empty())
+        base = QDir::homePath().toStdString();
+    std::string company = platform::JoinPath(base, kCompanyFolder);
+    if (!platform::MakeDirectory(company))
+        company = base;
+    m_strUserFolder = platform::JoinPath(company, kAppTitle);
+    if (!platform::MakeDirectory(m_strUserFolder))
+        m_strUserFolder = company;
+    m_strBorderFolder = platform::JoinPath(m_strUserFolder, kBorderFolder);
+    if (!platform::MakeDirectory(m_strBorderFolder))
+        m_strBorderFolder = m_strUserFolder;
+}
+
+void CPondrelApp::SetCurrentDirToAppFolder()
+{
+    platform::SetCurrentDirectory(m_strProgramFolder);
+}
+
+bool CPondrelApp::GetUserSettingsFilePath(std::string& path) const
+{
+    path = platform::JoinPath(m_strUserFolder, kUserSettingsFile);
+    return true;
+}
+
+bool CPondrelApp::InstallUserSettingsFile()
+{
+    const std::string source = platform::JoinPath(m_strProgramFolder, kUserSettingsFile);
+    if (platform::FileExists(source))
+        platform::CopyFileNoOverwrite(source, platform::JoinPath(m_strUserFolder, kUserSettingsFile));
+    return true;
+}
+
+bool CPondrelApp::InstallSampleDocument()
+{
+    const std::string target = platform::JoinPath(m_strUserFolder, kSampleDocument);
+    const std::string source = platform::JoinPath(m_strProgramFolder, kSampleDocument);
+    if (platform::FileExists(target))
+        return true;
+    if (!platform::FileExists(source))
+        return false;
+    platform::CopyFileNoOverwrite(source, target);
+    return true;
+}
+
+void CPondrelApp::LoadColorPattern(int index)
+{
+    if (index == -1)
+        index = platform::AppProfile().GetProfileInt("Config", "ColorPattern", 0);
+    if (index < 0 || index >= static_cast<int>(kColorSchemes.size()))
+        index = 0;
+    m_colorScheme = kColorSchemes[static_cast<std::size_t>(index)];
+}
+
+std::unique_ptr<DocumentBase> CPondrelApp::CreateDocument()
+{
+    return std::make_unique<CPondrelDoc>();
+}
+
+std::unique_ptr<CSDIFrameWnd> CPondrelApp::CreateFrame()
+{
+    auto frame = std::make_unique<CSDIFrameWnd>();
+    frame->resize(1024, 768);
+    return frame;
+}
+
+void CPondrelApp::OnFrameCreated()
+{
+    // Documents opened from now on map their text to these faces.
+    m_fontList.Enumerate(platform::SystemFontSource());
+}
+
+int CPondrelApp::DoMessageBox(const QString& text, QMessageBox::Icon icon)
+{
+    QMessageBox box(icon, QString::fromUtf8(kAppTitle), text, QMessageBox::Ok, GetMainWnd());
+    return box.exec();
+}
+
+int CPondrelApp::GetScreenDepth() const
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->depth() : 0;
+}
+
+bool CPondrelApp::HasMainWindow() const
+{
+    return GetMainWnd() != nullptr;
+}
+
+void CPondrelApp::AddPartToObjectList(CKxParts*) {}
+
+void CPondrelApp::RemovePartFromObjectList(CKxParts*) {}
+
+void CPondrelApp::PurgeObjectList() {}
+
+void CPondrelApp::RebuildObjectList(CKxPartsContainer*) {}
+
+void CPondrelApp::ClearViewPages() {}
+
+void CPondrelApp::InvalidateViews()
+{
+    for (const auto& docTemplate : GetTemplates()) {
+        if (docTemplate->m_pView)
+            docTemplate->m_pView->update();
+    }
+}
+
+void CPondrelApp::UpdateAllViews(ViewHost*, long, void*)
+{
+    InvalidateViews();
+}
+
+bool CPondrelApp::IsPrintDirectOff(const platform::DeviceContext& dc) const
+{
+    return !dc.IsPrinting() || platform::AppProfile().GetProfileInt("Config", "PrintDirect", 0) != 1;
+}
+
+void CPondrelApp::ShowMessage(const std::string& text)
+{
+    m_bMessageBox = true;
+    DoMessageBox(QString::fromStdString(text), QMessageBox::Information);
+    m_bMessageBox = false;
+}
+
+void CPondrelApp::BeginWaitBox(const std::string& message)
+{
+    m_pWaitDlg = std::make_unique<CWaitDlg>(GetMainWnd());
+    m_pWaitDlg->SetMessage(platform::ToUnicode(message));
+}
+
+void CPondrelApp::EndWaitBox()
+{
+    if (!m_pWaitDlg)
+        return;
+    m_pWaitDlg->SetMessage(QString());
+    m_pWaitDlg.reset();
+}
+
+std::string CPondrelApp::AskSaveFileName(const std::string& folder, const std::string& name)
+{
+    QFileDialog dialog(GetMainWnd(), QString(), QString::fromStdString(folder),
+                       QStringLiteral("ペルノバ２形式(*.pv2)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("pv2"));
+    dialog.selectFile(QString::fromStdString(name));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::string();
+    return dialog.selectedFiles().front().toStdString();
+}

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "app/CommandLineInfo.h"
+#include "app/SDIWinApp.h"
+#include "model/AppServices.h"
+#include "model/SheetStore.h"
+#include "text/FontList.h"
+
+#include <QMessageBox>
+
+#include <array>
+#include <memory>
+#include <string>
+
+class CPondrelDoc;
+class CWaitDlg;
+
+// The application: start-up and shut-down, the folders, the colour scheme and the state every part of
+// the program reads through the application services (sheets, current document, load version,
+// installed faces, printing flag).
+class CPondrelApp : public CSDIWinApp, public AppServices
+{
+    Q_OBJECT
+public:
+    static constexpr int kDocumentResourceId = 128;
+    // The opening dialog, asked for once when the program starts without a file.
+    static constexpr int kOpeningDialogCommand = 32911;
+
+    // Installs itself as the application services.
+    CPondrelApp();
+    ~CPondrelApp() override;
+
+    // The start-up sequence over the command line's arguments (without the program's name). False
+    // when the program is to end.
+    bool InitInstance(const QStringList& arguments);
+    // Shut-down after the main window closed: the frame and document go, the sheets are freed, the
+    // settings written.
+    int ExitInstance();
+
+    const CommandLineInfo& GetCommandLineInfo() const { return m_commandLine; }
+    // The command posted to the main window once the event loop runs; 0 when none is waiting.
+    int GetPendingCommand() const { return m_nPendingCommand; }
+    bool IsStartingUp() const { return m_bStartingUp; }
+    CPondrelDoc* GetCurrentDocument() const;
+
+    // Folders (UTF-8, no trailing '/'). The program folder holds the shipped data; tests may set it
+    // before start-up.
+    const std::string& GetProgramFolder() const { return m_strProgramFolder; }
+    void SetProgramFolder(const std::string& folder) { m_strProgramFolder = folder; }
+    const std::string& GetWorkFolder() const { return m_strWorkFolder; }
+    const std::string& GetBorderFolder() const { return m_strBorderFolder; }
+    // The application-data folder + "/TORVEL/ペルノバ２", each level made when missing; the program
+    // folder when a level cannot be made.
+    void InitWorkFolder();
+    // The documents folder + "/TORVEL/ペルノバ２" and its "Border" folder, each level made when missing
+    // and falling back to the level above when it cannot be.
+    void InitUserFolders();
+    void SetCurrentDirToAppFolder();
+    // The user's paper file "USER.SFT" in the user folder.
+    bool GetUserSettingsFilePath(std::string& path) const;
+    // Copies "USER.SFT" from the program folder into the user folder unless a copy is there.
+    bool InstallUserSettingsFile();
+    // Copies the sample document into the user folder when it is missing there; false only when
+    // both folders lack it.
+    bool InstallSampleDocument();
+
+    // Colour scheme: desk, grid, guide-line and ruler colours. Index -1 reads "Config" "ColorPattern";
+    // an index outside 0..4 takes scheme 0.
+    void LoadColorPattern(int index);
+    const std::array<unsigned, 4>& GetColorScheme() const { return m_colorScheme; }
+
+    CFontList& GetFontList() { return m_fontList; }
+    // No scanner interface exists yet.
+    bool IsTwainAvailable() const { return m_bTwainAvailable; }
+
+    // Opening by extension: a ".pv1" document or a ".pvt" template becomes an untitled document.
+    DocumentBase* OpenDocumentFile(const std::string& path) override;
+    // Templates (".pvt") are not remembered.
+    void AddToRecentFileList(const std::string& path) override;
+    // File New: the first document at start-up is made directly.
+    void OnFileNew();
+
+    // Application services.
+    bool HasMainWindow() const override;
+    void AddPartToObjectList(CKxParts* part) override;
+    void RemovePartFromObjectList(CKxParts* part) override;
+    void PurgeObjectList() override;
+    void RebuildObjectList(CKxPartsContainer* page) override;
+    void ClearViewPages() override;
+    void InvalidateViews() override;
+    int GetLoadVersion() const override { return m_nLoadVersion; }
+    void SetLoadVersion(int version) override { m_nLoadVersion = version; }
+    bool IsPrinting() const override { return m_bPrinting; }
+    bool IsPrintDirectOff(const platform::DeviceContext& dc) const override;
+    SheetStore& GetSheetStore() override { return m_sheets; }
+    const NewDocumentPaper* GetNewDocumentPaper() const override { return m_pNewDocumentPaper; }
+    void UpdateAllViews(ViewHost* sender, long hint, void* hintObject) override;
+    int GetPrintFrame() const override { return m_nPrintFrame; }
+    unsigned GetDeskColor() const override { return m_colorScheme[0]; }
+    void ShowMessage(const std::string& text) override;
+    void BeginWaitBox(const std::string& message) override;
+    void EndWaitBox() override;
+    const CFontList* GetInstalledFonts() const override { return &m_fontList; }
+    std::string AskSaveFileName(const std::string& folder, const std::string& name) override;
+    std::string GetUserFolder() const override { return m_strUserFolder; }
+
+    // 1 while a message box of the program is shown.
+    bool IsMessageBoxShown() const { return m_bMessageBox; }
+    // The wait box while a document loads, else null.
+    CWaitDlg* GetWaitDlg() const { return m_pWaitDlg.get(); }
+
+    // Settings the views and print roads change.
+    void SetPrinting(bool printing) { m_bPrinting = printing; }
+    void SetPrintFrame(int value) { m_nPrintFrame = value; }
+    void SetNewDocumentPaper(const NewDocumentPaper* paper) { m_pNewDocumentPaper = paper; }
+
+protected:
+    std::unique_ptr<DocumentBase> CreateDocument() override;
+    std::unique_ptr<CSDIFrameWnd> CreateFrame() override;
+    void OnFrameCreated() override;
+
+    // A message box with the program's name as caption; tests answer it themselves.
+    virtual int DoMessageBox(const QString& text, QMessageBox::Icon icon);
+    // Bits per pixel of the screen.
+    virtual int GetScreenDepth() const;
+
+private:
+    bool ProcessShellCommand();
+    void PostPendingCommand();
+
+    AppServices* m_pPreviousServices = nullptr;
+    CommandLineInfo m_commandLine;
+    SheetStore m_sheets;
+    int m_nPendingCommand = 0;
+    bool m_bStartingUp = true;
+    bool m_bTwainAvailable = false;
+    bool m_bPrinting = false;
+    bool m_bMessageBox = false;
+    int m_nPrintFrame = 0;
+    int m_nLoadVersion = 512;
+    const NewDocumentPaper* m_pNewDocumentPaper = nullptr;
+    std::string m_strProgramFolder;
+    std::string m_strWorkFolder;
+    std::string m_strUserFolder;
+    std::string m_strBorderFolder;
+    std::array<unsigned, 4> m_colorScheme{};
+    CFontList m_fontList;
+    std::unique_ptr<CWaitDlg> m_pWaitDlg;
+};

@@ -1,0 +1,214 @@
+#pragma once
+
+#include "model/Geometry.h"
+#include "model/PageDrawView.h"
+#include "model/ViewGrid.h"
+#include "model/ViewGuides.h"
+#include "model/ViewHost.h"
+#include "model/ViewZoom.h"
+
+#include <QAbstractScrollArea>
+#include <QImage>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class CKxEventDefine;
+class CKxParts;
+class CKxPartsContainer;
+class CPondrelDoc;
+class RulerBar;
+
+// The layout view: one page of the current sheet lying on a desk of 11000 x 11000 document units
+// (0.1 mm) around the page centre, shown at a zoom and scrolled. It draws the desk, the label areas,
+// the background, the grid, the parts, the printable frame and the guides, keeps the guide, grid and
+// zoom state, and answers the selection queries the commands share. Feedback drawn with inverting
+// raster operations goes to an overlay image that each paint composites over the page.
+class CPondrelView : public QAbstractScrollArea, public ViewHost, public PageDrawView
+{
+    Q_OBJECT
+public:
+    // Status-bar panes the view writes.
+    static constexpr int kCalendarPane = 1;
+    static constexpr int kSelectionPane = 2;
+    static constexpr int kCursorPane = 3;
+    static constexpr int kZoomPane = 4;
+
+    // The properties command, enabled here and handled with the property sheets.
+    static constexpr int kPropertiesCommand = 32871;
+
+    explicit CPondrelView(QWidget* parent = nullptr);
+    ~CPondrelView() override;
+
+    // The document the view shows; the view does not own it. Null shows nothing.
+    void SetDocument(CPondrelDoc* document) { m_pDocument = document; }
+    CPondrelDoc* GetDocument() const { return m_pDocument; }
+
+    // The page shown becomes the document's page of the current tab page, the scroll sizes are set
+    // with the page centred.
+    void OnInitialUpdate(int labelIndex);
+    // Update hints of the document: 0 and 1 repaint, 2 repaints the part given, 3 redraws the selection.
+    void OnUpdate(ViewHost* sender, long hint, void* hintObject);
+
+    CKxPartsContainer* GetPage() const { return m_pPage; }
+    void SetPage(CKxPartsContainer* page);
+
+    // The editing context parts and tools call back through. The editing issue replaces it by the
+    // application's context through SetEditingContext.
+    CKxEventDefine& GetEvent() const { return *m_pEvent; }
+    void SetEditingContext(std::unique_ptr<CKxEventDefine> context);
+
+    // Config options: continue parts, guide snapping, the grid, undo depth, margin colour, and the
+    // colour scheme's desk, grid and guide colours.
+    void ReloadOptions();
+    void SetColorScheme(unsigned desk, unsigned grid, unsigned guide);
+
+    // Screen mapping.
+    // The zoom in percent by the zoom mode; 0 without pages. Writes the zoom pane.
+    double CalcZoom();
+    // Scroll range of the desk at the zoom; with centre the point (document units; null: the page
+    // centre) comes to the middle of the window.
+    void UpdateScrollSizes(bool centre, const DPoint* point);
+    void RefreshLayout();
+    // Converts between the view's client pixels and document units with the current mapping.
+    DPoint ClientToDoc(QPoint client);
+    QPointF DocToClient(DPoint point);
+    int GetDpiX() const { return m_dpiX; }
+    int GetDpiY() const { return m_dpiY; }
+    // Pins the resolution of the mapping (tests; the screen's logical resolution otherwise).
+    void SetResolution(int dpiX, int dpiY);
+
+    // Zoom commands.
+    bool ZoomIn(const DPoint* point);
+    bool ZoomOut(const DPoint* point);
+    void SetZoomPreset(int commandId);
+    void SetZoomMode(int mode);
+    const ViewZoom& GetZoomState() const { return m_zoom; }
+
+    // Guides and grid.
+    ViewGuides& GetGuides() { return m_guides; }
+    const ViewGrid& GetGrid() const { return m_grid; }
+    bool IsGuideSnapOn() const { return m_bGuideSnap; }
+    void SaveGuideLines() const;
+    void LoadGuideLines();
+    // A click on a ruler at a point of the ruler (taken as a point of this view's client area): a
+    // guide of the ruler's direction 5 mm before the point.
+    void AddGuideFromRuler(bool horizontalRuler, QPoint rulerPoint);
+    // The page rectangle centred on the origin, in document units.
+    DRect GetViewPageRect() const;
+
+    // Commands of the view: true when the view handled the id.
+    bool OnCommand(int id);
+    // Whether the view has an update rule for id; enabled and checked are then set.
+    bool OnUpdateCommand(int id, bool* enabled, bool* checked);
+
+    // Drawing.
+    void DrawContents(platform::DeviceContext& dc);
+    void DrawGrid(platform::DeviceContext& dc);
+    void DrawGuideLines(platform::DeviceContext& dc);
+    void DrawLabelAreas(platform::DeviceContext& dc, bool fill);
+    void DrawPrintableFrame(platform::DeviceContext& dc);
+    // The client area drawn as a paint would draw it, overlay included.
+    QImage RenderClient();
+
+    // Selection queries.
+    bool IsSelected(const CKxParts* part) const;
+    bool CheckSelectionCount(int n) const;
+    bool SelectionHasLockedPart() const;
+    bool SelectionHasExclusivePart() const;
+    bool SelectionHasLineParts() const;
+    bool SelectionHasEditableText(bool text, bool art, bool refuseMode2, bool refuseMode1) const;
+    void DeselectAll();
+    void ClearSelection();
+    // Pane 1 (calendar month) and pane 2 (the selection's place and size in millimetres).
+    void UpdateStatusText();
+    // Pane 3 and the ruler marks for a mouse position in client pixels.
+    void UpdateCursorStatus(QPoint client);
+
+    // The rulers whose marks follow the mouse; null when the rulers are hidden.
+    void SetRulers(RulerBar* horizontal, RulerBar* vertical);
+    // The rulers were repainted: no mark is shown any more.
+    void ResetRulerMarks();
+    // Whether the ruler origin is the paper centre (Settings "DisplayRulerCenter").
+    void SetRulerCentreOrigin(bool centre) { m_bRulerCentre = centre; }
+    bool IsRulerCentreOrigin() const { return m_bRulerCentre; }
+
+    // Messages of the view (UTF-8); the application's message box unless replaced (tests record them).
+    std::function<void(const std::string&)> showMessage;
+
+    // ViewHost.
+    platform::DeviceContext GetClientDC() override;
+    void ReleaseClientDC(platform::DeviceContext& dc) override;
+    void PrepareDC(platform::DeviceContext& dc) override;
+    CRect GetClientRect() const override;
+    double GetZoom() const override;
+    void InvalidateRect(const RECT* rect, bool erase) override;
+    void InvalidateRgn(const platform::Region& region, bool erase) override;
+    ViewHost* SetCapture() override;
+    void ReleaseCapture() override;
+
+    // PageDrawView.
+    CKxEventDefine* GetDrawContext() const override { return m_pEvent.get(); }
+    CKxPartsContainer* GetCurrentDrawPage() const override { return m_pPage; }
+    void CountDrawnLabel(platform::DeviceContext& dc, int kind) override;
+    void ResetPagePrintValue() override;
+
+    // Labels counted by the page drawing: [0] pages, [1] labels, [2] labels the document counts.
+    int m_screenCounters[3] = {0, 0, 0};
+    int m_printCounters[3] = {0, 0, 0};
+
+signals:
+    // A status-bar pane's new text.
+    void statusTextChanged(int pane, const QString& text);
+    // The mapping or the visible part of the desk changed: the rulers recompute.
+    void mappingChanged();
+    // The view's page changed: the object list is rebuilt.
+    void pageChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    ViewZoom::FitInput MakeFitInput() const;
+    void Message(int stringId);
+    void ShowZoomText(double zoom);
+    void SetStatus(int pane, const QString& text);
+    void EnsureOverlay();
+
+    CPondrelDoc* m_pDocument = nullptr;
+    CKxPartsContainer* m_pPage = nullptr;
+    std::unique_ptr<CKxEventDefine> m_pEvent;
+
+    unsigned m_deskColor = 0;
+    unsigned m_gridColor = 0;
+    unsigned m_guideColor = 0;
+    unsigned m_marginColor = 255;
+    int m_nGuidePenStyle = 0;
+    bool m_bContinueParts = false;
+    bool m_bGuideSnap = false;
+    int m_nUndoDepth = 1;
+    ViewGuides m_guides;
+    ViewGrid m_grid;
+    ViewZoom m_zoom;
+    int m_dpiX = 96;
+    int m_dpiY = 96;
+    bool m_bFixedResolution = false;
+    bool m_bRulerCentre = true;
+
+    RulerBar* m_pHorRuler = nullptr;
+    RulerBar* m_pVerRuler = nullptr;
+    QPoint m_lastCursor{-1000, -1000};
+    bool m_bMarkX = false;
+    bool m_bMarkY = false;
+
+    QImage m_backBuffer;
+    // Exclusive-or mask of the feedback drawn on client DCs: zero where nothing is shown.
+    QImage m_overlay;
+    bool m_bOverlayUsed = false;
+    int m_clickMode = 0;
+};

@@ -1,0 +1,292 @@
+#include "app/PondrelView.h"
+
+#include "edit/dialogs/GridDialog.h"
+#include "model/AppServices.h"
+#include "model/KxParts.h"
+#include "model/KxPartsContainer.h"
+#include "parts/KxBezierParts.h"
+#include "parts/KxFigParts.h"
+#include "parts/KxLineParts.h"
+#include "parts/KxPolyParts.h"
+#include "platform/archive/ArchiveObject.h"
+#include "platform/profile/Profile.h"
+
+#include <QScrollBar>
+
+#include <cstring>
+
+namespace {
+
+constexpr int kZoomInCommand = 32877;
+constexpr int kZoomOutCommand = 32878;
+
+RECT TruncRect(const DRect& r)
+{
+    return RECT{static_cast<LONG>(r.left), static_cast<LONG>(r.top), static_cast<LONG>(r.right),
+                static_cast<LONG>(r.bottom)};
+}
+
+// Whether part is of the registered class of that name or derived from it; false while no class of
+// that name exists.
+bool IsOfClass(const CKxParts* part, const char* className)
+{
+    const platform::ClassInfo* info = platform::FindClassByName(className, std::strlen(className));
+    return info && part->IsKindOf(*info);
+}
+
+} // namespace
+
+bool CPondrelView::ZoomIn(const DPoint* point)
+{
+    const ViewZoom::Step step = m_zoom.ZoomIn(MakeFitInput());
+    if (!step.changed) {
+        Message(step.messageId);
+        m_clickMode = 0;
+        return false;
+    }
+    UpdateScrollSizes(true, point);
+    viewport()->update();
+    return true;
+}
+
+bool CPondrelView::ZoomOut(const DPoint* point)
+{
+    const ViewZoom::Step step = m_zoom.ZoomOut(MakeFitInput());
+    if (!step.changed) {
+        Message(step.messageId);
+        m_clickMode = 0;
+        return false;
+    }
+    UpdateScrollSizes(true, point);
+    viewport()->update();
+    return true;
+}
+
+void CPondrelView::SetZoomPreset(int commandId)
+{
+    if (!m_zoom.SetZoomPreset(commandId))
+        return;
+    DPoint centre{0.0, 0.0};
+    if (m_pPage && !m_pPage->GetSelection().empty()) {
+        const DRect bounds = m_pPage->GetSelectionBounds();
+        centre = DPoint{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
+    }
+    UpdateScrollSizes(true, &centre);
+    viewport()->update();
+}
+
+void CPondrelView::SetZoomMode(int mode)
+{
+    if (!m_zoom.SetZoomMode(mode))
+        return;
+    UpdateScrollSizes(true, nullptr);
+    viewport()->update();
+}
+
+bool CPondrelView::OnCommand(int id)
+{
+    platform::Profile& profile = platform::AppProfile();
+    switch (id) {
+    case kZoomInCommand:
+        ZoomIn(nullptr);
+        return true;
+    case kZoomOutCommand:
+        ZoomOut(nullptr);
+        return true;
+    case ViewGuides::kShowGuidesCommand:
+        if (m_pPage) {
+            m_guides.ToggleGuides(TruncRect(GetViewPageRect()), profile);
+            viewport()->update();
+        }
+        return true;
+    case ViewGuides::kSnapGuidesCommand:
+        if (m_pPage) {
+            m_bGuideSnap = !m_bGuideSnap;
+            profile.WriteProfileInt("Config", "GuidelineUse", m_bGuideSnap ? 1 : 0);
+        }
+        return true;
+    case ViewGuides::kRemoveGuidesCommand:
+        if (m_pPage) {
+            m_guides.RemoveGuides(profile);
+            viewport()->update();
+        }
+        return true;
+    case ViewGrid::kShowGridCommand:
+        if (m_pPage) {
+            m_grid.ToggleShown(profile);
+            viewport()->update();
+        }
+        return true;
+    case ViewGrid::kSnapGridCommand:
+        if (m_pPage)
+            m_grid.ToggleSnap(profile);
+        return true;
+    case ViewGrid::kGridSettingsCommand:
+        if (m_pPage) {
+            CGridDialog dialog(this);
+            dialog.m_pitch = m_grid.DialogPitchMm();
+            dialog.m_snap = m_grid.snap ? 1 : 0;
+            dialog.m_show = m_grid.shown ? 1 : 0;
+            dialog.m_style = m_grid.DialogStyle();
+            if (dialog.exec() == QDialog::Accepted) {
+                m_grid.ApplyDialog(dialog.m_pitch, dialog.m_snap != 0, dialog.m_show != 0, dialog.m_style,
+                                   profile);
+                viewport()->update();
+            }
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CPondrelView::OnUpdateCommand(int id, bool* enabled, bool* checked)
+{
+    const bool page = m_pPage != nullptr;
+    *checked = false;
+    switch (id) {
+    case ViewGuides::kShowGuidesCommand:
+        *enabled = page;
+        *checked = m_guides.HasGuides();
+        return true;
+    case ViewGuides::kSnapGuidesCommand:
+        *enabled = page;
+        *checked = m_bGuideSnap;
+        return true;
+    case ViewGuides::kRemoveGuidesCommand:
+        *enabled = page && m_guides.HasGuides();
+        return true;
+    case ViewGrid::kShowGridCommand:
+        *enabled = page;
+        *checked = m_grid.shown;
+        return true;
+    case ViewGrid::kSnapGridCommand:
+        *enabled = page;
+        *checked = m_grid.snap;
+        return true;
+    case ViewGrid::kGridSettingsCommand:
+        *enabled = page;
+        return true;
+    case kZoomInCommand:
+    case kZoomOutCommand:
+        *enabled = true;
+        return true;
+    case kPropertiesCommand:
+        *enabled = CheckSelectionCount(-1) && !SelectionHasLockedPart();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CPondrelView::IsSelected(const CKxParts* part) const
+{
+    return m_pPage && m_pPage->IsSelected(part);
+}
+
+bool CPondrelView::CheckSelectionCount(int n) const
+{
+    if (!m_pPage)
+        return false;
+    const auto count = static_cast<int>(m_pPage->GetSelection().size());
+    return n < 0 ? count == 1 : count > n;
+}
+
+bool CPondrelView::SelectionHasLockedPart() const
+{
+    if (!m_pPage)
+        return false;
+    for (const CKxParts* part : m_pPage->GetSelection()) {
+        if (part->IsLocked())
+            return true;
+    }
+    return false;
+}
+
+bool CPondrelView::SelectionHasExclusivePart() const
+{
+    if (!m_pPage)
+        return false;
+    for (const CKxParts* part : m_pPage->GetSelection()) {
+        if (part->IsExclusiveSelection())
+            return true;
+    }
+    return false;
+}
+
+bool CPondrelView::SelectionHasLineParts() const
+{
+    if (!m_pPage)
+        return false;
+    for (CKxParts* part : m_pPage->GetSelection()) {
+        if (part->IsLocked())
+            continue;
+        if (dynamic_cast<CKxPolyParts*>(part) || dynamic_cast<CKxBezierParts*>(part) ||
+            dynamic_cast<CKxLineParts*>(part) || dynamic_cast<CKxFigParts*>(part))
+            return true;
+    }
+    return false;
+}
+
+bool CPondrelView::SelectionHasEditableText(bool text, bool art, bool refuseMode2, bool refuseMode1) const
+{
+    if (!m_pPage)
+        return false;
+    bool counted = false;
+    for (CKxParts* part : m_pPage->GetSelection()) {
+        if (part->IsLocked())
+            continue;
+        if (IsOfClass(part, "CPondrelTextParts")) {
+            if (!text)
+                continue;
+            counted = true;
+            // The text mode is the first field of the part's text layout, read through its attributes
+            // once text parts exist; until then no part has one.
+            (void)refuseMode2;
+            (void)refuseMode1;
+        } else if (art && IsOfClass(part, "CKxArtTextParts")) {
+            return true;
+        }
+    }
+    return counted;
+}
+
+void CPondrelView::DeselectAll()
+{
+    if (!m_pPage)
+        return;
+    const CKxPartList selection = m_pPage->GetSelection();
+    for (CKxParts* part : selection) {
+        m_pPage->Deselect(part);
+        part->Invalidate(m_pEvent.get(), true);
+    }
+    GetAppServices().RebuildObjectList(m_pPage);
+}
+
+void CPondrelView::ClearSelection()
+{
+    if (!m_pPage)
+        return;
+    const CKxPartList selection = m_pPage->GetSelection();
+    for (CKxParts* part : selection)
+        part->Invalidate(m_pEvent.get(), true);
+    for (CKxParts* part : selection)
+        m_pPage->Deselect(part);
+    GetAppServices().RebuildObjectList(m_pPage);
+}
+
+void CPondrelView::UpdateStatusText()
+{
+    // Calendar parts report their month once they exist.
+    SetStatus(kCalendarPane, QString());
+    if (!m_pPage || m_pPage->GetSelection().empty()) {
+        SetStatus(kSelectionPane, QString());
+        return;
+    }
+    const DRect bounds = m_pPage->GetSelectionBounds();
+    const RECT page = TruncRect(GetViewPageRect());
+    SetStatus(kSelectionPane,
+              QString::asprintf("(%.1f, %.1f) 幅 =%.1f, 高さ =%.1f ", (bounds.left - page.left) / 10.0,
+                                (bounds.top - page.top) / 10.0, (bounds.right - bounds.left) / 10.0,
+                                (bounds.bottom - bounds.top) / 10.0));
+}

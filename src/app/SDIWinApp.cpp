@@ -1,0 +1,148 @@
+#include "app/SDIWinApp.h"
+
+#include "app/SDIDocTemplate.h"
+#include "app/SDIFrameWnd.h"
+#include "model/DocumentBase.h"
+#include "platform/profile/Profile.h"
+
+#include <QMessageBox>
+#include <QWidget>
+
+CSDIWinApp::CSDIWinApp() = default;
+
+CSDIWinApp::~CSDIWinApp() = default;
+
+void CSDIWinApp::AddDocTemplate(std::unique_ptr<CSDIDocTemplate> docTemplate)
+{
+    if (docTemplate)
+        m_templates.push_back(std::move(docTemplate));
+}
+
+CSDIDocTemplate* CSDIWinApp::GetFirstTemplate() const
+{
+    return m_templates.empty() ? nullptr : m_templates.front().get();
+}
+
+CSDIDocTemplate* CSDIWinApp::FindTemplateByView(const QWidget* view) const
+{
+    for (const auto& docTemplate : m_templates) {
+        if (docTemplate->m_pView == view)
+            return docTemplate.get();
+    }
+    return nullptr;
+}
+
+CSDIDocTemplate* CSDIWinApp::FindTemplateByViewClass(const QMetaObject* viewClass) const
+{
+    if (!viewClass)
+        return nullptr;
+    for (const auto& docTemplate : m_templates) {
+        if (docTemplate->m_pView && docTemplate->m_pView->metaObject()->inherits(viewClass))
+            return docTemplate.get();
+    }
+    return nullptr;
+}
+
+std::string CSDIWinApp::GetDocumentTitle() const
+{
+    return m_pDocument ? m_pDocument->GetTitle() : std::string();
+}
+
+void CSDIWinApp::UpdateFrameTitle()
+{
+    if (m_pMainWnd)
+        m_pMainWnd->UpdateFrameTitle(QString::fromStdString(GetDocumentTitle()));
+}
+
+DocumentBase* CSDIWinApp::EnsureDocument()
+{
+    if (!m_pDocument)
+        m_pDocument = CreateDocument();
+    return m_pDocument.get();
+}
+
+bool CSDIWinApp::EnsureFrame()
+{
+    if (m_pMainWnd)
+        return true;
+    m_pMainWnd = CreateFrame();
+    if (!m_pMainWnd || !m_pMainWnd->OnCreateClient(*this)) {
+        m_pMainWnd.reset();
+        return false;
+    }
+    OnFrameCreated();
+    return true;
+}
+
+void CSDIWinApp::DestroyFrameAndDocument()
+{
+    m_pMainWnd.reset();
+    m_pDocument.reset();
+}
+
+bool CSDIWinApp::SaveModified()
+{
+    DocumentBase* document = m_pDocument.get();
+    if (!document || !document->IsModified())
+        return true;
+    switch (AskSaveChanges(QString::fromStdString(document->GetTitle()))) {
+    case 1:
+        return document->DoSave(document->GetPathName());
+    case 0:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int CSDIWinApp::AskSaveChanges(const QString& documentName)
+{
+    const auto answer =
+        QMessageBox::question(m_pMainWnd.get(), m_pMainWnd ? m_pMainWnd->GetAppTitle() : QString(),
+                              QStringLiteral("%1 への変更を保存しますか?").arg(documentName),
+                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    return answer == QMessageBox::Yes ? 1 : answer == QMessageBox::No ? 0 : -1;
+}
+
+DocumentBase* CSDIWinApp::OpenDocumentFile(const std::string& path)
+{
+    DocumentBase* document = EnsureDocument();
+    if (!document || !SaveModified() || !EnsureFrame())
+        return nullptr;
+    if (!document->OnOpenDocument(path))
+        return nullptr;
+    document->SetPathName(path, true);
+    UpdateFrameTitle();
+    m_pMainWnd->show();
+    return document;
+}
+
+DocumentBase* CSDIWinApp::OpenNewDocument()
+{
+    DocumentBase* document = EnsureDocument();
+    if (!document || !SaveModified() || !EnsureFrame())
+        return nullptr;
+    if (!document->OnNewDocument())
+        return nullptr;
+    if (CSDIDocTemplate* first = GetFirstTemplate())
+        first->SetDefaultTitle(*document);
+    UpdateFrameTitle();
+    m_pMainWnd->show();
+    return document;
+}
+
+void CSDIWinApp::AddToRecentFileList(const std::string& path)
+{
+    m_recentFiles.Add(QString::fromStdString(path));
+}
+
+void CSDIWinApp::LoadStdProfileSettings()
+{
+    m_recentFiles.Load(platform::AppProfile());
+}
+
+void CSDIWinApp::SaveStdProfileSettings()
+{
+    m_recentFiles.Save(platform::AppProfile());
+    platform::AppProfile().Flush();
+}

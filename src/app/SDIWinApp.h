@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/profile/RecentFileList.h"
+
+#include <QObject>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CSDIDocTemplate;
+class CSDIFrameWnd;
+class DocumentBase;
+class QWidget;
+struct QMetaObject;
+
+// The application of a single document shown in one frame through several views: the document
+// templates with lookups by view, the one document and the one frame, the framework's roads to a
+// new or opened document, and the recent-file list.
+class CSDIWinApp : public QObject
+{
+    Q_OBJECT
+public:
+    CSDIWinApp();
+    ~CSDIWinApp() override;
+
+    void AddDocTemplate(std::unique_ptr<CSDIDocTemplate> docTemplate);
+    const std::vector<std::unique_ptr<CSDIDocTemplate>>& GetTemplates() const { return m_templates; }
+    CSDIDocTemplate* GetFirstTemplate() const;
+    // The first template whose view is view; null when none is.
+    CSDIDocTemplate* FindTemplateByView(const QWidget* view) const;
+    // The first template whose view is of viewClass or a class derived from it.
+    CSDIDocTemplate* FindTemplateByViewClass(const QMetaObject* viewClass) const;
+
+    CSDIFrameWnd* GetMainWnd() const { return m_pMainWnd.get(); }
+    DocumentBase* GetDocument() const { return m_pDocument.get(); }
+    std::string GetDocumentTitle() const;
+    // The frame's caption follows the document's title.
+    void UpdateFrameTitle();
+
+    // The framework's open: the open document may be saved first, the frame is made when there is
+    // none, the document reads the file and takes its path (the recent files hear of it). Null when
+    // the file could not be opened; the document that was open stays.
+    virtual DocumentBase* OpenDocumentFile(const std::string& path);
+    // The framework's new document with its untitled name; null when it could not be made.
+    DocumentBase* OpenNewDocument();
+    virtual void AddToRecentFileList(const std::string& path);
+    platform::RecentFileList& GetRecentFileList() { return m_recentFiles; }
+    void LoadStdProfileSettings();
+    void SaveStdProfileSettings();
+
+protected:
+    // The program's document and frame classes.
+    virtual std::unique_ptr<DocumentBase> CreateDocument() = 0;
+    virtual std::unique_ptr<CSDIFrameWnd> CreateFrame() = 0;
+    // The frame was made and holds its views.
+    virtual void OnFrameCreated() {}
+    // Before the open document is replaced: false keeps it (the user cancelled).
+    virtual bool SaveModified();
+    // Asks whether to save changes of the named document: 1 yes, 0 no, -1 cancel.
+    virtual int AskSaveChanges(const QString& documentName);
+
+    // The document and the frame, made the first time they are needed.
+    DocumentBase* EnsureDocument();
+    bool EnsureFrame();
+    // The frame and the document go (before the application ends).
+    void DestroyFrameAndDocument();
+
+private:
+    std::vector<std::unique_ptr<CSDIDocTemplate>> m_templates;
+    std::unique_ptr<DocumentBase> m_pDocument;
+    std::unique_ptr<CSDIFrameWnd> m_pMainWnd;
+    platform::RecentFileList m_recentFiles;
+};

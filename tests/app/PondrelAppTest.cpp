@@ -1,0 +1,292 @@
+#include "app/SDIFrameWnd.h"
+#include "app/WaitDlg.h"
+#include "model/ChildDoc.h"
+#include "model/KxPartsContainer.h"
+#include "model/KxRectParts.h"
+#include "model/PondrelDoc.h"
+#include "platform/archive/Archive.h"
+#include "platform/files/Files.h"
+#include "support/AppTestSupport.h"
+#include "support/RecordingAppServices.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+using apptest::AppTest;
+
+// The bytes of a two-sheet document with parts, as this program writes it.
+QByteArray SavedDocument()
+{
+    RecordingAppServices services;
+    services.mainWindow = false;
+    CPondrelDoc doc;
+    NewDocumentPaper paper;
+    paper.form.m_dSheetWidth = 2100.0;
+    paper.form.m_dSheetHeight = 2970.0;
+    services.newDocumentPaper = &paper;
+    doc.OnNewDocument();
+    services.sheets.InsertSheet(1, "second");
+    doc.GetPage(0)->AddPart(new CKxRectParts);
+    platform::Archive ar;
+    doc.Serialize(ar);
+    return ar.bytes();
+}
+
+// The commands that reach the frame.
+struct CommandRecorder
+{
+    explicit CommandRecorder(CSDIFrameWnd* frame)
+    {
+        QObject::connect(frame, &CSDIFrameWnd::commandReceived, frame, [this](int id) { ids.push_back(id); });
+    }
+    std::vector<int> ids;
+};
+
+void RunEventLoopOnce()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+TEST_F(AppTest, AStartWithoutAFilePostsTheOpeningDialogOnce)
+{
+    auto app = MakeApp();
+    ASSERT_TRUE(app->InitInstance({}));
+    EXPECT_EQ(app->GetPendingCommand(), CPondrelApp::kOpeningDialogCommand);
+    EXPECT_FALSE(app->IsStartingUp());
+    CSDIFrameWnd* frame = app->GetMainWnd();
+    ASSERT_NE(frame, nullptr);
+    CommandRecorder commands(frame);
+    RunEventLoopOnce();
+    RunEventLoopOnce();
+    EXPECT_EQ(commands.ids, std::vector<int>{32911});
+    EXPECT_EQ(app->GetPendingCommand(), 0);
+    EXPECT_EQ(app->GetDocument()->GetTitle(), "無題 ");
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("無題  - ペルノバ２"));
+    EXPECT_TRUE(app->messages.empty());
+    app->ExitInstance();
+}
+
+TEST_F(AppTest, AFileOnTheCommandLineOpensByItsExtension)
+{
+    const QByteArray bytes = SavedDocument();
+    struct Case
+    {
+        const char* name;
+        bool keepsPath;     // a ".pv2" keeps its path and title; the others become untitled
+        bool inRecentFiles; // templates are not remembered
+    };
+    for (const Case& c : {Case{"doc.pv2", true, true}, Case{"old.pv1", false, true},
+                          Case{"card.pvt", false, false}, Case{"Upper.PV2", true, true}}) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Path(c.name);
+        WriteFile(path, bytes);
+        platform::AppProfile().DeleteProfileValue("Recent File List", "File1");
+        auto app = MakeApp();
+        ASSERT_TRUE(app->InitInstance({QString::fromStdString(path)}));
+        EXPECT_EQ(app->GetPendingCommand(), 0);
+        CommandRecorder commands(app->GetMainWnd());
+        RunEventLoopOnce();
+        EXPECT_TRUE(commands.ids.empty());
+
+        CPondrelDoc* doc = app->GetCurrentDocument();
+        EXPECT_EQ(app->GetSheetStore().GetSheetCount(), 2);
+        EXPECT_EQ(doc->GetPage(0)->GetParts().size(), 1u);
+        EXPECT_FALSE(doc->IsModified());
+        const std::string title = c.keepsPath ? path : "無題 ";
+        EXPECT_EQ(doc->GetTitle(), title);
+        EXPECT_EQ(doc->GetPathName(), c.keepsPath ? path : "");
+        EXPECT_EQ(app->GetMainWnd()->windowTitle(),
+                  QString::fromStdString(title) + QStringLiteral(" - ペルノバ２"));
+        EXPECT_TRUE(app->messages.empty());
+
+        app->ExitInstance();
+        app.reset();
+        platform::AppProfile().Flush();
+        platform::Profile written(iniPath);
+        EXPECT_EQ(written.GetProfileText("Recent File List", "File1").toStdString(),
+                  c.inRecentFiles ? path : "");
+    }
+}
+
+TEST_F(AppTest, ADamagedFileOnTheCommandLineEndsTheStartWithItsMessage)
+{
+    QByteArray bytes = SavedDocument();
+    bytes[4] = 'X';
+    const std::string path = Path("foreign.pv2");
+    WriteFile(path, bytes);
+    auto app = MakeApp();
+    EXPECT_FALSE(app->InitInstance({QString::fromStdString(path)}));
+    ASSERT_EQ(app->messages.size(), 1u);
+    EXPECT_EQ(app->messages[0], QStringLiteral("「ペルノバ２」のファイルでないか、ファイルが壊れています。"));
+    EXPECT_EQ(app->GetWaitDlg(), nullptr);
+    EXPECT_EQ(app->GetLoadVersion(), 512);
+}
+
+TEST_F(AppTest, FoldersFallBackALevelWhenOneCannotBeMade)
+{
+    const std::string data = home + "/.local/share";
+    const std::string docs = home + "/Documents";
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> blockers; // regular files where folders would go
+        std::string work, user, border;
+    };
+    const std::string title = "ペルノバ２";
+    const std::vector<Case> cases = {
+        {"nothing in the way",
+         {},
+         data + "/TORVEL/" + title,
+         docs + "/TORVEL/" + title,
+         docs + "/TORVEL/" + title + "/Border"},
+        {"company folders blocked",
+         {data + "/TORVEL", docs + "/TORVEL"},
+         programFolder,
+         docs + "/" + title,
+         docs + "/" + title + "/Border"},
+        {"title folders blocked",
+         {data + "/TORVEL/" + title, docs + "/TORVEL/" + title},
+         programFolder,
+         docs + "/TORVEL",
+         docs + "/TORVEL/Border"},
+        {"border blocked",
+         {docs + "/TORVEL/" + title + "/Border"},
+         data + "/TORVEL/" + title,
+         docs + "/TORVEL/" + title,
+         docs + "/TORVEL/" + title},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(QString::fromStdString(home)).removeRecursively();
+        QDir().mkpath(QString::fromStdString(home));
+        for (const std::string& blocker : c.blockers) {
+            QDir().mkpath(QString::fromStdString(blocker.substr(0, blocker.rfind('/'))));
+            WriteFile(blocker, "x");
+        }
+        auto app = MakeApp();
+        app->InitWorkFolder();
+        app->InitUserFolders();
+        EXPECT_EQ(app->GetWorkFolder(), c.work);
+        EXPECT_EQ(app->GetUserFolder(), c.user);
+        EXPECT_EQ(app->GetBorderFolder(), c.border);
+        EXPECT_TRUE(platform::DirectoryExists(c.user));
+    }
+}
+
+TEST_F(AppTest, ShippedFilesAreCopiedOnceIntoTheUserFolder)
+{
+    WriteFile(programFolder + "/USER.SFT", "shipped");
+    auto app = MakeApp();
+    app->InitUserFolders();
+    const std::string user = app->GetUserFolder();
+    EXPECT_FALSE(app->InstallSampleDocument()); // in neither folder
+
+    WriteFile(programFolder + "/sample2010.pv1", "sample");
+    EXPECT_TRUE(app->InstallUserSettingsFile());
+    EXPECT_TRUE(app->InstallSampleDocument());
+    std::string text;
+    ASSERT_TRUE(platform::ReadWholeFile(user + "/USER.SFT", text));
+    EXPECT_EQ(text, "shipped");
+    ASSERT_TRUE(platform::ReadWholeFile(user + "/sample2010.pv1", text));
+    EXPECT_EQ(text, "sample");
+
+    // The user's own copies are never overwritten.
+    WriteFile(user + "/USER.SFT", "mine");
+    WriteFile(user + "/sample2010.pv1", "edited");
+    EXPECT_TRUE(app->InstallUserSettingsFile());
+    EXPECT_TRUE(app->InstallSampleDocument());
+    ASSERT_TRUE(platform::ReadWholeFile(user + "/USER.SFT", text));
+    EXPECT_EQ(text, "mine");
+    ASSERT_TRUE(platform::ReadWholeFile(user + "/sample2010.pv1", text));
+    EXPECT_EQ(text, "edited");
+}
+
+TEST_F(AppTest, TheColourPatternSelectsAScheme)
+{
+    struct Case
+    {
+        int stored;
+        unsigned desk;
+        unsigned ruler;
+    };
+    // RGB values as COLORREF: red in the low byte.
+    for (const Case c :
+         {Case{0, 0x984E00, 0xD8D8D8}, Case{3, 0xDEA58C, 0xFFDCBE}, Case{4, 0x984E00, 0xFFDCBE},
+          Case{5, 0x984E00, 0xD8D8D8}, Case{-1, 0x984E00, 0xD8D8D8}}) {
+        SCOPED_TRACE(c.stored);
+        platform::AppProfile().WriteProfileInt("Config", "ColorPattern", c.stored);
+        auto app = MakeApp();
+        app->LoadColorPattern(-1);
+        EXPECT_EQ(app->GetColorScheme()[0], c.desk);
+        EXPECT_EQ(app->GetColorScheme()[1], 0xD0D0D0u);
+        EXPECT_EQ(app->GetColorScheme()[2], 0xFF0000u);
+        EXPECT_EQ(app->GetColorScheme()[3], c.ruler);
+        EXPECT_EQ(app->GetDeskColor(), c.desk);
+    }
+}
+
+TEST_F(AppTest, AScreenBelowSixteenBitsRefusesToStart)
+{
+    for (int depth : {15, 16}) {
+        SCOPED_TRACE(depth);
+        auto app = MakeApp();
+        app->screenDepth = depth;
+        EXPECT_EQ(app->InitInstance({}), depth >= 16);
+        EXPECT_EQ(app->messages.size(), depth >= 16 ? 0u : 1u);
+        if (depth < 16)
+            EXPECT_TRUE(app->messages[0].startsWith(QStringLiteral("このアプリケーションを動作させるには")));
+        app->ExitInstance();
+    }
+}
+
+TEST_F(AppTest, TheWaitBoxShowsTheLoadingMessageUntilItIsRemoved)
+{
+    auto app = MakeApp();
+    ASSERT_TRUE(app->InitInstance({}));
+    app->BeginWaitBox("\xbc\xb0\xc4\x82\xf0\x93\xc7\x8d\x9e\x82\xdd\x92\x86\x82\xc5\x82\xb7.");
+    CWaitDlg* box = app->GetWaitDlg();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("しばらくおまちください"));
+    EXPECT_EQ(box->GetMessage(), QStringLiteral("ｼｰﾄを読込み中です."));
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_FALSE(box->isModal());
+    app->EndWaitBox();
+    EXPECT_EQ(app->GetWaitDlg(), nullptr);
+    app->ExitInstance();
+}
+
+TEST(CommandLineInfoTest, FlagsAndTheFile)
+{
+    struct Case
+    {
+        QStringList arguments;
+        CommandLineInfo::ShellCommand command;
+        std::string file, printer, driver, port;
+    };
+    const std::vector<Case> cases = {
+        {{}, CommandLineInfo::FileNew, "", "", "", ""},
+        {{"--test-quit"}, CommandLineInfo::FileNew, "", "", "", ""},
+        {{"/home/u/card.pv2"}, CommandLineInfo::FileOpen, "/home/u/card.pv2", "", "", ""},
+        {{"/P", "card.pv2"}, CommandLineInfo::FilePrint, "card.pv2", "", "", ""},
+        {{"-pt", "card.pv2", "Printer", "Driver", "Port"},
+         CommandLineInfo::FilePrintTo,
+         "card.pv2",
+         "Printer",
+         "Driver",
+         "Port"},
+        {{"/p"}, CommandLineInfo::FileNew, "", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const CommandLineInfo info = CommandLineInfo::Parse(c.arguments);
+        EXPECT_EQ(info.shellCommand, c.command);
+        EXPECT_EQ(info.fileName, c.file);
+        EXPECT_EQ(info.printerName, c.printer);
+        EXPECT_EQ(info.driverName, c.driver);
+        EXPECT_EQ(info.portName, c.port);
+    }
+}
+
+} // namespace

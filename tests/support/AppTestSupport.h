@@ -1,0 +1,102 @@
+#pragma once
+
+#include "app/PondrelApp.h"
+#include "platform/profile/Profile.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace apptest {
+
+// The application with its message boxes recorded instead of shown and a screen depth of the test's
+// choosing.
+class TestApp : public CPondrelApp
+{
+public:
+    int DoMessageBox(const QString& text, QMessageBox::Icon) override
+    {
+        messages.push_back(text);
+        return QMessageBox::Ok;
+    }
+    int GetScreenDepth() const override { return screenDepth; }
+
+    std::vector<QString> messages;
+    int screenDepth = 32;
+};
+
+// A home, data, documents and configuration folder of its own, a profile in it, and a program folder
+// with the shipped files the start-up copies.
+class AppTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_root.isValid());
+        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
+            const char* value = std::getenv(name);
+            m_saved.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
+        }
+        home = Path("home");
+        QDir().mkpath(QString::fromStdString(home));
+        QDir().mkpath(QString::fromStdString(Path("config")));
+        setenv("HOME", home.c_str(), 1);
+        unsetenv("XDG_DATA_HOME");
+        setenv("XDG_CONFIG_HOME", Path("config").c_str(), 1);
+        m_previousDir = QDir::currentPath();
+        iniPath = m_root.filePath("profile.ini");
+        platform::SetAppProfile(std::make_unique<platform::Profile>(iniPath));
+        programFolder = Path("program");
+        QDir().mkpath(QString::fromStdString(programFolder));
+    }
+    void TearDown() override
+    {
+        QDir::setCurrent(m_previousDir);
+        for (const auto& [name, value] : m_saved) {
+            if (value)
+                setenv(name, value->c_str(), 1);
+            else
+                unsetenv(name);
+        }
+    }
+
+    std::string Path(const std::string& name) const
+    {
+        return m_root.filePath(QString::fromStdString(name)).toStdString();
+    }
+
+    static void WriteFile(const std::string& path, const QByteArray& bytes)
+    {
+        QFile file(QString::fromStdString(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+
+    std::unique_ptr<TestApp> MakeApp()
+    {
+        auto app = std::make_unique<TestApp>();
+        app->SetProgramFolder(programFolder);
+        return app;
+    }
+
+    std::string home;
+    std::string programFolder;
+    QString iniPath;
+
+private:
+    QTemporaryDir m_root;
+    QString m_previousDir;
+    std::vector<std::pair<const char*, std::optional<std::string>>> m_saved;
+};
+
+} // namespace apptest
