@@ -235,8 +235,9 @@ TEST_F(AppTest, AScreenBelowSixteenBitsRefusesToStart)
         app->screenDepth = depth;
         EXPECT_EQ(app->InitInstance({}), depth >= 16);
         EXPECT_EQ(app->messages.size(), depth >= 16 ? 0u : 1u);
-        if (depth < 16)
+        if (depth < 16) {
             EXPECT_TRUE(app->messages[0].startsWith(QStringLiteral("このアプリケーションを動作させるには")));
+        }
         app->ExitInstance();
     }
 }
