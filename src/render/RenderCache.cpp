@@ -90,6 +90,9 @@ bool Render(platform::DeviceContext& dc, const RenderCacheRequest& request, cons
         if (!memory.CreateCompatibleDC(&dc) || !bitmap.CreateCompatibleBitmap(&dc, width, bandRows))
             throw platform::UserException("off-screen bitmap cannot be made");
         memory.SelectObject(bitmap);
+        // The mask keeps only pixels that come out the same over white and over black, so a partly
+        // covered edge pixel would vanish: thin lines would break up. Every pixel is covered or not.
+        memory.SetAntialiasing(false);
         memory.SetMapMode(MM_ANISOTROPIC);
         memory.SetViewportOrg(0, -firstRow);
         memory.SetWindowExt(boxWidth, boxHeight);

@@ -228,3 +228,30 @@ TEST_F(LinePartsDraw, ApplyGammaLeavesColoursAloneAtOneAndCorrectsEachByteOtherw
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LinePartsDraw, TransparentHairlinesStayWholeOffScreen)
+{
+    // A slanting one-pixel line: every column it crosses must keep a tinted pixel.
+    auto line = std::make_unique<CKxLineParts>();
+    line->AddPoint(0, 10);
+    line->MoveHandle(nullptr, 1, 200, 37);
+    LINE_STYLE style = line->GetLineStyle();
+    style.width = 0;
+    style.color = RGB(0, 0, 0);
+    line->SetAttribute(KXATTR_LINE, &style, nullptr);
+    line->SetTransparency(20);
+    Target target;
+    line->Draw(target.dc, nullptr);
+    int gaps = 0;
+    for (int x = 2; x < 198; ++x) {
+        bool tinted = false;
+        for (int y = 0; y < 60; ++y)
+            tinted = tinted || qRed(target.At(x, y)) < 128;
+        gaps += tinted ? 0 : 1;
+    }
+    EXPECT_EQ(gaps, 0);
+}
+
+} // namespace
