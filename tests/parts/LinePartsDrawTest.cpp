@@ -227,10 +227,6 @@ TEST_F(LinePartsDraw, ApplyGammaLeavesColoursAloneAtOneAndCorrectsEachByteOtherw
     }
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(LinePartsDraw, TransparentHairlinesStayWholeOffScreen)
 {
     // A slanting one-pixel line: every column it crosses must keep a tinted pixel.
