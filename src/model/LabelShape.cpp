@@ -1,22 +1,31 @@
 #include "model/LabelShape.h"
 
+#include <algorithm>
+#include <climits>
+
+int SaturateToInt(std::int64_t v)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
+}
+
 RECT LabelCircleSquare(int left, int top, int right, int bottom)
 {
-    const int width = right - left;
-    const int height = bottom - top;
+    const std::int64_t width = std::int64_t{right} - left;
+    const std::int64_t height = std::int64_t{bottom} - top;
     if (height < width) {
-        const int d = (width - height) / 2;
-        return RECT{left, top - d, right, bottom + d};
+        const std::int64_t d = (width - height) / 2;
+        return RECT{left, SaturateToInt(top - d), right, SaturateToInt(bottom + d)};
     }
-    const int d = (height - width) / 2;
-    return RECT{left - d, top, right + d, bottom};
+    const std::int64_t d = (height - width) / 2;
+    return RECT{SaturateToInt(left - d), top, SaturateToInt(right + d), bottom};
 }
 
 RECT CentredLabelRect(int width, int height)
 {
     const int left = -(width / 2);
     const int top = -(height / 2);
-    return RECT{left, top, left + width, top + height};
+    return RECT{left, top, SaturateToInt(std::int64_t{left} + width),
+                SaturateToInt(std::int64_t{top} + height)};
 }
 
 LabelRecordInfo MakeLabelRecordInfo(const FORMDATA_FIXED& record)

@@ -29,6 +29,9 @@ inline bool IsEllipticLabelShape(int shape)
     return shape == LABEL_SHAPE_ELLIPSE || shape == LABEL_SHAPE_DISC;
 }
 
+// Integer arithmetic on sizes read from files saturates instead of overflowing.
+int SaturateToInt(std::int64_t v);
+
 // The square of the circle that cuts a shape-8 label: the circle's diameter is the longer side and
 // its centre the rectangle's.
 RECT LabelCircleSquare(int left, int top, int right, int bottom);

@@ -5,6 +5,7 @@
 #include "platform/gdi/DeviceContext.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace {
@@ -42,10 +43,10 @@ RECT ToDevice(const platform::DeviceContext& dc, RECT r)
 
 void GrowRect(RECT& r, int dx, int dy)
 {
-    r.left -= dx;
-    r.right += dx;
-    r.top -= dy;
-    r.bottom += dy;
+    r.left = SaturateToInt(std::int64_t{r.left} - dx);
+    r.right = SaturateToInt(std::int64_t{r.right} + dx);
+    r.top = SaturateToInt(std::int64_t{r.top} - dy);
+    r.bottom = SaturateToInt(std::int64_t{r.bottom} + dy);
 }
 
 RECT TruncRect(const DRect& r)
@@ -58,7 +59,14 @@ RECT CentredRectOfDoubles(double width, double height)
 {
     const int left = TruncToInt(width * -0.5);
     const int top = TruncToInt(height * -0.5);
-    return RECT{left, top, left + TruncToInt(width), top + TruncToInt(height)};
+    return RECT{left, top, SaturateToInt(std::int64_t{left} + TruncToInt(width)),
+                SaturateToInt(std::int64_t{top} + TruncToInt(height))};
+}
+
+// A fifth of the span from a to b: the corner ellipse of a rounded label.
+int Fifth(int a, int b)
+{
+    return SaturateToInt((std::int64_t{b} - a) / 5);
 }
 
 // The outline region of a shape over a device rectangle.
@@ -71,8 +79,8 @@ platform::Region ShapeRegion(int shape, const RECT& r)
         region.CreateEllipticRgnIndirect(r);
         break;
     case LABEL_SHAPE_ROUND_RECT:
-        region.CreateRoundRectRgn(r.left, r.top, r.right, r.bottom, (r.right - r.left) / 5,
-                                  (r.bottom - r.top) / 5);
+        region.CreateRoundRectRgn(r.left, r.top, r.right, r.bottom, Fifth(r.left, r.right),
+                                  Fifth(r.top, r.bottom));
         break;
     case LABEL_SHAPE_CIRCLE_CUT: {
         platform::Region box;
@@ -102,13 +110,10 @@ bool CutHole(platform::Region& rgn, const RECT& hole)
 RECT DecoHoleRect(const platform::DeviceContext& dc, const FORMDATA_DECO& deco, int width, int height,
                   SIZE shrink)
 {
-    RECT hole{TruncToInt(deco.x1), TruncToInt(deco.y1), TruncToInt(deco.x2), TruncToInt(deco.y2)};
-    const int dx = -(width / 2);
-    const int dy = -(height / 2);
-    hole.left += dx;
-    hole.right += dx;
-    hole.top += dy;
-    hole.bottom += dy;
+    const std::int64_t dx = -(width / 2);
+    const std::int64_t dy = -(height / 2);
+    RECT hole{SaturateToInt(TruncToInt(deco.x1) + dx), SaturateToInt(TruncToInt(deco.y1) + dy),
+              SaturateToInt(TruncToInt(deco.x2) + dx), SaturateToInt(TruncToInt(deco.y2) + dy)};
     hole = ToDevice(dc, hole);
     GrowRect(hole, -shrink.cx, -shrink.cy);
     return hole;
@@ -167,15 +172,15 @@ template <class Visit> void ForEachSheetLabel(const CFormData& form, Visit&& vis
 // A rectangle at (x, y) of the size, snapped to whole device pixels (through device units and back).
 RECT SnapToDevice(const platform::DeviceContext& dc, int left, int top, int width, int height)
 {
-    RECT r{left, top, left + width, top + height};
+    RECT r{left, top, SaturateToInt(std::int64_t{left} + width), SaturateToInt(std::int64_t{top} + height)};
     dc.LPtoDP(&r);
     dc.DPtoLP(&r);
     return NormalizedRect(r);
 }
 
-int RoundUpEven(int v)
+int RoundUpEven(std::int64_t v)
 {
-    return v + v % 2;
+    return SaturateToInt(v + v % 2);
 }
 
 int RoundDownEven(int v)
@@ -205,7 +210,7 @@ void CPondrelDoc::DrawLabelShape(platform::DeviceContext& dc, int left, int top,
         return;
     case LABEL_SHAPE_ROUND_RECT: {
         const platform::Brush oldBrush = dc.SelectObject(BrushOrNull(brush));
-        dc.RoundRect(left, top, right, bottom, (right - left) / 5, (bottom - top) / 5);
+        dc.RoundRect(left, top, right, bottom, Fifth(left, right), Fifth(top, bottom));
         dc.SelectObject(oldBrush);
         return;
     }
@@ -235,8 +240,10 @@ void CPondrelDoc::DrawLabelShape(platform::DeviceContext& dc, int left, int top,
     }
     const platform::Brush oldBrush = dc.SelectObject(BrushOrNull(brush));
     if (dotted) {
-        const int ly = std::min((bottom - top) / 3, kCornerMarkLength);
-        const int lx = std::min((right - left) / 3, kCornerMarkLength);
+        const int ly =
+            static_cast<int>(std::min<std::int64_t>((std::int64_t{bottom} - top) / 3, kCornerMarkLength));
+        const int lx =
+            static_cast<int>(std::min<std::int64_t>((std::int64_t{right} - left) / 3, kCornerMarkLength));
         const POINT strokes[8][2] = {
             {{left, top}, {left, top + ly}},         {{left, top}, {left + lx, top}},
             {{right, top}, {right, top + ly}},       {{right, top}, {right - lx, top}},
@@ -425,8 +432,8 @@ void CPondrelDoc::SetSheetLabelClip(platform::DeviceContext& dc, CKxPartsContain
 
     const RECT snapped =
         SnapToDevice(dc, TruncToInt(x), TruncToInt(y), TruncToInt(width), TruncToInt(height));
-    const int w = RoundUpEven(snapped.right - snapped.left);
-    const int h = RoundUpEven(snapped.bottom - snapped.top);
+    const int w = RoundUpEven(std::int64_t{snapped.right} - snapped.left);
+    const int h = RoundUpEven(std::int64_t{snapped.bottom} - snapped.top);
     const DPoint position{static_cast<double>(snapped.left), static_cast<double>(snapped.top)};
     const DPoint size{static_cast<double>(w), static_cast<double>(h)};
 
@@ -455,8 +462,8 @@ void CPondrelDoc::SetSheetLabelClip(platform::DeviceContext& dc, CKxPartsContain
                 return true;
             RECT r = SnapToDevice(dc, TruncToInt(other.x), TruncToInt(other.y), TruncToInt(other.info.width),
                                   TruncToInt(other.info.height));
-            const int ow = RoundUpEven(r.right - r.left) - 2;
-            const int oh = RoundUpEven(r.bottom - r.top) - 2;
+            const int ow = SaturateToInt(std::int64_t{RoundUpEven(std::int64_t{r.right} - r.left)} - 2);
+            const int oh = SaturateToInt(std::int64_t{RoundUpEven(std::int64_t{r.bottom} - r.top)} - 2);
             MoveOriginToLabel(dc, origin, paper, DPoint{r.left + 1.0, r.top + 1.0},
                               DPoint{static_cast<double>(ow), static_cast<double>(oh)});
             platform::Region neighbour;
@@ -532,8 +539,8 @@ void CPondrelDoc::SetLabelBleedClip(platform::DeviceContext& dc, CKxPartsContain
             int ow = TruncToInt(other.info.width);
             int oh = TruncToInt(other.info.height);
             if (margin == 0) {
-                ow = RoundDownEven(ow) - 2;
-                oh = RoundDownEven(oh) - 2;
+                ow = SaturateToInt(std::int64_t{RoundDownEven(ow)} - 2);
+                oh = SaturateToInt(std::int64_t{RoundDownEven(oh)} - 2);
                 ox += 1;
                 oy += 1;
             }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -247,6 +249,43 @@ TEST_F(LabelRegionTest, BleedClipIsSelectedOnlyWhenANeighbourCutsIt)
     EXPECT_TRUE(clipped(515, 300));
     EXPECT_FALSE(clipped(505, 300));
     EXPECT_FALSE(clipped(300, 300));
+}
+
+TEST_F(LabelRegionTest, AbsurdRecordsFromADamagedFileDrawAndClipWithoutFaults)
+{
+    FORMDATA_FREE label = Label(1e300, -1e300, 1e300, -1e300, 0xFFFFFFFFu);
+    label.shape = LABEL_SHAPE_ELLIPSE;
+    label.hole.diameter = 1e308;
+    FORMDATA_DECO deco{};
+    deco.kind = LABEL_DECO_HOLE;
+    deco.x1 = -1e300;
+    deco.x2 = 1e300;
+    deco.y2 = std::numeric_limits<double>::quiet_NaN();
+    label.decos = {deco};
+    CFormData form = PlainForm(1000.0, 600.0);
+    form.m_nLayoutKind = FORMLAYOUT_FREE;
+    form.m_free = {label, Label(100.0, 100.0, 400.0, 300.0)};
+    for (const int shape : {LABEL_SHAPE_ELLIPSE, LABEL_SHAPE_CIRCLE_CUT}) {
+        form.m_free[0].shape = shape;
+        useForm(form);
+        CentreAt(dc, 500, 300);
+        CKxPartsContainer* page = doc.GetPage(0);
+        const DPoint position{1e300, 1e300};
+        const DPoint size{1e300, -1e300};
+        doc.DrawPageContents(dc, page, 0, nullptr, &position, &size, -3);
+        doc.DrawLabelFrameAndGuides(dc, page, true);
+        doc.SetSheetLabelClip(dc, page, 0, 1e300, -1e300, 1e300, 1e300, shape);
+        doc.SetSheetLabelClip(dc, doc.GetPage(1), 1, 100.0, 100.0, 400.0, 300.0, shape);
+        doc.SetLabelBleedClip(dc, page, 0);
+        doc.SetLabelBleedClip(dc, doc.GetPage(1), 1);
+        int clipShape = 0;
+        doc.SetLabelClip(dc, page, &clipShape, 2);
+        EXPECT_EQ(clipShape, shape);
+        dc.SelectClipRgn(nullptr);
+    }
+    for (const int shape :
+         {LABEL_SHAPE_ELLIPSE, LABEL_SHAPE_ROUND_RECT, LABEL_SHAPE_CIRCLE_CUT, LABEL_SHAPE_RECT})
+        doc.DrawLabelShape(dc, INT_MIN, INT_MIN, INT_MAX, INT_MAX, shape, 3, nullptr);
 }
 
 } // namespace
