@@ -23,6 +23,14 @@ namespace {
 
 constexpr int kHalfDesk = 5500;
 constexpr int kLineStep = 16;
+// 254 document units per inch, mapped through extents a hundred times larger so that the rounded
+// viewport extent keeps the zoom to a hundredth of a percent.
+constexpr int kWindowExtent = 25400;
+
+int ViewportExtent(int dpi, double zoomPercent)
+{
+    return std::max(1, RoundToInt(dpi * zoomPercent));
+}
 
 // The scheme-0 colours, for a view that runs without the application.
 constexpr unsigned kDefaultDesk = 0x00984E00;
@@ -46,6 +54,9 @@ CPondrelView::CPondrelView(QWidget* parent)
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);
     setFocusPolicy(Qt::StrongFocus);
+    // The desk is always larger than the window, and a steady client area keeps a fitted page centred.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAttribute(Qt::WA_NoSystemBackground);
@@ -153,10 +164,8 @@ ViewZoom::FitInput CPondrelView::MakeFitInput() const
         m_pDocument->GetPageSize(&size, m_pPage);
         input.pageSize = SIZE{static_cast<LONG>(size.x), static_cast<LONG>(size.y)};
     }
-    // The whole inside of the view: the fit leaves room for both scroll bars whether they show or not.
-    const QSize inside = maximumViewportSize();
-    input.clientWidth = inside.width();
-    input.clientHeight = inside.height();
+    input.clientWidth = viewport()->width();
+    input.clientHeight = viewport()->height();
     input.vScrollWidth = std::max(16, verticalScrollBar()->sizeHint().width());
     input.hScrollHeight = std::max(16, horizontalScrollBar()->sizeHint().height());
     input.dpiX = m_dpiX;
@@ -197,9 +206,11 @@ void CPondrelView::UpdateScrollSizes(bool centre, const DPoint* point)
         vertical->setRange(0, 0);
         return;
     }
-    const double unitsPerInch = 254.0 * 100.0 / zoom;
-    const int totalX = static_cast<int>(m_dpiX * 11000.0 / unitsPerInch);
-    const int totalY = static_cast<int>(m_dpiY * 11000.0 / unitsPerInch);
+    // Pixels per document unit exactly as the device context maps them.
+    const double scaleX = ViewportExtent(m_dpiX, zoom) / static_cast<double>(kWindowExtent);
+    const double scaleY = ViewportExtent(m_dpiY, zoom) / static_cast<double>(kWindowExtent);
+    const int totalX = static_cast<int>(11000.0 * scaleX);
+    const int totalY = static_cast<int>(11000.0 * scaleY);
     const QSize client = viewport()->size();
     horizontal->setRange(0, std::max(0, totalX - client.width()));
     vertical->setRange(0, std::max(0, totalY - client.height()));
@@ -209,12 +220,10 @@ void CPondrelView::UpdateScrollSizes(bool centre, const DPoint* point)
     vertical->setSingleStep(kLineStep);
     if (centre) {
         const DPoint target = point ? *point : DPoint{0.0, 0.0};
-        const int x = static_cast<int>((kHalfDesk + target.x) * m_dpiX / unitsPerInch);
-        const int y = static_cast<int>((kHalfDesk + target.y) * m_dpiY / unitsPerInch);
-        // The range may have changed the viewport (scroll bars shown or hidden): measure it again.
-        const QSize now = viewport()->size();
-        horizontal->setValue(std::max(0, x - now.width() / 2));
-        vertical->setValue(std::max(0, y - now.height() / 2));
+        const int x = static_cast<int>((kHalfDesk + target.x) * scaleX);
+        const int y = static_cast<int>((kHalfDesk + target.y) * scaleY);
+        horizontal->setValue(std::max(0, x - client.width() / 2));
+        vertical->setValue(std::max(0, y - client.height() / 2));
     }
     emit mappingChanged();
 }
@@ -227,10 +236,10 @@ void CPondrelView::RefreshLayout()
 
 void CPondrelView::PrepareDC(platform::DeviceContext& dc)
 {
-    const double zoom = GetZoom() / 100.0;
+    const double zoom = GetZoom();
     dc.SetMapMode(MM_ANISOTROPIC);
-    dc.SetWindowExt(254, 254);
-    dc.SetViewportExt(std::max(1, RoundToInt(m_dpiX * zoom)), std::max(1, RoundToInt(m_dpiY * zoom)));
+    dc.SetWindowExt(kWindowExtent, kWindowExtent);
+    dc.SetViewportExt(ViewportExtent(m_dpiX, zoom), ViewportExtent(m_dpiY, zoom));
     dc.SetWindowOrg(-kHalfDesk, -kHalfDesk);
     // Scrolling moves the desk under the window.
     dc.SetViewportOrg(-horizontalScrollBar()->value(), -verticalScrollBar()->value());

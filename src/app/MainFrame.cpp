@@ -1,0 +1,616 @@
+#include "app/MainFrame.h"
+
+#include "app/DroppedFileHandler.h"
+#include "app/PondrelApp.h"
+#include "app/PondrelView.h"
+#include "app/SDIDocTemplate.h"
+#include "app/SDIWinApp.h"
+#include "edit/HorRulerBar.h"
+#include "edit/VerRulerBar.h"
+#include "model/AppServices.h"
+#include "model/KxEventDefine.h"
+#include "model/KxPartsContainer.h"
+#include "model/PondrelDoc.h"
+#include "model/SheetStore.h"
+#include "model/ViewZoom.h"
+#include "platform/profile/Profile.h"
+#include "ui/AppResources.h"
+#include "ui/DecoBar.h"
+#include "ui/EditBar.h"
+#include "ui/HotBar.h"
+#include "ui/ToolButton.h"
+
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+namespace {
+
+constexpr int kRulerOriginCommand = 32792;
+constexpr int kObjectListCommand = 33212;
+constexpr int kFigureBarCommand = 32829;
+constexpr int kTextBarCommand = 32830;
+constexpr int kIdleInterval = 250;
+
+// Strings of the status-bar panes 1 to 8; their lengths give the panes' widths.
+constexpr std::array<int, 8> kPaneStrings{32924, 32937, 32933, 32936, 59142, 59137, 59138, 59139};
+constexpr int kFirstIndicatorPane = 5;
+
+// Opens other files through the application; pictures reach the layout view with the insert commands.
+class AppDropHandler : public DroppedFileHandler
+{
+public:
+    explicit AppDropHandler(CMainFrame& frame) : m_frame(frame) {}
+    void InsertDroppedFile(const std::string&) override {}
+    void SetBackgroundFromFile(const std::string&) override {}
+    void OpenDocumentFile(const std::string& path) override
+    {
+        if (auto* app = dynamic_cast<CSDIWinApp*>(&GetAppServices()))
+            app->OpenDocumentFile(path);
+        (void)m_frame;
+    }
+
+private:
+    CMainFrame& m_frame;
+};
+
+QRect ToQRect(const DRect& r)
+{
+    return QRect(QPoint(static_cast<int>(r.left), static_cast<int>(r.top)),
+                 QPoint(static_cast<int>(r.right) - 1, static_cast<int>(r.bottom) - 1));
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(QWidget* parent) : CSDIFrameWnd(parent)
+{
+    const platform::Profile& profile = platform::AppProfile();
+    m_nViewMode = profile.GetProfileInt("Settings", "DisplaySheetFirst", 0);
+    m_bRulerCentre = profile.GetProfileInt("Settings", "DisplayRulerCenter", 1) != 0;
+    m_pAppDropHandler = std::make_unique<AppDropHandler>(*this);
+    m_pDropHandler = m_pAppDropHandler.get();
+    setAcceptDrops(true);
+}
+
+CMainFrame::~CMainFrame()
+{
+    if (m_pIdleTimer)
+        m_pIdleTimer->stop();
+}
+
+bool CMainFrame::OnCreateClient(CSDIWinApp& app)
+{
+    m_pApp = &app;
+    if (!CSDIFrameWnd::OnCreateClient(app))
+        return false;
+    for (const auto& docTemplate : app.GetTemplates()) {
+        if (auto* view = qobject_cast<CPondrelView*>(docTemplate->m_pView))
+            m_pLayoutView = view;
+    }
+    ConnectLayoutView();
+    return OnCreate() == 0;
+}
+
+void CMainFrame::ConnectLayoutView()
+{
+    if (!m_pLayoutView)
+        return;
+    m_pLayoutView->SetDocument(GetDocument());
+    m_pLayoutView->SetRulerCentreOrigin(m_bRulerCentre);
+    connect(m_pLayoutView, &CPondrelView::statusTextChanged, this, &CMainFrame::SetPaneText);
+    connect(m_pLayoutView, &CPondrelView::mappingChanged, this, &CMainFrame::RecalcRulers);
+}
+
+CPondrelDoc* CMainFrame::GetDocument() const
+{
+    return m_pApp ? static_cast<CPondrelDoc*>(m_pApp->GetDocument()) : nullptr;
+}
+
+bool CMainFrame::IsLayoutViewShown() const
+{
+    return m_pLayoutView && GetActiveView() == m_pLayoutView;
+}
+
+int CMainFrame::OnCreate()
+{
+    // The QR-code host, the palette and the schedule come with their own parts of the program.
+    PlacementStep();
+    if (!CreateHotBar())
+        return -1;
+    if (!CreateStatusBar())
+        return -1;
+    // A text or figure bar that cannot be made fails the window as the other bars do.
+    if (!CreateTextAndFigureBars())
+        return -1;
+    if (!CreateObjectList())
+        return -1;
+    if (!CreateRulers())
+        return -1;
+    m_bRulersShown = true;
+    LoadBarState();
+    if (CPondrelDoc* document = GetDocument())
+        m_figureDefaults = document->m_figureDefaults;
+    m_bPrintCheck = platform::AppProfile().GetProfileInt("Config", "PrintCheck", 1) != 0;
+
+    m_pIdleTimer = new QTimer(this);
+    m_pIdleTimer->setInterval(kIdleInterval);
+    connect(m_pIdleTimer, &QTimer::timeout, this, [this] {
+        RecalcRulers();
+        UpdateBars();
+    });
+    m_pIdleTimer->start();
+    return 0;
+}
+
+void CMainFrame::PlacementStep()
+{
+    WindowPlacement placement;
+    if (LoadWindowPlacement(&placement)) {
+        // A window closed while minimised keeps the position it was given.
+        if (placement.showCmd != WindowPlacement::kShowMinimized)
+            ApplyPlacement(placement);
+    } else {
+        const QRect area = ScreenArea();
+        const int menuHeight = menuBar() ? menuBar()->sizeHint().height() : 0;
+        placement = WindowPlacement::Default(area.width(), area.height(), menuHeight);
+        ApplyPlacement(placement);
+    }
+    m_startPlacement = placement;
+}
+
+QRect CMainFrame::ScreenArea() const
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+bool CMainFrame::LoadWindowPlacement(WindowPlacement* placement) const
+{
+    const std::string text = platform::AppProfile().GetProfileString("Settings", "WindowsPosition", "");
+    const std::optional<WindowPlacement> parsed = WindowPlacement::Parse(text);
+    if (!parsed)
+        return false;
+    *placement = *parsed;
+    return true;
+}
+
+void CMainFrame::SaveWindowPlacement(const WindowPlacement& placement) const
+{
+    platform::AppProfile().WriteProfileString("Settings", "WindowsPosition", placement.Format());
+}
+
+WindowPlacement CMainFrame::GetCurrentPlacement() const
+{
+    WindowPlacement placement;
+    placement.flags = 0;
+    placement.showCmd = isMinimized()   ? WindowPlacement::kShowMinimized
+                        : isMaximized() ? WindowPlacement::kShowMaximized
+                                        : WindowPlacement::kShowNormal;
+    QRect normal(pos(), size());
+    if ((isMinimized() || isMaximized()) && normalGeometry().isValid())
+        normal = normalGeometry();
+    placement.normalRect =
+        RECT{normal.left(), normal.top(), normal.left() + normal.width(), normal.top() + normal.height()};
+    return placement;
+}
+
+void CMainFrame::ApplyPlacement(const WindowPlacement& placement)
+{
+    const RECT& r = placement.normalRect;
+    if (r.right > r.left && r.bottom > r.top) {
+        move(r.left, r.top);
+        resize(r.right - r.left, r.bottom - r.top);
+    }
+    if (placement.showCmd == WindowPlacement::kShowMaximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+bool CMainFrame::CreateHotBar()
+{
+    m_pHotBar = new CHotBar(this);
+    if (!m_pHotBar->Create())
+        return false;
+    m_pHotBarHolder = new QToolBar(this);
+    m_pHotBarHolder->setObjectName(QStringLiteral("HotBar"));
+    m_pHotBarHolder->setMovable(false);
+    m_pHotBarHolder->setFloatable(false);
+    m_pHotBarHolder->addWidget(m_pHotBar);
+    addToolBar(Qt::TopToolBarArea, m_pHotBarHolder);
+    connect(m_pHotBar, &CHotBar::commandTriggered, this, [this](int id) { OnCommand(id); });
+    return true;
+}
+
+bool CMainFrame::CreateStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    if (!bar)
+        return false;
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    m_panes[0] = new QLabel(bar);
+    m_panes[0]->setObjectName(QStringLiteral("pane0"));
+    bar->addWidget(m_panes[0], 1);
+    for (int i = 1; i < kPaneCount; ++i) {
+        const QString text = LoadResString(kPaneStrings[static_cast<std::size_t>(i - 1)]);
+        if (text.isEmpty())
+            return false;
+        auto* pane = new QLabel(bar);
+        pane->setObjectName(QStringLiteral("pane%1").arg(i));
+        pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(text) + 4);
+        if (i >= kFirstIndicatorPane) {
+            // The lock states cannot be read here: the indicators show greyed.
+            pane->setText(text);
+            pane->setEnabled(false);
+            pane->setAlignment(Qt::AlignCenter);
+        }
+        bar->addPermanentWidget(pane);
+        m_panes[static_cast<std::size_t>(i)] = pane;
+    }
+    return true;
+}
+
+bool CMainFrame::CreateTextAndFigureBars()
+{
+    m_pDecoBar = new CDecoBar(this);
+    m_pDecoBar->Create();
+    m_pEditBar = new CEditBar(this);
+    m_pEditBar->Create();
+    if (m_pDecoBar->Buttons().empty() || m_pEditBar->Buttons().empty())
+        return false;
+    addToolBarBreak(Qt::TopToolBarArea);
+    m_pTextBarHolder = new QToolBar(LoadResString(32943), this);
+    m_pTextBarHolder->setObjectName(QStringLiteral("TextBar"));
+    m_pTextBarHolder->addWidget(m_pDecoBar);
+    addToolBar(Qt::TopToolBarArea, m_pTextBarHolder);
+    m_pFigureBarHolder = new QToolBar(LoadResString(32944), this);
+    m_pFigureBarHolder->setObjectName(QStringLiteral("FigureBar"));
+    m_pFigureBarHolder->setOrientation(Qt::Vertical);
+    m_pFigureBarHolder->addWidget(m_pEditBar);
+    addToolBar(Qt::LeftToolBarArea, m_pFigureBarHolder);
+    connect(m_pDecoBar, &CToolButtonBar::commandTriggered, this, [this](int id) { OnCommand(id); });
+    connect(m_pEditBar, &CToolButtonBar::commandTriggered, this, [this](int id) { OnCommand(id); });
+    return true;
+}
+
+bool CMainFrame::CreateObjectList()
+{
+    m_pObjectListBar = new QDockWidget(QStringLiteral("オブジェクトリスト"), this);
+    m_pObjectListBar->setObjectName(QStringLiteral("ObjectList"));
+    m_pObjectList = new QListWidget(m_pObjectListBar);
+    m_pObjectListBar->setWidget(m_pObjectList);
+    addDockWidget(Qt::RightDockWidgetArea, m_pObjectListBar);
+    return true;
+}
+
+bool CMainFrame::CreateRulers()
+{
+    QWidget* stack = takeCentralWidget();
+    if (!stack)
+        return false;
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("RulerClient"));
+    auto* grid = new QGridLayout(client);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    m_pHorRuler = new CHorRulerBar(client);
+    m_pVerRuler = new CVerRulerBar(client);
+    m_pHorRuler->hide();
+    m_pVerRuler->hide();
+    grid->addWidget(m_pHorRuler, 0, 0, 1, 2);
+    grid->addWidget(m_pVerRuler, 1, 0);
+    grid->addWidget(stack, 1, 1);
+    setCentralWidget(client);
+    if (auto* app = dynamic_cast<CPondrelApp*>(&GetAppServices())) {
+        const QColor ruler =
+            QColor::fromRgb(app->GetColorScheme()[3] & 0xFF, (app->GetColorScheme()[3] >> 8) & 0xFF,
+                            (app->GetColorScheme()[3] >> 16) & 0xFF);
+        m_pHorRuler->SetRulerColor(ruler);
+        m_pVerRuler->SetRulerColor(ruler);
+    }
+    connect(m_pHorRuler, &RulerBar::guideRequested, this,
+            [this](QPoint point, Qt::KeyboardModifiers) { OnRulerClick(true, point); });
+    connect(m_pVerRuler, &RulerBar::guideRequested, this,
+            [this](QPoint point, Qt::KeyboardModifiers) { OnRulerClick(false, point); });
+    for (RulerBar* ruler : {static_cast<RulerBar*>(m_pHorRuler), static_cast<RulerBar*>(m_pVerRuler)}) {
+        connect(ruler, &RulerBar::marksReset, this, [this] {
+            if (m_pLayoutView)
+                m_pLayoutView->ResetRulerMarks();
+        });
+    }
+    m_pHorRuler->show();
+    m_pVerRuler->show();
+    if (m_pLayoutView)
+        m_pLayoutView->SetRulers(m_pHorRuler, m_pVerRuler);
+    return true;
+}
+
+QLabel* CMainFrame::GetPane(int pane) const
+{
+    if (pane < 0 || pane >= kPaneCount)
+        return nullptr;
+    return m_panes[static_cast<std::size_t>(pane)];
+}
+
+void CMainFrame::SetPaneText(int pane, const QString& text)
+{
+    if (QLabel* label = GetPane(pane))
+        label->setText(text);
+}
+
+QString CMainFrame::GetPaneText(int pane) const
+{
+    const QLabel* label = GetPane(pane);
+    return label ? label->text() : QString();
+}
+
+void CMainFrame::InitialUpdateLayoutView(int labelIndex)
+{
+    if (!m_pLayoutView)
+        return;
+    m_bInitialUpdateDone = true;
+    m_pLayoutView->SetDocument(GetDocument());
+    m_pLayoutView->OnInitialUpdate(labelIndex);
+    GetAppServices().RebuildObjectList(m_pLayoutView->GetPage());
+    UpdateTextBar();
+    RecalcRulers();
+}
+
+void CMainFrame::showEvent(QShowEvent* event)
+{
+    CSDIFrameWnd::showEvent(event);
+    if (!m_bInitialUpdateDone)
+        InitialUpdateLayoutView(GetAppServices().GetSheetStore().GetCurrentPageIndex());
+}
+
+void CMainFrame::RecalcRulers()
+{
+    if (!m_pHorRuler || !m_pVerRuler || !m_bRulersShown)
+        return;
+    CPondrelView* view = m_pLayoutView;
+    // The sheet view measures the paper with the sheet-tab view; until then the rulers stay empty there.
+    if (!view || !IsLayoutViewShown() || !view->GetPage() || !view->GetDocument()) {
+        m_pHorRuler->RecalcOrigin(RulerPaper{});
+        m_pVerRuler->RecalcOrigin(RulerPaper{});
+        return;
+    }
+    RulerPaper paper;
+    const DRect pageRect = view->GetViewPageRect();
+    paper.paperRect = RECT{static_cast<LONG>(pageRect.left), static_cast<LONG>(pageRect.top),
+                           static_cast<LONG>(pageRect.right), static_cast<LONG>(pageRect.bottom)};
+    DRect device = pageRect;
+    view->GetEvent().RectToDevice(&device);
+    paper.deviceRect = ToQRect(device);
+    DPoint size;
+    view->GetDocument()->GetPageSize(&size, view->GetPage());
+    paper.paperSize = SIZE{static_cast<LONG>(size.x), static_cast<LONG>(size.y)};
+    paper.centreOrigin = m_bRulerCentre;
+    paper.scrollPos = view->horizontalScrollBar()->value();
+    m_pHorRuler->RecalcOrigin(paper);
+    paper.scrollPos = view->verticalScrollBar()->value();
+    m_pVerRuler->RecalcOrigin(paper);
+}
+
+void CMainFrame::ToggleRulerOrigin()
+{
+    m_bRulerCentre = !m_bRulerCentre;
+    platform::AppProfile().WriteProfileInt("Settings", "DisplayRulerCenter", m_bRulerCentre ? 1 : 0);
+    if (m_pLayoutView) {
+        m_pLayoutView->SetRulerCentreOrigin(m_bRulerCentre);
+        m_pLayoutView->viewport()->update();
+    }
+    RecalcRulers();
+    if (m_pHorRuler)
+        m_pHorRuler->update();
+    if (m_pVerRuler)
+        m_pVerRuler->update();
+}
+
+void CMainFrame::OnRulerClick(bool horizontal, QPoint rulerPoint)
+{
+    if (m_nViewMode != 0 || !IsLayoutViewShown() || !m_pLayoutView->GetPage())
+        return;
+    m_pLayoutView->AddGuideFromRuler(horizontal, rulerPoint);
+}
+
+void CMainFrame::SaveBarState()
+{
+    const QByteArray state = saveState();
+    platform::AppProfile().WriteProfileBinary("ToolbarInfo", "State", state.constData(),
+                                              static_cast<std::size_t>(state.size()));
+}
+
+void CMainFrame::LoadBarState()
+{
+    std::vector<std::uint8_t> bytes;
+    if (!platform::AppProfile().GetProfileBinary("ToolbarInfo", "State", bytes) || bytes.empty())
+        return;
+    restoreState(
+        QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (m_nViewMode == 0)
+        SaveBarState();
+    WindowPlacement placement = GetCurrentPlacement();
+    placement.flags = 0;
+    SaveWindowPlacement(placement);
+    if (m_nViewMode == 0 && m_pLayoutView)
+        m_pLayoutView->SaveGuideLines();
+    if (m_pIdleTimer)
+        m_pIdleTimer->stop();
+    CSDIFrameWnd::closeEvent(event);
+}
+
+void CMainFrame::SetDroppedFileHandler(DroppedFileHandler* handler)
+{
+    m_pDropHandler = handler ? handler : m_pAppDropHandler.get();
+}
+
+void CMainFrame::DispatchDroppedFiles(const QStringList& paths, bool shift)
+{
+    if (paths.isEmpty())
+        return;
+    if (!IsLayoutViewShown()) {
+        m_pDropHandler->OpenDocumentFile(paths.front().toStdString());
+        return;
+    }
+    activateWindow();
+    for (const QString& path : paths) {
+        const std::string file = path.toStdString();
+        if (!DroppedFileHandler::IsPictureFile(file))
+            m_pDropHandler->OpenDocumentFile(file);
+        else if (shift)
+            m_pDropHandler->SetBackgroundFromFile(file);
+        else
+            m_pDropHandler->InsertDroppedFile(file);
+    }
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    }
+    const bool shift = (event->modifiers() & Qt::ShiftModifier) != 0;
+    event->acceptProposedAction();
+    DispatchDroppedFiles(paths, shift);
+}
+
+QMenuBar* CMainFrame::LoadMenuResource(int resourceId)
+{
+    QMenuBar* bar = CSDIFrameWnd::LoadMenuResource(resourceId);
+    if (!bar)
+        return nullptr;
+    // The update rules run each time a menu opens.
+    for (QMenu* menu : bar->findChildren<QMenu*>()) {
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+            for (QAction* action : menu->actions()) {
+                const int id = CommandIdOf(action);
+                bool enabled = false;
+                bool checked = false;
+                if (id == 0 || !UpdateCommandState(id, &enabled, &checked))
+                    continue;
+                action->setEnabled(enabled);
+                action->setCheckable(checked || action->isCheckable());
+                action->setChecked(checked);
+            }
+        });
+    }
+    return bar;
+}
+
+bool CMainFrame::UpdateCommandState(int id, bool* enabled, bool* checked)
+{
+    *enabled = false;
+    *checked = false;
+    const bool layout = IsLayoutViewShown();
+    if (layout && m_pLayoutView->OnUpdateCommand(id, enabled, checked))
+        return true;
+    if (id >= ViewZoom::kFirstPresetCommand && id <= ViewZoom::kLastPresetCommand) {
+        *enabled = true;
+        if (layout) {
+            const ViewZoom& zoom = m_pLayoutView->GetZoomState();
+            *checked =
+                zoom.GetMode() == ViewZoom::kStored && zoom.GetStoredZoom() == ViewZoom::PresetOfCommand(id);
+        }
+        return true;
+    }
+    if (id >= ViewZoom::kFitWidthCommand && id <= ViewZoom::kFitPageCommand) {
+        *enabled = true;
+        *checked = layout && m_pLayoutView->GetZoomState().GetMode() == id - ViewZoom::kFitWidthCommand + 1;
+        return true;
+    }
+    switch (id) {
+    case kRulerOriginCommand:
+        *enabled = true;
+        *checked = m_bRulerCentre;
+        return true;
+    case kObjectListCommand:
+        *enabled = true;
+        *checked = m_pObjectListBar && m_pObjectListBar->isVisible();
+        return true;
+    case CDecoBar::kFontComboId:
+    case CDecoBar::kSizeComboId:
+    case CDecoBar::kTextColorId:
+    case CDecoBar::kFillColorId:
+    case CDecoBar::kLineColorId:
+        *enabled = layout && !m_pLayoutView->SelectionHasLockedPart();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CMainFrame::UpdateBars()
+{
+    const auto isEnabled = [this](int id) {
+        bool enabled = false;
+        bool checked = false;
+        return UpdateCommandState(id, &enabled, &checked) && enabled;
+    };
+    if (m_pDecoBar)
+        m_pDecoBar->UpdateCmdUI(isEnabled);
+    if (m_pEditBar)
+        m_pEditBar->UpdateCmdUI(isEnabled);
+    if (m_pHotBar) {
+        for (const CHotBar::Entry& entry : CHotBar::Entries())
+            m_pHotBar->EnableCommand(entry.commandId, isEnabled(entry.commandId));
+    }
+}
+
+void CMainFrame::OnCommand(int id)
+{
+    const bool layout = IsLayoutViewShown();
+    if (layout && m_pLayoutView->OnCommand(id))
+        return;
+    if (id >= ViewZoom::kFirstPresetCommand && id <= ViewZoom::kLastPresetCommand) {
+        if (layout)
+            m_pLayoutView->SetZoomPreset(id);
+        return;
+    }
+    if (id >= ViewZoom::kFitWidthCommand && id <= ViewZoom::kFitPageCommand) {
+        if (layout)
+            m_pLayoutView->SetZoomMode(id - ViewZoom::kFitWidthCommand + 1);
+        return;
+    }
+    switch (id) {
+    case kRulerOriginCommand:
+        ToggleRulerOrigin();
+        return;
+    case kObjectListCommand:
+        if (m_pObjectListBar)
+            m_pObjectListBar->setVisible(!m_pObjectListBar->isVisible());
+        return;
+    case kFigureBarCommand:
+        if (m_pFigureBarHolder)
+            m_pFigureBarHolder->setVisible(!m_pFigureBarHolder->isVisible());
+        return;
+    case kTextBarCommand:
+        if (m_pTextBarHolder)
+            m_pTextBarHolder->setVisible(!m_pTextBarHolder->isVisible());
+        return;
+    default:
+        CSDIFrameWnd::OnCommand(id);
+        return;
+    }
+}

@@ -1,0 +1,191 @@
+#pragma once
+
+#include "app/SDIFrameWnd.h"
+#include "app/WindowPlacement.h"
+#include "model/DefaultAttributes.h"
+
+#include <QStringList>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CDecoBar;
+class CEditBar;
+class CHorRulerBar;
+class CHotBar;
+class CKxEventDefine;
+class CKxPartsContainer;
+class CPondrelDoc;
+class CPondrelView;
+class CVerRulerBar;
+class DroppedFileHandler;
+class QDockWidget;
+class QLabel;
+class QListWidget;
+class QPainter;
+class QTimer;
+class QToolBar;
+
+// The one main window: the layout view and the sheet-tab view in turn, with the hot bar, the text
+// bar, the figure bar, the object list, the two rulers and the status bar. It keeps the recently
+// chosen fonts, the ruler origin, the print check and the figure defaults new figures start from, and
+// saves its placement and bar layout when it closes.
+class CMainFrame : public CSDIFrameWnd
+{
+    Q_OBJECT
+public:
+    static constexpr int kPaneCount = 9;
+    static constexpr int kMenuPromptPane = 0;
+    // The control id of the sheet-tab view's owner-drawn tab control.
+    static constexpr int kSheetTabControlId = 101;
+
+    explicit CMainFrame(QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // The views, then the window's own creation steps; false when those fail.
+    bool OnCreateClient(CSDIWinApp& app) override;
+    // The creation steps once the views exist: 0, or -1 when a bar cannot be made.
+    int OnCreate();
+
+    CPondrelView* GetLayoutView() const { return m_pLayoutView; }
+    // 0 layout view, 1 sheet-tab view (Settings "DisplaySheetFirst").
+    int GetViewMode() const { return m_nViewMode; }
+    bool IsLayoutViewShown() const;
+    CPondrelDoc* GetDocument() const;
+    // The layout view shows the document's page of the current tab page (and the rulers follow).
+    void InitialUpdateLayoutView(int labelIndex);
+
+    // Bars.
+    CHotBar* GetHotBar() const { return m_pHotBar; }
+    CDecoBar* GetDecoBar() const { return m_pDecoBar; }
+    CEditBar* GetEditBar() const { return m_pEditBar; }
+    QToolBar* GetHotBarHolder() const { return m_pHotBarHolder; }
+    QToolBar* GetTextBarHolder() const { return m_pTextBarHolder; }
+    QToolBar* GetFigureBarHolder() const { return m_pFigureBarHolder; }
+    QDockWidget* GetObjectListBar() const { return m_pObjectListBar; }
+    CHorRulerBar* GetHorRuler() const { return m_pHorRuler; }
+    CVerRulerBar* GetVerRuler() const { return m_pVerRuler; }
+    bool AreRulersShown() const { return m_bRulersShown; }
+    QLabel* GetPane(int pane) const;
+    void SetPaneText(int pane, const QString& text);
+    QString GetPaneText(int pane) const;
+
+    // Recomputes both rulers from the view shown.
+    void RecalcRulers();
+    bool IsRulerCentreOrigin() const { return m_bRulerCentre; }
+    void ToggleRulerOrigin();
+
+    // Settings "WindowsPosition": false unless all ten numbers are stored.
+    bool LoadWindowPlacement(WindowPlacement* placement) const;
+    void SaveWindowPlacement(const WindowPlacement& placement) const;
+    // The placement the window has now (flags 0).
+    WindowPlacement GetCurrentPlacement() const;
+    void ApplyPlacement(const WindowPlacement& placement);
+    // The placement found at creation, applied or not; the opening dialog restores it.
+    const WindowPlacement& GetStartPlacement() const { return m_startPlacement; }
+
+    // The bar layout under "ToolbarInfo".
+    void SaveBarState();
+    void LoadBarState();
+
+    // Recent fonts (CP932 names), newest last.
+    void AddRecentFont(std::string_view name);
+    void AddRecentString(std::string_view name);
+    const std::vector<std::string>& GetRecentFonts() const { return m_recentFonts; }
+
+    // The print check of the print roads, from Config "PrintCheck".
+    bool GetPrintCheck() const { return m_bPrintCheck; }
+    void SetPrintCheck(bool check) { m_bPrintCheck = check; }
+
+    FIGURE_DEFAULTS m_figureDefaults{};
+
+    // The text bar shows the face, size and colour of the text the selection holds, or the document's
+    // default text style.
+    void UpdateTextBar();
+    // Text style toggles (32828 bold, 32880 italic, 32881 underline, 32882 shadow): the opposite of the
+    // button's check goes to the selection; 0 without a page, else whether a part changed.
+    int ToggleTextBold(CKxPartsContainer* page, CKxEventDefine* ctx, int* state);
+    int ToggleTextItalic(CKxPartsContainer* page, CKxEventDefine* ctx, int* state);
+    int ToggleTextUnderline(CKxPartsContainer* page, CKxEventDefine* ctx, int* state);
+    int ToggleTextShadow(CKxPartsContainer* page, CKxEventDefine* ctx, int* state);
+    int ApplyTextAlign(CKxPartsContainer* page, CKxEventDefine* ctx, const void* extra, int alignment);
+    // The check of a style button from the selection's answers; state keeps its value when no part
+    // answers.
+    void UpdateTextBold(CKxPartsContainer* page, int* state);
+    void UpdateTextItalic(CKxPartsContainer* page, int* state);
+    void UpdateTextUnderline(CKxPartsContainer* page, int* state);
+    void UpdateTextShadow(CKxPartsContainer* page, int* state);
+    bool QueryWritingModeState(CKxPartsContainer* page, int* value) const;
+    bool QueryAlignmentState(CKxPartsContainer* page, int* value) const;
+
+    // Dropped files: while the layout view is shown each file goes by its extension (Shift read once
+    // for the whole drop); otherwise the first file is opened as a document.
+    void DispatchDroppedFiles(const QStringList& paths, bool shift);
+    // Not owned; null restores the application's handling.
+    void SetDroppedFileHandler(DroppedFileHandler* handler);
+
+    // The sheet-tab view's tab item: text, print check box and tick. Answers the check box's rectangle.
+    static QRect DrawSheetTab(QPainter& painter, const QRect& item, const QString& text, bool selected,
+                              bool ticked);
+
+    // The enabled and checked state of a command by the view shown and the frame; false when no rule
+    // exists for it.
+    bool UpdateCommandState(int id, bool* enabled, bool* checked);
+    // Applies the update rules to the bars' buttons.
+    void UpdateBars();
+    void ExecuteCommand(int id) { OnCommand(id); }
+
+protected:
+    void OnCommand(int id) override;
+    QMenuBar* LoadMenuResource(int resourceId) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+    // Creation steps; a step that answers false makes the window's creation fail.
+    virtual bool CreateHotBar();
+    virtual bool CreateStatusBar();
+    virtual bool CreateTextAndFigureBars();
+    virtual bool CreateObjectList();
+    virtual bool CreateRulers();
+    // The screen's work area and the menu height, for the default placement.
+    virtual QRect ScreenArea() const;
+
+private:
+    int ToggleTextStyle(int commandId, int flag, CKxPartsContainer* page, CKxEventDefine* ctx, int* state);
+    void UpdateTextStyle(int commandId, int flag, CKxPartsContainer* page, int* state);
+    bool QueryCommonValue(CKxPartsContainer* page, int kind, int* value) const;
+    void PlacementStep();
+    void OnRulerClick(bool horizontal, QPoint rulerPoint);
+    void ConnectLayoutView();
+
+    CSDIWinApp* m_pApp = nullptr;
+    int m_nViewMode = 0;
+    CPondrelView* m_pLayoutView = nullptr;
+    bool m_bRulersShown = false;
+    bool m_bPrintCheck = true;
+    bool m_bRulerCentre = true;
+    bool m_bInitialUpdateDone = false;
+    std::vector<std::string> m_recentFonts;
+    WindowPlacement m_startPlacement;
+
+    CHotBar* m_pHotBar = nullptr;
+    CDecoBar* m_pDecoBar = nullptr;
+    CEditBar* m_pEditBar = nullptr;
+    QToolBar* m_pHotBarHolder = nullptr;
+    QToolBar* m_pTextBarHolder = nullptr;
+    QToolBar* m_pFigureBarHolder = nullptr;
+    QDockWidget* m_pObjectListBar = nullptr;
+    QListWidget* m_pObjectList = nullptr;
+    CHorRulerBar* m_pHorRuler = nullptr;
+    CVerRulerBar* m_pVerRuler = nullptr;
+    std::array<QLabel*, kPaneCount> m_panes{};
+    QTimer* m_pIdleTimer = nullptr;
+
+    std::unique_ptr<DroppedFileHandler> m_pAppDropHandler;
+    DroppedFileHandler* m_pDropHandler = nullptr;
+};

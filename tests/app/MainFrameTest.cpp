@@ -1,0 +1,252 @@
+#include "app/DroppedFileHandler.h"
+#include "app/MainFrame.h"
+#include "app/PondrelView.h"
+#include "app/WindowPlacement.h"
+#include "edit/HorRulerBar.h"
+#include "edit/VerRulerBar.h"
+#include "app/FrameTestSupport.h"
+#include "ui/ColorToolButton.h"
+#include "ui/DecoBar.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QPainter>
+#include <QDockWidget>
+#include <QLabel>
+#include <QToolBar>
+
+namespace {
+
+using frametest::FrameApp;
+using frametest::FrameTest;
+using frametest::ProcessEvents;
+
+TEST(WindowPlacementTest, ParsesOnlyAllTenNumbers)
+{
+    struct Case
+    {
+        const char* text;
+        bool parses;
+    };
+    const Case cases[] = {
+        {"0,1,-1,-1,-1,-1,10,20,810,620", true},
+        {"2,3,-32000,-32000,-1,-1,0,0,100,100", true},
+        {"0,1,-1,-1,-1,-1,10,20,810", false}, // nine numbers
+        {"", false},
+        {"0;1;-1;-1;-1;-1;10;20;810;620", false},
+        {"a,1,-1,-1,-1,-1,10,20,810,620", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WindowPlacement::Parse(c.text).has_value(), c.parses) << c.text;
+
+    const auto parsed = WindowPlacement::Parse("2,3,-32000,-31999,-1,-2,5,6,700,500");
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->flags, 2u);
+    EXPECT_EQ(parsed->showCmd, WindowPlacement::kShowMaximized);
+    EXPECT_EQ(parsed->minPosition.y, -31999);
+    EXPECT_EQ(parsed->maxPosition.y, -2);
+    EXPECT_EQ(parsed->normalRect.right, 700);
+    EXPECT_EQ(parsed->Format(), "2,3,-32000,-31999,-1,-2,5,6,700,500");
+}
+
+TEST(WindowPlacementTest, DefaultIsEightyFivePercentCentredWithTheMenu)
+{
+    // 85 % of 1920 = 1632; of 1040 + 20 = 901 (rounded); offsets are half the rest, truncated.
+    const WindowPlacement p = WindowPlacement::Default(1920, 1040, 20);
+    EXPECT_EQ(p.showCmd, WindowPlacement::kShowNormal);
+    EXPECT_EQ(p.minPosition.x, -1);
+    EXPECT_EQ(p.maxPosition.y, -1);
+    EXPECT_EQ(p.normalRect.left, 144);
+    EXPECT_EQ(p.normalRect.top, 79);
+    EXPECT_EQ(p.normalRect.right - p.normalRect.left, 1632);
+    EXPECT_EQ(p.normalRect.bottom - p.normalRect.top, 901);
+}
+
+TEST_F(FrameTest, AStoredPlacementIsAppliedUnlessTheWindowWasClosedMinimised)
+{
+    Profile().WriteProfileString("Settings", "WindowsPosition", "0,1,-1,-1,-1,-1,30,40,1330,1040");
+    CMainFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->size(), QSize(1300, 1000));
+    EXPECT_EQ(frame->GetStartPlacement().normalRect.left, 30);
+    app.GetMainWnd()->hide();
+
+    Profile().WriteProfileString("Settings", "WindowsPosition", "0,2,-1,-1,-1,-1,30,40,530,440");
+    CMainFrame stored;
+    const QSize before = stored.size();
+    ASSERT_EQ(stored.OnCreate(), 0);
+    // Neither the stored nor a default placement: the window keeps what it had.
+    EXPECT_EQ(stored.size(), before);
+    EXPECT_EQ(stored.GetStartPlacement().showCmd, WindowPlacement::kShowMinimized);
+    EXPECT_EQ(stored.GetStartPlacement().normalRect.right, 530);
+}
+
+TEST_F(FrameTest, NineStoredNumbersGiveTheDefaultPlacement)
+{
+    Profile().WriteProfileString("Settings", "WindowsPosition", "0,1,-1,-1,-1,-1,30,40,530");
+    CMainFrame frame;
+    ASSERT_EQ(frame.OnCreate(), 0);
+    const RECT r = frame.GetStartPlacement().normalRect;
+    EXPECT_NE(r.left, 30);
+    EXPECT_EQ(frame.size(), QSize(r.right - r.left, r.bottom - r.top));
+}
+
+TEST_F(FrameTest, CreationMakesTheBarsRulersAndPanes)
+{
+    CMainFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_NE(frame->GetHotBarHolder(), nullptr);
+    EXPECT_TRUE(frame->GetTextBarHolder()->isVisible());
+    EXPECT_EQ(frame->toolBarArea(frame->GetFigureBarHolder()), Qt::LeftToolBarArea);
+    EXPECT_EQ(frame->dockWidgetArea(frame->GetObjectListBar()), Qt::RightDockWidgetArea);
+    EXPECT_EQ(frame->GetObjectListBar()->windowTitle(), QStringLiteral("オブジェクトリスト"));
+    EXPECT_EQ(frame->GetTextBarHolder()->windowTitle(), QStringLiteral("文字"));
+    EXPECT_EQ(frame->GetFigureBarHolder()->windowTitle(), QStringLiteral("編集"));
+    EXPECT_TRUE(frame->AreRulersShown());
+    EXPECT_TRUE(frame->GetHorRuler()->isVisible());
+    EXPECT_EQ(frame->GetPaneText(8), QStringLiteral("SCRL"));
+    EXPECT_EQ(frame->GetPaneText(5), QStringLiteral("カナ"));
+    // The selection pane is as wide as 51 blanks, the cursor pane as 17.
+    EXPECT_GT(frame->GetPane(2)->minimumWidth(), frame->GetPane(3)->minimumWidth() * 2);
+    // The layout view shows the document's first page with its zoom in pane 4.
+    ASSERT_NE(frame->GetLayoutView(), nullptr);
+    EXPECT_EQ(frame->GetLayoutView()->GetPage(), Document()->GetPage(0));
+    EXPECT_TRUE(frame->GetPaneText(4).endsWith(QStringLiteral("% ")));
+}
+
+// A frame whose bar or ruler cannot be made.
+class FailingFrame : public CMainFrame
+{
+public:
+    explicit FailingFrame(int failing) : m_failing(failing) {}
+
+protected:
+    bool CreateTextAndFigureBars() override
+    {
+        return m_failing != 0 && CMainFrame::CreateTextAndFigureBars();
+    }
+    bool CreateRulers() override { return m_failing != 1 && CMainFrame::CreateRulers(); }
+
+private:
+    int m_failing;
+};
+
+TEST_F(FrameTest, ATextBarOrRulerThatCannotBeMadeFailsTheWindow)
+{
+    for (int failing : {0, 1}) {
+        FailingFrame frame(failing);
+        EXPECT_EQ(frame.OnCreate(), -1) << failing;
+        EXPECT_FALSE(frame.AreRulersShown());
+    }
+}
+
+TEST_F(FrameTest, ThePrintCheckStartsFromTheStoredChoice)
+{
+    for (int stored : {0, 1}) {
+        Profile().WriteProfileInt("Config", "PrintCheck", stored);
+        CMainFrame frame;
+        ASSERT_EQ(frame.OnCreate(), 0);
+        EXPECT_EQ(frame.GetPrintCheck(), stored != 0);
+    }
+    Profile().DeleteProfileValue("Config", "PrintCheck");
+    CMainFrame frame;
+    ASSERT_EQ(frame.OnCreate(), 0);
+    EXPECT_TRUE(frame.GetPrintCheck());
+}
+
+class RecordingDropHandler : public DroppedFileHandler
+{
+public:
+    void InsertDroppedFile(const std::string& path) override { calls.push_back("insert " + path); }
+    void SetBackgroundFromFile(const std::string& path) override { calls.push_back("background " + path); }
+    void OpenDocumentFile(const std::string& path) override { calls.push_back("open " + path); }
+    std::vector<std::string> calls;
+};
+
+TEST_F(FrameTest, DroppedFilesGoByExtensionAndShiftWhileTheLayoutViewShows)
+{
+    CMainFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    RecordingDropHandler handler;
+    frame->SetDroppedFileHandler(&handler);
+    const QStringList files{"/d/a.jpg", "/d/b.Png", "/d/c.pv2", "/d/e.emf", "/d/f.jpeg", "/d/g"};
+
+    frame->DispatchDroppedFiles(files, false);
+    EXPECT_EQ(handler.calls, (std::vector<std::string>{"insert /d/a.jpg", "insert /d/b.Png", "open /d/c.pv2",
+                                                       "insert /d/e.emf", "open /d/f.jpeg", "open /d/g"}));
+    handler.calls.clear();
+    frame->DispatchDroppedFiles({"/d/a.TIF", "/d/x.pv2", "/d/y.pcd"}, true);
+    EXPECT_EQ(handler.calls,
+              (std::vector<std::string>{"background /d/a.TIF", "open /d/x.pv2", "background /d/y.pcd"}));
+
+    // Another view shown: only the first file is opened, as a document.
+    handler.calls.clear();
+    frame->SwitchView(&PlaceholderView::staticMetaObject);
+    frame->DispatchDroppedFiles({"/d/a.jpg", "/d/c.pv2"}, true);
+    EXPECT_EQ(handler.calls, (std::vector<std::string>{"open /d/a.jpg"}));
+    frame->SetDroppedFileHandler(nullptr);
+}
+
+TEST_F(FrameTest, ClosingSavesPlacementGuidesAndBarLayout)
+{
+    CMainFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    frame->GetLayoutView()->GetGuides().Horizontal() = {12.7, -30.2};
+    frame->resize(1300, 1000);
+    ProcessEvents();
+    ASSERT_TRUE(frame->close());
+    const auto stored = WindowPlacement::Parse(Profile().GetProfileString("Settings", "WindowsPosition", ""));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->flags, 0u);
+    EXPECT_EQ(stored->showCmd, WindowPlacement::kShowNormal);
+    EXPECT_EQ(stored->normalRect.right - stored->normalRect.left, 1300);
+    EXPECT_EQ(Profile().GetProfileInt("Config", "HorzCount", -1), 2);
+    EXPECT_EQ(Profile().GetProfileInt("Config", "HorzLine1", 0), -30);
+    std::vector<std::uint8_t> bars;
+    EXPECT_TRUE(Profile().GetProfileBinary("ToolbarInfo", "State", bars));
+    EXPECT_FALSE(bars.empty());
+}
+
+TEST_F(FrameTest, TheTextBarShowsTheDefaultTextStyle)
+{
+    CMainFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    TEXT_STYLE& style = Document()->m_textDefaults.style;
+    style.size = 105;
+    style.faceFill.color = 0x123456;
+    frame->UpdateTextBar();
+    EXPECT_EQ(frame->GetDecoBar()->GetSizeCombo()->currentText(), QStringLiteral("10.5"));
+    EXPECT_EQ(frame->GetDecoBar()->GetColorButton(CDecoBar::kTextColorId)->GetColor(), 0x123456u);
+}
+
+TEST_F(FrameTest, TheRulerOriginCommandTogglesAndIsStored)
+{
+    CMainFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->IsRulerCentreOrigin());
+    const int centredOrigin = frame->GetHorRuler()->Origin();
+    frame->ExecuteCommand(32792);
+    EXPECT_FALSE(frame->IsRulerCentreOrigin());
+    EXPECT_EQ(Profile().GetProfileInt("Settings", "DisplayRulerCenter", 1), 0);
+    // The zero mark moves from the page centre to its left edge, half the page's device width.
+    EXPECT_EQ(centredOrigin - frame->GetHorRuler()->Origin(), frame->GetHorRuler()->Extent() / 2);
+}
+
+TEST(SheetTabTest, TheCheckBoxStandsAtTheRightEndAndMovesOnTheSelectedTab)
+{
+    QImage image(200, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const QRect item(10, 5, 120, 24);
+    const QRect box = CMainFrame::DrawSheetTab(painter, item, QStringLiteral("ｼｰﾄ1    "), false, true);
+    EXPECT_EQ(box.right(), item.right() - 3);
+    EXPECT_EQ(box.width(), box.height());
+    // The tick is black inside the box.
+    painter.end();
+    EXPECT_EQ(image.pixelColor(box.center()), QColor(Qt::black));
+    painter.begin(&image);
+    const QRect selected = CMainFrame::DrawSheetTab(painter, item, QStringLiteral("ｼｰﾄ1    "), true, false);
+    EXPECT_EQ(selected.topLeft(), box.topLeft() + QPoint(-4, 2));
+}
+
+} // namespace
