@@ -121,6 +121,8 @@ bool CPondrelApp::InitInstance(const QStringList& arguments)
         return false;
     GetMainWnd()->setAcceptDrops(true);
     m_bTwainAvailable = false;
+    // A program folder that cannot be written keeps the parsed copy in the work folder.
+    m_mediaData.Load(m_strProgramFolder, m_strWorkFolder);
     m_bStartingUp = false;
     if (m_nPendingCommand != 0)
         QTimer::singleShot(0, this, &CPondrelApp::PostPendingCommand);

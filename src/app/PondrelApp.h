@@ -4,6 +4,7 @@
 #include "app/SDIWinApp.h"
 #include "model/AppServices.h"
 #include "model/SheetStore.h"
+#include "print/MediaDataList.h"
 #include "text/FontList.h"
 
 #include <QMessageBox>
@@ -70,6 +71,9 @@ public:
     const std::array<unsigned, 4>& GetColorScheme() const { return m_colorScheme; }
 
     CFontList& GetFontList() { return m_fontList; }
+    // The driver media ids of a media code, read at start-up; null when the code has none.
+    const std::vector<std::int32_t>* FindMediaData(int mediaId) const { return m_mediaData.Find(mediaId); }
+    const CMediaDataList& GetMediaDataList() const { return m_mediaData; }
     // No scanner interface exists yet.
     bool IsTwainAvailable() const { return m_bTwainAvailable; }
 
@@ -145,5 +149,6 @@ private:
     std::string m_strBorderFolder;
     std::array<unsigned, 4> m_colorScheme{};
     CFontList m_fontList;
+    CMediaDataList m_mediaData;
     std::unique_ptr<CWaitDlg> m_pWaitDlg;
 };

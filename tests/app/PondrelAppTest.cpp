@@ -110,6 +110,17 @@ TEST_F(AppTest, AFileOnTheCommandLineOpensByItsExtension)
     }
 }
 
+TEST_F(AppTest, TheStartReadsTheMediaDefinitionsOfTheProgramFolder)
+{
+    WriteFile(programFolder + "/MEDIADATA.DAI", "ID = 1.0\r\n005 = 1,2\r\n");
+    auto app = MakeApp();
+    ASSERT_TRUE(app->InitInstance({}));
+    ASSERT_NE(app->FindMediaData(5), nullptr);
+    EXPECT_EQ(*app->FindMediaData(5), (std::vector<std::int32_t>{1, 2}));
+    EXPECT_EQ(app->FindMediaData(6), nullptr);
+    app->ExitInstance();
+}
+
 TEST_F(AppTest, ADamagedFileOnTheCommandLineEndsTheStartWithItsMessage)
 {
     QByteArray bytes = SavedDocument();
