@@ -1,0 +1,35 @@
+#pragma once
+
+#include "edit/KxTool.h"
+
+struct GuideHit;
+
+// Selects, moves, copies (Ctrl), resizes and nudges parts, draws the rubber band and drags guides.
+class CKxSelectTool : public CKxTool
+{
+public:
+    void OnButtonDown(CKxPartsContainer* page, UINT flags, DPoint point) override;
+    void OnMouseMove(CKxPartsContainer* page, UINT flags, DPoint point) override;
+    void OnButtonUp(CKxPartsContainer* page, UINT flags, DPoint point) override;
+    void OnDoubleClick(CKxPartsContainer* page, UINT flags) override;
+    void OnRButtonDown(CKxPartsContainer* page, UINT flags, DPoint point) override;
+    void OnKey(CKxPartsContainer* page, UINT key, UINT flags) override;
+    bool End(bool deletePart, CKxPartsContainer* page, bool returnToSelect) override;
+    void OnViewScrolled() override;
+
+private:
+    bool PressHandle(CKxPartsContainer* page, UINT flags, DPoint point);
+    void PressPart(CKxPartsContainer* page, UINT flags, DPoint point);
+    void MoveHandle(UINT flags, DPoint point);
+    void MovePartsFeedback(CKxPartsContainer* page, UINT flags, DPoint point);
+    void ReleaseMove(CKxPartsContainer* page, UINT flags);
+    void DrawDragFeedback(DPoint last);
+    bool PressedTableInCellMode(CKxPartsContainer* page) const;
+    void Nudge(CKxPartsContainer* page, DPoint offset);
+
+    void EraseMoveOutlines(CKxPartsContainer* page);
+
+    GuideHit* m_pGuide = nullptr;
+    // The move outline at the starting place is shown (it stays for the whole move).
+    int m_bStartOutline = 0;
+};

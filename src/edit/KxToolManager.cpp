@@ -1,0 +1,171 @@
+#include "edit/KxToolManager.h"
+
+#include "edit/EditingView.h"
+#include "model/AppServices.h"
+#include "model/KxEventDefine.h"
+#include "model/KxParts.h"
+#include "model/KxPartsContainer.h"
+
+CKxToolManager::CKxToolManager() : m_pTool(&m_select) {}
+
+void CKxToolManager::Attach(ViewHost* host, EditingView* view, CKxEventDefine* ctx)
+{
+    if (ctx)
+        ctx->SetView(host);
+    m_pView = view;
+    m_pContext = ctx;
+    for (CKxTool* tool : {static_cast<CKxTool*>(&m_select), static_cast<CKxTool*>(&m_rect),
+                          static_cast<CKxTool*>(&m_point), static_cast<CKxTool*>(&m_rotate),
+                          static_cast<CKxTool*>(&m_scroll)})
+        tool->Attach(ctx, this);
+}
+
+void CKxToolManager::OnButtonDown(CKxPartsContainer* page, UINT flags, double x, double y)
+{
+    if (!m_pContext)
+        return;
+    m_pTool->OnButtonDown(page, flags, DPoint{x, y});
+    CarryOutSwitch();
+}
+
+void CKxToolManager::OnMouseMove(CKxPartsContainer* page, UINT flags, double x, double y)
+{
+    if (m_pContext)
+        m_pTool->OnMouseMove(page, flags, DPoint{x, y});
+}
+
+void CKxToolManager::OnButtonUp(CKxPartsContainer* page, UINT flags, double x, double y)
+{
+    if (!m_pContext)
+        return;
+    m_pTool->OnButtonUp(page, flags, DPoint{x, y});
+    CarryOutSwitch();
+}
+
+void CKxToolManager::OnDoubleClick(CKxPartsContainer* page, UINT flags, double, double)
+{
+    if (!m_pContext)
+        return;
+    m_pTool->OnDoubleClick(page, flags);
+    CarryOutSwitch();
+}
+
+void CKxToolManager::OnRButtonDown(CKxPartsContainer* page, UINT flags, double x, double y)
+{
+    if (!m_pContext)
+        return;
+    m_pTool->OnRButtonDown(page, flags, DPoint{x, y});
+    CarryOutSwitch();
+}
+
+void CKxToolManager::OnKey(CKxPartsContainer* page, UINT key, UINT, UINT flags)
+{
+    if (m_pContext)
+        m_pTool->OnKey(page, key, flags);
+}
+
+void CKxToolManager::RequestTool(int kind)
+{
+    m_nRequested = kind;
+    m_bSwitchPending = 1;
+}
+
+void CKxToolManager::CarryOutSwitch()
+{
+    if (!m_bSwitchPending)
+        return;
+    SwitchTool();
+    m_bSwitchPending = 0;
+}
+
+CKxTool* CKxToolManager::ToolOfKind(int kind)
+{
+    switch (kind) {
+    case kRect:
+        return &m_rect;
+    case kPoint:
+        return &m_point;
+    case kRotate:
+        return &m_rotate;
+    case kScroll:
+        return &m_scroll;
+    default:
+        return &m_select;
+    }
+}
+
+void CKxToolManager::SwitchTool()
+{
+    CKxTool* next = ToolOfKind(m_nRequested);
+    if (m_nKind != m_nRequested)
+        m_pTool->End(true, nullptr, false);
+    m_pTool = next;
+    m_bPlacing = 0;
+    m_nKind = m_nRequested;
+}
+
+void CKxToolManager::BeginTool(int kind, CKxPartsContainer* page, CKxParts* part, const DPoint* point, DPoint size,
+                               bool centred)
+{
+    if (CKxParts* edit = page ? page->GetEditPart() : nullptr) {
+        edit->EndEdit(page);
+        page->SetEditPart(nullptr);
+        if (edit->IsEmpty()) {
+            GetAppServices().RemovePartFromObjectList(edit);
+            page->RemovePart(edit, true);
+        } else {
+            page->Select(edit, false);
+            GetAppServices().AddPartToObjectList(edit);
+        }
+        if (m_pView)
+            m_pView->ActivateView();
+    }
+    m_pTool->End(true, nullptr, false);
+    m_bPlacing = 0;
+    m_nKind = kind;
+    if (kind == kRect) {
+        m_rect.SetTemplate(part);
+        m_pTool = &m_rect;
+        return;
+    }
+    if (kind != kPoint) {
+        m_pTool = ToolOfKind(kind);
+        return;
+    }
+    m_point.SetTemplate(part);
+    m_pTool = &m_point;
+    if (!point || !part)
+        return;
+    DPoint at = *point;
+    if (m_pContext)
+        m_pContext->ClampPoint(&at);
+    m_bPlacing = 1;
+    DPoint quad[4];
+    DRect bounds;
+    if (!centred) {
+        part->AddPoint(at.x, at.y);
+        part->SetSize(size.x, size.y, m_pContext);
+        part->GetQuad(quad, 0);
+        BoundingDRect(&bounds, quad, 4);
+        part->Move(-static_cast<double>(TruncToInt((bounds.right - bounds.left) / 2)),
+                   -static_cast<double>(TruncToInt((bounds.bottom - bounds.top) / 2)));
+    } else {
+        part->GetQuad(quad, 0);
+        BoundingDRect(&bounds, quad, 4);
+        const DPoint c = bounds.CenterPoint();
+        part->Move(at.x - c.x, at.y - c.y);
+    }
+    m_point.StartPlacing(at);
+    if (m_pContext)
+        m_pContext->DrawPartOutlineAt(part, DPoint{});
+}
+
+DPoint CKxToolManager::GetDragStart() const
+{
+    return m_pTool->GetStart();
+}
+
+DPoint CKxToolManager::GetDragLast() const
+{
+    return m_pTool->GetLast();
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "edit/GuideHit.h"
+#include "model/KxEventDefine.h"
+
+#include <deque>
+#include <memory>
+
+class CKxTool;
+class CKxToolManager;
+class EditingView;
+
+// The application's editing context of a page view: snapping to guides and grid, the view's click
+// modes and double-click action, guide dragging, cursors, selection handles, auto-scroll, and the
+// undo and redo lists of page snapshots.
+class CPondrelEvent : public CKxEventDefine
+{
+public:
+    static constexpr unsigned kAutoScrollTimer = 1000;
+    static constexpr int kAutoScrollMilliseconds = 50;
+    static constexpr int kAutoScrollStep = 5;
+    // Device pixels within which a point snaps to a guide, and within which a guide is hit.
+    static constexpr double kSnapPixels = 12.0;
+    static constexpr double kGuideHitPixels = 10.0;
+    static constexpr int kPropertiesCommand = 32871;
+    static constexpr int kTableModeCommand = 130;
+
+    CPondrelEvent();
+    ~CPondrelEvent() override;
+
+    // The view's editing side; the owner also sets the drawing side with SetView.
+    void SetEditingView(EditingView* view) { m_pEditView = view; }
+    EditingView* GetEditingView() const { return m_pEditView; }
+
+    bool UseRotatedFrame(CKxParts* part) override;
+    DPoint GetHandleSize(CKxParts* part) override;
+    void ClampPoint(DPoint* point) override;
+    void ClampMove(DPoint* offset, const DRect& rect) override;
+    void AutoScroll(ToolManagerState* manager, CKxPartsContainer* page, DPoint point) override;
+    int OnPartFinished(ToolManagerState* manager, CKxPartsContainer* page, CKxParts* part) override;
+    void OnDoubleClick(CKxPartsContainer* page, UINT flags) override;
+    GuideHit* HitGuide(ToolManagerState* manager, CKxPartsContainer* page, UINT flags, DPoint point) override;
+    void BeginGuideDrag(ToolManagerState* manager, GuideHit* record, UINT flags, DPoint point) override;
+    void DragGuide(ToolManagerState* manager, GuideHit* record, UINT flags, DPoint point) override;
+    int OnViewClick(ToolManagerState* manager, CKxPartsContainer* page, UINT flags, DPoint point) override;
+    void DrawHandles(platform::DeviceContext& dc, CKxParts* part, CKxPartsContainer* page, int flag) override;
+    void SetToolCursor(ToolManagerState* manager, CKxPartsContainer* page, UINT flags, DPoint point) override;
+    void SetHoverCursor(ToolManagerState* manager, CKxPartsContainer* page, UINT flags, DPoint point) override;
+    void RecordUndo() override;
+    void SetAutoScrollTimer(bool on) override;
+    void ScrollBy(DPoint anchor, DPoint point) override;
+
+    // Undo points: a snapshot of the current page, at most the view's undo depth of them.
+    virtual void SaveUndoState(int flag);
+    void Undo();
+    void Redo();
+    bool CanUndo() const { return !m_undo.empty(); }
+    bool CanRedo() const { return !m_redo.empty(); }
+    int GetUndoCount() const { return static_cast<int>(m_undo.size()); }
+    int GetRedoCount() const { return static_cast<int>(m_redo.size()); }
+    void ClearUndoLists();
+    // Insert commands keep the lists aside while they run and put them back at the end.
+    void StashUndoLists();
+    void RestoreUndoLists();
+    void ClearStashes();
+
+    // Snapping of a point and of a moved rectangle (its edges after the offset); true when it snapped.
+    bool SnapPointToGuides(DPoint* point);
+    bool SnapPointToGrid(DPoint* point);
+    bool SnapMoveToGuides(DPoint* offset, const DRect& moved);
+    bool SnapMoveToGrid(DPoint* offset, const DRect& moved);
+
+    // The guide within reach of point (device pixels): fills record and answers its cursor, else 0.
+    int GetGuideCursor(DPoint point, GuideHit* record);
+    // The dotted line across the client area at a guide position; drawn twice it is gone.
+    void DrawGuideFeedback(const GuideHit& record, double position);
+    // The cursor of a selection handle.
+    static int GetResizeCursor(CKxParts* part, int handle, CKxEventDefine* ctx);
+    // Whether handle is the rotation handle of the part, as the handles are drawn and hit.
+    bool IsRotationHandle(CKxParts* part, int handle);
+
+    // After the view scrolled from before, the current tool's last point follows the scrolled pixels.
+    void AdjustLastPointForScroll(POINT before);
+
+    GuideHit& GetGuideRecord() { return m_guideHit; }
+    unsigned GetAutoScrollTimerId() const { return m_nTimer; }
+
+private:
+    using Snapshots = std::deque<std::unique_ptr<CKxPartsContainer>>;
+
+    CKxToolManager* Manager() const;
+    CKxPartsContainer* Page() const;
+    std::unique_ptr<CKxPartsContainer> Snapshot(const CKxPartsContainer& page) const;
+    void TrimToDepth(Snapshots& list) const;
+    POINT GridOrigin() const;
+    void SetCursor(int cursor);
+    void SetSelectToolCursor(CKxTool* tool, UINT flags);
+    void SetSelectHoverCursor(CKxPartsContainer* page, UINT flags, DPoint point);
+
+    EditingView* m_pEditView = nullptr;
+    unsigned m_nTimer = 0;
+    Snapshots m_undo;
+    Snapshots m_redo;
+    Snapshots m_stashedUndo;
+    Snapshots m_stashedRedo;
+    int m_bStashedModified = 0;
+    GuideHit m_guideHit;
+};
+
+// a lies strictly within b +- 12, respectively b +- 10.
+bool IsNearWide(double a, double b);
+bool IsNearNarrow(double a, double b);
+// Whether the part is of the registered class of that name or derived from it; false while no such
+// class is registered.
+bool IsPartOfClass(const CKxParts* part, const char* className);
