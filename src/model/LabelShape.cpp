@@ -1,11 +1,34 @@
 #include "model/LabelShape.h"
 
+#include "model/PondrelDoc.h"
+
 #include <algorithm>
 #include <climits>
 
 int SaturateToInt(std::int64_t v)
 {
     return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
+}
+
+namespace {
+
+// Ten kilometres in document units.
+constexpr double kHeldCoordinate = 1e8;
+
+double Held(double v)
+{
+    return v == v ? std::clamp(v, -kHeldCoordinate, kHeldCoordinate) : 0.0;
+}
+
+} // namespace
+
+void MoveOriginToLabelHeld(platform::DeviceContext& dc, POINT windowOrigin, DRect paperRect, DPoint labelPos,
+                           DPoint labelSize)
+{
+    const DRect paper{Held(paperRect.left), Held(paperRect.top), Held(paperRect.right),
+                      Held(paperRect.bottom)};
+    CPondrelDoc::MoveOriginToLabel(dc, windowOrigin, paper, DPoint{Held(labelPos.x), Held(labelPos.y)},
+                                   DPoint{Held(labelSize.x), Held(labelSize.y)});
 }
 
 RECT LabelCircleSquare(int left, int top, int right, int bottom)

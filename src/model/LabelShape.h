@@ -1,10 +1,15 @@
 #pragma once
 
+#include "model/Geometry.h"
 #include "platform/gdi/WinTypes.h"
 #include "print/FormRecords.h"
 
 #include <cstdint>
 #include <vector>
+
+namespace platform {
+class DeviceContext;
+}
 
 // The shape code of a label: the first integer of a paper form's layout record, and the kind of a
 // decoration record. Codes the table does not name draw and clip as rectangles.
@@ -31,6 +36,11 @@ inline bool IsEllipticLabelShape(int shape)
 
 // Integer arithmetic on sizes read from files saturates instead of overflowing.
 int SaturateToInt(std::int64_t v);
+
+// Moves dc's window origin onto a label as CPondrelDoc::MoveOriginToLabel does, with every coordinate
+// held within a range no real sheet leaves, so that a damaged form cannot overflow the origin.
+void MoveOriginToLabelHeld(platform::DeviceContext& dc, POINT windowOrigin, DRect paperRect, DPoint labelPos,
+                           DPoint labelSize);
 
 // The square of the circle that cuts a shape-8 label: the circle's diameter is the longer side and
 // its centre the rectangle's.

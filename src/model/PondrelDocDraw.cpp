@@ -147,7 +147,7 @@ void CPondrelDoc::DrawPageContents(platform::DeviceContext& dc, CKxPartsContaine
     if (placed) {
         DRect paper;
         GetPaperRect(&paper);
-        MoveOriginToLabel(dc, origin, paper, *labelPos, *labelSize);
+        MoveOriginToLabelHeld(dc, origin, paper, *labelPos, *labelSize);
     }
 
     if (mode != 0 && mode != 1 && page) {

@@ -340,8 +340,9 @@ void CPondrelDoc::DrawLabelFrames(platform::DeviceContext& dc, CKxPartsContainer
         const int margin = info.BleedMargin();
         if (margin != 0) {
             dc.SelectObject(dottedPen);
-            DrawLabelShape(dc, r.left - margin, r.top - margin, r.right + margin, r.bottom + margin,
-                           info.shape, style, brush);
+            RECT bleed = r;
+            GrowRect(bleed, margin, margin);
+            DrawLabelShape(dc, bleed.left, bleed.top, bleed.right, bleed.bottom, info.shape, style, brush);
             dc.SelectObject(mainPen);
         }
         DrawLabelShape(dc, r.left, r.top, r.right, r.bottom, info.shape, style, brush);
@@ -448,7 +449,7 @@ void CPondrelDoc::SetSheetLabelClip(platform::DeviceContext& dc, CKxPartsContain
         if (shape == LABEL_SHAPE_ELLIPSE)
             deco = info.FirstDeco();
     }
-    MoveOriginToLabel(dc, origin, paper, position, size);
+    MoveOriginToLabelHeld(dc, origin, paper, position, size);
     platform::Region region;
     if (!CreateLabelShapeRegion(dc, region, w, h, shape, margin, deco, hole)) {
         dc.SetWindowOrg(origin.x, origin.y);
@@ -464,8 +465,8 @@ void CPondrelDoc::SetSheetLabelClip(platform::DeviceContext& dc, CKxPartsContain
                                   TruncToInt(other.info.height));
             const int ow = SaturateToInt(std::int64_t{RoundUpEven(std::int64_t{r.right} - r.left)} - 2);
             const int oh = SaturateToInt(std::int64_t{RoundUpEven(std::int64_t{r.bottom} - r.top)} - 2);
-            MoveOriginToLabel(dc, origin, paper, DPoint{r.left + 1.0, r.top + 1.0},
-                              DPoint{static_cast<double>(ow), static_cast<double>(oh)});
+            MoveOriginToLabelHeld(dc, origin, paper, DPoint{r.left + 1.0, r.top + 1.0},
+                                  DPoint{static_cast<double>(ow), static_cast<double>(oh)});
             platform::Region neighbour;
             const int otherMargin = other.fixed ? 0 : other.info.BleedMargin();
             if (CreateLabelShapeRegion(dc, neighbour, ow, oh, other.info.shape, otherMargin, nullptr,
@@ -520,7 +521,7 @@ void CPondrelDoc::SetLabelBleedClip(platform::DeviceContext& dc, CKxPartsContain
     GetPaperRect(&paper);
     const POINT origin = dc.GetWindowOrg();
     const int margin = own.info.BleedMargin();
-    MoveOriginToLabel(dc, origin, paper, DPoint{own.x, own.y}, DPoint{own.info.width, own.info.height});
+    MoveOriginToLabelHeld(dc, origin, paper, DPoint{own.x, own.y}, DPoint{own.info.width, own.info.height});
     platform::Region region;
     const bool made =
         CreateLabelShapeRegion(dc, region, TruncToInt(own.info.width), TruncToInt(own.info.height),
@@ -544,8 +545,8 @@ void CPondrelDoc::SetLabelBleedClip(platform::DeviceContext& dc, CKxPartsContain
                 ox += 1;
                 oy += 1;
             }
-            MoveOriginToLabel(dc, origin, paper, DPoint{ox, oy},
-                              DPoint{static_cast<double>(ow), static_cast<double>(oh)});
+            MoveOriginToLabelHeld(dc, origin, paper, DPoint{ox, oy},
+                                  DPoint{static_cast<double>(ow), static_cast<double>(oh)});
             platform::Region neighbour;
             CreateLabelShapeRegion(dc, neighbour, ow, oh, other.info.shape, other.info.BleedMargin(), nullptr,
                                    nullptr);
