@@ -90,6 +90,30 @@ bool PartMeetsClip(CKxParts* part, const platform::DeviceContext& dc, CKxEventDe
     return common.right - common.left != 0 && common.bottom - common.top != 0;
 }
 
+// The parts from the back to the front; a printer gets neither hidden parts nor parts left out of
+// printing, and parts outside the clip box are not drawn at all.
+void DrawParts(CKxPartsContainer& page, platform::DeviceContext& dc, CKxEventDefine* ctx, const RECT& clip)
+{
+    const CKxPartList& parts = page.GetParts();
+    const bool printing = dc.IsPrinting();
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+        CKxParts* part = *it;
+        if (printing && (part->GetNoPrint() != 0 || !part->IsVisible()))
+            continue;
+        if (PartMeetsClip(part, dc, ctx, clip))
+            part->Draw(dc, ctx);
+    }
+}
+
+void DrawSelectionHandles(CKxPartsContainer& page, platform::DeviceContext& dc, CKxEventDefine* ctx)
+{
+    const CKxPartList& parts = page.GetParts();
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+        if (page.IsSelected(*it))
+            (*it)->DrawHandles(dc, ctx, &page, 0);
+    }
+}
+
 // The off-screen road of a background: rendered over white and over black in bands, masked where the
 // two agree, softened, kept in the background cache and blended over white onto dc. bleedMargin grows
 // the background's rectangle on every side.
@@ -168,28 +192,13 @@ void CPondrelDoc::DrawPageContents(platform::DeviceContext& dc, CKxPartsContaine
                 background->PaintIfVisible(dc, ctx, shape);
         }
 
-        const CKxPartList& parts = page->GetParts();
-        const bool printing = dc.IsPrinting();
-        for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
-            CKxParts* part = *it;
-            if (printing && (part->GetNoPrint() != 0 || !part->IsVisible()))
-                continue;
-            if (PartMeetsClip(part, dc, ctx, clip))
-                part->Draw(dc, ctx);
-        }
-
+        DrawParts(*page, dc, ctx, clip);
         if (ctx) {
             ctx->SetPrintInvert(0);
-            if (!printing) {
-                if (!ctx->GetHideHandles()) {
-                    for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
-                        if (page->IsSelected(*it))
-                            (*it)->DrawHandles(dc, ctx, page, 0);
-                    }
-                }
-            } else {
+            if (dc.IsPrinting())
                 DrawTileMarks(dc, ctx);
-            }
+            else if (!ctx->GetHideHandles())
+                DrawSelectionHandles(*page, dc, ctx);
         }
     }
 
