@@ -1,6 +1,7 @@
 #include "app/PondrelApp.h"
 
-#include "app/LayoutPlaceholderView.h"
+#include "app/MainFrame.h"
+#include "app/PondrelView.h"
 #include "app/SDIDocTemplate.h"
 #include "app/SDIFrameWnd.h"
 #include "app/SheetTabPlaceholderView.h"
@@ -11,6 +12,7 @@
 #include "platform/fonts/FontconfigSource.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/profile/Profile.h"
+#include "print/PrinterState.h"
 #include "ui/AppResources.h"
 
 #include <QDir>
@@ -108,9 +110,9 @@ bool CPondrelApp::InitInstance(const QStringList& arguments)
         return false;
     }
 
-    AddDocTemplate(std::make_unique<CSDIDocTemplate>(
-        kDocumentResourceId, kDocString, &LayoutPlaceholderView::staticMetaObject,
-        [](QWidget* parent) { return new LayoutPlaceholderView(parent); }));
+    AddDocTemplate(
+        std::make_unique<CSDIDocTemplate>(kDocumentResourceId, kDocString, &CPondrelView::staticMetaObject,
+                                          [](QWidget* parent) { return new CPondrelView(parent); }));
     AddDocTemplate(std::make_unique<CSDIDocTemplate>(
         kDocumentResourceId, kDocString, &SheetTabPlaceholderView::staticMetaObject,
         [](QWidget* parent) { return new SheetTabPlaceholderView(parent); }));
@@ -263,8 +265,8 @@ std::unique_ptr<DocumentBase> CPondrelApp::CreateDocument()
 
 std::unique_ptr<CSDIFrameWnd> CPondrelApp::CreateFrame()
 {
-    auto frame = std::make_unique<CSDIFrameWnd>();
-    frame->resize(1024, 768);
+    // The frame places itself from the stored placement.
+    auto frame = std::make_unique<CMainFrame>();
     return frame;
 }
 
@@ -316,7 +318,7 @@ void CPondrelApp::UpdateAllViews(ViewHost*, long, void*)
 
 bool CPondrelApp::IsPrintDirectOff(const platform::DeviceContext& dc) const
 {
-    return !dc.IsPrinting() || platform::AppProfile().GetProfileInt("Config", "PrintDirect", 0) != 1;
+    return PrinterState::IsPrintDirectOff(dc);
 }
 
 void CPondrelApp::ShowMessage(const std::string& text)
