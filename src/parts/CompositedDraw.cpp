@@ -14,6 +14,7 @@ namespace {
 
 // Margin around a part's outer quad for its off-screen box, in document units.
 constexpr double kBoxMargin = 5.0;
+constexpr double kFarAway = 1.0e8;
 
 BYTE GammaByte(unsigned value, double gamma)
 {
@@ -35,8 +36,10 @@ RECT OuterBox(const CKxParts& part)
         right = std::max(right, p.x);
         bottom = std::max(bottom, p.y);
     }
-    return RECT{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(right),
-                static_cast<LONG>(bottom)};
+    // Points of a damaged document may lie anywhere; far beyond any page they are cut to a box that
+    // still converts to integers.
+    auto whole = [](double v) { return static_cast<LONG>(std::clamp(v, -kFarAway, kFarAway)); };
+    return RECT{whole(left), whole(top), whole(right), whole(bottom)};
 }
 
 void DrawStep(platform::DeviceContext& dc, CKxEventDefine* ctx, bool filled,

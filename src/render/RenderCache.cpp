@@ -7,6 +7,7 @@
 #include "render/Screen.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <new>
 
@@ -48,6 +49,12 @@ private:
     bool m_show;
 };
 
+// A side of the box, never negative and never beyond an int.
+LONG BoxSide(LONG from, LONG to)
+{
+    return static_cast<LONG>(std::clamp<std::int64_t>(std::int64_t{to} - from, 0, INT_MAX));
+}
+
 const BITMAPINFOHEADER* Header(const std::unique_ptr<CMemory>& block)
 {
     return block && block->GetPtr() ? static_cast<const BITMAPINFOHEADER*>(block->GetPtr()) : nullptr;
@@ -78,8 +85,8 @@ bool Render(platform::DeviceContext& dc, const RenderCacheRequest& request, cons
     const int count =
         static_cast<int>(static_cast<std::int64_t>(width) * height * bytesPerPixel / CScreen::kBandBytes + 1);
     const int rows = std::max(1, static_cast<int>(static_cast<double>(height) / count + 0.99999));
-    const int boxWidth = request.box.right - request.box.left;
-    const int boxHeight = request.box.bottom - request.box.top;
+    const int boxWidth = BoxSide(request.box.left, request.box.right);
+    const int boxHeight = BoxSide(request.box.top, request.box.bottom);
     for (int band = 0; band < count; ++band) {
         const int firstRow = band * rows;
         if (firstRow >= height)
@@ -142,7 +149,7 @@ bool Blend(platform::DeviceContext& dc, const CScreen& rendering, POINT corner, 
     SavedState saved(dc);
     dc.SetMapMode(MM_TEXT);
     dc.SetViewportOrg(0, 0);
-    dc.SetWindowOrg(-corner.x, -corner.y);
+    dc.SetWindowOrg(corner.x == INT_MIN ? INT_MAX : -corner.x, corner.y == INT_MIN ? INT_MAX : -corner.y);
     RECT clip{};
     dc.GetClipBox(&clip);
     RECT visible{std::max<LONG>(clip.left, 0), std::max<LONG>(clip.top, 0),
@@ -212,7 +219,7 @@ RenderCacheOutcome DrawThroughRenderCache(platform::DeviceContext& dc, const Ren
     RenderCacheOutcome outcome;
     POINT corner{request.box.left, request.box.top};
     dc.LPtoDP(&corner);
-    SIZE extent{request.box.right - request.box.left, request.box.bottom - request.box.top};
+    SIZE extent{BoxSide(request.box.left, request.box.right), BoxSide(request.box.top, request.box.bottom)};
     dc.LPtoDP(&extent);
     outcome.deviceWidth = extent.cx;
     outcome.deviceHeight = extent.cy;

@@ -250,4 +250,19 @@ TEST_F(LinePartsDraw, TransparentHairlinesStayWholeOffScreen)
     EXPECT_EQ(gaps, 0);
 }
 
+TEST_F(LinePartsDraw, LinesFarOutsideAnyPageDrawNothingAndDoNotFail)
+{
+    // Points a damaged document could hold.
+    for (double far : {1.0e300, -1.0e300, 3.0e9}) {
+        auto line = std::make_unique<CKxLineParts>();
+        line->AddPoint(0, 0);
+        line->MoveHandle(nullptr, 1, far, far / 2);
+        line->SetTransparency(30);
+        Target target;
+        line->Draw(target.dc, nullptr);
+        line->SetTransparency(0);
+        line->Draw(target.dc, nullptr);
+    }
+}
+
 } // namespace
