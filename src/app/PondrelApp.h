@@ -5,6 +5,8 @@
 #include "model/AppServices.h"
 #include "model/SheetStore.h"
 #include "print/MediaDataList.h"
+#include "print/PrinterState.h"
+#include "ui/printer/QtPrinterSystem.h"
 #include "text/FontList.h"
 
 #include <QMessageBox>
@@ -74,6 +76,7 @@ public:
     // The driver media ids of a media code, read at start-up; null when the code has none.
     const std::vector<std::int32_t>* FindMediaData(int mediaId) const { return m_mediaData.Find(mediaId); }
     const CMediaDataList& GetMediaDataList() const { return m_mediaData; }
+    PrinterState& GetPrinterState() { return m_printerState; }
     // No scanner interface exists yet.
     bool IsTwainAvailable() const { return m_bTwainAvailable; }
 
@@ -107,6 +110,12 @@ public:
     const CFontList* GetInstalledFonts() const override { return &m_fontList; }
     std::string AskSaveFileName(const std::string& folder, const std::string& name) override;
     std::string GetUserFolder() const override { return m_strUserFolder; }
+    void SelectDocumentPrinter() override { m_printerState.SelectDocumentPrinter(); }
+    void SetupPrinter(bool resetToDefaults) override { m_printerState.SetupPrinter(resetToDefaults); }
+    bool GetPrinterMetrics(PrinterMetrics& out) const override
+    {
+        return m_printerState.GetPrinterMetrics(out);
+    }
 
     // 1 while a message box of the program is shown.
     bool IsMessageBoxShown() const { return m_bMessageBox; }
@@ -150,5 +159,7 @@ private:
     std::array<unsigned, 4> m_colorScheme{};
     CFontList m_fontList;
     CMediaDataList m_mediaData;
+    platform::QtPrinterSystem m_printerSystem;
+    PrinterState m_printerState{m_printerSystem};
     std::unique_ptr<CWaitDlg> m_pWaitDlg;
 };
