@@ -1,5 +1,6 @@
 #include "app/PondrelView.h"
 
+#include "app/LayoutViewInput.h"
 #include "app/PondrelApp.h"
 #include "edit/RulerBar.h"
 #include "model/KxEventDefine.h"
@@ -66,6 +67,7 @@ CPondrelView::CPondrelView(QWidget* parent)
     showMessage = [](const std::string& text) { GetAppServices().ShowMessage(text); };
     ReloadOptions();
     LoadGuideLines();
+    m_pInput = std::make_unique<LayoutViewInput>(*this);
 }
 
 CPondrelView::~CPondrelView()

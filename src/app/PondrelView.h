@@ -18,6 +18,7 @@ class CKxEventDefine;
 class CKxParts;
 class CKxPartsContainer;
 class CPondrelDoc;
+class LayoutViewInput;
 class RulerBar;
 
 // The layout view: one page of the current sheet lying on a desk of 11000 x 11000 document units
@@ -62,6 +63,13 @@ public:
     // Config options: continue parts, guide snapping, the grid, undo depth, margin colour, and the
     // colour scheme's desk, grid and guide colours.
     void ReloadOptions();
+    bool IsContinueParts() const { return m_bContinueParts; }
+    int GetUndoDepth() const { return m_nUndoDepth; }
+    // 0 none, 1 zoom in, 2 zoom out, 3 align to a point, 4 align to a part.
+    int GetClickMode() const { return m_clickMode; }
+    void SetClickMode(int mode) { m_clickMode = mode; }
+    // Mouse, wheel, key and context-menu input through the tools and the editing context.
+    LayoutViewInput& GetInput() const { return *m_pInput; }
     void SetColorScheme(unsigned desk, unsigned grid, unsigned guide);
 
     // Screen mapping.
@@ -211,4 +219,6 @@ private:
     QImage m_overlay;
     bool m_bOverlayUsed = false;
     int m_clickMode = 0;
+    // Made last and gone first: it uses the editing context.
+    std::unique_ptr<LayoutViewInput> m_pInput;
 };

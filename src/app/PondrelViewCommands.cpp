@@ -1,5 +1,6 @@
 #include "app/PondrelView.h"
 
+#include "app/LayoutViewInput.h"
 #include "edit/dialogs/GridDialog.h"
 #include "model/AppServices.h"
 #include "model/KxParts.h"
@@ -85,6 +86,8 @@ void CPondrelView::SetZoomMode(int mode)
 
 bool CPondrelView::OnCommand(int id)
 {
+    if (m_pInput->OnCommand(id))
+        return true;
     platform::Profile& profile = platform::AppProfile();
     switch (id) {
     case kZoomInCommand:
@@ -142,6 +145,8 @@ bool CPondrelView::OnCommand(int id)
 
 bool CPondrelView::OnUpdateCommand(int id, bool* enabled, bool* checked)
 {
+    if (m_pInput->OnUpdateCommand(id, enabled, checked))
+        return true;
     const bool page = m_pPage != nullptr;
     *checked = false;
     switch (id) {

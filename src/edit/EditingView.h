@@ -76,8 +76,6 @@ public:
     virtual int GetClickMode() const = 0;
     virtual void SetClickMode(int mode) = 0;
 
-    // The view window holds the mouse capture.
-    virtual bool HasMouseCapture() const = 0;
     // The device scroll position of the client area's top-left corner.
     virtual POINT GetScrollPosition() const = 0;
     virtual void OnHScroll(int code, int position) = 0;

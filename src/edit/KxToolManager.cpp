@@ -60,8 +60,11 @@ void CKxToolManager::OnRButtonDown(CKxPartsContainer* page, UINT flags, double x
 
 void CKxToolManager::OnKey(CKxPartsContainer* page, UINT key, UINT, UINT flags)
 {
-    if (m_pContext)
-        m_pTool->OnKey(page, key, flags);
+    if (!m_pContext)
+        return;
+    m_pTool->OnKey(page, key, flags);
+    // A tool left by a key (Esc) is left at once, not at the next click, which it would still take.
+    CarryOutSwitch();
 }
 
 void CKxToolManager::RequestTool(int kind)

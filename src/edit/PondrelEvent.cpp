@@ -77,13 +77,25 @@ CKxPartsContainer* CPondrelEvent::Page() const
     return m_pEditView ? m_pEditView->GetEditPage() : nullptr;
 }
 
+ViewHost* CPondrelEvent::SetCapture()
+{
+    m_bCaptured = 1;
+    return CKxEventDefine::SetCapture();
+}
+
+void CPondrelEvent::ReleaseCapture()
+{
+    m_bCaptured = 0;
+    CKxEventDefine::ReleaseCapture();
+}
+
 bool CPondrelEvent::UseRotatedFrame(CKxParts* part)
 {
     if (!part)
         return true;
     const CKxToolManager* manager = Manager();
     if (manager && manager->GetToolKind() != CKxToolManager::kSelect &&
-        manager->GetToolKind() != CKxToolManager::kRotate && m_pEditView->HasMouseCapture())
+        manager->GetToolKind() != CKxToolManager::kRotate && m_bCaptured)
         return false;
     if (IsPartOfClass(part, "CKxWmfParts") || IsPartOfClass(part, "CKxQRcodeParts"))
         return false;

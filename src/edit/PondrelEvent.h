@@ -32,6 +32,9 @@ public:
     void SetEditingView(EditingView* view) { m_pEditView = view; }
     EditingView* GetEditingView() const { return m_pEditView; }
 
+    ViewHost* SetCapture() override;
+    void ReleaseCapture() override;
+    bool HasCapture() const { return m_bCaptured != 0; }
     bool UseRotatedFrame(CKxParts* part) override;
     DPoint GetHandleSize(CKxParts* part) override;
     void ClampPoint(DPoint* point) override;
@@ -105,6 +108,7 @@ private:
     Snapshots m_stashedRedo;
     int m_bStashedModified = 0;
     GuideHit m_guideHit;
+    int m_bCaptured = 0;
 };
 
 // a lies strictly within b +- 12, respectively b +- 10.

@@ -78,7 +78,6 @@ public:
     int GetUndoDepth() const override { return platform::AppProfile().GetProfileInt("Config", "Undo", 1); }
     int GetClickMode() const override { return clickMode; }
     void SetClickMode(int mode) override { clickMode = mode; }
-    bool HasMouseCapture() const override { return captured; }
     POINT GetScrollPosition() const override { return scroll; }
     void OnHScroll(int code, int position) override { ScrollTo(code, position, true); }
     void OnVScroll(int code, int position) override { ScrollTo(code, position, false); }
