@@ -21,7 +21,9 @@
 #include "ui/ToolButton.h"
 
 #include <QCloseEvent>
+#include <QApplication>
 #include <QDockWidget>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
@@ -65,6 +67,23 @@ private:
     CMainFrame& m_frame;
 };
 
+// Menus, bars and status texts are Japanese: the interface font becomes a Japanese face when one is
+// installed, so that no text depends on glyph fallback.
+void UseJapaneseInterfaceFont()
+{
+    static const char* const kFaces[] = {"Noto Sans CJK JP", "IPAPGothic", "IPAGothic", "IPAexGothic"};
+    const QStringList families = QFontDatabase::families();
+    for (const char* face : kFaces) {
+        const QString family = QString::fromLatin1(face);
+        if (!families.contains(family))
+            continue;
+        QFont font = QApplication::font();
+        font.setFamilies({family});
+        QApplication::setFont(font);
+        return;
+    }
+}
+
 QRect ToQRect(const DRect& r)
 {
     return QRect(QPoint(static_cast<int>(r.left), static_cast<int>(r.top)),
@@ -75,6 +94,7 @@ QRect ToQRect(const DRect& r)
 
 CMainFrame::CMainFrame(QWidget* parent) : CSDIFrameWnd(parent)
 {
+    UseJapaneseInterfaceFont();
     const platform::Profile& profile = platform::AppProfile();
     m_nViewMode = profile.GetProfileInt("Settings", "DisplaySheetFirst", 0);
     m_bRulerCentre = profile.GetProfileInt("Settings", "DisplayRulerCenter", 1) != 0;
