@@ -90,14 +90,14 @@ void CKxSelectTool::PressPart(CKxPartsContainer* page, UINT flags, DPoint point)
         const CKxPartList selected = page->GetSelection();
         for (CKxParts* part : selected) {
             page->Deselect(part);
-            DrawPartHandles(part, page);
+            RefreshHandles(part);
         }
         UpdateViews(3, nullptr);
     }
     if (IsTableInCellMode(m_pContext, hit)) {
         UpdateViews(2, hit);
     } else if (page->Select(hit, toggle)) {
-        DrawPartHandles(hit, page);
+        RefreshHandles(hit);
         UpdateViews(3, nullptr);
     }
     if (!page->IsSelected(hit))
@@ -344,7 +344,7 @@ void CKxSelectTool::OnButtonUp(CKxPartsContainer* page, UINT flags, DPoint point
             NormalizeDRect(band);
             const CKxPartList changed = page->SelectInRect(band, (flags & MK_SHIFT) != 0, m_pContext);
             for (CKxParts* part : changed)
-                DrawPartHandles(part, page);
+                RefreshHandles(part);
             if (!changed.empty())
                 UpdateViews(3, nullptr);
         }

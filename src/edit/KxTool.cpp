@@ -12,6 +12,8 @@
 #include "parts/KxBezierParts.h"
 #include "parts/KxPolyParts.h"
 
+#include <cmath>
+
 void CKxTool::OnButtonDown(CKxPartsContainer*, UINT, DPoint) {}
 
 void CKxTool::OnMouseMove(CKxPartsContainer*, UINT, DPoint) {}
@@ -94,13 +96,22 @@ void CKxTool::SetToolCursor(CKxPartsContainer* page, UINT flags, DPoint point)
         m_pContext->SetToolCursor(m_pManager, page, flags, point);
 }
 
-void CKxTool::DrawPartHandles(CKxParts* part, CKxPartsContainer* page)
+void CKxTool::RefreshHandles(CKxParts* part)
 {
-    ViewHost* host = m_pContext ? m_pContext->GetView() : nullptr;
-    if (!part || !host)
+    if (!part || !m_pContext)
         return;
-    ViewHost::ClientDC client(*host, true);
-    part->DrawHandles(client.dc(), m_pContext, page, 0);
+    const int count = part->GetHandleCount(m_pContext);
+    if (count <= 0)
+        return;
+    DRect area = m_pContext->GetHandleRect(part, 0);
+    for (int i = 1; i < count; ++i)
+        UnionDRect(&area, area, m_pContext->GetHandleRect(part, i));
+    NormalizeDRect(area);
+    // A pixel more on each side for the odd-sized squares and the round handle.
+    DPoint margin{2, 2};
+    m_pContext->SizeToDoc(&margin);
+    area.Inflate(std::abs(margin.x), std::abs(margin.y));
+    m_pContext->InvalidateDocRect(&area, true);
 }
 
 void CKxTool::UpdateViews(long hint, CKxParts* part)

@@ -69,8 +69,9 @@ protected:
     void TakeCapture();
     void DropCapture();
     void SetToolCursor(CKxPartsContainer* page, UINT flags, DPoint point);
-    // The part's handles drawn on the view (drawing them again erases them).
-    void DrawPartHandles(CKxParts* part, CKxPartsContainer* page);
+    // The part's handles changed with the selection: the view repaints them (its page drawing draws
+    // the handles of the selected parts).
+    void RefreshHandles(CKxParts* part);
     void UpdateViews(long hint, CKxParts* part);
     void MarkModified(CKxPartsContainer* page);
     void RequestEndKind();

@@ -295,6 +295,11 @@ void CPondrelEvent::AdjustLastPointForScroll(POINT before)
         manager->GetCurrentTool()->OnViewScrolled();
 }
 
+int CPondrelEvent::OnToolEnd(ToolManagerState*)
+{
+    return CKxToolManager::kSelect;
+}
+
 int CPondrelEvent::OnPartFinished(ToolManagerState* manager, CKxPartsContainer* page, CKxParts* part)
 {
     const int kind = manager ? manager->GetToolKind() : 0;

@@ -40,6 +40,8 @@ public:
     void ClampPoint(DPoint* point) override;
     void ClampMove(DPoint* offset, const DRect& rect) override;
     void AutoScroll(ToolManagerState* manager, CKxPartsContainer* page, DPoint point) override;
+    // Tools that end go back to the select tool.
+    int OnToolEnd(ToolManagerState* manager) override;
     int OnPartFinished(ToolManagerState* manager, CKxPartsContainer* page, CKxParts* part) override;
     void OnDoubleClick(CKxPartsContainer* page, UINT flags) override;
     GuideHit* HitGuide(ToolManagerState* manager, CKxPartsContainer* page, UINT flags, DPoint point) override;

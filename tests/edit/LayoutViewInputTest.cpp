@@ -1,0 +1,415 @@
+#include "app/LayoutViewInput.h"
+
+#include "app/PondrelView.h"
+#include "edit/KxToolManager.h"
+#include "edit/PondrelEvent.h"
+#include "model/KxPartsContainer.h"
+#include "model/KxRectParts.h"
+#include "model/PondrelDoc.h"
+#include "parts/KxLineParts.h"
+#include "parts/KxPolyParts.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/profile/Profile.h"
+#include "support/RecordingAppServices.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kZoom100Command = 32783;
+
+// A layout view over a new A4 document at 100 % and 96 dpi, driven with QTest through its viewport.
+class LayoutViewInputTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        platform::SetAppProfile(std::make_unique<platform::Profile>(m_dir.filePath(QStringLiteral("p.ini"))));
+        m_paper.form.m_dSheetWidth = 2100.0;
+        m_paper.form.m_dSheetHeight = 2970.0;
+        services.newDocumentPaper = &m_paper;
+        ASSERT_TRUE(document.OnNewDocument());
+        view = std::make_unique<CPondrelView>();
+        view->SetResolution(96, 96);
+        view->showMessage = [this](const std::string& text) { messages.push_back(text); };
+        view->SetDocument(&document);
+        view->resize(640, 480);
+        view->show();
+        Process();
+        view->OnInitialUpdate(0);
+        view->SetZoomPreset(kZoom100Command);
+        view->setFocus();
+        Process();
+        page = view->GetPage();
+        ASSERT_NE(page, nullptr);
+    }
+
+    static void Process()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    LayoutViewInput& Input() { return view->GetInput(); }
+    CPondrelEvent& Context() { return Input().GetContext(); }
+    CKxToolManager& Manager() { return Input().GetManager(); }
+    QWidget* Port() { return view->viewport(); }
+
+    QPoint Client(DPoint p) { return view->DocToClient(p).toPoint(); }
+    void Press(DPoint p, Qt::KeyboardModifiers m = {})
+    {
+        QTest::mouseEvent(QTest::MousePress, Port(), Qt::LeftButton, m, Client(p));
+    }
+    void Move(DPoint p, Qt::KeyboardModifiers m = {})
+    {
+        QTest::mouseEvent(QTest::MouseMove, Port(), Qt::NoButton, m, Client(p));
+    }
+    void Release(DPoint p, Qt::KeyboardModifiers m = {})
+    {
+        QTest::mouseEvent(QTest::MouseRelease, Port(), Qt::LeftButton, m, Client(p));
+    }
+    void Drag(DPoint from, DPoint to, Qt::KeyboardModifiers m = {})
+    {
+        Press(from, m);
+        Move(DPoint{(from.x + to.x) / 2, (from.y + to.y) / 2}, m);
+        Move(to, m);
+        Release(to, m);
+    }
+    void Click(DPoint p, Qt::KeyboardModifiers m = {})
+    {
+        Press(p, m);
+        Release(p, m);
+    }
+    void Key(Qt::Key key, Qt::KeyboardModifiers m = {}) { QTest::keyClick(view.get(), key, m); }
+
+    CKxRectParts* AddRect(double l, double t, double r, double b)
+    {
+        auto* part = new CKxRectParts;
+        const DPoint points[2] = {DPoint{l, t}, DPoint{r, b}};
+        part->SetStoredPoints(points, 2);
+        part->RecalcRotated();
+        page->AddPart(part);
+        return part;
+    }
+    static DRect Bounds(CKxParts* part)
+    {
+        DPoint quad[4];
+        part->GetQuad(quad, 0);
+        DRect r;
+        BoundingDRect(&r, quad, 4);
+        return r;
+    }
+    CKxParts* Front() { return page->GetParts().front(); }
+
+    // The page as a paint draws it without any feedback: equal to RenderClient when the overlay is empty.
+    QImage PlainRendering()
+    {
+        QImage image(Port()->size(), QImage::Format_RGB32);
+        platform::DeviceContext dc(image);
+        view->PrepareDC(dc);
+        view->DrawContents(dc);
+        dc.Flush();
+        return image;
+    }
+    bool OverlayIsEmpty() { return view->RenderClient() == PlainRendering(); }
+
+    // One pixel at 100 % and 96 dpi is 254 / 96 document units; points round-trip within that.
+    static constexpr double kPixel = 254.0 / 96.0 + 0.01;
+
+    QTemporaryDir m_dir;
+    NewDocumentPaper m_paper;
+    RecordingAppServices services;
+    CPondrelDoc document;
+    std::unique_ptr<CPondrelView> view;
+    CKxPartsContainer* page = nullptr;
+    std::vector<std::string> messages;
+};
+
+bool Near(double a, double b, double tolerance)
+{
+    return std::abs(a - b) <= tolerance;
+}
+
+TEST_F(LayoutViewInputTest, DraggingInEveryDirectionCreatesTheSameBox)
+{
+    const DPoint corners[4][2] = {
+        {{-300, -200}, {300, 200}}, {{300, 200}, {-300, -200}}, {{300, -200}, {-300, 200}}, {{-300, 200}, {300, -200}}};
+    for (const auto& corner : corners) {
+        Manager().BeginTool(CKxToolManager::kRect, page, new CKxRectParts);
+        Drag(corner[0], corner[1]);
+        ASSERT_EQ(page->GetParts().size(), 1u);
+        const DRect box = Bounds(Front());
+        EXPECT_TRUE(Near(box.left, -300, 2 * kPixel) && Near(box.right, 300, 2 * kPixel)) << box.left << " " << box.right;
+        EXPECT_TRUE(Near(box.top, -200, 2 * kPixel) && Near(box.bottom, 200, 2 * kPixel)) << box.top << " " << box.bottom;
+        EXPECT_TRUE(page->IsSelected(Front()));
+        // Without continue-parts the select tool follows each creation.
+        EXPECT_EQ(Manager().GetToolKind(), CKxToolManager::kSelect);
+        EXPECT_EQ(Context().GetUndoCount(), 1);
+        page->RemovePart(Front(), true);
+    }
+    EXPECT_TRUE(OverlayIsEmpty());
+}
+
+TEST_F(LayoutViewInputTest, ShiftMakesSquaresAndAxisLines)
+{
+    Manager().BeginTool(CKxToolManager::kRect, page, new CKxRectParts);
+    Drag(DPoint{0, 0}, DPoint{400, 250}, Qt::ShiftModifier);
+    DRect box = Bounds(Front());
+    EXPECT_TRUE(Near(box.right - box.left, box.bottom - box.top, 2 * kPixel));
+    EXPECT_TRUE(Near(box.bottom - box.top, 250, 2 * kPixel));
+
+    struct Case
+    {
+        DPoint to;
+        bool horizontal;
+    };
+    for (const Case& c : {Case{{400, 150}, true}, Case{{-100, -300}, false}}) {
+        Manager().BeginTool(CKxToolManager::kRect, page, new CKxLineParts);
+        Drag(DPoint{0, 0}, c.to, Qt::ShiftModifier);
+        ASSERT_TRUE(dynamic_cast<CKxLineParts*>(Front()));
+        const DPoint* p = Front()->GetStoredPoints();
+        ASSERT_EQ(Front()->GetPointCount(), 2);
+        if (c.horizontal)
+            EXPECT_DOUBLE_EQ(p[0].y, p[1].y);
+        else
+            EXPECT_DOUBLE_EQ(p[0].x, p[1].x);
+    }
+    EXPECT_TRUE(OverlayIsEmpty());
+}
+
+TEST_F(LayoutViewInputTest, MovesSnapToAGuideWithinTwelvePixelsThenToTheGrid)
+{
+    CKxRectParts* part = AddRect(0, 0, 200, 100);
+    platform::AppProfile().WriteProfileInt("Config", "GuidelineUse", 1);
+    platform::AppProfile().WriteProfileInt("Config", "GridUse", 1);
+    platform::AppProfile().WriteProfileInt("Config", "GridFit", 1);
+    platform::AppProfile().WriteProfileInt("Config", "GridPitch", 100);
+    view->ReloadOptions();
+    view->SetRulerCentreOrigin(true);
+    view->GetGuides().Vertical() = {500};
+    // The left edge lands 10 pixels (26 units) before the guide: it snaps onto it.
+    Drag(DPoint{100, 50}, DPoint{100 + 474, 50});
+    EXPECT_DOUBLE_EQ(Bounds(part).left, 500);
+    EXPECT_EQ(Context().GetUndoCount(), 1);
+    // Far from any guide the grid takes over: edges on multiples of the pitch.
+    Drag(DPoint{600, 50}, DPoint{600 - 1163, 50 + 37});
+    const DRect box = Bounds(part);
+    EXPECT_DOUBLE_EQ(std::fmod(std::abs(box.left), 100.0), 0.0) << box.left;
+    EXPECT_DOUBLE_EQ(std::fmod(std::abs(box.top), 100.0), 0.0) << box.top;
+    EXPECT_TRUE(OverlayIsEmpty());
+}
+
+TEST_F(LayoutViewInputTest, ControlDragCopiesTheUnlockedPartsOnly)
+{
+    CKxRectParts* a = AddRect(-400, -100, -200, 100);
+    CKxRectParts* locked = AddRect(200, -100, 400, 100);
+    locked->SetLocked(1);
+    page->Select(a, false);
+    page->Select(locked, false);
+    Drag(DPoint{-300, 0}, DPoint{-300, 400}, Qt::ControlModifier);
+    ASSERT_EQ(page->GetParts().size(), 3u);
+    CKxParts* copy = Front();
+    EXPECT_TRUE(Near(Bounds(copy).top, 300, 2 * kPixel));
+    EXPECT_DOUBLE_EQ(Bounds(a).top, -100);
+    EXPECT_EQ(page->GetSelection().size(), 1u);
+    EXPECT_TRUE(page->IsSelected(copy));
+    EXPECT_TRUE(OverlayIsEmpty());
+}
+
+TEST_F(LayoutViewInputTest, RubberBandSelectsTouchedPartsAndWithShiftOnlyContainedOnes)
+{
+    CKxRectParts* inside = AddRect(-300, -300, -100, -100);
+    CKxRectParts* touched = AddRect(-50, -300, 300, -100);
+    Drag(DPoint{-400, -400}, DPoint{0, 0});
+    EXPECT_TRUE(page->IsSelected(inside));
+    EXPECT_TRUE(page->IsSelected(touched));
+    Drag(DPoint{-400, -400}, DPoint{0, 0}, Qt::ShiftModifier);
+    EXPECT_TRUE(page->IsSelected(inside));
+    EXPECT_FALSE(page->IsSelected(touched));
+    EXPECT_TRUE(OverlayIsEmpty());
+}
+
+TEST_F(LayoutViewInputTest, TheRotationHandleTurnsThePartAndShiftKeepsAnAxis)
+{
+    CKxRectParts* part = AddRect(-200, -100, 200, 100);
+    page->Select(part, false);
+    // The part is edited by its rotated frame (select tool): handle 2 is the rotation handle.
+    const DPoint handle = part->GetHandlePos(&Context(), 2);
+    Press(handle);
+    EXPECT_EQ(Manager().GetToolKind(), CKxToolManager::kRotate);
+    Move(DPoint{handle.x, handle.y + 100});
+    // Shift keeps only the larger component of the drag: straight down from the handle.
+    Move(DPoint{handle.x + 40, handle.y + 300}, Qt::ShiftModifier);
+    Release(DPoint{handle.x + 40, handle.y + 300}, Qt::ShiftModifier);
+    EXPECT_EQ(Manager().GetToolKind(), CKxToolManager::kSelect);
+    const double expected =
+        NormalizeDegrees((SegmentAngle(0, 0, handle.x, handle.y + 300) - SegmentAngle(0, 0, handle.x, handle.y)) * 180 / M_PI);
+    EXPECT_TRUE(Near(part->GetAngle(), expected, 1.0)) << part->GetAngle() << " " << expected;
+    EXPECT_NE(part->GetAngle(), 0.0);
+    EXPECT_EQ(Context().GetUndoCount(), 1);
+    EXPECT_TRUE(OverlayIsEmpty());
+}
+
+TEST_F(LayoutViewInputTest, PolylineClicksSpaceDoubleClickAndEscape)
+{
+    Manager().BeginTool(CKxToolManager::kPoint, page, new CKxPolyParts);
+    Click(DPoint{0, 0});
+    Click(DPoint{300, 0});
+    Move(DPoint{300, 300});
+    Key(Qt::Key_Space);
+    Click(DPoint{300, 300});
+    QTest::mouseDClick(Port(), Qt::LeftButton, {}, Client(DPoint{300, 300}));
+    ASSERT_EQ(page->GetParts().size(), 1u);
+    auto* poly = dynamic_cast<CKxPolyParts*>(Front());
+    ASSERT_NE(poly, nullptr);
+    EXPECT_EQ(poly->GetPointCount(), 3);
+    EXPECT_NE(poly->m_bClosed, 0);
+    EXPECT_TRUE(page->IsSelected(poly));
+    EXPECT_EQ(Manager().GetToolKind(), CKxToolManager::kSelect);
+
+    // Esc drops the vertices of a polyline in progress and keeps the tool; again, it leaves.
+    Manager().BeginTool(CKxToolManager::kPoint, page, new CKxPolyParts);
+    Click(DPoint{-300, 0});
+    Click(DPoint{-300, 300});
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(Manager().GetToolKind(), CKxToolManager::kPoint);
+    EXPECT_EQ(Manager().GetPointTool().GetTemplate()->GetPointCount(), 0);
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(Manager().GetToolKind(), CKxToolManager::kSelect);
+    EXPECT_EQ(page->GetParts().size(), 1u);
+    EXPECT_TRUE(OverlayIsEmpty());
+}
+
+TEST_F(LayoutViewInputTest, AReadyMadePartIsPlacedWithOneClick)
+{
+    auto* part = new CKxRectParts;
+    const DPoint start{0, 0};
+    Manager().BeginTool(CKxToolManager::kPoint, page, part, &start, DPoint{200, 100}, false);
+    Move(DPoint{300, 200});
+    Click(DPoint{300, 200});
+    ASSERT_EQ(page->GetParts().size(), 1u);
+    const DRect box = Bounds(Front());
+    EXPECT_TRUE(Near((box.left + box.right) / 2, 300, 2 * kPixel)) << box.left << " " << box.right;
+    EXPECT_TRUE(Near((box.top + box.bottom) / 2, 200, 2 * kPixel));
+    EXPECT_TRUE(page->IsSelected(Front()));
+    EXPECT_EQ(Manager().GetToolKind(), CKxToolManager::kSelect);
+    EXPECT_TRUE(OverlayIsEmpty());
+}
+
+TEST_F(LayoutViewInputTest, ArrowKeysNudgeByOneUnitAndLockedPartsRecordNothing)
+{
+    CKxRectParts* part = AddRect(0, 0, 100, 100);
+    page->Select(part, false);
+    const struct
+    {
+        Qt::Key key;
+        DPoint offset;
+    } cases[] = {{Qt::Key_Left, {-1, 0}}, {Qt::Key_Up, {0, -1}}, {Qt::Key_Right, {1, 0}}, {Qt::Key_Down, {0, 1}}};
+    for (const auto& c : cases) {
+        const DRect before = Bounds(part);
+        Key(c.key);
+        EXPECT_DOUBLE_EQ(Bounds(part).left - before.left, c.offset.x);
+        EXPECT_DOUBLE_EQ(Bounds(part).top - before.top, c.offset.y);
+    }
+    Context().ClearUndoLists();
+    document.SetModifiedFlag(false);
+    part->SetLocked(1);
+    Key(Qt::Key_Right);
+    EXPECT_FALSE(Context().CanUndo());
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_DOUBLE_EQ(Bounds(part).left, 0);
+}
+
+TEST_F(LayoutViewInputTest, ControlWheelAtTheLargestZoomRefusesOnce)
+{
+    view->SetZoomPreset(32787);
+    const QPoint at(100, 100);
+    QWheelEvent wheel(at, Port()->mapToGlobal(at), QPoint(), QPoint(0, 3 * 120), Qt::NoButton, Qt::ControlModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(Port(), &wheel);
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_DOUBLE_EQ(view->GetZoom(), 400.0);
+}
+
+TEST_F(LayoutViewInputTest, TheKeyboardContextMenuOpensAtTheClientCornerPlusFive)
+{
+    std::vector<QPoint> shown;
+    std::vector<std::vector<LayoutViewInput::MenuItem>> menus;
+    Input().showContextMenu = [&](QPoint pos, const std::vector<LayoutViewInput::MenuItem>& items) {
+        shown.push_back(pos);
+        menus.push_back(items);
+    };
+    page->Select(AddRect(0, 0, 100, 100), false);
+    QContextMenuEvent keyboard(QContextMenuEvent::Keyboard, QPoint(-1, -1), QPoint(-1, -1));
+    QCoreApplication::sendEvent(view.get(), &keyboard);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], Port()->mapToGlobal(QPoint(5, 5)));
+    // Menu 138's four commands, then the arrange items and the properties of one part, once each.
+    std::vector<int> ids;
+    for (const auto& item : menus[0])
+        ids.push_back(item.id);
+    EXPECT_EQ(ids, (std::vector<int>{32876, 57635, 57634, 57637, 0, 32843, 32844, 32845, 32846, 0, 32857, 0, 32871}));
+}
+
+TEST_F(LayoutViewInputTest, ACancellingRightClickSwallowsTheNextContextMenu)
+{
+    int shown = 0;
+    Input().showContextMenu = [&](QPoint, const std::vector<LayoutViewInput::MenuItem>&) { ++shown; };
+    Press(DPoint{-500, -500});
+    Move(DPoint{-300, -300});
+    QTest::mousePress(Port(), Qt::RightButton, {}, Client(DPoint{-300, -300}));
+    const QPoint at = Client(DPoint{-300, -300});
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, Port()->mapToGlobal(at));
+    QCoreApplication::sendEvent(Port(), &menu);
+    EXPECT_EQ(shown, 0);
+    QCoreApplication::sendEvent(Port(), &menu);
+    EXPECT_EQ(shown, 1);
+    Release(DPoint{-300, -300});
+    EXPECT_TRUE(OverlayIsEmpty());
+}
+
+TEST_F(LayoutViewInputTest, HandlesDrawnTwiceLeaveTheOverlayEmpty)
+{
+    CKxRectParts* part = AddRect(-200, -100, 200, 100);
+    const QImage before = view->RenderClient();
+    for (int i = 0; i < 2; ++i) {
+        ViewHost::ClientDC client(*view, true);
+        part->DrawHandles(client.dc(), &Context(), page, 0);
+        if (i == 0) {
+            EXPECT_FALSE(view->RenderClient() == before);
+        }
+    }
+    EXPECT_TRUE(view->RenderClient() == before);
+}
+
+TEST_F(LayoutViewInputTest, ARubberBandPastTheEdgeScrollsAndLeavesNoFeedback)
+{
+    const int before = view->verticalScrollBar()->value();
+    const QPoint start(200, 200);
+    QTest::mouseEvent(QTest::MousePress, Port(), Qt::LeftButton, {}, start);
+    QTest::mouseEvent(QTest::MouseMove, Port(), Qt::NoButton, {}, QPoint(250, 300));
+    QTest::mouseEvent(QTest::MouseMove, Port(), Qt::NoButton, {}, QPoint(250, Port()->height() + 20));
+    EXPECT_EQ(view->verticalScrollBar()->value(), before + CPondrelEvent::kAutoScrollStep);
+    EXPECT_NE(Context().GetAutoScrollTimerId(), 0u);
+    // The timer keeps scrolling while the mouse stays outside.
+    Input().OnTimer();
+    Process();
+    EXPECT_EQ(view->verticalScrollBar()->value(), before + 2 * CPondrelEvent::kAutoScrollStep);
+    QTest::mouseEvent(QTest::MouseRelease, Port(), Qt::LeftButton, {}, QPoint(250, Port()->height() + 20));
+    EXPECT_EQ(Context().GetAutoScrollTimerId(), 0u);
+    EXPECT_TRUE(OverlayIsEmpty());
+}
+
+} // namespace
