@@ -301,7 +301,41 @@ void CPondrelApp::PurgeObjectList() {}
 
 void CPondrelApp::RebuildObjectList(CKxPartsContainer*) {}
 
-void CPondrelApp::ClearViewPages() {}
+CPondrelView* CPondrelApp::GetLayoutView() const
+{
+    const auto* frame = dynamic_cast<const CMainFrame*>(GetMainWnd());
+    return frame ? frame->GetLayoutView() : nullptr;
+}
+
+void CPondrelApp::ClearViewPages()
+{
+    // The pages are about to be deleted: no view may keep one.
+    if (CPondrelView* view = GetLayoutView())
+        view->SetPage(nullptr);
+}
+
+bool CPondrelApp::HasLayoutView() const
+{
+    return GetLayoutView() != nullptr;
+}
+
+void CPondrelApp::SetLayoutViewPage(CKxPartsContainer* page)
+{
+    if (CPondrelView* view = GetLayoutView())
+        view->SetPage(page);
+}
+
+void CPondrelApp::ClearLayoutViewSelection()
+{
+    if (CPondrelView* view = GetLayoutView())
+        view->ClearSelection();
+}
+
+std::vector<std::string> CPondrelApp::GetRecentFonts() const
+{
+    const auto* frame = dynamic_cast<const CMainFrame*>(GetMainWnd());
+    return frame ? frame->GetRecentFonts() : std::vector<std::string>();
+}
 
 void CPondrelApp::InvalidateViews()
 {

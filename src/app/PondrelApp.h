@@ -16,6 +16,7 @@
 #include <string>
 
 class CPondrelDoc;
+class CPondrelView;
 class CWaitDlg;
 
 // The application: start-up and shut-down, the folders, the colour scheme and the state every part of
@@ -45,6 +46,8 @@ public:
     int GetPendingCommand() const { return m_nPendingCommand; }
     bool IsStartingUp() const { return m_bStartingUp; }
     CPondrelDoc* GetCurrentDocument() const;
+    // The main frame's layout view, or null.
+    CPondrelView* GetLayoutView() const;
 
     // Folders (UTF-8, no trailing '/'). The program folder holds the shipped data; tests may set it
     // before start-up.
@@ -94,6 +97,11 @@ public:
     void PurgeObjectList() override;
     void RebuildObjectList(CKxPartsContainer* page) override;
     void ClearViewPages() override;
+    // The main frame's layout view: its page, its selection, and the frame's recent faces.
+    bool HasLayoutView() const override;
+    void SetLayoutViewPage(CKxPartsContainer* page) override;
+    void ClearLayoutViewSelection() override;
+    std::vector<std::string> GetRecentFonts() const override;
     void InvalidateViews() override;
     int GetLoadVersion() const override { return m_nLoadVersion; }
     void SetLoadVersion(int version) override { m_nLoadVersion = version; }
