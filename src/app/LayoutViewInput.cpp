@@ -459,7 +459,7 @@ bool LayoutViewInput::OnKeyDown(QKeyEvent* event)
         RepostMouseMove(modifiers);
     }
     m_modifiers = modifiers;
-    if (key == VK_ESCAPE && m_bHandTool) {
+    if (key == VK_ESCAPE) {
         OnCommand(kEscapeCommand);
         return true;
     }
@@ -522,8 +522,11 @@ bool LayoutViewInput::OnCommand(int id)
         }
         return true;
     case kEscapeCommand:
+        // The frame's Esc key comes here: it ends the hand tool, else the current tool's operation.
         if (m_bHandTool)
             EndHandTool();
+        else
+            m_manager.OnKey(m_view.GetPage(), VK_ESCAPE, 1, KeyFlags(m_modifiers));
         return true;
     default:
         return false;

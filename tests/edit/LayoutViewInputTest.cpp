@@ -413,3 +413,50 @@ TEST_F(LayoutViewInputTest, ARubberBandPastTheEdgeScrollsAndLeavesNoFeedback)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LayoutViewInputTest, TheHandToolDragsThePageAndEndsByEscapeOrARightClick)
+{
+    bool enabled = false;
+    bool checked = false;
+    ASSERT_TRUE(view->OnCommand(LayoutViewInput::kHandToolCommand));
+    EXPECT_EQ(Manager().GetToolKind(), CKxToolManager::kScroll);
+    ASSERT_TRUE(view->OnUpdateCommand(LayoutViewInput::kHandToolCommand, &enabled, &checked));
+    EXPECT_TRUE(enabled && checked);
+    const int x = view->horizontalScrollBar()->value();
+    const int y = view->verticalScrollBar()->value();
+    QTest::mouseEvent(QTest::MousePress, Port(), Qt::LeftButton, {}, QPoint(300, 200));
+    QTest::mouseEvent(QTest::MouseMove, Port(), Qt::NoButton, {}, QPoint(280, 230));
+    QTest::mouseEvent(QTest::MouseRelease, Port(), Qt::LeftButton, {}, QPoint(280, 230));
+    // The page follows the mouse: 20 pixels left scrolls right by as much, 30 down scrolls up.
+    EXPECT_NEAR(view->horizontalScrollBar()->value() - x, 20, 1);
+    EXPECT_NEAR(view->verticalScrollBar()->value() - y, -30, 1);
+
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(Input().IsHandTool());
+    EXPECT_EQ(Manager().GetToolKind(), CKxToolManager::kSelect);
+
+    int menus = 0;
+    Input().showContextMenu = [&](QPoint, const std::vector<LayoutViewInput::MenuItem>&) { ++menus; };
+    view->OnCommand(LayoutViewInput::kHandToolCommand);
+    QTest::mousePress(Port(), Qt::RightButton, {}, QPoint(100, 100));
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(100, 100), Port()->mapToGlobal(QPoint(100, 100)));
+    QCoreApplication::sendEvent(Port(), &menu);
+    EXPECT_EQ(menus, 0);
+    EXPECT_FALSE(Input().IsHandTool());
+    EXPECT_EQ(Manager().GetToolKind(), CKxToolManager::kSelect);
+}
+
+TEST_F(LayoutViewInputTest, PageDownDuringADragLeavesNoFeedbackBehind)
+{
+    AddRect(-100, -100, 100, 100);
+    Press(DPoint{-500, -500});
+    Move(DPoint{-300, -300});
+    Key(Qt::Key_PageDown);
+    Move(DPoint{-200, -200});
+    Release(DPoint{-200, -200});
+    EXPECT_TRUE(OverlayIsEmpty());
+}
+
+} // namespace
