@@ -35,7 +35,8 @@ struct AppendedItem
     const char* text;
 };
 constexpr AppendedItem kArrangeItems[] = {
-    {32843, "一番前へ"}, {32844, "前へ"}, {32845, "後ろへ"}, {32846, "一番後ろへ"}, {0, ""}, {32857, "位置合わせ..."},
+    {32843, "一番前へ"},   {32844, "前へ"}, {32845, "後ろへ"},
+    {32846, "一番後ろへ"}, {0, ""},         {32857, "位置合わせ..."},
 };
 
 // Our own drawing of a cursor the system has no shape for: black strokes with a white rim.
@@ -486,8 +487,8 @@ void LayoutViewInput::RepostMouseMove(Qt::KeyboardModifiers modifiers)
         return;
     const QPointF local(m_lastMouse);
     const QPointF global = m_view.viewport()->mapToGlobal(local);
-    QCoreApplication::postEvent(m_view.viewport(), new QMouseEvent(QEvent::MouseMove, local, global, Qt::NoButton,
-                                                                   Qt::LeftButton, modifiers));
+    QCoreApplication::postEvent(m_view.viewport(), new QMouseEvent(QEvent::MouseMove, local, global,
+                                                                   Qt::NoButton, Qt::LeftButton, modifiers));
 }
 
 void LayoutViewInput::OnTimer()

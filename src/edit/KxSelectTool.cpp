@@ -214,7 +214,8 @@ void CKxSelectTool::MoveHandle(UINT flags, DPoint point)
             } else {
                 const DPoint f = ScaleFactors(h, o, d);
                 const double m = std::min(std::abs(f.x), std::abs(f.y));
-                const DPoint moved{o.x + (h.x - o.x) * WithSignOf(m, f.x), o.y + (h.y - o.y) * WithSignOf(m, f.y)};
+                const DPoint moved{o.x + (h.x - o.x) * WithSignOf(m, f.x),
+                                   o.y + (h.y - o.y) * WithSignOf(m, f.y)};
                 d = DPoint{moved.x - h.x, moved.y - h.y};
                 if (angle != 0)
                     d = RotateVector(d, angle * M_PI / 180.0);

@@ -14,9 +14,9 @@ void CKxToolManager::Attach(ViewHost* host, EditingView* view, CKxEventDefine* c
         ctx->SetView(host);
     m_pView = view;
     m_pContext = ctx;
-    for (CKxTool* tool : {static_cast<CKxTool*>(&m_select), static_cast<CKxTool*>(&m_rect),
-                          static_cast<CKxTool*>(&m_point), static_cast<CKxTool*>(&m_rotate),
-                          static_cast<CKxTool*>(&m_scroll)})
+    for (CKxTool* tool :
+         {static_cast<CKxTool*>(&m_select), static_cast<CKxTool*>(&m_rect), static_cast<CKxTool*>(&m_point),
+          static_cast<CKxTool*>(&m_rotate), static_cast<CKxTool*>(&m_scroll)})
         tool->Attach(ctx, this);
 }
 
@@ -107,8 +107,8 @@ void CKxToolManager::SwitchTool()
     m_nKind = m_nRequested;
 }
 
-void CKxToolManager::BeginTool(int kind, CKxPartsContainer* page, CKxParts* part, const DPoint* point, DPoint size,
-                               bool centred)
+void CKxToolManager::BeginTool(int kind, CKxPartsContainer* page, CKxParts* part, const DPoint* point,
+                               DPoint size, bool centred)
 {
     if (CKxParts* edit = page ? page->GetEditPart() : nullptr) {
         edit->EndEdit(page);

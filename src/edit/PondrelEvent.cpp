@@ -40,7 +40,8 @@ double GridLine(double c, int origin, int pitch)
 
 bool IsPolyOrCurve(const CKxParts* part)
 {
-    return part->IsKindOf(PV2_RUNTIME_CLASS(CKxPolyParts)) || part->IsKindOf(PV2_RUNTIME_CLASS(CKxBezierParts));
+    return part->IsKindOf(PV2_RUNTIME_CLASS(CKxPolyParts)) ||
+           part->IsKindOf(PV2_RUNTIME_CLASS(CKxBezierParts));
 }
 
 } // namespace
@@ -421,7 +422,8 @@ void CPondrelEvent::DragGuide(ToolManagerState* manager, GuideHit* record, UINT,
     // The feedback line goes with the drag.
     const DPoint last = manager ? manager->GetDragLast() : point;
     DrawGuideFeedback(*record, record->horizontal ? last.y : last.x);
-    std::vector<double>* list = record->horizontal ? m_pEditView->GetHorzGuides() : m_pEditView->GetVertGuides();
+    std::vector<double>* list =
+        record->horizontal ? m_pEditView->GetHorzGuides() : m_pEditView->GetVertGuides();
     if (!list)
         return;
     auto it = std::find(list->begin(), list->end(), record->position);
@@ -498,7 +500,8 @@ void CPondrelEvent::DrawHandles(platform::DeviceContext& dc, CKxParts* part, CKx
     rects.reserve(static_cast<std::size_t>(std::max(count, 0)));
     for (int i = 0; i < count; ++i) {
         const DRect r = GetHandleRect(part, i);
-        POINT corners[2] = {{TruncToInt(r.left), TruncToInt(r.top)}, {TruncToInt(r.right), TruncToInt(r.bottom)}};
+        POINT corners[2] = {{TruncToInt(r.left), TruncToInt(r.top)},
+                            {TruncToInt(r.right), TruncToInt(r.bottom)}};
         dc.LPtoDP(corners, 2);
         CRect device(corners[0].x, corners[0].y, corners[1].x, corners[1].y);
         device.NormalizeRect();
@@ -585,7 +588,8 @@ void CPondrelEvent::SetSelectToolCursor(CKxTool* tool, UINT flags)
             SetCursor(handle == 2 && !IsPolyOrCurve(part) ? kCursorRotate : kCursorCross);
             return;
         }
-        const bool rotation = ((count == 4 || count == 5) && handle == 1) || ((count == 8 || count == 9) && handle == 2);
+        const bool rotation =
+            ((count == 4 || count == 5) && handle == 1) || ((count == 8 || count == 9) && handle == 2);
         if (rotation) {
             SetCursor(shift ? GetResizeCursor(part, handle, this) : kCursorRotate);
             return;
@@ -655,7 +659,8 @@ void CPondrelEvent::SetToolCursor(ToolManagerState* manager, CKxPartsContainer*,
     }
 }
 
-void CPondrelEvent::SetHoverCursor(ToolManagerState* manager, CKxPartsContainer* page, UINT flags, DPoint point)
+void CPondrelEvent::SetHoverCursor(ToolManagerState* manager, CKxPartsContainer* page, UINT flags,
+                                   DPoint point)
 {
     if (!m_pEditView)
         return;

@@ -50,7 +50,8 @@ public:
     int OnViewClick(ToolManagerState* manager, CKxPartsContainer* page, UINT flags, DPoint point) override;
     void DrawHandles(platform::DeviceContext& dc, CKxParts* part, CKxPartsContainer* page, int flag) override;
     void SetToolCursor(ToolManagerState* manager, CKxPartsContainer* page, UINT flags, DPoint point) override;
-    void SetHoverCursor(ToolManagerState* manager, CKxPartsContainer* page, UINT flags, DPoint point) override;
+    void SetHoverCursor(ToolManagerState* manager, CKxPartsContainer* page, UINT flags,
+                        DPoint point) override;
     void RecordUndo() override;
     void SetAutoScrollTimer(bool on) override;
     void ScrollBy(DPoint anchor, DPoint point) override;

@@ -144,15 +144,19 @@ bool Near(double a, double b, double tolerance)
 
 TEST_F(LayoutViewInputTest, DraggingInEveryDirectionCreatesTheSameBox)
 {
-    const DPoint corners[4][2] = {
-        {{-300, -200}, {300, 200}}, {{300, 200}, {-300, -200}}, {{300, -200}, {-300, 200}}, {{-300, 200}, {300, -200}}};
+    const DPoint corners[4][2] = {{{-300, -200}, {300, 200}},
+                                  {{300, 200}, {-300, -200}},
+                                  {{300, -200}, {-300, 200}},
+                                  {{-300, 200}, {300, -200}}};
     for (const auto& corner : corners) {
         Manager().BeginTool(CKxToolManager::kRect, page, new CKxRectParts);
         Drag(corner[0], corner[1]);
         ASSERT_EQ(page->GetParts().size(), 1u);
         const DRect box = Bounds(Front());
-        EXPECT_TRUE(Near(box.left, -300, 2 * kPixel) && Near(box.right, 300, 2 * kPixel)) << box.left << " " << box.right;
-        EXPECT_TRUE(Near(box.top, -200, 2 * kPixel) && Near(box.bottom, 200, 2 * kPixel)) << box.top << " " << box.bottom;
+        EXPECT_TRUE(Near(box.left, -300, 2 * kPixel) && Near(box.right, 300, 2 * kPixel))
+            << box.left << " " << box.right;
+        EXPECT_TRUE(Near(box.top, -200, 2 * kPixel) && Near(box.bottom, 200, 2 * kPixel))
+            << box.top << " " << box.bottom;
         EXPECT_TRUE(page->IsSelected(Front()));
         // Without continue-parts the select tool follows each creation.
         EXPECT_EQ(Manager().GetToolKind(), CKxToolManager::kSelect);
@@ -254,8 +258,8 @@ TEST_F(LayoutViewInputTest, TheRotationHandleTurnsThePartAndShiftKeepsAnAxis)
     Move(DPoint{handle.x + 40, handle.y + 300}, Qt::ShiftModifier);
     Release(DPoint{handle.x + 40, handle.y + 300}, Qt::ShiftModifier);
     EXPECT_EQ(Manager().GetToolKind(), CKxToolManager::kSelect);
-    const double expected =
-        NormalizeDegrees((SegmentAngle(0, 0, handle.x, handle.y + 300) - SegmentAngle(0, 0, handle.x, handle.y)) * 180 / M_PI);
+    const double expected = NormalizeDegrees(
+        (SegmentAngle(0, 0, handle.x, handle.y + 300) - SegmentAngle(0, 0, handle.x, handle.y)) * 180 / M_PI);
     EXPECT_TRUE(Near(part->GetAngle(), expected, 1.0)) << part->GetAngle() << " " << expected;
     EXPECT_NE(part->GetAngle(), 0.0);
     EXPECT_EQ(Context().GetUndoCount(), 1);
@@ -316,7 +320,8 @@ TEST_F(LayoutViewInputTest, ArrowKeysNudgeByOneUnitAndLockedPartsRecordNothing)
     {
         Qt::Key key;
         DPoint offset;
-    } cases[] = {{Qt::Key_Left, {-1, 0}}, {Qt::Key_Up, {0, -1}}, {Qt::Key_Right, {1, 0}}, {Qt::Key_Down, {0, 1}}};
+    } cases[] = {
+        {Qt::Key_Left, {-1, 0}}, {Qt::Key_Up, {0, -1}}, {Qt::Key_Right, {1, 0}}, {Qt::Key_Down, {0, 1}}};
     for (const auto& c : cases) {
         const DRect before = Bounds(part);
         Key(c.key);
@@ -336,8 +341,8 @@ TEST_F(LayoutViewInputTest, ControlWheelAtTheLargestZoomRefusesOnce)
 {
     view->SetZoomPreset(32787);
     const QPoint at(100, 100);
-    QWheelEvent wheel(at, Port()->mapToGlobal(at), QPoint(), QPoint(0, 3 * 120), Qt::NoButton, Qt::ControlModifier,
-                      Qt::NoScrollPhase, false);
+    QWheelEvent wheel(at, Port()->mapToGlobal(at), QPoint(), QPoint(0, 3 * 120), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(Port(), &wheel);
     EXPECT_EQ(messages.size(), 1u);
     EXPECT_DOUBLE_EQ(view->GetZoom(), 400.0);
@@ -360,7 +365,8 @@ TEST_F(LayoutViewInputTest, TheKeyboardContextMenuOpensAtTheClientCornerPlusFive
     std::vector<int> ids;
     for (const auto& item : menus[0])
         ids.push_back(item.id);
-    EXPECT_EQ(ids, (std::vector<int>{32876, 57635, 57634, 57637, 0, 32843, 32844, 32845, 32846, 0, 32857, 0, 32871}));
+    EXPECT_EQ(ids, (std::vector<int>{32876, 57635, 57634, 57637, 0, 32843, 32844, 32845, 32846, 0, 32857, 0,
+                                     32871}));
 }
 
 TEST_F(LayoutViewInputTest, ACancellingRightClickSwallowsTheNextContextMenu)

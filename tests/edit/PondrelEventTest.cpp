@@ -125,7 +125,8 @@ TEST_F(PondrelEventTest, ZoomClicksKeepTheModeAndThePointToolOnlyWithContinuePar
         view.Press(DPoint{10, 10});
         view.Release(DPoint{10, 10});
         EXPECT_EQ(view.clickMode, continueParts ? 1 : 0);
-        EXPECT_EQ(view.manager.GetToolKind(), continueParts ? CKxToolManager::kPoint : CKxToolManager::kSelect);
+        EXPECT_EQ(view.manager.GetToolKind(),
+                  continueParts ? CKxToolManager::kPoint : CKxToolManager::kSelect);
     }
     view.zoomAnswer = false;
     view.continueParts = true;

@@ -58,8 +58,8 @@ TEST_F(UndoTest, AChangeAfterAnUndoLeavesRedoAndRedoReturnsToTheRedoneState)
 {
     SetConfig("Undo", 5);
     CKxRectParts* part = AddRect(0, 0, 100, 100);
-    Change(part, 10); // 10
-    Change(part, 10); // 20
+    Change(part, 10);    // 10
+    Change(part, 10);    // 20
     view.context.Undo(); // back to 10, redo holds 20
     part = static_cast<CKxRectParts*>(view.page->GetParts().front());
     Change(part, 5); // 15
