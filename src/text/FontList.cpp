@@ -124,6 +124,11 @@ int CFontList::MapIndexFrom(int index, const CFontList& other) const
     return entry ? IndexOf(entry->elfLogFont.lfFaceName) : -1;
 }
 
+namespace {
+// Far more faces than any system installs.
+constexpr std::uint32_t kMaxStoredFaces = 20000;
+}
+
 void CFontList::Serialize(platform::Archive& ar)
 {
     if (ar.IsStoring()) {
@@ -132,9 +137,12 @@ void CFontList::Serialize(platform::Archive& ar)
             ar.WriteString(entry->elfLogFont.lfFaceName);
         return;
     }
-    // Each name takes at least its length byte, so a damaged count runs out of bytes (and throws)
-    // long before the list grows large.
+    // Each name takes at least its length byte, but an entry is far larger than that: a damaged
+    // table of empty names must not grow the list without bound.
     const std::uint32_t count = ar.ReadDword();
+    if (count > kMaxStoredFaces)
+        throw platform::ArchiveException(platform::ArchiveException::Cause::BadFormat,
+                                         "the font table holds too many faces");
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::string name = ar.ReadString();
         Append(CutFaceName(name));

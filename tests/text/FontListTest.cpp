@@ -253,6 +253,7 @@ TEST(FontListSerialize, ShortTableThrowsAndKeepsWhatWasRead)
         const char* what;
         QByteArray bytes;
         std::vector<std::string> kept;
+        platform::ArchiveException::Cause cause = platform::ArchiveException::Cause::EndOfFile;
     };
     const std::vector<Case> cases = {
         {"no count", QByteArray("\x01\x00", 2), {}},
@@ -266,12 +267,17 @@ TEST(FontListSerialize, ShortTableThrowsAndKeepsWhatWasRead)
                     "Ab",
                     7),
          {}},
-        {"absurd count",
-         QByteArray("\xFF\xFF\xFF\xFF\x01"
+        {"count beyond the bytes",
+         QByteArray("\x05\x00\x00\x00\x01"
                     "A\x01"
                     "B",
                     8),
          {"A", "B"}},
+        // Empty names take one byte each, so a large file alone must not decide the list's size.
+        {"absurd count",
+         QByteArray("\xFF\xFF\xFF\xFF\x00\x00", 6),
+         {},
+         platform::ArchiveException::Cause::BadFormat},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -281,7 +287,7 @@ TEST(FontListSerialize, ShortTableThrowsAndKeepsWhatWasRead)
             list.Serialize(in);
             ADD_FAILURE() << "no exception";
         } catch (const platform::ArchiveException& e) {
-            EXPECT_EQ(e.cause(), platform::ArchiveException::Cause::EndOfFile);
+            EXPECT_EQ(e.cause(), c.cause);
         }
         EXPECT_EQ(Names(list), c.kept);
     }
