@@ -5,6 +5,7 @@
 #include "edit/HorRulerBar.h"
 #include "edit/VerRulerBar.h"
 #include "app/FrameTestSupport.h"
+#include "support/AppTestSupport.h"
 #include "ui/ColorToolButton.h"
 #include "ui/DecoBar.h"
 
@@ -247,6 +248,28 @@ TEST(SheetTabTest, TheCheckBoxStandsAtTheRightEndAndMovesOnTheSelectedTab)
     painter.begin(&image);
     const QRect selected = CMainFrame::DrawSheetTab(painter, item, QStringLiteral("ｼｰﾄ1    "), true, false);
     EXPECT_EQ(selected.topLeft(), box.topLeft() + QPoint(-4, 2));
+}
+
+} // namespace
+
+namespace {
+
+using LayoutViewApp = apptest::AppTest;
+
+TEST_F(LayoutViewApp, TheLayoutViewForgetsThePagesTheDocumentDeletes)
+{
+    auto app = MakeApp();
+    ASSERT_TRUE(app->InitInstance({}));
+    CPondrelView* view = app->GetLayoutView();
+    ASSERT_NE(view, nullptr);
+    ProcessEvents();
+    ASSERT_NE(view->GetPage(), nullptr);
+    app->GetCurrentDocument()->ClearPages();
+    EXPECT_EQ(view->GetPage(), nullptr);
+    // Without a page nothing of the document is drawn.
+    const QImage image = view->RenderClient();
+    EXPECT_FALSE(image.isNull());
+    app->ExitInstance();
 }
 
 } // namespace
