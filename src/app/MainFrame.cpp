@@ -13,14 +13,18 @@
 #include "model/PondrelDoc.h"
 #include "model/SheetStore.h"
 #include "model/ViewZoom.h"
+#include "platform/fonts/FontconfigSource.h"
 #include "platform/profile/Profile.h"
 #include "ui/AppResources.h"
 #include "ui/DecoBar.h"
 #include "ui/EditBar.h"
+#include "ui/FontComboBox.h"
+#include "ui/FontSizeCombo.h"
 #include "ui/HotBar.h"
 #include "ui/ToolButton.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QApplication>
 #include <QDockWidget>
 #include <QFontDatabase>
@@ -163,6 +167,8 @@ int CMainFrame::OnCreate()
         m_figureDefaults = document->m_figureDefaults;
     m_bPrintCheck = platform::AppProfile().GetProfileInt("Config", "PrintCheck", 1) != 0;
 
+    connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, this, &CMainFrame::OnFontChange);
+
     m_pIdleTimer = new QTimer(this);
     m_pIdleTimer->setInterval(kIdleInterval);
     connect(m_pIdleTimer, &QTimer::timeout, this, [this] {
@@ -171,6 +177,20 @@ int CMainFrame::OnCreate()
     });
     m_pIdleTimer->start();
     return 0;
+}
+
+void CMainFrame::OnFontChange()
+{
+    if (auto* app = dynamic_cast<CPondrelApp*>(&GetAppServices()))
+        app->GetFontList().Enumerate(platform::SystemFontSource());
+    if (!m_pDecoBar)
+        return;
+    if (CFontComboBox* faces = m_pDecoBar->GetFontCombo()) {
+        faces->clear();
+        faces->EnumFonts();
+        faces->FillFonts(std::nullopt, CFontComboBox::kAllFaces, nullptr);
+    }
+    FillFontSizeCombo(m_pDecoBar->GetSizeCombo());
 }
 
 void CMainFrame::PlacementStep()

@@ -137,6 +137,8 @@ public:
     // Applies the update rules to the bars' buttons.
     void UpdateBars();
     void ExecuteCommand(int id) { OnCommand(id); }
+    // The installed faces changed: the application's font list and the text bar's boxes are filled again.
+    void OnFontChange();
 
 protected:
     void OnCommand(int id) override;
