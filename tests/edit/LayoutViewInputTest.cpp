@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -463,6 +464,33 @@ TEST_F(LayoutViewInputTest, PageDownDuringADragLeavesNoFeedbackBehind)
     Move(DPoint{-200, -200});
     Release(DPoint{-200, -200});
     EXPECT_TRUE(OverlayIsEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LayoutViewInputTest, TheWheelScrollsByLinesAndStopsAtTheEnd)
+{
+    QScrollBar* bar = view->verticalScrollBar();
+    const int lines = QApplication::wheelScrollLines();
+    auto wheel = [&](int delta, Qt::KeyboardModifiers m) {
+        const QPoint at(100, 100);
+        QWheelEvent event(at, Port()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, m,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(Port(), &event);
+    };
+    const int start = bar->value();
+    wheel(-120, {});
+    EXPECT_EQ(bar->value(), start + lines * bar->singleStep());
+    wheel(2 * 120, {});
+    EXPECT_EQ(bar->value(), std::max(bar->minimum(), start - lines * bar->singleStep()));
+    bar->setValue(bar->minimum());
+    wheel(120, {});
+    EXPECT_EQ(bar->value(), bar->minimum());
+    const int x = view->horizontalScrollBar()->value();
+    wheel(-120, Qt::ShiftModifier);
+    EXPECT_EQ(view->horizontalScrollBar()->value(), x + lines * view->horizontalScrollBar()->singleStep());
 }
 
 } // namespace
