@@ -494,3 +494,25 @@ TEST_F(LayoutViewInputTest, TheWheelScrollsByLinesAndStopsAtTheEnd)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LayoutViewInputTest, PressingShiftDuringADragRepostsTheMoveAtOnce)
+{
+    Manager().BeginTool(CKxToolManager::kRect, page, new CKxRectParts);
+    Press(DPoint{0, 0});
+    Move(DPoint{400, 200});
+    const DPoint free = Manager().GetDragLast();
+    QTest::keyPress(view.get(), Qt::Key_Shift, Qt::ShiftModifier);
+    Process();
+    const DPoint square = Manager().GetDragLast();
+    EXPECT_GT(free.x - square.x, 100);
+    EXPECT_NEAR(square.x - Manager().GetDragStart().x, square.y - Manager().GetDragStart().y, 1e-9);
+    QTest::keyRelease(view.get(), Qt::Key_Shift, {});
+    Process();
+    EXPECT_NEAR(Manager().GetDragLast().x, free.x, 1e-9);
+    Release(DPoint{400, 200});
+    EXPECT_TRUE(OverlayIsEmpty());
+}
+
+} // namespace
