@@ -57,18 +57,13 @@ constexpr int kFirstIndicatorPane = 5;
 class AppDropHandler : public DroppedFileHandler
 {
 public:
-    explicit AppDropHandler(CMainFrame& frame) : m_frame(frame) {}
     void InsertDroppedFile(const std::string&) override {}
     void SetBackgroundFromFile(const std::string&) override {}
     void OpenDocumentFile(const std::string& path) override
     {
         if (auto* app = dynamic_cast<CSDIWinApp*>(&GetAppServices()))
             app->OpenDocumentFile(path);
-        (void)m_frame;
     }
-
-private:
-    CMainFrame& m_frame;
 };
 
 // Menus, bars and status texts are Japanese: the interface font becomes a Japanese face when one is
@@ -102,7 +97,7 @@ CMainFrame::CMainFrame(QWidget* parent) : CSDIFrameWnd(parent)
     const platform::Profile& profile = platform::AppProfile();
     m_nViewMode = profile.GetProfileInt("Settings", "DisplaySheetFirst", 0);
     m_bRulerCentre = profile.GetProfileInt("Settings", "DisplayRulerCenter", 1) != 0;
-    m_pAppDropHandler = std::make_unique<AppDropHandler>(*this);
+    m_pAppDropHandler = std::make_unique<AppDropHandler>();
     m_pDropHandler = m_pAppDropHandler.get();
     setAcceptDrops(true);
 }
