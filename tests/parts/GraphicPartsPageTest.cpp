@@ -51,10 +51,11 @@ FILL_STYLE Fill(int kind, COLORREF colour)
     return fill;
 }
 
-FILL_STYLE Gradient(COLORREF from, COLORREF to, double angle)
+// A linear gradient (kind 0; kind 1 would be circles about the centre, the box's top-left corner here).
+FILL_STYLE LinearGradient(COLORREF from, COLORREF to, double angle)
 {
     FILL_STYLE fill = Fill(3, 0);
-    fill.gradientKind = 1;
+    fill.gradientKind = 0;
     fill.gradientAngle = angle;
     fill.stopColors[0] = from;
     fill.stopColors[1] = to;
@@ -93,9 +94,9 @@ CKxImageItem* Quarters()
     return item.release();
 }
 
-// Back to front: a turned ellipse with a picture fill, a transparent gradient hexagon, a soft-edged
-// closed Bezier curve, an open polyline with arrowheads, a star and a transparent dashed line with
-// arrowheads.
+// Back to front: a turned ellipse with a picture fill, a transparent hexagon with a red to blue linear
+// gradient, a soft-edged closed Bezier curve, an open polyline with arrowheads, a star and a transparent
+// dashed line with arrowheads.
 void BuildPage(CKxPartsContainer& page)
 {
     auto ellipse = std::make_unique<CKxFigParts>();
@@ -113,7 +114,7 @@ void BuildPage(CKxPartsContainer& page)
     for (const DPoint& p : corners)
         hexagon->AddPoint(p.x, p.y);
     hexagon->ToggleClosed();
-    const FILL_STYLE gradient = Gradient(RGB(255, 0, 0), RGB(0, 0, 255), 30);
+    const FILL_STYLE gradient = LinearGradient(RGB(255, 0, 0), RGB(0, 0, 255), 30);
     Style(*hexagon, Line(1, 4, RGB(0, 0, 0)), &gradient, nullptr);
     hexagon->SetTransparency(35);
     page.AddPart(hexagon.release());
