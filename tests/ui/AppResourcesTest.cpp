@@ -149,8 +149,9 @@ TEST(AppResources, EveryMenuTextHasItsGlyphsInTheJapaneseFace)
         texts << LoadResString(id);
     for (const QString& text : texts) {
         for (char32_t c : text.toUcs4()) {
-            if (c != U'\t' && c != U'\n')
+            if (c != U'\t' && c != U'\n') {
                 EXPECT_TRUE(metrics.inFontUcs4(c)) << text.toStdString() << " U+" << std::hex << unsigned(c);
+            }
         }
     }
 }
