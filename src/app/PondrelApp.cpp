@@ -1,11 +1,13 @@
 #include "app/PondrelApp.h"
 
 #include "app/MainFrame.h"
+#include "app/LayoutViewInput.h"
 #include "app/PondrelView.h"
 #include "app/SDIDocTemplate.h"
 #include "app/SDIFrameWnd.h"
 #include "app/SheetTabPlaceholderView.h"
 #include "app/WaitDlg.h"
+#include "edit/PondrelEvent.h"
 #include "model/PondrelDoc.h"
 #include "platform/cp932/Cp932.h"
 #include "platform/files/Files.h"
@@ -348,6 +350,12 @@ void CPondrelApp::InvalidateViews()
 void CPondrelApp::UpdateAllViews(ViewHost*, long, void*)
 {
     InvalidateViews();
+}
+
+void CPondrelApp::ClearUndoLists()
+{
+    if (CPondrelView* view = GetLayoutView())
+        view->GetInput().GetContext().ClearUndoLists();
 }
 
 bool CPondrelApp::IsPrintDirectOff(const platform::DeviceContext& dc) const

@@ -110,6 +110,7 @@ public:
     SheetStore& GetSheetStore() override { return m_sheets; }
     const NewDocumentPaper* GetNewDocumentPaper() const override { return m_pNewDocumentPaper; }
     void UpdateAllViews(ViewHost* sender, long hint, void* hintObject) override;
+    void ClearUndoLists() override;
     int GetPrintFrame() const override { return m_nPrintFrame; }
     unsigned GetDeskColor() const override { return m_colorScheme[0]; }
     void ShowMessage(const std::string& text) override;

@@ -1,5 +1,8 @@
+#include "app/LayoutViewInput.h"
+#include "app/PondrelView.h"
 #include "app/SDIFrameWnd.h"
 #include "app/WaitDlg.h"
+#include "edit/PondrelEvent.h"
 #include "model/ChildDoc.h"
 #include "model/KxPartsContainer.h"
 #include "model/KxRectParts.h"
@@ -299,6 +302,25 @@ TEST(CommandLineInfoTest, FlagsAndTheFile)
         EXPECT_EQ(info.driverName, c.driver);
         EXPECT_EQ(info.portName, c.port);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AppTest, ANewDocumentEmptiesTheLayoutViewsUndoList)
+{
+    auto app = MakeApp();
+    ASSERT_TRUE(app->InitInstance({}));
+    RunEventLoopOnce();
+    CPondrelView* view = app->GetLayoutView();
+    ASSERT_NE(view, nullptr);
+    CPondrelEvent& context = view->GetInput().GetContext();
+    context.RecordUndo();
+    ASSERT_TRUE(context.CanUndo());
+    ASSERT_NE(app->OpenNewDocument(), nullptr);
+    EXPECT_FALSE(context.CanUndo());
+    app->ExitInstance();
 }
 
 } // namespace

@@ -30,8 +30,15 @@ public:
         return QMessageBox::Ok;
     }
     int GetScreenDepth() const override { return screenDepth; }
+    // A modal question would block an offscreen run: answer "no" and keep the name asked about.
+    int AskSaveChanges(const QString& documentName) override
+    {
+        saveQuestions.push_back(documentName);
+        return 0;
+    }
 
     std::vector<QString> messages;
+    std::vector<QString> saveQuestions;
     int screenDepth = 32;
 };
 
