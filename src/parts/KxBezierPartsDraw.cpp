@@ -2,6 +2,7 @@
 
 #include "model/KxEventDefine.h"
 #include "parts/CompositedDraw.h"
+#include "parts/PartRenderCache.h"
 #include "parts/KxImageItem.h"
 #include "parts/PolyPartsShared.h"
 #include "parts/StockParamBezierParts.h"
@@ -14,11 +15,6 @@
 #include <numbers>
 
 namespace {
-
-void DeleteScreen(CScreen* screen)
-{
-    delete screen;
-}
 
 class BezierCache : public CompositedDrawing
 {
@@ -73,31 +69,14 @@ void CKxBezierParts::Draw(platform::DeviceContext& dc, CKxEventDefine* ctx)
 
 CScreen* CKxBezierParts::FindCachedScreen(int width, int height)
 {
-    const auto& params = m_drawImage.GetParams();
-    if (!m_drawImage.GetScreen() || params.size() != 2)
-        return nullptr;
-    if (!MatchesGeometrySnapshot(params[0].get(), *this, width, height))
-        return nullptr;
-    const auto* own = dynamic_cast<const CStockParamBezierParts*>(params[1].get());
-    if (!own || !(*own == CStockParamBezierParts(*this)))
-        return nullptr;
-    return m_drawImage.GetScreen();
+    const CStockParamBezierParts own(*this);
+    return FindPartRendering(*this, width, height, SnapshotEquals(own));
 }
 
 bool CKxBezierParts::StoreRenderCache(const CScreen& screen, int width, int height)
 {
-    m_drawImage.Clear();
-    CDrawImage::ScreenPtr copy(new (std::nothrow) CScreen, &DeleteScreen);
-    if (!copy || !copy->CopyFrom(screen))
-        return false;
-    auto geometry = MakeGeometrySnapshot(*this, width, height);
-    auto own = std::unique_ptr<CStockParamBezierParts>(new (std::nothrow) CStockParamBezierParts(*this));
-    if (!geometry || !own)
-        return false;
-    m_drawImage.AddParam(std::move(geometry));
-    m_drawImage.AddParam(std::move(own));
-    m_drawImage.SetScreen(std::move(copy));
-    return true;
+    return StorePartRendering(*this, screen, width, height,
+                              std::unique_ptr<CStockParamBezierParts>(new (std::nothrow) CStockParamBezierParts(*this)));
 }
 
 std::vector<DPoint> CKxBezierParts::CopyPoints()

@@ -1,6 +1,7 @@
 #include "parts/KxFigParts.h"
 
 #include "parts/CompositedDraw.h"
+#include "parts/PartRenderCache.h"
 #include "parts/KxImageItem.h"
 #include "parts/StockParamFigParts.h"
 #include "platform/gdi/DeviceContext.h"
@@ -11,11 +12,6 @@
 #include <new>
 
 namespace {
-
-void DeleteScreen(CScreen* screen)
-{
-    delete screen;
-}
 
 // The figure's own cache behind the drawing road.
 class FigCache : public CompositedDrawing
@@ -101,35 +97,15 @@ void CKxFigParts::Draw(platform::DeviceContext& dc, CKxEventDefine* ctx)
 
 CScreen* CKxFigParts::FindCachedScreen(int width, int height)
 {
-    const auto& params = m_drawImage.GetParams();
-    if (!m_drawImage.GetScreen() || params.size() != 3)
-        return nullptr;
-    if (!MatchesGeometrySnapshot(params[0].get(), *this, width, height))
-        return nullptr;
-    const auto* turn = dynamic_cast<const CStockParamRectParts*>(params[1].get());
-    if (!turn || !(*turn == CStockParamRectParts(m_dAngle, m_wFlip)))
-        return nullptr;
-    const auto* own = dynamic_cast<const CStockParamFigParts*>(params[2].get());
-    if (!own || !(*own == CStockParamFigParts(*this)))
-        return nullptr;
-    return m_drawImage.GetScreen();
+    const CStockParamRectParts turn(m_dAngle, m_wFlip);
+    const CStockParamFigParts own(*this);
+    return FindPartRendering(*this, width, height, SnapshotEquals(turn), SnapshotEquals(own));
 }
 
 bool CKxFigParts::StoreRenderCache(const CScreen& screen, int width, int height)
 {
-    m_drawImage.Clear();
-    CDrawImage::ScreenPtr copy(new (std::nothrow) CScreen, &DeleteScreen);
-    if (!copy || !copy->CopyFrom(screen))
-        return false;
-    auto geometry = MakeGeometrySnapshot(*this, width, height);
-    auto turn =
-        std::unique_ptr<CStockParamRectParts>(new (std::nothrow) CStockParamRectParts(m_dAngle, m_wFlip));
-    auto own = std::unique_ptr<CStockParamFigParts>(new (std::nothrow) CStockParamFigParts(*this));
-    if (!geometry || !turn || !own)
-        return false;
-    m_drawImage.AddParam(std::move(geometry));
-    m_drawImage.AddParam(std::move(turn));
-    m_drawImage.AddParam(std::move(own));
-    m_drawImage.SetScreen(std::move(copy));
-    return true;
+    return StorePartRendering(
+        *this, screen, width, height,
+        std::unique_ptr<CStockParamRectParts>(new (std::nothrow) CStockParamRectParts(m_dAngle, m_wFlip)),
+        std::unique_ptr<CStockParamFigParts>(new (std::nothrow) CStockParamFigParts(*this)));
 }

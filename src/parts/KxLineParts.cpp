@@ -2,6 +2,7 @@
 
 #include "model/KxEventDefine.h"
 #include "model/ViewHost.h"
+#include "parts/PartRenderCache.h"
 #include "parts/StockParamLineParts.h"
 #include "platform/archive/Archive.h"
 #include "platform/gdi/DeviceContext.h"
@@ -11,6 +12,7 @@
 #include "render/Screen.h"
 
 #include <algorithm>
+#include <new>
 #include <numbers>
 
 PV2_IMPLEMENT_SERIAL_VERSIONABLE(CKxLineParts, CKxRectParts, 0)
@@ -344,29 +346,18 @@ bool CKxLineParts::SetAttribute(int kind, const void* data, const void*)
 
 CScreen* CKxLineParts::FindCachedScreen(int width, int height)
 {
-    CScreen* screen = m_drawImage.GetScreen();
-    const auto& params = m_drawImage.GetParams();
-    if (!screen || params.size() < 3 || !MatchesGeometrySnapshot(params[0].get(), *this, width, height))
-        return nullptr;
-    const auto* rotation = dynamic_cast<const CStockParamRectParts*>(params[1].get());
-    if (!rotation || !(*rotation == CStockParamRectParts(m_dAngle, m_wFlip)))
-        return nullptr;
-    const auto* styles = dynamic_cast<const CStockParamLineParts*>(params[2].get());
-    if (!styles || !styles->Matches(m_line, m_arrow))
-        return nullptr;
-    return screen;
+    const CStockParamRectParts rotation(m_dAngle, m_wFlip);
+    auto sameStyles = [this](const CStockParam* stored) {
+        const auto* styles = dynamic_cast<const CStockParamLineParts*>(stored);
+        return styles && styles->Matches(m_line, m_arrow);
+    };
+    return FindPartRendering(*this, width, height, SnapshotEquals(rotation), sameStyles);
 }
 
 BOOL CKxLineParts::StoreRenderCache(const CScreen& screen, int width, int height)
 {
-    m_drawImage.Clear();
-    auto copy = CopyScreenForCache(screen);
-    auto geometry = MakeGeometrySnapshot(*this, width, height);
-    if (!copy || !geometry)
-        return false;
-    m_drawImage.AddParam(std::move(geometry));
-    m_drawImage.AddParam(std::make_unique<CStockParamRectParts>(m_dAngle, m_wFlip));
-    m_drawImage.AddParam(std::make_unique<CStockParamLineParts>(m_line, m_arrow));
-    m_drawImage.SetScreen(std::move(copy));
-    return true;
+    return StorePartRendering(
+        *this, screen, width, height,
+        std::unique_ptr<CStockParamRectParts>(new (std::nothrow) CStockParamRectParts(m_dAngle, m_wFlip)),
+        std::unique_ptr<CStockParamLineParts>(new (std::nothrow) CStockParamLineParts(m_line, m_arrow)));
 }

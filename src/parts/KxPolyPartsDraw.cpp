@@ -2,6 +2,7 @@
 
 #include "model/KxEventDefine.h"
 #include "parts/CompositedDraw.h"
+#include "parts/PartRenderCache.h"
 #include "parts/KxImageItem.h"
 #include "parts/PolyPartsShared.h"
 #include "parts/StockParamPolyParts.h"
@@ -14,11 +15,6 @@
 #include <numbers>
 
 namespace {
-
-void DeleteScreen(CScreen* screen)
-{
-    delete screen;
-}
 
 // The part's own cache behind the drawing road.
 class PolyCache : public CompositedDrawing
@@ -67,31 +63,14 @@ void CKxPolyParts::Draw(platform::DeviceContext& dc, CKxEventDefine* ctx)
 
 CScreen* CKxPolyParts::FindCachedScreen(int width, int height)
 {
-    const auto& params = m_drawImage.GetParams();
-    if (!m_drawImage.GetScreen() || params.size() != 2)
-        return nullptr;
-    if (!MatchesGeometrySnapshot(params[0].get(), *this, width, height))
-        return nullptr;
-    const auto* own = dynamic_cast<const CStockParamPolyParts*>(params[1].get());
-    if (!own || !(*own == CStockParamPolyParts(*this)))
-        return nullptr;
-    return m_drawImage.GetScreen();
+    const CStockParamPolyParts own(*this);
+    return FindPartRendering(*this, width, height, SnapshotEquals(own));
 }
 
 bool CKxPolyParts::StoreRenderCache(const CScreen& screen, int width, int height)
 {
-    m_drawImage.Clear();
-    CDrawImage::ScreenPtr copy(new (std::nothrow) CScreen, &DeleteScreen);
-    if (!copy || !copy->CopyFrom(screen))
-        return false;
-    auto geometry = MakeGeometrySnapshot(*this, width, height);
-    auto own = std::unique_ptr<CStockParamPolyParts>(new (std::nothrow) CStockParamPolyParts(*this));
-    if (!geometry || !own)
-        return false;
-    m_drawImage.AddParam(std::move(geometry));
-    m_drawImage.AddParam(std::move(own));
-    m_drawImage.SetScreen(std::move(copy));
-    return true;
+    return StorePartRendering(*this, screen, width, height,
+                              std::unique_ptr<CStockParamPolyParts>(new (std::nothrow) CStockParamPolyParts(*this)));
 }
 
 std::vector<DPoint> CKxPolyParts::CopyPoints()
