@@ -75,8 +75,9 @@ CScreen* CKxBezierParts::FindCachedScreen(int width, int height)
 
 bool CKxBezierParts::StoreRenderCache(const CScreen& screen, int width, int height)
 {
-    return StorePartRendering(*this, screen, width, height,
-                              std::unique_ptr<CStockParamBezierParts>(new (std::nothrow) CStockParamBezierParts(*this)));
+    return StorePartRendering(
+        *this, screen, width, height,
+        std::unique_ptr<CStockParamBezierParts>(new (std::nothrow) CStockParamBezierParts(*this)));
 }
 
 std::vector<DPoint> CKxBezierParts::CopyPoints()

@@ -69,8 +69,9 @@ CScreen* CKxPolyParts::FindCachedScreen(int width, int height)
 
 bool CKxPolyParts::StoreRenderCache(const CScreen& screen, int width, int height)
 {
-    return StorePartRendering(*this, screen, width, height,
-                              std::unique_ptr<CStockParamPolyParts>(new (std::nothrow) CStockParamPolyParts(*this)));
+    return StorePartRendering(
+        *this, screen, width, height,
+        std::unique_ptr<CStockParamPolyParts>(new (std::nothrow) CStockParamPolyParts(*this)));
 }
 
 std::vector<DPoint> CKxPolyParts::CopyPoints()

@@ -26,8 +26,7 @@ CScreen* FindPartRendering(const CKxParts& part, int width, int height, const Ch
 }
 
 // A check for FindPartRendering: the stored snapshot is a Snapshot that equals now.
-template <class Snapshot>
-auto SnapshotEquals(const Snapshot& now)
+template <class Snapshot> auto SnapshotEquals(const Snapshot& now)
 {
     return [&now](const CStockParam* stored) {
         const auto* typed = dynamic_cast<const Snapshot*>(stored);
