@@ -3,6 +3,7 @@
 #include "model/KxEventDefine.h"
 #include "model/ViewHost.h"
 #include "parts/KxImageItem.h"
+#include "parts/PolyPartsShared.h"
 #include "platform/archive/Archive.h"
 #include "platform/gdi/Region.h"
 #include "render/KxFDC.h"
@@ -325,34 +326,7 @@ bool CKxFigParts::InCreationStage(int advance)
 
 void CKxFigParts::Invalidate(CKxEventDefine* ctx, bool)
 {
-    ViewHost* view = ctx ? ctx->GetView() : nullptr;
-    if (!view)
-        return;
-    DPoint quad[4];
-    GetOuterQuad(quad, 1.5 * ctx->GetHandleSize(this).x);
-    if (!ctx->UseRotatedFrame(this)) {
-        DRect b;
-        BoundingDRect(&b, quad, 4);
-        RectToQuad(b.left, b.top, b.right, b.bottom, quad);
-    }
-    POINT corners[4];
-    for (int i = 0; i < 4; ++i) {
-        ctx->LPtoDP(&quad[i]);
-        corners[i] = POINT{TruncToInt(quad[i].x), TruncToInt(quad[i].y)};
-    }
-    platform::Region region;
-    if (region.CreatePolygonRgn(corners, 4, WINDING)) {
-        view->InvalidateRgn(region, true);
-        return;
-    }
-    CRect device{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
-    for (const POINT& p : corners) {
-        device.left = std::min(device.left, p.x);
-        device.top = std::min(device.top, p.y);
-        device.right = std::max(device.right, p.x);
-        device.bottom = std::max(device.bottom, p.y);
-    }
-    view->InvalidateRect(&device, true);
+    InvalidateOuterQuad(*this, ctx);
 }
 
 void CKxFigParts::GetOuterQuad(DPoint out[4], double margin) const

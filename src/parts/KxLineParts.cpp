@@ -3,6 +3,7 @@
 #include "model/KxEventDefine.h"
 #include "model/ViewHost.h"
 #include "parts/PartRenderCache.h"
+#include "parts/PolyPartsShared.h"
 #include "parts/StockParamLineParts.h"
 #include "platform/archive/Archive.h"
 #include "platform/gdi/DeviceContext.h"
@@ -40,13 +41,6 @@ private:
     COLORREF& m_colour;
     COLORREF m_saved;
 };
-
-void UprightCorners(DPoint quad[4])
-{
-    DRect b;
-    BoundingDRect(&b, quad, 4);
-    RectToQuad(b.left, b.top, b.right, b.bottom, quad);
-}
 
 } // namespace
 
@@ -145,31 +139,7 @@ bool CKxLineParts::IsRotated() const
 
 void CKxLineParts::Invalidate(CKxEventDefine* ctx, bool)
 {
-    ViewHost* view = ctx ? ctx->GetView() : nullptr;
-    if (!view)
-        return;
-    DPoint quad[4];
-    GetOuterQuad(quad, 1.5 * ctx->GetHandleSize(this).x);
-    if (!ctx->UseRotatedFrame(this))
-        UprightCorners(quad);
-    POINT corners[4];
-    for (int i = 0; i < 4; ++i) {
-        ctx->LPtoDP(&quad[i]);
-        corners[i] = POINT{TruncToInt(quad[i].x), TruncToInt(quad[i].y)};
-    }
-    platform::Region region;
-    if (region.CreatePolygonRgn(corners, 4, WINDING)) {
-        view->InvalidateRgn(region, true);
-        return;
-    }
-    RECT box{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
-    for (const POINT& p : corners) {
-        box.left = std::min(box.left, p.x);
-        box.top = std::min(box.top, p.y);
-        box.right = std::max(box.right, p.x);
-        box.bottom = std::max(box.bottom, p.y);
-    }
-    view->InvalidateRect(&box, true);
+    InvalidateOuterQuad(*this, ctx);
 }
 
 void CKxLineParts::DrawScaleFeedback(CKxEventDefine* ctx, double sx, double sy, double ox, double oy)

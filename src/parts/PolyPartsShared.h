@@ -26,7 +26,7 @@ void FlipOutlinePoints(DPoint* points, int count, FILL_STYLE& fill, bool horizon
 void TurnGradientWithShape(FILL_STYLE& fill, double degrees);
 // 0.6 of the line width, plus the arrowhead length while the shape is drawn open with arrowheads.
 double OutlineMargin(const LINE_STYLE& line, const ARROW_STYLE& arrow, bool open);
-// The line part's invalidation with the part's outer quad: the quad grown by one and a half handles,
+// The graphic parts' invalidation with the part's outer quad: the quad grown by one and a half handles,
 // upright when the context does not use the part's own frame, in device units.
 void InvalidateOuterQuad(CKxParts& part, CKxEventDefine* ctx);
 
