@@ -476,6 +476,10 @@ void CMainFrame::LoadBarState()
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
+    if (!QueryCloseDocument()) {
+        event->ignore();
+        return;
+    }
     if (m_nViewMode == 0)
         SaveBarState();
     WindowPlacement placement = GetCurrentPlacement();
@@ -485,7 +489,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         m_pLayoutView->SaveGuideLines();
     if (m_pIdleTimer)
         m_pIdleTimer->stop();
-    CSDIFrameWnd::closeEvent(event);
+    QMainWindow::closeEvent(event);
 }
 
 void CMainFrame::SetDroppedFileHandler(DroppedFileHandler* handler)

@@ -5,6 +5,7 @@
 #include "ui/AppResources.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMenuBar>
@@ -154,4 +155,18 @@ bool CSDIFrameWnd::event(QEvent* event)
         return true;
     }
     return QMainWindow::event(event);
+}
+
+bool CSDIFrameWnd::QueryCloseDocument()
+{
+    return !m_pApp || m_pApp->CanCloseFrame();
+}
+
+void CSDIFrameWnd::closeEvent(QCloseEvent* event)
+{
+    if (!QueryCloseDocument()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }

@@ -54,6 +54,9 @@ protected:
     virtual std::vector<std::pair<QKeySequence, int>> LoadAcceleratorResource(int resourceId);
 
     bool event(QEvent* event) override;
+    // Closing asks about unsaved changes first; a cancel keeps the frame open.
+    void closeEvent(QCloseEvent* event) override;
+    bool QueryCloseDocument();
 
 private:
     void SetAccelerators(const std::vector<std::pair<QKeySequence, int>>& keys);

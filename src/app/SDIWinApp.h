@@ -48,6 +48,8 @@ public:
     platform::RecentFileList& GetRecentFileList() { return m_recentFiles; }
     void LoadStdProfileSettings();
     void SaveStdProfileSettings();
+    // The frame is about to close: false keeps it open (the user cancelled saving the changes).
+    bool CanCloseFrame() { return SaveModified(); }
 
 protected:
     // The program's document and frame classes.

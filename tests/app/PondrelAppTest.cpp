@@ -324,3 +324,27 @@ TEST_F(AppTest, ANewDocumentEmptiesTheLayoutViewsUndoList)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AppTest, ClosingWithUnsavedChangesAsksAndACancelKeepsTheWindow)
+{
+    auto app = MakeApp();
+    ASSERT_TRUE(app->InitInstance({}));
+    RunEventLoopOnce();
+    CSDIFrameWnd* frame = app->GetMainWnd();
+    ASSERT_NE(frame, nullptr);
+
+    app->GetDocument()->SetModifiedFlag(true);
+    app->saveAnswer = -1;
+    EXPECT_FALSE(frame->close());
+    EXPECT_EQ(app->saveQuestions.size(), 1u);
+    EXPECT_TRUE(app->GetDocument()->IsModified());
+
+    app->saveAnswer = 0;
+    EXPECT_TRUE(frame->close());
+    EXPECT_EQ(app->saveQuestions.size(), 2u);
+    app->ExitInstance();
+}
+
+} // namespace

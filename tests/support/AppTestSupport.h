@@ -34,11 +34,12 @@ public:
     int AskSaveChanges(const QString& documentName) override
     {
         saveQuestions.push_back(documentName);
-        return 0;
+        return saveAnswer;
     }
 
     std::vector<QString> messages;
     std::vector<QString> saveQuestions;
+    int saveAnswer = 0;
     int screenDepth = 32;
 };
 
