@@ -16,23 +16,6 @@
 
 namespace {
 
-class BezierCache : public CompositedDrawing
-{
-public:
-    explicit BezierCache(CKxBezierParts& part) : m_part(part) {}
-    CScreen* FindCachedScreen(int width, int height) override
-    {
-        return m_part.FindCachedScreen(width, height);
-    }
-    BOOL StoreRenderCache(const CScreen& screen, int width, int height) override
-    {
-        return m_part.StoreRenderCache(screen, width, height) ? 1 : 0;
-    }
-
-private:
-    CKxBezierParts& m_part;
-};
-
 // An open curve is stroked without its closing segment once it has one.
 int OpenCount(int count, int limit)
 {
@@ -56,7 +39,7 @@ void CKxBezierParts::Draw(platform::DeviceContext& dc, CKxEventDefine* ctx)
         return;
     PrintColorSwap colors(m_line, m_fill, printing);
     const FILL_STYLE fill = PrepareDrawFill(m_fill, printing);
-    BezierCache cache(*this);
+    PartRenderCache<CKxBezierParts> cache(*this);
     const bool closed = m_bClosed != 0;
     DrawPartComposited(
         *this, cache, dc, ctx, true,

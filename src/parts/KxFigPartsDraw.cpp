@@ -13,24 +13,6 @@
 
 namespace {
 
-// The figure's own cache behind the drawing road.
-class FigCache : public CompositedDrawing
-{
-public:
-    explicit FigCache(CKxFigParts& part) : m_part(part) {}
-    CScreen* FindCachedScreen(int width, int height) override
-    {
-        return m_part.FindCachedScreen(width, height);
-    }
-    BOOL StoreRenderCache(const CScreen& screen, int width, int height) override
-    {
-        return m_part.StoreRenderCache(screen, width, height) ? 1 : 0;
-    }
-
-private:
-    CKxFigParts& m_part;
-};
-
 // Print colours for the time of one drawing: the records get their gamma-corrected colours and get the
 // old ones back when the drawing ends, however it ends. The missing-colour mark stays a mark.
 class PrintColours
@@ -85,7 +67,7 @@ void CKxFigParts::Draw(platform::DeviceContext& dc, CKxEventDefine* ctx)
         gradientFlags |= 0x0200;
 
     const DRect box = StoredBox();
-    FigCache cache(*this);
+    PartRenderCache<CKxFigParts> cache(*this);
     DrawPartComposited(
         *this, cache, dc, ctx, true,
         [&](CKxFDC& fdc) {

@@ -14,28 +14,6 @@
 #include <new>
 #include <numbers>
 
-namespace {
-
-// The part's own cache behind the drawing road.
-class PolyCache : public CompositedDrawing
-{
-public:
-    explicit PolyCache(CKxPolyParts& part) : m_part(part) {}
-    CScreen* FindCachedScreen(int width, int height) override
-    {
-        return m_part.FindCachedScreen(width, height);
-    }
-    BOOL StoreRenderCache(const CScreen& screen, int width, int height) override
-    {
-        return m_part.StoreRenderCache(screen, width, height) ? 1 : 0;
-    }
-
-private:
-    CKxPolyParts& m_part;
-};
-
-} // namespace
-
 void CKxPolyParts::DrawShape(CKxFDC& fdc, const DPoint* points, int count) const
 {
     if (m_bClosed && count > 2)
@@ -51,7 +29,7 @@ void CKxPolyParts::Draw(platform::DeviceContext& dc, CKxEventDefine* ctx)
         return;
     PrintColorSwap colors(m_line, m_fill, printing);
     const FILL_STYLE fill = PrepareDrawFill(m_fill, printing);
-    PolyCache cache(*this);
+    PartRenderCache<CKxPolyParts> cache(*this);
     DrawPartComposited(
         *this, cache, dc, ctx, true,
         [&](CKxFDC& fdc) {

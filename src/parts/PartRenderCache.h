@@ -2,6 +2,7 @@
 
 #include "model/KxParts.h"
 #include "model/StockParam.h"
+#include "parts/CompositedDraw.h"
 #include "render/RenderCache.h"
 
 #include <memory>
@@ -51,3 +52,21 @@ bool StorePartRendering(CKxParts& part, const CScreen& screen, int width, int he
     cache.SetScreen(std::move(copy));
     return true;
 }
+
+// The composited road's view of a part kind whose FindCachedScreen and StoreRenderCache are its own.
+template <class Part> class PartRenderCache : public CompositedDrawing
+{
+public:
+    explicit PartRenderCache(Part& part) : m_part(part) {}
+    CScreen* FindCachedScreen(int width, int height) override
+    {
+        return m_part.FindCachedScreen(width, height);
+    }
+    BOOL StoreRenderCache(const CScreen& screen, int width, int height) override
+    {
+        return m_part.StoreRenderCache(screen, width, height) ? 1 : 0;
+    }
+
+private:
+    Part& m_part;
+};
