@@ -97,7 +97,10 @@ class TempFileBeside
 public:
     explicit TempFileBeside(const std::string& target)
     {
-        const std::string stem = JoinPath(FolderOf(target), "." + NameOf(target) + ".tmp");
+        std::string hidden = ".";
+        hidden += NameOf(target);
+        hidden += ".tmp";
+        const std::string stem = JoinPath(FolderOf(target), hidden);
         thread_local std::mt19937 random{std::random_device{}()};
         for (int attempt = 0; attempt < 100 && !m_fd.valid(); ++attempt) {
             char suffix[16];
