@@ -97,7 +97,6 @@ private:
     // segment.
     void DrawShape(CKxFDC& fdc, const DPoint* points, int count, int segments) const;
     void DrawFeedbackShape(CKxEventDefine* ctx, const DPoint* points, int count, int segments) const;
-    std::vector<DPoint> CopyPoints();
 
     std::int32_t m_nSegments = 0;
     CKxImageItem* m_pImageItem = nullptr; // held through its use count

@@ -63,33 +63,17 @@ bool CKxBezierParts::StoreRenderCache(const CScreen& screen, int width, int heig
         std::unique_ptr<CStockParamBezierParts>(new (std::nothrow) CStockParamBezierParts(*this)));
 }
 
-std::vector<DPoint> CKxBezierParts::CopyPoints()
-{
-    try {
-        const DPoint* points = GetPoints();
-        return std::vector<DPoint>(points, points + m_nPoints);
-    } catch (const std::bad_alloc&) {
-        return {};
-    }
-}
-
 void CKxBezierParts::DrawFeedbackShape(CKxEventDefine* ctx, const DPoint* points, int count,
                                        int segments) const
 {
-    if (!ctx || count <= 0)
+    if (count <= 0)
         return;
-    ctx->DrawFeedback(DPoint{}, [&](platform::DeviceContext& dc) {
-        CKxFDC fdc(dc);
-        fdc.SetTrackingStyle();
-        // The tracking style's white pen inverts what lies under it, so a second pass erases it.
-        dc.SetROP2(R2_XORPEN);
-        DrawShape(fdc, points, count, segments);
-    });
+    DrawTrackingFeedback(ctx, [&](CKxFDC& fdc) { DrawShape(fdc, points, count, segments); });
 }
 
 void CKxBezierParts::DrawHandleFeedback(CKxEventDefine* ctx, int handle, double dx, double dy)
 {
-    std::vector<DPoint> copy = CopyPoints();
+    std::vector<DPoint> copy = CopyPartPoints(*this);
     if (copy.empty()) {
         CKxParts::DrawHandleFeedback(ctx, handle, dx, dy);
         return;
@@ -108,7 +92,7 @@ void CKxBezierParts::DrawHandleFeedback(CKxEventDefine* ctx, int handle, double 
 
 void CKxBezierParts::DrawScaleFeedback(CKxEventDefine* ctx, double sx, double sy, double ox, double oy)
 {
-    std::vector<DPoint> copy = CopyPoints();
+    std::vector<DPoint> copy = CopyPartPoints(*this);
     if (copy.empty()) {
         CKxParts::DrawScaleFeedback(ctx, sx, sy, ox, oy);
         return;
@@ -119,7 +103,7 @@ void CKxBezierParts::DrawScaleFeedback(CKxEventDefine* ctx, double sx, double sy
 
 void CKxBezierParts::DrawRotateFeedback(CKxEventDefine* ctx, double degrees)
 {
-    std::vector<DPoint> copy = CopyPoints();
+    std::vector<DPoint> copy = CopyPartPoints(*this);
     if (copy.empty()) {
         CKxParts::DrawRotateFeedback(ctx, degrees);
         return;

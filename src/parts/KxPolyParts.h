@@ -89,7 +89,6 @@ private:
     // Draws points by the shape rule in the tracking style with the inverting pen on the context's view.
     void DrawFeedbackShape(CKxEventDefine* ctx, const DPoint* points, int count) const;
     // A copy of the vertices; empty when memory runs out.
-    std::vector<DPoint> CopyPoints();
 
     CKxImageItem* m_pImageItem = nullptr; // held through its use count
     std::int32_t m_nContours = 0;

@@ -52,32 +52,16 @@ bool CKxPolyParts::StoreRenderCache(const CScreen& screen, int width, int height
         std::unique_ptr<CStockParamPolyParts>(new (std::nothrow) CStockParamPolyParts(*this)));
 }
 
-std::vector<DPoint> CKxPolyParts::CopyPoints()
-{
-    try {
-        const DPoint* points = GetPoints();
-        return std::vector<DPoint>(points, points + m_nPoints);
-    } catch (const std::bad_alloc&) {
-        return {};
-    }
-}
-
 void CKxPolyParts::DrawFeedbackShape(CKxEventDefine* ctx, const DPoint* points, int count) const
 {
-    if (!ctx || count <= 0)
+    if (count <= 0)
         return;
-    ctx->DrawFeedback(DPoint{}, [&](platform::DeviceContext& dc) {
-        CKxFDC fdc(dc);
-        fdc.SetTrackingStyle();
-        // The tracking style's white pen inverts what lies under it, so a second pass erases it.
-        dc.SetROP2(R2_XORPEN);
-        DrawShape(fdc, points, count);
-    });
+    DrawTrackingFeedback(ctx, [&](CKxFDC& fdc) { DrawShape(fdc, points, count); });
 }
 
 void CKxPolyParts::DrawHandleFeedback(CKxEventDefine* ctx, int handle, double dx, double dy)
 {
-    std::vector<DPoint> copy = CopyPoints();
+    std::vector<DPoint> copy = CopyPartPoints(*this);
     if (copy.empty()) {
         CKxParts::DrawHandleFeedback(ctx, handle, dx, dy);
         return;
@@ -91,7 +75,7 @@ void CKxPolyParts::DrawHandleFeedback(CKxEventDefine* ctx, int handle, double dx
 
 void CKxPolyParts::DrawScaleFeedback(CKxEventDefine* ctx, double sx, double sy, double ox, double oy)
 {
-    std::vector<DPoint> copy = CopyPoints();
+    std::vector<DPoint> copy = CopyPartPoints(*this);
     if (copy.empty()) {
         CKxParts::DrawScaleFeedback(ctx, sx, sy, ox, oy);
         return;
@@ -102,7 +86,7 @@ void CKxPolyParts::DrawScaleFeedback(CKxEventDefine* ctx, double sx, double sy, 
 
 void CKxPolyParts::DrawRotateFeedback(CKxEventDefine* ctx, double degrees)
 {
-    std::vector<DPoint> copy = CopyPoints();
+    std::vector<DPoint> copy = CopyPartPoints(*this);
     if (copy.empty()) {
         CKxParts::DrawRotateFeedback(ctx, degrees);
         return;
@@ -117,7 +101,7 @@ void CKxPolyParts::DrawOutline(platform::DeviceContext& dc, const DPoint* rubber
 {
     if (m_nPoints <= 0)
         return;
-    std::vector<DPoint> copy = CopyPoints();
+    std::vector<DPoint> copy = CopyPartPoints(*this);
     if (copy.empty())
         return;
     if (rubber) {

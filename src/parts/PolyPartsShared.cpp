@@ -8,7 +8,9 @@
 #include "platform/archive/Archive.h"
 #include "platform/gdi/GdiConstants.h"
 #include "platform/gdi/Region.h"
+#include "platform/gdi/DeviceContext.h"
 #include "render/FDC.h"
+#include "render/KxFDC.h"
 
 #include <algorithm>
 #include <cmath>
@@ -129,6 +131,32 @@ void InvalidateOuterQuad(CKxParts& part, CKxEventDefine* ctx)
         bounds.bottom = std::max<LONG>(bounds.bottom, c.y);
     }
     view->InvalidateRect(&bounds, true);
+}
+
+std::vector<DPoint> CopyPartPoints(CKxParts& part)
+{
+    const int count = part.GetPointCount();
+    const DPoint* points = count > 0 ? part.GetPoints() : nullptr;
+    if (!points)
+        return {};
+    try {
+        return std::vector<DPoint>(points, points + count);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+}
+
+void DrawTrackingFeedback(CKxEventDefine* ctx, const std::function<void(CKxFDC&)>& shape)
+{
+    if (!ctx)
+        return;
+    ctx->DrawFeedback(DPoint{}, [&](platform::DeviceContext& dc) {
+        CKxFDC fdc(dc);
+        fdc.SetTrackingStyle();
+        // The tracking style's white pen inverts what lies under it, so a second pass erases it.
+        dc.SetROP2(R2_XORPEN);
+        shape(fdc);
+    });
 }
 
 bool GetOutlineAttribute(int kind, void* data, int index, const LINE_STYLE& line, const FILL_STYLE& fill)

@@ -5,7 +5,11 @@
 #include "model/StyleRecords.h"
 #include "platform/gdi/WinTypes.h"
 
+#include <functional>
+#include <vector>
+
 class CKxEventDefine;
+class CKxFDC;
 class CKxImageItem;
 class CKxParts;
 
@@ -29,6 +33,10 @@ double OutlineMargin(const LINE_STYLE& line, const ARROW_STYLE& arrow, bool open
 // The graphic parts' invalidation with the part's outer quad: the quad grown by one and a half handles,
 // upright when the context does not use the part's own frame, in device units.
 void InvalidateOuterQuad(CKxParts& part, CKxEventDefine* ctx);
+// A copy of the part's points for feedback; empty when there are none or no memory for them.
+std::vector<DPoint> CopyPartPoints(CKxParts& part);
+// Draws shape with the tracking style by exclusive-or on the context's view, so a second pass erases it.
+void DrawTrackingFeedback(CKxEventDefine* ctx, const std::function<void(CKxFDC&)>& shape);
 
 // Attribute kinds of both parts: get 1 (answers without data), 10 fill, 12 fill colour (index 0) or
 // hatch colour (index 1) as a COLORREF, 20 line; set 1 (changes nothing), 10 fill, 20 line, 30 arrow.
