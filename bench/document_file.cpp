@@ -1,10 +1,10 @@
 // Saving and opening a document of 20 sheets, each of 12 labels with 30 polygons on every page: the
 // save renders every page's preview; the open skips the previews and renders nothing.
-#include "model/AppServices.h"
-#include "model/ChildDoc.h"
+#include "document/AppServices.h"
+#include "document/ChildDoc.h"
+#include "document/PondrelDoc.h"
+#include "document/SheetStore.h"
 #include "model/KxPartsContainer.h"
-#include "model/PondrelDoc.h"
-#include "model/SheetStore.h"
 #include "parts/KxPolyParts.h"
 #include "platform/profile/Profile.h"
 

@@ -1,3 +1,4 @@
+#include "model/GeometrySnapshot.h"
 #include "model/KxParts.h"
 #include "parts/CompositedDraw.h"
 #include "parts/KxBezierParts.h"

@@ -1,14 +1,14 @@
 // A full repaint of the layout view showing an A4 page of 200 parts (figures, lines and polygons, a
 // third of them half transparent) at 100 % and 400 %, with the render caches warm from a first paint.
 #include "app/PondrelView.h"
+#include "document/AppServices.h"
+#include "document/PondrelDoc.h"
 #include "model/KxPartsContainer.h"
-#include "model/PondrelDoc.h"
-#include "model/StyleRecords.h"
 #include "parts/KxFigParts.h"
 #include "parts/KxLineParts.h"
 #include "parts/KxPolyParts.h"
 #include "platform/profile/Profile.h"
-#include "model/AppServices.h"
+#include "records/StyleRecords.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "image/DIBEX2.h"
 #include "image/DibFunctions.h"
 #include "image/DibView.h"
-#include "image/TransparencyInfo.h"
-#include "model/ImageEffect.h"
+#include "platform/codecs/TransparencyInfo.h"
+#include "records/ImageEffect.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // A sheet of 12 labels, each page holding 30 half-transparent polygons: printed at 600 dpi into a PDF
 // through the banded road, and drawn for the sheet view at 96 dpi.
+#include "document/PageDrawView.h"
+#include "document/PondrelDoc.h"
 #include "model/KxEventDefine.h"
 #include "model/KxPartsContainer.h"
-#include "model/PageDrawView.h"
-#include "model/PondrelDoc.h"
 #include "parts/KxPolyParts.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/profile/Profile.h"

@@ -1,9 +1,9 @@
 #include "app/LayoutViewInput.h"
 
 #include "app/PondrelView.h"
+#include "document/AppServices.h"
 #include "edit/KxTool.h"
 #include "edit/PondrelEvent.h"
-#include "model/AppServices.h"
 #include "model/KxGroupParts.h"
 #include "model/KxParts.h"
 #include "model/KxPartsContainer.h"

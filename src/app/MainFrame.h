@@ -2,7 +2,7 @@
 
 #include "app/SDIFrameWnd.h"
 #include "app/WindowPlacement.h"
-#include "model/DefaultAttributes.h"
+#include "records/DefaultAttributes.h"
 
 #include <QStringList>
 

@@ -1,9 +1,9 @@
 #include "app/MainFrame.h"
 
 #include "app/PondrelView.h"
+#include "document/PondrelDoc.h"
 #include "model/KxParts.h"
 #include "model/KxPartsContainer.h"
-#include "model/PondrelDoc.h"
 #include "ui/DecoBar.h"
 #include "ui/RecentFonts.h"
 

@@ -2,12 +2,12 @@
 
 #include "app/CommandLineInfo.h"
 #include "app/SDIWinApp.h"
-#include "model/AppServices.h"
-#include "model/SheetStore.h"
+#include "document/AppServices.h"
+#include "document/SheetStore.h"
 #include "print/MediaDataList.h"
 #include "print/PrinterState.h"
-#include "ui/printer/QtPrinterSystem.h"
 #include "text/FontList.h"
+#include "ui/printer/QtPrinterSystem.h"
 
 #include <QMessageBox>
 

@@ -2,11 +2,11 @@
 
 #include "app/LayoutViewInput.h"
 #include "app/PondrelApp.h"
+#include "document/PondrelDoc.h"
 #include "edit/RulerBar.h"
 #include "model/KxEventDefine.h"
 #include "model/KxParts.h"
 #include "model/KxPartsContainer.h"
-#include "model/PondrelDoc.h"
 #include "platform/framework/UserException.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/profile/Profile.h"

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "model/Geometry.h"
-#include "model/PageDrawView.h"
-#include "model/ViewGrid.h"
-#include "model/ViewGuides.h"
+#include "document/PageDrawView.h"
+#include "edit/ViewGrid.h"
+#include "edit/ViewGuides.h"
+#include "edit/ViewZoom.h"
 #include "model/ViewHost.h"
-#include "model/ViewZoom.h"
+#include "platform/geometry/Geometry.h"
 
 #include <QAbstractScrollArea>
 #include <QImage>

@@ -1,8 +1,8 @@
 #include "app/PondrelView.h"
 
 #include "app/LayoutViewInput.h"
+#include "document/AppServices.h"
 #include "edit/dialogs/GridDialog.h"
-#include "model/AppServices.h"
 #include "model/KxParts.h"
 #include "model/KxPartsContainer.h"
 #include "parts/KxBezierParts.h"

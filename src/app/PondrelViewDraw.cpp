@@ -1,10 +1,10 @@
 #include "app/PondrelView.h"
 
-#include "model/AppServices.h"
+#include "document/AppServices.h"
+#include "document/PondrelDoc.h"
+#include "document/SplitPrintInfo.h"
 #include "model/KxParts.h"
 #include "model/KxPartsContainer.h"
-#include "model/PondrelDoc.h"
-#include "model/SplitPrintInfo.h"
 #include "platform/gdi/DeviceContext.h"
 
 #include <cstdlib>

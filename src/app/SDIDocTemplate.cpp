@@ -1,6 +1,6 @@
 #include "app/SDIDocTemplate.h"
 
-#include "model/DocumentBase.h"
+#include "document/DocumentBase.h"
 
 #include <QWidget>
 

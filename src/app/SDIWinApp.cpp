@@ -2,7 +2,7 @@
 
 #include "app/SDIDocTemplate.h"
 #include "app/SDIFrameWnd.h"
-#include "model/DocumentBase.h"
+#include "document/DocumentBase.h"
 #include "platform/profile/Profile.h"
 
 #include <QMessageBox>

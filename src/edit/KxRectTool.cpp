@@ -1,7 +1,7 @@
 #include "edit/KxRectTool.h"
 
+#include "document/AppServices.h"
 #include "edit/KxToolManager.h"
-#include "model/AppServices.h"
 #include "model/KxEventDefine.h"
 #include "model/KxParts.h"
 #include "model/KxPartsContainer.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/Geometry.h"
 #include "platform/gdi/WinTypes.h"
+#include "platform/geometry/Geometry.h"
 
 class CKxEventDefine;
 class CKxParts;

@@ -1,7 +1,7 @@
 #include "edit/KxToolManager.h"
 
+#include "document/AppServices.h"
 #include "edit/EditingView.h"
-#include "model/AppServices.h"
 #include "model/KxEventDefine.h"
 #include "model/KxParts.h"
 #include "model/KxPartsContainer.h"

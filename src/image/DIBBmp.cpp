@@ -2,8 +2,8 @@
 
 #include "image/DibFunctions.h"
 #include "image/DibView.h"
-#include "model/KxFile.h"
 #include "platform/files/Files.h"
+#include "platform/files/KxFile.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,8 +2,8 @@
 
 #include "image/DibFunctions.h"
 #include "image/DibView.h"
-#include "model/ImageEffect.h"
 #include "platform/gdi/DeviceContext.h"
+#include "records/ImageEffect.h"
 #include "render/Screen.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "image/DIBEX2.h"
 
 #include "image/DibFunctions.h"
-#include "image/TransparencyInfo.h"
+#include "platform/codecs/TransparencyInfo.h"
 
 #include <algorithm>
 #include <array>

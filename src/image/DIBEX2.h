@@ -3,8 +3,8 @@
 #include "image/DIB.h"
 #include "image/DibView.h"
 #include "image/MaskInfo.h"
-#include "model/ImageEffect.h"
 #include "platform/memory/GlobalMemory.h"
+#include "records/ImageEffect.h"
 
 #include <cstddef>
 

@@ -1,8 +1,8 @@
 #include "model/KxEventDefine.h"
 
-#include "model/AppServices.h"
 #include "model/KxParts.h"
 #include "model/KxPartsContainer.h"
+#include "model/PartServices.h"
 #include "model/ToolManagerState.h"
 #include "model/ViewHost.h"
 #include "platform/archive/ArchiveObject.h"
@@ -20,7 +20,7 @@ constexpr COLORREF kSixthHandleColor = 0xFF0000; // blue
 
 int CKxEventDefine::GetFrameDrawFlag(const platform::DeviceContext& dc)
 {
-    return dc.IsPrinting() ? GetAppServices().GetPrintFrame() : 1;
+    return dc.IsPrinting() ? GetPartServices().GetPrintFrame() : 1;
 }
 
 bool CKxEventDefine::IsFrameDrawn(const platform::DeviceContext& dc)

@@ -1,10 +1,10 @@
 #include "model/KxGroupParts.h"
 
-#include "model/AppServices.h"
 #include "model/KxEventDefine.h"
 #include "model/KxPartsContainer.h"
 #include "model/KxRectParts.h"
 #include "model/PartList.h"
+#include "model/PartServices.h"
 #include "model/ViewHost.h"
 #include "platform/archive/Archive.h"
 #include "platform/gdi/DeviceContext.h"
@@ -97,7 +97,7 @@ void CKxGroupParts::GroupSelection(CKxPartsContainer* container)
         if (container->IsSelected(*it))
             taken.push_back(*it);
     }
-    AppServices& app = GetAppServices();
+    PartServices& app = GetPartServices();
     for (CKxParts* part : taken) {
         app.RemovePartFromObjectList(part);
         container->RemovePart(part, false);

@@ -2,11 +2,11 @@
 
 #include "model/KxEventDefine.h"
 #include "model/KxPartsContainer.h"
-#include "model/StyleRecords.h"
 #include "model/ViewHost.h"
 #include "platform/archive/Archive.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Region.h"
+#include "records/StyleRecords.h"
 
 #include <algorithm>
 #include <cmath>

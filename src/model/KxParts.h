@@ -1,9 +1,9 @@
 #pragma once
 
-#include "model/DrawImage.h"
-#include "model/Geometry.h"
 #include "platform/archive/ArchiveObject.h"
 #include "platform/gdi/WinTypes.h"
+#include "platform/geometry/Geometry.h"
+#include "records/DrawImage.h"
 
 #include <memory>
 #include <string>

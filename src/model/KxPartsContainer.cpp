@@ -1,8 +1,8 @@
 #include "model/KxPartsContainer.h"
 
-#include "model/AppServices.h"
 #include "model/KxEventDefine.h"
 #include "model/KxParts.h"
+#include "model/PartServices.h"
 #include "model/ViewHost.h"
 #include "platform/archive/Archive.h"
 
@@ -191,7 +191,7 @@ CKxPartList CKxPartsContainer::SelectInRect(const DRect& rect, bool contain, CKx
 
     for (CKxParts* part : m_parts) {
         if (part->IntersectsRect(rect, ctx, contain) && Select(part, false)) {
-            GetAppServices().AddPartToObjectList(part);
+            GetPartServices().AddPartToObjectList(part);
             changed.push_back(part);
         }
     }

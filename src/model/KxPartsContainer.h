@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/Geometry.h"
 #include "model/PartList.h"
+#include "platform/geometry/Geometry.h"
 
 #include <memory>
 

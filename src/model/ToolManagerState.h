@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Geometry.h"
+#include "platform/geometry/Geometry.h"
 
 // What the base editing context reads of a view's tool manager: the current tool kind (0 select,
 // 1 rectangle, 2 point, 3 rotate, 4 scroll) and the drag points of the current tool, in document units.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/IntGeometry.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/geometry/IntGeometry.h"
 
 namespace platform {
 class Region;

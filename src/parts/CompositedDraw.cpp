@@ -1,11 +1,11 @@
 #include "parts/CompositedDraw.h"
 
-#include "model/AppServices.h"
 #include "model/KxEventDefine.h"
 #include "model/KxParts.h"
 #include "platform/gdi/DeviceContext.h"
 #include "render/KxFDC.h"
 #include "render/RenderCache.h"
+#include "render/RenderServices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,7 +55,7 @@ void DrawStep(platform::DeviceContext& dc, CKxEventDefine* ctx, bool filled,
 
 COLORREF ApplyGamma(COLORREF colour)
 {
-    const double gamma = GetAppServices().GetPrintGamma();
+    const double gamma = GetRenderServices().GetPrintGamma();
     if (gamma == 1.0)
         return colour;
     const BYTE red = GammaByte(colour & 0xFF, gamma);
@@ -74,7 +74,7 @@ void DrawPartComposited(CKxParts& part, CompositedDrawing& cache, platform::Devi
     if (part.GetPointCount() <= 0)
         return;
     const bool composite =
-        (part.GetTransparency() != 0 || part.GetSoftness() != 0) && GetAppServices().IsPrintDirectOff(dc);
+        (part.GetTransparency() != 0 || part.GetSoftness() != 0) && GetRenderServices().IsPrintDirectOff(dc);
     if (!composite) {
         DrawStep(dc, ctx, filled, drawStep);
         return;

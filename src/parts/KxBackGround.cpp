@@ -4,10 +4,10 @@
 #include "model/KxEventDefine.h"
 #include "parts/KxImageItem.h"
 #include "platform/archive/Archive.h"
-#include "platform/math/MulDiv.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiConstants.h"
 #include "platform/gdi/Region.h"
+#include "platform/math/MulDiv.h"
 #include "platform/profile/Profile.h"
 #include "render/KxFDC.h"
 

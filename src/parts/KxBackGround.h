@@ -1,11 +1,11 @@
 #pragma once
 
 #include "image/MaskInfo.h"
-#include "model/ImageEffect.h"
 #include "model/KxRectParts.h"
-#include "model/StyleRecords.h"
 #include "platform/gdi/WinTypes.h"
 #include "platform/memory/GlobalMemory.h"
+#include "records/ImageEffect.h"
+#include "records/StyleRecords.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/KxRectParts.h"
-#include "model/StyleRecords.h"
 #include "platform/gdi/WinTypes.h"
+#include "records/StyleRecords.h"
 
 #include <memory>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "parts/KxFigParts.h"
 
 #include "parts/CompositedDraw.h"
-#include "parts/PartRenderCache.h"
 #include "parts/KxImageItem.h"
+#include "parts/PartRenderCache.h"
 #include "parts/StockParamFigParts.h"
 #include "platform/gdi/DeviceContext.h"
 #include "render/FDC.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "image/MaskInfo.h"
-#include "model/ImageItemSource.h"
 #include "platform/archive/ArchiveObject.h"
 #include "platform/memory/GlobalMemory.h"
+#include "render/ImageItemSource.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/KxRectParts.h"
-#include "model/StyleRecords.h"
 #include "parts/CompositedDraw.h"
+#include "records/StyleRecords.h"
 
 // A straight line between two points (start, end) with a line style and optional arrowheads. It rides on
 // the rectangle base for its stored form only: its angle stays 0 and every transform acts on the two

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/ImageEffect.h"
 #include "model/KxParts.h"
-#include "model/StyleRecords.h"
+#include "records/ImageEffect.h"
+#include "records/StyleRecords.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,8 +2,8 @@
 
 #include "model/KxEventDefine.h"
 #include "parts/CompositedDraw.h"
-#include "parts/PartRenderCache.h"
 #include "parts/KxImageItem.h"
+#include "parts/PartRenderCache.h"
 #include "parts/PolyPartsShared.h"
 #include "parts/StockParamPolyParts.h"
 #include "platform/gdi/DeviceContext.h"

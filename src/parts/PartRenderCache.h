@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/GeometrySnapshot.h"
 #include "model/KxParts.h"
-#include "model/StockParam.h"
 #include "parts/CompositedDraw.h"
 #include "render/RenderCache.h"
 

@@ -6,9 +6,9 @@
 #include "parts/CompositedDraw.h"
 #include "parts/KxImageItem.h"
 #include "platform/archive/Archive.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiConstants.h"
 #include "platform/gdi/Region.h"
-#include "platform/gdi/DeviceContext.h"
 #include "render/FDC.h"
 #include "render/KxFDC.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "model/Geometry.h"
-#include "model/ImageEffect.h"
-#include "model/StyleRecords.h"
 #include "platform/gdi/WinTypes.h"
+#include "platform/geometry/Geometry.h"
+#include "records/ImageEffect.h"
+#include "records/StyleRecords.h"
 
 #include <functional>
 #include <vector>

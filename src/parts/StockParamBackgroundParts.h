@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/StockParam.h"
 #include "parts/KxBackGround.h"
+#include "records/StockParam.h"
 
 // What shaped a background's cached picture: its records, the identity of its pictures, frame on, edge
 // softening and the picture placement. The document's background cache draws again when a new snapshot

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/ImageEffect.h"
-#include "model/StockParam.h"
-#include "model/StyleRecords.h"
+#include "records/ImageEffect.h"
+#include "records/StockParam.h"
+#include "records/StyleRecords.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/StockParam.h"
-#include "model/StyleRecords.h"
+#include "records/StockParam.h"
+#include "records/StyleRecords.h"
 
 #include <cstdint>
 

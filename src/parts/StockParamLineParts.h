@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/StockParam.h"
-#include "model/StyleRecords.h"
+#include "records/StockParam.h"
+#include "records/StyleRecords.h"
 
 // What shaped a line part's cached rendering beyond its geometry and rotation: its line and arrow
 // records, compared byte for byte.

@@ -1,13 +1,13 @@
 #include "print/MediaDataList.h"
 
-#include "model/FileException.h"
-#include "model/KxFile.h"
-#include "model/TextBuffFile.h"
-#include "model/TextUtils.h"
+#include "forms/PaperDefinitions.h"
 #include "platform/archive/Archive.h"
+#include "platform/files/FileException.h"
 #include "platform/files/Files.h"
+#include "platform/files/KxFile.h"
+#include "platform/files/TextBuffFile.h"
+#include "platform/files/TextUtils.h"
 #include "platform/format/CNumber.h"
-#include "print/PaperDefinitions.h"
 
 #include <QByteArray>
 

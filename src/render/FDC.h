@@ -1,8 +1,8 @@
 #pragma once
 
 #include "image/MaskInfo.h"
-#include "model/Geometry.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/geometry/Geometry.h"
 #include "platform/memory/GlobalMemory.h"
 
 // No line colour or no fill colour.

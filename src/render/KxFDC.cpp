@@ -1,8 +1,8 @@
 #include "render/KxFDC.h"
 
 #include "image/DIB.h"
-#include "model/ImageEffect.h"
-#include "model/ImageItemSource.h"
+#include "records/ImageEffect.h"
+#include "render/ImageItemSource.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/Geometry.h"
-#include "model/StyleRecords.h"
+#include "platform/geometry/Geometry.h"
+#include "records/StyleRecords.h"
 #include "render/FDC.h"
 
 class ImageItemSource;

@@ -1,9 +1,9 @@
 #include "render/RenderCache.h"
 
-#include "model/AppServices.h"
 #include "platform/framework/UserException.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
+#include "render/RenderServices.h"
 #include "render/Screen.h"
 
 #include <algorithm>
@@ -35,12 +35,12 @@ public:
     explicit WaitCursor(bool show) : m_show(show)
     {
         if (m_show)
-            GetAppServices().BeginWaitCursor();
+            GetRenderServices().BeginWaitCursor();
     }
     ~WaitCursor()
     {
         if (m_show)
-            GetAppServices().EndWaitCursor();
+            GetRenderServices().EndWaitCursor();
     }
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
@@ -237,7 +237,7 @@ RenderCacheOutcome DrawThroughRenderCache(platform::DeviceContext& dc, const Ren
                 return outcome;
         }
         outcome.rendered = true;
-        if ((dc.IsPrinting() || !GetAppServices().IsPrinting()) && request.store)
+        if ((dc.IsPrinting() || !GetRenderServices().IsPrinting()) && request.store)
             outcome.stored = request.store(fresh, outcome.size.width, outcome.size.height);
         rendering = &fresh;
     }

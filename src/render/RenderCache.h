@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/DrawImage.h"
 #include "platform/gdi/WinTypes.h"
+#include "records/DrawImage.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #include "ui/FontComboBox.h"
 
-#include "model/AppServices.h"
+#include "document/AppServices.h"
 #include "platform/cp932/Cp932.h"
 #include "platform/fonts/FaceResolver.h"
 #include "platform/fonts/FontconfigSource.h"

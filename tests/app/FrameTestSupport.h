@@ -5,7 +5,7 @@
 #include "app/PondrelView.h"
 #include "app/SDIDocTemplate.h"
 #include "app/SDIWinApp.h"
-#include "model/PondrelDoc.h"
+#include "document/PondrelDoc.h"
 #include "platform/profile/Profile.h"
 #include "support/RecordingAppServices.h"
 

@@ -1,10 +1,10 @@
 #include "app/FrameTestSupport.h"
 #include "app/PondrelView.h"
+#include "document/PondrelDoc.h"
 #include "edit/HorRulerBar.h"
 #include "edit/VerRulerBar.h"
 #include "model/KxPartsContainer.h"
 #include "model/KxRectParts.h"
-#include "model/PondrelDoc.h"
 #include "platform/gdi/DeviceContext.h"
 
 #include <QScrollBar>

@@ -3,7 +3,7 @@
 #include "app/SDIFrameWnd.h"
 #include "app/SDIWinApp.h"
 #include "app/SheetTabPlaceholderView.h"
-#include "model/DocumentBase.h"
+#include "document/DocumentBase.h"
 
 #include <QMenuBar>
 

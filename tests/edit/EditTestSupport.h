@@ -1,12 +1,12 @@
 #pragma once
 
+#include "document/PondrelDoc.h"
 #include "edit/EditingView.h"
 #include "edit/KxToolManager.h"
 #include "edit/PondrelEvent.h"
 #include "model/KxParts.h"
 #include "model/KxPartsContainer.h"
 #include "model/KxRectParts.h"
-#include "model/PondrelDoc.h"
 #include "model/ViewHost.h"
 #include "platform/archive/Archive.h"
 #include "platform/gdi/DeviceContext.h"

@@ -1,11 +1,11 @@
 #include "app/LayoutViewInput.h"
 
 #include "app/PondrelView.h"
+#include "document/PondrelDoc.h"
 #include "edit/KxToolManager.h"
 #include "edit/PondrelEvent.h"
 #include "model/KxPartsContainer.h"
 #include "model/KxRectParts.h"
-#include "model/PondrelDoc.h"
 #include "parts/KxLineParts.h"
 #include "parts/KxPolyParts.h"
 #include "platform/gdi/DeviceContext.h"

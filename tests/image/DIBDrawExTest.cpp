@@ -1,8 +1,8 @@
 #include "image/DIB.h"
 
 #include "image/DibTestSupport.h"
-#include "model/ImageEffect.h"
 #include "platform/gdi/RecordingDeviceContext.h"
+#include "records/ImageEffect.h"
 
 #include <QImage>
 

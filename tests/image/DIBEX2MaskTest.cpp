@@ -1,8 +1,8 @@
 #include "image/DIBEX2.h"
 #include "image/DibFunctions.h"
-#include "image/DibView.h"
-#include "image/TransparencyInfo.h"
 #include "image/DibTestSupport.h"
+#include "image/DibView.h"
+#include "platform/codecs/TransparencyInfo.h"
 
 #include <gtest/gtest.h>
 

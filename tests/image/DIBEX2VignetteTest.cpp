@@ -1,6 +1,6 @@
 #include "image/DIBEX2.h"
 #include "image/DibView.h"
-#include "model/ImageEffect.h"
+#include "records/ImageEffect.h"
 
 #include <gtest/gtest.h>
 

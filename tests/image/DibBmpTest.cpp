@@ -1,7 +1,7 @@
 #include "image/DIB.h"
 
 #include "image/DibTestSupport.h"
-#include "model/KxFile.h"
+#include "platform/files/KxFile.h"
 
 #include <QTemporaryDir>
 

@@ -2,8 +2,8 @@
 
 #include "image/DibFunctions.h"
 #include "image/DibTestSupport.h"
-#include "model/LoadVersion.h"
 #include "platform/archive/Archive.h"
+#include "render/LoadVersion.h"
 
 #include <gtest/gtest.h>
 

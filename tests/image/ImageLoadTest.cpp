@@ -1,8 +1,8 @@
 #include "image/ImageLoad.h"
 
-#include "image/CodecTestSupport.h"
 #include "image/DibTestSupport.h"
 #include "image/DibView.h"
+#include "platform/CodecTestSupport.h"
 #include "platform/codecs/JpegCodec.h"
 
 #include <gtest/gtest.h>

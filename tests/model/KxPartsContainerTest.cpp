@@ -3,9 +3,9 @@
 #include "model/KxEventDefine.h"
 #include "model/KxGroupParts.h"
 #include "model/KxRectParts.h"
-#include "model/StockParam.h"
 #include "model/ViewHost.h"
 #include "platform/gdi/DeviceContext.h"
+#include "records/StockParam.h"
 #include "support/RecordingAppServices.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 #include "model/KxEventDefine.h"
 #include "model/KxPartsContainer.h"
 #include "model/KxPartsTestSupport.h"
-#include "model/StyleRecords.h"
 #include "platform/archive/Archive.h"
 #include "platform/gdi/RecordingDeviceContext.h"
+#include "records/StyleRecords.h"
 #include "support/TestViewHost.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "model/Geometry.h"
 #include "model/KxEventDefine.h"
 #include "model/KxParts.h"
 #include "platform/archive/Archive.h"
+#include "platform/geometry/Geometry.h"
 
 #include <QByteArray>
 

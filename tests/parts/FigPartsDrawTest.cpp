@@ -1,9 +1,9 @@
 #include "parts/KxFigParts.h"
 
 #include "image/DibTestSupport.h"
-#include "model/StockParam.h"
 #include "parts/KxImageItem.h"
 #include "platform/gdi/DeviceContext.h"
+#include "records/StockParam.h"
 #include "render/FDC.h"
 #include "support/RecordingAppServices.h"
 

@@ -1,9 +1,9 @@
 #include "parts/KxBackGround.h"
 
+#include "document/PondrelDocTestSupport.h"
 #include "image/DibTestSupport.h"
 #include "model/KxEventDefine.h"
 #include "parts/KxImageItem.h"
-#include "model/PondrelDocTestSupport.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/profile/Profile.h"
 

@@ -1,11 +1,11 @@
 #include "parts/KxBackGround.h"
 
+#include "document/ChildDoc.h"
+#include "document/PondrelDoc.h"
+#include "document/PondrelDocTestSupport.h"
 #include "image/DIB.h"
 #include "image/DibTestSupport.h"
-#include "model/ChildDoc.h"
 #include "model/KxPartsContainer.h"
-#include "model/PondrelDoc.h"
-#include "model/PondrelDocTestSupport.h"
 #include "parts/KxImageItem.h"
 #include "platform/archive/Archive.h"
 

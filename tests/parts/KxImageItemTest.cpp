@@ -1,11 +1,11 @@
 #include "parts/KxImageItem.h"
 
-#include "image/CodecTestSupport.h"
 #include "image/DIB.h"
 #include "image/DibTestSupport.h"
-#include "model/LoadVersion.h"
+#include "platform/CodecTestSupport.h"
 #include "platform/archive/Archive.h"
 #include "platform/codecs/JpegCodec.h"
+#include "render/LoadVersion.h"
 
 #include <QByteArray>
 #include <QDir>

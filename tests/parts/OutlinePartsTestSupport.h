@@ -1,11 +1,11 @@
 #pragma once
 
-#include "support/RecordingAppServices.h"
 #include "image/DibTestSupport.h"
-#include "model/StockParam.h"
 #include "parts/KxImageItem.h"
 #include "platform/archive/Archive.h"
 #include "platform/gdi/DeviceContext.h"
+#include "records/StockParam.h"
+#include "support/RecordingAppServices.h"
 
 #include <gtest/gtest.h>
 

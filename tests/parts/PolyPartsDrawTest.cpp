@@ -1,10 +1,10 @@
 #include "parts/KxPolyParts.h"
 
-#include "support/TestViewHost.h"
 #include "model/KxPartsTestSupport.h"
 #include "parts/OutlinePartsTestSupport.h"
 #include "platform/gdi/RecordingDeviceContext.h"
 #include "render/FDC.h"
+#include "support/TestViewHost.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "render/RenderCache.h"
 
+#include "model/GeometrySnapshot.h"
 #include "model/KxParts.h"
 #include "parts/CompositedDraw.h"
 #include "platform/gdi/DeviceContext.h"

@@ -1,7 +1,7 @@
 #include "print/PrinterState.h"
 
-#include "model/PondrelDoc.h"
-#include "model/SplitPrintInfo.h"
+#include "document/PondrelDoc.h"
+#include "document/SplitPrintInfo.h"
 #include "platform/cp932/Cp932.h"
 #include "platform/files/Files.h"
 #include "platform/gdi/DeviceContext.h"

@@ -1,8 +1,8 @@
 #include "render/KxFDCTestSupport.h"
 
 #include "image/DibFunctions.h"
-#include "model/ImageEffect.h"
 #include "platform/gdi/RecordingDeviceContext.h"
+#include "records/ImageEffect.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "image/DIB.h"
-#include "model/ImageItemSource.h"
+#include "render/ImageItemSource.h"
 #include "render/KxFDC.h"
 
 // A part drawing context whose drawing state the tests can read.

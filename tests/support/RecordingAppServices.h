@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/AppServices.h"
-#include "model/DefaultAttributes.h"
-#include "model/SheetStore.h"
+#include "document/AppServices.h"
+#include "document/SheetStore.h"
+#include "records/DefaultAttributes.h"
 
 #include <algorithm>
 #include <string>

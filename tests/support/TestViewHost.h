@@ -1,10 +1,10 @@
 #pragma once
 
-#include "model/Geometry.h"
 #include "model/ViewHost.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiConstants.h"
 #include "platform/gdi/Region.h"
+#include "platform/geometry/Geometry.h"
 
 #include <QImage>
 

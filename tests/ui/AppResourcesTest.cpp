@@ -1,8 +1,8 @@
 #include "ui/AppResources.h"
+#include "ui/BitmapButton.h"
 #include "ui/DecoBar.h"
 #include "ui/EditBar.h"
 #include "ui/HotBar.h"
-#include "ui/BitmapButton.h"
 
 #include <QAction>
 #include <QCursor>

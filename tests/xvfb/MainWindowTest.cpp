@@ -4,7 +4,7 @@
 #include "app/PondrelView.h"
 #include "edit/HorRulerBar.h"
 #include "edit/VerRulerBar.h"
-#include "model/Geometry.h"
+#include "platform/geometry/Geometry.h"
 #include "support/AppTestSupport.h"
 
 #include <QAbstractButton>

@@ -1,6 +1,6 @@
 #include "edit/dialogs/GridDialog.h"
 
-#include "model/ViewGrid.h"
+#include "edit/ViewGrid.h"
 #include "ui/AppResources.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "platform/codecs/PngCodec.h"
 
-#include "image/TransparencyInfo.h"
 #include "platform/codecs/CodecSupport.h"
+#include "platform/codecs/TransparencyInfo.h"
 
 #include <png.h>
 

@@ -1,6 +1,6 @@
 #include "ui/printer/QtPrinterSystem.h"
 
-#include "model/SplitPrintInfo.h"
+#include "document/SplitPrintInfo.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/math/MulDiv.h"
 #include "print/PrinterState.h"

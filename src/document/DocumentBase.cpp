@@ -1,0 +1,110 @@
+#include "document/DocumentBase.h"
+
+#include "document/AppServices.h"
+#include "platform/archive/Archive.h"
+#include "platform/files/Files.h"
+#include "platform/framework/UserException.h"
+
+#include <QString>
+
+namespace {
+
+using platform::ArchiveException;
+
+// The file's name as the user knows it: the last part of the path.
+std::string DisplayName(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool IsFileError(const std::exception* error)
+{
+    const auto* archive = dynamic_cast<const ArchiveException*>(error);
+    return archive && archive->cause() == ArchiveException::Cause::FileError;
+}
+
+} // namespace
+
+void DocumentBase::SetPathName(const std::string& path, bool addToRecentFiles)
+{
+    m_pathName = path;
+    if (addToRecentFiles && !path.empty())
+        GetAppServices().AddToRecentFileList(path);
+}
+
+void DocumentBase::UpdateAllViews(ViewHost* sender, long hint, void* hintObject)
+{
+    GetAppServices().UpdateAllViews(sender, hint, hintObject);
+}
+
+bool DocumentBase::OnNewDocument()
+{
+    DeleteContents();
+    m_pathName.clear();
+    SetModifiedFlag(false);
+    return true;
+}
+
+void DocumentBase::Serialize(platform::Archive&) {}
+
+bool DocumentBase::OnOpenDocument(const std::string& path)
+{
+    try {
+        platform::Archive ar(platform::Archive::Mode::Load, QString::fromStdString(path));
+        ar.m_pDocument = this;
+        Serialize(ar);
+    } catch (const platform::UserException&) {
+        return false; // the user has been told already
+    } catch (const std::exception& error) {
+        ReportSaveLoadException(path, &error, false);
+        return false;
+    }
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool DocumentBase::OnSaveDocument(const std::string& path)
+{
+    try {
+        platform::Archive ar(platform::Archive::Mode::Store, QString::fromStdString(path));
+        ar.m_pDocument = this;
+        Serialize(ar);
+        ar.Close();
+    } catch (const platform::UserException&) {
+        return false;
+    } catch (const std::exception& error) {
+        ReportSaveLoadException(path, &error, true);
+        return false;
+    }
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool DocumentBase::DoSave(const std::string& path, bool replace)
+{
+    if (path.empty() || !OnSaveDocument(path))
+        return false;
+    if (replace) {
+        SetPathName(path, true);
+        SetTitle(path);
+    }
+    return true;
+}
+
+void DocumentBase::ReportSaveLoadException(const std::string& path, const std::exception* error, bool saving)
+{
+    const std::string name = "「" + DisplayName(path) + "」";
+    std::string text;
+    if (saving) {
+        // The file is written beside the old one and only then renamed over it.
+        text = name + "を保存できませんでした。";
+        if (platform::FileExists(path))
+            text += "\n元のファイルはそのまま残っています。";
+    } else if (IsFileError(error)) {
+        text = name + "を開けませんでした。\nファイルが見つからないか、読み込みが許可されていません。";
+    } else {
+        text = name + "を開けませんでした。\nファイルが壊れているか、読み込めない形式です。";
+    }
+    GetAppServices().ShowMessage(text);
+}

@@ -1,0 +1,18 @@
+#include "model/PartServices.h"
+
+namespace {
+
+PartServices* g_installed = nullptr;
+
+} // namespace
+
+PartServices& GetPartServices()
+{
+    static PartServices builtIn;
+    return g_installed ? *g_installed : builtIn;
+}
+
+void InstallPartServices(PartServices* services)
+{
+    g_installed = services;
+}

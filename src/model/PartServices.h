@@ -1,0 +1,29 @@
+#pragma once
+
+class CKxParts;
+
+// What the part model needs of the application: whether the main window exists, the
+// main frame's object list and the printed label frame. The document level's
+// services extend it.
+class PartServices
+{
+public:
+    virtual ~PartServices() = default;
+
+    // Whether the main window has been created (and not yet destroyed).
+    virtual bool HasMainWindow() const { return false; }
+
+    // The main frame's object list. Adding a part that is already listed does nothing; purging drops
+    // the entries whose part has left the page.
+    virtual void AddPartToObjectList(CKxParts* part) { (void)part; }
+    virtual void RemovePartFromObjectList(CKxParts* part) { (void)part; }
+    virtual void PurgeObjectList() {}
+
+    // The application's copy of "Config" "PrintFrame": label frames are printed when non-zero.
+    virtual int GetPrintFrame() const { return 0; }
+};
+
+// The installed services, or the built-in ones when none are installed.
+PartServices& GetPartServices();
+// Installs services for this level (not owned; null: the built-in ones).
+void InstallPartServices(PartServices* services);

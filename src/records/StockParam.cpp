@@ -1,0 +1,7 @@
+#include "records/StockParam.h"
+
+CStockParam::~CStockParam() = default;
+
+CStockParamParts::~CStockParamParts() = default;
+
+CStockParamRectParts::~CStockParamRectParts() = default;
