@@ -129,6 +129,10 @@ void CMainFrame::ConnectLayoutView()
     m_pLayoutView->SetRulerCentreOrigin(m_bRulerCentre);
     connect(m_pLayoutView, &CPondrelView::statusTextChanged, this, &CMainFrame::SetPaneText);
     connect(m_pLayoutView, &CPondrelView::mappingChanged, this, &CMainFrame::RecalcRulers);
+    connect(m_pLayoutView, &CPondrelView::pageRestored, this, [this] {
+        UpdateTextBar();
+        UpdateModifiedMark();
+    });
 }
 
 CPondrelDoc* CMainFrame::GetDocument() const
@@ -169,6 +173,7 @@ int CMainFrame::OnCreate()
     connect(m_pIdleTimer, &QTimer::timeout, this, [this] {
         RecalcRulers();
         UpdateBars();
+        UpdateModifiedMark();
     });
     m_pIdleTimer->start();
     return 0;
@@ -401,6 +406,11 @@ void CMainFrame::InitialUpdateLayoutView(int labelIndex)
     RecalcRulers();
 }
 
+void CMainFrame::InitialUpdateFrame()
+{
+    InitialUpdateLayoutView(GetAppServices().GetSheetStore().GetCurrentPageIndex());
+}
+
 void CMainFrame::showEvent(QShowEvent* event)
 {
     CSDIFrameWnd::showEvent(event);
@@ -596,7 +606,7 @@ bool CMainFrame::UpdateCommandState(int id, bool* enabled, bool* checked)
         *enabled = layout && !m_pLayoutView->SelectionHasLockedPart();
         return true;
     default:
-        return false;
+        return m_pApp && m_pApp->OnUpdateCommand(id, enabled);
     }
 }
 

@@ -57,6 +57,8 @@ public:
     CPondrelDoc* GetDocument() const;
     // The layout view shows the document's page of the current tab page (and the rulers follow).
     void InitialUpdateLayoutView(int labelIndex);
+    // A new or opened document: the layout view starts on the current tab page.
+    void InitialUpdateFrame() override;
 
     // Bars.
     CHotBar* GetHotBar() const { return m_pHotBar; }

@@ -69,7 +69,7 @@ TEST(SDIFrameworkTest, TheFrameShowsTheFirstTemplatesViewWithMenu128)
     EXPECT_EQ(frame->GetHelpId(), 128);
     ASSERT_FALSE(frame->menuBar()->actions().isEmpty());
     EXPECT_EQ(frame->menuBar()->actions().front()->text(), QStringLiteral("ファイル(&F)"));
-    EXPECT_EQ(frame->windowTitle(), QStringLiteral("無題  - ペルノバ２"));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("無題 [*] - ペルノバ２"));
     EXPECT_EQ(app.GetFirstTemplate(), app.GetTemplates()[0].get());
 }
 
