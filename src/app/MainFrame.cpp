@@ -170,11 +170,7 @@ int CMainFrame::OnCreate()
 
     m_pIdleTimer = new QTimer(this);
     m_pIdleTimer->setInterval(kIdleInterval);
-    connect(m_pIdleTimer, &QTimer::timeout, this, [this] {
-        RecalcRulers();
-        UpdateBars();
-        UpdateModifiedMark();
-    });
+    connect(m_pIdleTimer, &QTimer::timeout, this, &CMainFrame::OnIdle);
     m_pIdleTimer->start();
     return 0;
 }
@@ -625,6 +621,13 @@ void CMainFrame::UpdateBars()
         for (const CHotBar::Entry& entry : CHotBar::Entries())
             m_pHotBar->EnableCommand(entry.commandId, isEnabled(entry.commandId));
     }
+}
+
+void CMainFrame::OnIdle()
+{
+    RecalcRulers();
+    UpdateBars();
+    UpdateModifiedMark();
 }
 
 void CMainFrame::OnCommand(int id)

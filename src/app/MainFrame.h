@@ -138,6 +138,8 @@ public:
     bool UpdateCommandState(int id, bool* enabled, bool* checked);
     // Applies the update rules to the bars' buttons.
     void UpdateBars();
+    // The idle work that the window repeats: rulers, bar buttons and the caption's modified mark.
+    void OnIdle();
     void ExecuteCommand(int id) { OnCommand(id); }
     // The installed faces changed: the application's font list and the text bar's boxes are filled again.
     void OnFontChange();
