@@ -241,6 +241,16 @@ TEST_F(FileCommandsTest, TheOpenCommandAndTheRecentListOpenDocumentsAndAGoneFile
     EXPECT_EQ(Doc()->GetPathName(), a);
     EXPECT_EQ(Page()->GetParts().size(), 1u);
 
+    // A damaged file is reported; the open document and its page stay.
+    app->openAnswers = {Write("damaged.pv2", DocumentWithBoxes({0}).left(300))};
+    frame->ExecuteCommand(kFileOpen);
+    ASSERT_EQ(app->messages.size(), 2u);
+    EXPECT_TRUE(app->messages[1].contains(QStringLiteral("damaged.pv2"))) << app->messages[1].toStdString();
+    EXPECT_EQ(Doc()->GetPathName(), a);
+    EXPECT_EQ(Page(), Doc()->GetPage(0));
+    EXPECT_EQ(Page()->GetParts().size(), 1u);
+    EXPECT_EQ(Recent(), std::vector<QString>{QString::fromStdString(a)});
+
     // File New gives an untitled A4 page.
     frame->ExecuteCommand(kFileNew);
     EXPECT_TRUE(Doc()->GetPathName().empty());
