@@ -8,8 +8,8 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QEvent>
 #include <QDir>
+#include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStackedWidget>
@@ -113,8 +113,8 @@ void CSDIFrameWnd::UpdateFrameTitle(const QString& documentTitle)
         return;
     }
     QString name = documentTitle;
-    // A literal placeholder in a file name must not become the mark.
-    name.replace(QStringLiteral("[*]"), QStringLiteral("[**]"));
+    // A "[*]" in a file name is shown as it stands, not taken for the place of the mark.
+    name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
     setWindowTitle(name + QStringLiteral("[*] - ") + m_strTitle);
 }
 
