@@ -78,6 +78,17 @@ QByteArray DocumentWithBoxes(std::initializer_list<double> lefts)
     return ar.bytes();
 }
 
+// The first page of a saved document as the document code reads it, in archive bytes.
+QByteArray PageBytesInFile(const std::string& path)
+{
+    RecordingAppServices services;
+    services.mainWindow = false;
+    CPondrelDoc doc;
+    if (!doc.OnOpenDocument(path) || !doc.GetPage(0))
+        return QByteArray();
+    return PageBytes(*doc.GetPage(0));
+}
+
 // The left edges of the parts of a saved document, front first, as the document code reads it.
 std::vector<double> LeftsInFile(const std::string& path)
 {
@@ -205,7 +216,7 @@ TEST_F(FileCommandsTest, TheOpenCommandAndTheRecentListOpenDocumentsAndAGoneFile
     EXPECT_EQ(Doc()->GetPathName(), a);
     ASSERT_NE(Page(), nullptr);
     EXPECT_EQ(Page()->GetParts().size(), 1u);
-    frame->ExecuteCommand(kFileOpen);
+    Keys(Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(Doc()->GetPathName(), b);
     EXPECT_EQ(Page()->GetParts().size(), 2u);
     EXPECT_EQ(Page(), Doc()->GetPage(0));
@@ -326,6 +337,7 @@ TEST_F(FileCommandsTest, CtrlSWritesTheMovedPartAndAnUntitledDocumentAsksForANam
     frame->OnIdle();
     EXPECT_FALSE(frame->isWindowModified());
     EXPECT_EQ(LeftsInFile(a), (std::vector<double>{200, movedLeft}));
+    EXPECT_EQ(PageBytesInFile(a), PageBytes(*Page()));
 
     // An untitled document asks for a name in the user folder.
     frame->ExecuteCommand(kFileNew);
