@@ -129,6 +129,10 @@ void CMainFrame::ConnectLayoutView()
     m_pLayoutView->SetRulerCentreOrigin(m_bRulerCentre);
     connect(m_pLayoutView, &CPondrelView::statusTextChanged, this, &CMainFrame::SetPaneText);
     connect(m_pLayoutView, &CPondrelView::mappingChanged, this, &CMainFrame::RecalcRulers);
+    connect(m_pLayoutView, &CPondrelView::pageRestored, this, [this] {
+        UpdateTextBar();
+        UpdateModifiedMark();
+    });
 }
 
 CPondrelDoc* CMainFrame::GetDocument() const
@@ -166,10 +170,7 @@ int CMainFrame::OnCreate()
 
     m_pIdleTimer = new QTimer(this);
     m_pIdleTimer->setInterval(kIdleInterval);
-    connect(m_pIdleTimer, &QTimer::timeout, this, [this] {
-        RecalcRulers();
-        UpdateBars();
-    });
+    connect(m_pIdleTimer, &QTimer::timeout, this, &CMainFrame::OnIdle);
     m_pIdleTimer->start();
     return 0;
 }
@@ -401,6 +402,11 @@ void CMainFrame::InitialUpdateLayoutView(int labelIndex)
     RecalcRulers();
 }
 
+void CMainFrame::InitialUpdateFrame()
+{
+    InitialUpdateLayoutView(GetAppServices().GetSheetStore().GetCurrentPageIndex());
+}
+
 void CMainFrame::showEvent(QShowEvent* event)
 {
     CSDIFrameWnd::showEvent(event);
@@ -596,7 +602,7 @@ bool CMainFrame::UpdateCommandState(int id, bool* enabled, bool* checked)
         *enabled = layout && !m_pLayoutView->SelectionHasLockedPart();
         return true;
     default:
-        return false;
+        return m_pApp && m_pApp->OnUpdateCommand(id, enabled);
     }
 }
 
@@ -615,6 +621,13 @@ void CMainFrame::UpdateBars()
         for (const CHotBar::Entry& entry : CHotBar::Entries())
             m_pHotBar->EnableCommand(entry.commandId, isEnabled(entry.commandId));
     }
+}
+
+void CMainFrame::OnIdle()
+{
+    RecalcRulers();
+    UpdateBars();
+    UpdateModifiedMark();
 }
 
 void CMainFrame::OnCommand(int id)

@@ -57,6 +57,8 @@ public:
     CPondrelDoc* GetDocument() const;
     // The layout view shows the document's page of the current tab page (and the rulers follow).
     void InitialUpdateLayoutView(int labelIndex);
+    // A new or opened document: the layout view starts on the current tab page.
+    void InitialUpdateFrame() override;
 
     // Bars.
     CHotBar* GetHotBar() const { return m_pHotBar; }
@@ -136,6 +138,8 @@ public:
     bool UpdateCommandState(int id, bool* enabled, bool* checked);
     // Applies the update rules to the bars' buttons.
     void UpdateBars();
+    // The idle work that the window repeats: rulers, bar buttons and the caption's modified mark.
+    void OnIdle();
     void ExecuteCommand(int id) { OnCommand(id); }
     // The installed faces changed: the application's font list and the text bar's boxes are filled again.
     void OnFontChange();

@@ -32,6 +32,7 @@ constexpr char kUserSettingsFile[] = "USER.SFT";
 constexpr char kSampleDocument[] = "sample2010.pv1";
 constexpr int kMinScreenDepth = 16;
 constexpr int kLowColourMessage = 33105;
+constexpr int kOpenCaption = 33237;
 
 // The document string shared by both templates.
 const QString kDocString = QStringLiteral("ペルノバ２\n無題 \nかペルノバ２\nペルノバ２(*.pv2)\n.pv2\n"
@@ -164,8 +165,72 @@ void CPondrelApp::OnFileNew()
 {
     if (!HasMainWindow())
         OpenNewDocument();
-    // The paper dialog for a further new document comes with the document commands.
+    else
+        NewDocumentFromDesign(NewDocumentPaper{});
     RebuildObjectList(nullptr);
+}
+
+void CPondrelApp::OnShowOpeningDialog()
+{
+    NewDocumentFromDesign(NewDocumentPaper{});
+    RebuildObjectList(nullptr);
+}
+
+bool CPondrelApp::NewDocumentFromDesign(const NewDocumentPaper& paper)
+{
+    const int pageIndex = m_sheets.GetCurrentPageIndex();
+    const NewDocumentPaper* previousPaper = m_pNewDocumentPaper;
+    // The paper belongs to the caller: it is used only while the document is made.
+    m_pNewDocumentPaper = &paper;
+    m_sheets.SetCurrentPageIndex(0);
+    DocumentBase* document = OpenNewDocument();
+    m_pNewDocumentPaper = previousPaper;
+    if (!document) {
+        m_sheets.SetCurrentPageIndex(pageIndex);
+        return false;
+    }
+    return true;
+}
+
+void CPondrelApp::OnFileOpen()
+{
+    const std::string path = AskOpenFileName(m_strUserFolder);
+    if (path.empty())
+        return;
+    m_sheets.SetStartPreviewIndex(0);
+    m_bStartingUp = false;
+    if (!OpenDocumentFile(path))
+        return;
+    if (CPondrelDoc* document = GetCurrentDocument())
+        document->UpdateAllViews(nullptr, 0);
+    CPondrelView* view = GetLayoutView();
+    RebuildObjectList(view ? view->GetPage() : nullptr);
+}
+
+bool CPondrelApp::OnCommand(int id)
+{
+    switch (id) {
+    case kFileNewCommand:
+        OnFileNew();
+        return true;
+    case kFileOpenCommand:
+        OnFileOpen();
+        return true;
+    case kOpeningDialogCommand:
+        OnShowOpeningDialog();
+        return true;
+    default:
+        return CSDIWinApp::OnCommand(id);
+    }
+}
+
+bool CPondrelApp::OnUpdateCommand(int id, bool* enabled) const
+{
+    if (id == kFileNewCommand || id == kFileOpenCommand) {
+        *enabled = true;
+        return true;
+    }
+    return CSDIWinApp::OnUpdateCommand(id, enabled);
 }
 
 DocumentBase* CPondrelApp::OpenDocumentFile(const std::string& path)
@@ -339,6 +404,12 @@ std::vector<std::string> CPondrelApp::GetRecentFonts() const
     return frame ? frame->GetRecentFonts() : std::vector<std::string>();
 }
 
+void CPondrelApp::GetFrameFigureDefaults(FIGURE_DEFAULTS& defaults) const
+{
+    if (const auto* frame = dynamic_cast<const CMainFrame*>(GetMainWnd()))
+        defaults = frame->m_figureDefaults;
+}
+
 void CPondrelApp::InvalidateViews()
 {
     for (const auto& docTemplate : GetTemplates()) {
@@ -382,6 +453,20 @@ void CPondrelApp::EndWaitBox()
         return;
     m_pWaitDlg->SetMessage(QString());
     m_pWaitDlg.reset();
+}
+
+std::string CPondrelApp::AskOpenFileName(const std::string& folder)
+{
+    const QStringList filters{QStringLiteral("ペルノバ２文書 (*.pv2)"),
+                              QStringLiteral("旧バージョンの文書 (*.pv1)"),
+                              QStringLiteral("テンプレート (*.pvt)"), QStringLiteral("すべてのファイル (*)")};
+    QFileDialog dialog(GetMainWnd(), LoadResString(kOpenCaption), QString::fromStdString(folder),
+                       filters.join(QStringLiteral(";;")));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::string();
+    return dialog.selectedFiles().front().toStdString();
 }
 
 std::string CPondrelApp::AskSaveFileName(const std::string& folder, const std::string& name)

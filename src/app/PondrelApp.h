@@ -29,6 +29,8 @@ public:
     static constexpr int kDocumentResourceId = 128;
     // The opening dialog, asked for once when the program starts without a file.
     static constexpr int kOpeningDialogCommand = 32911;
+    static constexpr int kFileNewCommand = 57600;
+    static constexpr int kFileOpenCommand = 57601;
 
     // Installs itself as the application services.
     CPondrelApp();
@@ -87,8 +89,17 @@ public:
     DocumentBase* OpenDocumentFile(const std::string& path) override;
     // Templates (".pvt") are not remembered.
     void AddToRecentFileList(const std::string& path) override;
-    // File New: the first document at start-up is made directly.
+    // File New: the first document at start-up is made directly, a later one on a plain A4 sheet
+    // until the paper dialog comes in front of it.
     void OnFileNew();
+    // File Open: a file chosen in the user folder is opened by its extension.
+    void OnFileOpen();
+    // The opening dialog's road; until the dialog exists, a new document on a plain A4 sheet.
+    void OnShowOpeningDialog();
+    // A new document on the paper; false (the tab page and paper choice as before) when none was made.
+    bool NewDocumentFromDesign(const NewDocumentPaper& paper);
+    bool OnCommand(int id) override;
+    bool OnUpdateCommand(int id, bool* enabled) const override;
 
     // Application services.
     bool HasMainWindow() const override;
@@ -102,6 +113,7 @@ public:
     void SetLayoutViewPage(CKxPartsContainer* page) override;
     void ClearLayoutViewSelection() override;
     std::vector<std::string> GetRecentFonts() const override;
+    void GetFrameFigureDefaults(FIGURE_DEFAULTS& defaults) const override;
     void InvalidateViews() override;
     int GetLoadVersion() const override { return m_nLoadVersion; }
     void SetLoadVersion(int version) override { m_nLoadVersion = version; }
@@ -143,6 +155,9 @@ protected:
 
     // A message box with the program's name as caption; tests answer it themselves.
     virtual int DoMessageBox(const QString& text, QMessageBox::Icon icon);
+    // The file dialog of the Open command, starting in folder: the chosen path (UTF-8), empty when
+    // cancelled. Tests answer it themselves.
+    virtual std::string AskOpenFileName(const std::string& folder);
     // Bits per pixel of the screen.
     virtual int GetScreenDepth() const;
 

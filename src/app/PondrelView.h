@@ -38,6 +38,8 @@ public:
 
     // The properties command, enabled here and handled with the property sheets.
     static constexpr int kPropertiesCommand = 32871;
+    static constexpr int kUndoCommand = 57643;
+    static constexpr int kRedoCommand = 57644;
 
     explicit CPondrelView(QWidget* parent = nullptr);
     ~CPondrelView() override;
@@ -173,6 +175,8 @@ signals:
     void mappingChanged();
     // The view's page changed: the object list is rebuilt.
     void pageChanged();
+    // Undo or redo put a snapshot in place of the page: the text bar follows the selection again.
+    void pageRestored();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -182,6 +186,9 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
+    // Undo (or redo) of the editing context, then the window and the frame's bars follow.
+    void UndoRedo(bool redo);
+    bool CanUndoRedo(bool redo) const;
     ViewZoom::FitInput MakeFitInput() const;
     void Message(int stringId);
     void ShowZoomText(double zoom);

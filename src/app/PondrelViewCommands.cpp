@@ -2,6 +2,7 @@
 
 #include "app/LayoutViewInput.h"
 #include "document/AppServices.h"
+#include "edit/PondrelEvent.h"
 #include "edit/dialogs/GridDialog.h"
 #include "model/KxParts.h"
 #include "model/KxPartsContainer.h"
@@ -84,12 +85,39 @@ void CPondrelView::SetZoomMode(int mode)
     viewport()->update();
 }
 
+bool CPondrelView::CanUndoRedo(bool redo) const
+{
+    const CPondrelEvent& context = m_pInput->GetContext();
+    if (!m_pPage || m_pPage->GetEditPart())
+        return false;
+    return redo ? context.CanRedo() : context.CanUndo();
+}
+
+void CPondrelView::UndoRedo(bool redo)
+{
+    if (!CanUndoRedo(redo))
+        return;
+    CPondrelEvent& context = m_pInput->GetContext();
+    if (redo)
+        context.Redo();
+    else
+        context.Undo();
+    viewport()->update();
+    emit pageRestored();
+}
+
 bool CPondrelView::OnCommand(int id)
 {
     if (m_pInput->OnCommand(id))
         return true;
     platform::Profile& profile = platform::AppProfile();
     switch (id) {
+    case kUndoCommand:
+        UndoRedo(false);
+        return true;
+    case kRedoCommand:
+        UndoRedo(true);
+        return true;
     case kZoomInCommand:
         ZoomIn(nullptr);
         return true;
@@ -150,6 +178,12 @@ bool CPondrelView::OnUpdateCommand(int id, bool* enabled, bool* checked)
     const bool page = m_pPage != nullptr;
     *checked = false;
     switch (id) {
+    case kUndoCommand:
+        *enabled = CanUndoRedo(false);
+        return true;
+    case kRedoCommand:
+        *enabled = CanUndoRedo(true);
+        return true;
     case ViewGuides::kShowGuidesCommand:
         *enabled = page;
         *checked = m_guides.HasGuides();

@@ -2,14 +2,19 @@
 
 #include "app/SDIDocTemplate.h"
 #include "app/SDIWinApp.h"
+#include "document/DocumentBase.h"
 #include "ui/AppResources.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QStackedWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -30,6 +35,11 @@ private:
 };
 
 constexpr const char* kControlId = "controlId";
+
+bool IsRecentFileCommand(int id)
+{
+    return id >= CSDIWinApp::kFirstRecentFileCommand && id <= CSDIWinApp::kLastRecentFileCommand;
+}
 
 } // namespace
 
@@ -98,7 +108,20 @@ void CSDIFrameWnd::SwitchMenu(CSDIDocTemplate* docTemplate)
 
 void CSDIFrameWnd::UpdateFrameTitle(const QString& documentTitle)
 {
-    setWindowTitle(documentTitle.isEmpty() ? m_strTitle : documentTitle + QStringLiteral(" - ") + m_strTitle);
+    if (documentTitle.isEmpty()) {
+        setWindowTitle(m_strTitle);
+        return;
+    }
+    QString name = documentTitle;
+    // A "[*]" in a file name is shown as it stands, not taken for the place of the mark.
+    name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    setWindowTitle(name + QStringLiteral("[*] - ") + m_strTitle);
+}
+
+void CSDIFrameWnd::UpdateModifiedMark()
+{
+    const DocumentBase* document = m_pApp ? m_pApp->GetDocument() : nullptr;
+    setWindowModified(document && document->IsModified());
 }
 
 void CSDIFrameWnd::SetAccelerators(const std::vector<std::pair<QKeySequence, int>>& keys)
@@ -127,7 +150,50 @@ QMenuBar* CSDIFrameWnd::LoadMenuResource(int resourceId)
         const int id = CommandIdOf(action);
         connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
     }
+    for (QMenu* menu : bar->findChildren<QMenu*>()) {
+        const QList<QAction*> items = menu->actions();
+        if (std::any_of(items.begin(), items.end(),
+                        [](QAction* a) { return IsRecentFileCommand(CommandIdOf(a)); }))
+            connect(menu, &QMenu::aboutToShow, this, [this, menu] { FillRecentFileMenu(menu); });
+    }
     return bar;
+}
+
+void CSDIFrameWnd::FillRecentFileMenu(QMenu* menu)
+{
+    QAction* before = nullptr;
+    QString placeholder;
+    const QList<QAction*> items = menu->actions();
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (!IsRecentFileCommand(CommandIdOf(items[i])))
+            continue;
+        if (placeholder.isEmpty())
+            placeholder = items[i]->property("placeholder").toString();
+        if (placeholder.isEmpty())
+            placeholder = items[i]->text();
+        before = i + 1 < items.size() ? items[i + 1] : nullptr;
+        menu->removeAction(items[i]);
+        delete items[i];
+    }
+    const std::vector<QString> paths = m_pApp ? m_pApp->GetRecentFileList().Paths() : std::vector<QString>();
+    if (paths.empty()) {
+        auto* action = new QAction(placeholder, menu);
+        SetCommandId(action, CSDIWinApp::kFirstRecentFileCommand);
+        action->setProperty("placeholder", placeholder);
+        action->setEnabled(false);
+        menu->insertAction(before, action);
+        return;
+    }
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        QString shown = QDir::toNativeSeparators(paths[i]);
+        shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        auto* action = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(shown), menu);
+        const int id = CSDIWinApp::kFirstRecentFileCommand + static_cast<int>(i);
+        SetCommandId(action, id);
+        action->setProperty("placeholder", placeholder);
+        connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+        menu->insertAction(before, action);
+    }
 }
 
 std::vector<std::pair<QKeySequence, int>> CSDIFrameWnd::LoadAcceleratorResource(int resourceId)
@@ -146,6 +212,8 @@ void CSDIFrameWnd::PostCommand(int id)
 void CSDIFrameWnd::OnCommand(int id)
 {
     emit commandReceived(id);
+    if (m_pApp)
+        m_pApp->OnCommand(id);
 }
 
 bool CSDIFrameWnd::event(QEvent* event)

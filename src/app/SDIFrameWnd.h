@@ -35,8 +35,12 @@ public:
     int GetHelpId() const { return m_nHelpId; }
     // The window title shown after the document's: "document - title".
     const QString& GetAppTitle() const { return m_strTitle; }
-    // The caption from the document's title and the frame's title.
+    // The caption from the document's name and the frame's title, with the place of the modified mark.
     void UpdateFrameTitle(const QString& documentTitle);
+    // The modified mark of the caption follows the document's modified flag.
+    void UpdateModifiedMark();
+    // A document was made new or opened: the views show it afresh.
+    virtual void InitialUpdateFrame() {}
 
     // Posts command id to this frame; it arrives at OnCommand from the event loop.
     void PostCommand(int id);
@@ -46,7 +50,7 @@ signals:
     void commandReceived(int id);
 
 protected:
-    // Handles a command; the base announces it and handles none.
+    // Handles a command: the base announces it and passes it to the application.
     virtual void OnCommand(int id);
     // The menu bar of a menu resource, or null when there is none (then the default menu shows).
     virtual QMenuBar* LoadMenuResource(int resourceId);
@@ -57,9 +61,13 @@ protected:
     // Closing asks about unsaved changes first; a cancel keeps the frame open.
     void closeEvent(QCloseEvent* event) override;
     bool QueryCloseDocument();
+    CSDIWinApp* GetApp() const { return m_pApp; }
 
 private:
     void SetAccelerators(const std::vector<std::pair<QKeySequence, int>>& keys);
+    // The entries of the recent-file list in place of the menu's recent-file items; the first item
+    // stays as a disabled placeholder while the list is empty.
+    void FillRecentFileMenu(QMenu* menu);
 
     CSDIWinApp* m_pApp = nullptr;
     QStackedWidget* m_pStack;

@@ -3,8 +3,11 @@
 #include "app/SDIDocTemplate.h"
 #include "app/SDIFrameWnd.h"
 #include "document/DocumentBase.h"
+#include "platform/archive/Archive.h"
+#include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
 
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -48,10 +51,99 @@ std::string CSDIWinApp::GetDocumentTitle() const
     return m_pDocument ? m_pDocument->GetTitle() : std::string();
 }
 
+std::string CSDIWinApp::GetDocumentDisplayName() const
+{
+    if (!m_pDocument)
+        return std::string();
+    const std::string& path = m_pDocument->GetPathName();
+    if (path.empty())
+        return m_pDocument->GetTitle();
+    return QFileInfo(QString::fromStdString(path)).fileName().toStdString();
+}
+
 void CSDIWinApp::UpdateFrameTitle()
 {
-    if (m_pMainWnd)
-        m_pMainWnd->UpdateFrameTitle(QString::fromStdString(GetDocumentTitle()));
+    if (!m_pMainWnd)
+        return;
+    m_pMainWnd->UpdateFrameTitle(QString::fromStdString(GetDocumentDisplayName()));
+    m_pMainWnd->UpdateModifiedMark();
+}
+
+bool CSDIWinApp::OnCommand(int id)
+{
+    if (id >= kFirstRecentFileCommand && id <= kLastRecentFileCommand) {
+        OpenRecentFile(id - kFirstRecentFileCommand);
+        return true;
+    }
+    switch (id) {
+    case kFileSaveCommand:
+        OnFileSave();
+        return true;
+    case kFileSaveAsCommand:
+        OnFileSaveAs();
+        return true;
+    case kAppExitCommand:
+        // The close sequence asks about unsaved changes.
+        if (m_pMainWnd)
+            m_pMainWnd->close();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CSDIWinApp::OnUpdateCommand(int id, bool* enabled) const
+{
+    if (id >= kFirstRecentFileCommand && id <= kLastRecentFileCommand) {
+        *enabled = id - kFirstRecentFileCommand < m_recentFiles.GetSize();
+        return true;
+    }
+    switch (id) {
+    case kFileSaveCommand:
+    case kFileSaveAsCommand:
+        *enabled = m_pDocument != nullptr;
+        return true;
+    case kAppExitCommand:
+        *enabled = true;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CSDIWinApp::OnFileSave()
+{
+    if (!m_pDocument)
+        return false;
+    const bool saved = m_pDocument->DoSave(m_pDocument->GetPathName());
+    UpdateFrameTitle();
+    return saved;
+}
+
+bool CSDIWinApp::OnFileSaveAs()
+{
+    if (!m_pDocument)
+        return false;
+    const bool saved = m_pDocument->DoSave(std::string());
+    UpdateFrameTitle();
+    return saved;
+}
+
+DocumentBase* CSDIWinApp::OpenRecentFile(int index)
+{
+    if (index < 0 || index >= m_recentFiles.GetSize())
+        return nullptr;
+    const std::string path = m_recentFiles.Paths()[static_cast<std::size_t>(index)].toStdString();
+    if (!platform::FileExists(path)) {
+        if (DocumentBase* document = EnsureDocument()) {
+            const platform::ArchiveException gone(platform::ArchiveException::Cause::FileError,
+                                                  "cannot open " + path);
+            document->ReportSaveLoadException(path, &gone, false);
+        }
+        m_recentFiles.Remove(index);
+        return nullptr;
+    }
+    return OpenDocumentFile(path);
 }
 
 DocumentBase* CSDIWinApp::EnsureDocument()
@@ -85,7 +177,7 @@ bool CSDIWinApp::SaveModified()
     DocumentBase* document = m_pDocument.get();
     if (!document || !document->IsModified())
         return true;
-    switch (AskSaveChanges(QString::fromStdString(document->GetTitle()))) {
+    switch (AskSaveChanges(QString::fromStdString(GetDocumentDisplayName()))) {
     case 1:
         return document->DoSave(document->GetPathName());
     case 0:
@@ -114,6 +206,7 @@ DocumentBase* CSDIWinApp::OpenDocumentFile(const std::string& path)
     document->SetPathName(path, true);
     UpdateFrameTitle();
     m_pMainWnd->show();
+    m_pMainWnd->InitialUpdateFrame();
     return document;
 }
 
@@ -128,6 +221,7 @@ DocumentBase* CSDIWinApp::OpenNewDocument()
         first->SetDefaultTitle(*document);
     UpdateFrameTitle();
     m_pMainWnd->show();
+    m_pMainWnd->InitialUpdateFrame();
     return document;
 }
 

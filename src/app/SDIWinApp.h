@@ -21,6 +21,13 @@ class CSDIWinApp : public QObject
 {
     Q_OBJECT
 public:
+    // The framework's file commands: save, save as, the four recent-file entries, exit.
+    static constexpr int kFileSaveCommand = 57603;
+    static constexpr int kFileSaveAsCommand = 57604;
+    static constexpr int kFirstRecentFileCommand = 57616;
+    static constexpr int kLastRecentFileCommand = 57619;
+    static constexpr int kAppExitCommand = 57665;
+
     CSDIWinApp();
     ~CSDIWinApp() override;
 
@@ -35,8 +42,21 @@ public:
     CSDIFrameWnd* GetMainWnd() const { return m_pMainWnd.get(); }
     DocumentBase* GetDocument() const { return m_pDocument.get(); }
     std::string GetDocumentTitle() const;
-    // The frame's caption follows the document's title.
+    // The name the windows show for the document: its file's name, else its title (untitled).
+    std::string GetDocumentDisplayName() const;
+    // The frame's caption follows the document's name and modified flag.
     void UpdateFrameTitle();
+
+    // Commands that the frame and its views left to the application; true when handled.
+    virtual bool OnCommand(int id);
+    // Whether the application has an update rule for id; enabled is then set.
+    virtual bool OnUpdateCommand(int id, bool* enabled) const;
+    // Save writes to the document's path, or asks for a name when it has none; Save As always asks.
+    // False when cancelled or failed (the document has reported why).
+    bool OnFileSave();
+    bool OnFileSaveAs();
+    // Opens the recent-file entry index; a file that is gone is reported and leaves the list.
+    DocumentBase* OpenRecentFile(int index);
 
     // The framework's open: the open document may be saved first, the frame is made when there is
     // none, the document reads the file and takes its path (the recent files hear of it). Null when

@@ -67,8 +67,7 @@ void AddItems(QMenu* menu, const QJsonArray& items)
         } else {
             QAction* action = menu->addAction(item.value(QLatin1String("text")).toString());
             const int id = item.value(QLatin1String("id")).toInt();
-            action->setProperty(kCommandIdProperty, id);
-            action->setData(id);
+            SetCommandId(action, id);
             action->setEnabled(false);
             const QIcon icon = CommandIcon(id);
             if (!icon.isNull())
@@ -290,6 +289,14 @@ QMenu* BuildPopupMenu(int menuId, QWidget* parent)
 int CommandIdOf(const QAction* action)
 {
     return action ? action->property(kCommandIdProperty).toInt() : 0;
+}
+
+void SetCommandId(QAction* action, int id)
+{
+    if (!action)
+        return;
+    action->setProperty(kCommandIdProperty, id);
+    action->setData(id);
 }
 
 QList<QAction*> CommandActions(const QWidget* menuOrBar)

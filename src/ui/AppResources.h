@@ -28,6 +28,8 @@ bool BuildMenuBar(QMenuBar* bar, int menuId);
 QMenu* BuildPopupMenu(int menuId, QWidget* parent);
 // The command id of an action made by the builders, 0 for separators and sub-menus.
 int CommandIdOf(const QAction* action);
+// Makes action a command action of id, as the builders make them.
+void SetCommandId(QAction* action, int id);
 // Every command action inside a menu bar or menu, sub-menus included, in menu order.
 QList<QAction*> CommandActions(const QWidget* menuOrBar);
 

@@ -52,7 +52,7 @@ void RunEventLoopOnce()
         QCoreApplication::processEvents();
 }
 
-TEST_F(AppTest, AStartWithoutAFilePostsTheOpeningDialogOnce)
+TEST_F(AppTest, AStartWithoutAFilePostsTheOpeningDialogOnceWhichShowsAnA4Page)
 {
     auto app = MakeApp();
     ASSERT_TRUE(app->InitInstance({}));
@@ -66,8 +66,20 @@ TEST_F(AppTest, AStartWithoutAFilePostsTheOpeningDialogOnce)
     EXPECT_EQ(commands.ids, std::vector<int>{32911});
     EXPECT_EQ(app->GetPendingCommand(), 0);
     EXPECT_EQ(app->GetDocument()->GetTitle(), "無題 ");
-    EXPECT_EQ(frame->windowTitle(), QStringLiteral("無題  - ペルノバ２"));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("無題 [*] - ペルノバ２"));
+    EXPECT_FALSE(frame->isWindowModified());
     EXPECT_TRUE(app->messages.empty());
+
+    // Until the opening dialog exists the start goes on with a new document on a plain A4 sheet.
+    CPondrelDoc* doc = app->GetCurrentDocument();
+    DPoint size;
+    doc->GetPaperSize(&size, false);
+    EXPECT_DOUBLE_EQ(size.x, 2100.0);
+    EXPECT_DOUBLE_EQ(size.y, 2970.0);
+    EXPECT_EQ(app->GetSheetStore().GetSheetCount(), 1);
+    ASSERT_NE(app->GetLayoutView(), nullptr);
+    EXPECT_EQ(app->GetLayoutView()->GetPage(), doc->GetPage(0));
+    EXPECT_FALSE(doc->IsModified());
     app->ExitInstance();
 }
 
@@ -101,7 +113,8 @@ TEST_F(AppTest, AFileOnTheCommandLineOpensByItsExtension)
         EXPECT_EQ(doc->GetTitle(), title);
         EXPECT_EQ(doc->GetPathName(), c.keepsPath ? path : "");
         EXPECT_EQ(app->GetMainWnd()->windowTitle(),
-                  QString::fromStdString(title) + QStringLiteral(" - ペルノバ２"));
+                  (c.keepsPath ? QString::fromUtf8(c.name) : QStringLiteral("無題 ")) +
+                      QStringLiteral("[*] - ペルノバ２"));
         EXPECT_TRUE(app->messages.empty());
 
         app->ExitInstance();

@@ -6,6 +6,7 @@
 #include "document/DocumentBase.h"
 
 #include <QMenuBar>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ TEST(SDIFrameworkTest, TheFrameShowsTheFirstTemplatesViewWithMenu128)
     EXPECT_EQ(frame->GetHelpId(), 128);
     ASSERT_FALSE(frame->menuBar()->actions().isEmpty());
     EXPECT_EQ(frame->menuBar()->actions().front()->text(), QStringLiteral("ファイル(&F)"));
-    EXPECT_EQ(frame->windowTitle(), QStringLiteral("無題  - ペルノバ２"));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("無題 [*] - ペルノバ２"));
     EXPECT_EQ(app.GetFirstTemplate(), app.GetTemplates()[0].get());
 }
 
@@ -111,6 +112,36 @@ TEST(SDIFrameworkTest, ATemplateWithoutAMenuLeavesTheDefaultMenu)
     frame->SwitchView(&SheetTabPlaceholderView::staticMetaObject);
     EXPECT_TRUE(frame->menuBar()->actions().isEmpty());
     EXPECT_EQ(frame->GetHelpId(), 999);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SDIFrameworkTest, TheCaptionShowsTheFileNameAndTheModifiedMarkTheDesktopWay)
+{
+    TwoViewApp app;
+    ASSERT_NE(app.OpenNewDocument(), nullptr);
+    CSDIFrameWnd* frame = app.frame();
+    DocumentBase* document = app.GetDocument();
+    struct Case
+    {
+        const char* path;
+        bool modified;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"", false, "無題  - ペルノバ２"}, Case{"", true, "無題 * - ペルノバ２"},
+                          Case{"/a/b/card.pv2", false, "card.pv2 - ペルノバ２"},
+                          Case{"/a/b/card.pv2", true, "card.pv2* - ペルノバ２"},
+                          Case{"/a/x[*]y.pv2", true, "x[*]y.pv2* - ペルノバ２"},
+                          Case{"/a/end[*]", false, "end[*] - ペルノバ２"}}) {
+        SCOPED_TRACE(c.path);
+        document->SetPathName(c.path);
+        document->SetModifiedFlag(c.modified);
+        app.UpdateFrameTitle();
+        ASSERT_NE(frame->windowHandle(), nullptr);
+        EXPECT_EQ(frame->windowHandle()->title(), QString::fromUtf8(c.shown));
+    }
 }
 
 } // namespace

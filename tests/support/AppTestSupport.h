@@ -37,10 +37,38 @@ public:
         return saveAnswer;
     }
 
+    // The file dialogs answer from their lists, front first; an empty list cancels.
+    std::string AskOpenFileName(const std::string& folder) override
+    {
+        openFolders.push_back(folder);
+        return NextAnswer(openAnswers);
+    }
+    std::string AskSaveFileName(const std::string& folder, const std::string& name) override
+    {
+        saveFolders.push_back(folder);
+        saveNames.push_back(name);
+        return NextAnswer(saveAsAnswers);
+    }
+
     std::vector<QString> messages;
     std::vector<QString> saveQuestions;
     int saveAnswer = 0;
     int screenDepth = 32;
+    std::vector<std::string> openAnswers;
+    std::vector<std::string> openFolders;
+    std::vector<std::string> saveAsAnswers;
+    std::vector<std::string> saveFolders;
+    std::vector<std::string> saveNames;
+
+private:
+    static std::string NextAnswer(std::vector<std::string>& answers)
+    {
+        if (answers.empty())
+            return std::string();
+        std::string answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    }
 };
 
 // A home, data, documents and configuration folder of its own, a profile in it, and a program folder

@@ -105,6 +105,23 @@ TEST(AppResources, StringsAndTips)
     EXPECT_TRUE(LoadResString(1).isEmpty());
 }
 
+TEST(AppResources, TheTextsTheProgramShowsByStringIdAreInTheTable)
+{
+    struct Case
+    {
+        int id;
+        const char* text;
+    };
+    for (const Case& c : {Case{32940, "ＭＳ 明朝"}, Case{32949, "この製品はWindowsXP以降でお使いください。"},
+                          Case{33007, "Novar2.SFT"}, Case{33009, "用紙情報が読み込めませんでした。"},
+                          Case{33012, "WEB.SFT"}, Case{33020, "用紙情報が保存できませんでした。"},
+                          Case{33027, "DEFAULT.SFT"}, Case{33104, "イメージの取り込みに失敗しました。"},
+                          Case{33237, "開く"}, Case{57344, "ペルノバ２"}}) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(LoadResString(c.id), QString::fromUtf8(c.text));
+    }
+}
+
 TEST(AppResources, EveryBarPictureIsDrawnCrisplyAtBothRatios)
 {
     std::vector<std::pair<std::span<const CToolButtonBar::ButtonRow>, QSize>> tables{

@@ -2,10 +2,14 @@
 // window is grabbed from the screen, and what shows is checked against the window's own layout.
 #include "app/MainFrame.h"
 #include "app/PondrelView.h"
+#include "document/PondrelDoc.h"
 #include "edit/HorRulerBar.h"
 #include "edit/VerRulerBar.h"
+#include "model/KxParts.h"
+#include "model/KxPartsContainer.h"
 #include "platform/geometry/Geometry.h"
 #include "support/AppTestSupport.h"
+#include "support/RecordingAppServices.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,6 +23,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTest>
 #include <QToolBar>
 #include <QWindow>
 
@@ -54,6 +59,23 @@ int DistinctColours(const QImage& image, const QRect& rect)
             colours.insert(image.pixel(x, y));
     }
     return static_cast<int>(colours.size());
+}
+
+DRect Bounds(CKxParts* part)
+{
+    DPoint quad[4];
+    part->GetQuad(quad, 0);
+    DRect r;
+    BoundingDRect(&r, quad, 4);
+    return r;
+}
+
+std::vector<DRect> PartBounds(const CKxPartsContainer& page)
+{
+    std::vector<DRect> boxes;
+    for (CKxParts* part : page.GetParts())
+        boxes.push_back(Bounds(part));
+    return boxes;
 }
 
 void WaitForExposure(QWidget* window)
@@ -217,6 +239,77 @@ TEST_F(AppTest, TheMainWindowShowsMenusBarsRulersAndThePageOnTheScreen)
 
     frame->close();
     app->ExitInstance();
+}
+
+TEST_F(AppTest, APartMovedWithTheMouseAndSavedWithCtrlSIsAtItsNewPlaceInTheSavedFile)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs an X server";
+    const QString data = QStringLiteral(PV2_FIXTURES_DIR "/../../data");
+    const std::string doc = Path("moved.pv2");
+    ASSERT_TRUE(QFile::copy(QDir(data).absoluteFilePath(QStringLiteral("sample2010.pv1")),
+                            QString::fromStdString(doc)));
+    auto app = MakeApp();
+    app->SetProgramFolder(QDir(data).absolutePath().toStdString());
+    ASSERT_TRUE(app->InitInstance({QString::fromStdString(doc)}));
+    auto* frame = dynamic_cast<CMainFrame*>(app->GetMainWnd());
+    ASSERT_NE(frame, nullptr);
+    CPondrelView* view = frame->GetLayoutView();
+    WaitForExposure(frame);
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    CKxPartsContainer* page = view->GetPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page, app->GetCurrentDocument()->GetPage(0));
+
+    // The front-most unlocked part that a click on its middle takes.
+    int index = 0;
+    CKxParts* target = nullptr;
+    DPoint middle;
+    for (CKxParts* part : page->GetParts()) {
+        const DRect box = Bounds(part);
+        middle = DPoint{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+        if (!part->IsLocked() && page->HitPart(middle.x, middle.y, &view->GetEvent()) == part) {
+            target = part;
+            break;
+        }
+        ++index;
+    }
+    ASSERT_NE(target, nullptr);
+    std::vector<DRect> expected = PartBounds(*page);
+    const double dx = middle.x < 0 ? 300.0 : -300.0;
+    const QPoint from = view->DocToClient(middle).toPoint();
+    const QPoint to = view->DocToClient(DPoint{middle.x + dx, middle.y}).toPoint();
+    ASSERT_TRUE(view->viewport()->rect().contains(to));
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(view->viewport(), (from + to) / 2);
+    QTest::mouseMove(view->viewport(), to);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
+    QCoreApplication::processEvents();
+    const DRect moved = Bounds(target);
+    EXPECT_NEAR(moved.left - expected[static_cast<std::size_t>(index)].left, dx, 10.0);
+    expected[static_cast<std::size_t>(index)] = moved;
+    ASSERT_TRUE(app->GetDocument()->IsModified());
+
+    QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(app->GetDocument()->IsModified());
+    EXPECT_TRUE(app->messages.empty()) << app->messages.front().toStdString();
+    EXPECT_TRUE(frame->close());
+    EXPECT_TRUE(app->saveQuestions.empty());
+    app->ExitInstance();
+    app.reset();
+
+    RecordingAppServices services;
+    services.mainWindow = false;
+    CPondrelDoc saved;
+    ASSERT_TRUE(saved.OnOpenDocument(doc));
+    ASSERT_NE(saved.GetPage(0), nullptr);
+    const std::vector<DRect> reread = PartBounds(*saved.GetPage(0));
+    ASSERT_EQ(reread.size(), expected.size());
+    for (std::size_t i = 0; i < reread.size(); ++i) {
+        EXPECT_TRUE(reread[i].IsEqual(expected[i])) << i << ": " << reread[i].left << " " << expected[i].left;
+    }
 }
 
 } // namespace

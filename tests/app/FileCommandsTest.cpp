@@ -1,0 +1,451 @@
+#include "app/LayoutViewInput.h"
+#include "app/MainFrame.h"
+#include "app/PondrelView.h"
+#include "document/PondrelDoc.h"
+#include "edit/PondrelEvent.h"
+#include "model/KxPartsContainer.h"
+#include "model/KxRectParts.h"
+#include "platform/archive/Archive.h"
+#include "support/AppTestSupport.h"
+#include "support/RecordingAppServices.h"
+#include "ui/AppResources.h"
+#include "ui/BitmapButton.h"
+#include "ui/HotBar.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+#include <cstring>
+
+#include <unistd.h>
+
+namespace {
+
+using apptest::AppTest;
+
+constexpr int kFileNew = 57600;
+constexpr int kFileOpen = 57601;
+constexpr int kFileSaveAs = 57604;
+constexpr int kFirstRecentFile = 57616;
+constexpr int kExit = 57665;
+
+QByteArray PageBytes(CKxPartsContainer& page)
+{
+    platform::Archive ar;
+    page.Serialize(ar);
+    return ar.bytes();
+}
+
+QByteArray FileBytes(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+DRect Bounds(CKxParts* part)
+{
+    DPoint quad[4];
+    part->GetQuad(quad, 0);
+    DRect r;
+    BoundingDRect(&r, quad, 4);
+    return r;
+}
+
+// The bytes of a one-sheet A4 document with parts boxes of the given left edges, 400 by 400 units
+// around the page's middle row, as this program writes it.
+QByteArray DocumentWithBoxes(std::initializer_list<double> lefts)
+{
+    RecordingAppServices services;
+    services.mainWindow = false;
+    NewDocumentPaper paper;
+    services.newDocumentPaper = &paper;
+    CPondrelDoc doc;
+    doc.OnNewDocument();
+    for (const double left : lefts) {
+        auto* part = new CKxRectParts;
+        const DPoint points[2] = {DPoint{left, -200}, DPoint{left + 400, 200}};
+        part->SetStoredPoints(points, 2);
+        part->RecalcRotated();
+        doc.GetPage(0)->AddPart(part);
+    }
+    platform::Archive ar;
+    doc.Serialize(ar);
+    return ar.bytes();
+}
+
+// The first page of a saved document as the document code reads it, in archive bytes.
+QByteArray PageBytesInFile(const std::string& path)
+{
+    RecordingAppServices services;
+    services.mainWindow = false;
+    CPondrelDoc doc;
+    if (!doc.OnOpenDocument(path) || !doc.GetPage(0))
+        return QByteArray();
+    return PageBytes(*doc.GetPage(0));
+}
+
+// The left edges of the parts of a saved document, front first, as the document code reads it.
+std::vector<double> LeftsInFile(const std::string& path)
+{
+    RecordingAppServices services;
+    services.mainWindow = false;
+    CPondrelDoc doc;
+    std::vector<double> lefts;
+    if (!doc.OnOpenDocument(path) || !doc.GetPage(0))
+        return lefts;
+    for (CKxParts* part : doc.GetPage(0)->GetParts())
+        lefts.push_back(Bounds(part).left);
+    return lefts;
+}
+
+// The program's main window, started on a file or on nothing, driven by its commands, keys and mouse.
+class FileCommandsTest : public AppTest
+{
+protected:
+    void Start(const std::string& file = std::string())
+    {
+        app = MakeApp();
+        ASSERT_TRUE(
+            app->InitInstance(file.empty() ? QStringList() : QStringList{QString::fromStdString(file)}));
+        frame = dynamic_cast<CMainFrame*>(app->GetMainWnd());
+        ASSERT_NE(frame, nullptr);
+        view = frame->GetLayoutView();
+        ASSERT_NE(view, nullptr);
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+        Process();
+        view->SetZoomPreset(32783); // 100 %
+        view->setFocus();
+        Process();
+    }
+    void TearDown() override
+    {
+        if (app)
+            app->ExitInstance();
+        app.reset();
+        AppTest::TearDown();
+    }
+
+    static void Process()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    CPondrelDoc* Doc() const { return app->GetCurrentDocument(); }
+    CKxPartsContainer* Page() const { return view->GetPage(); }
+    std::vector<QString> Recent() const { return app->GetRecentFileList().Paths(); }
+
+    // A press on the part's middle, dragged by dx units to the right.
+    void DragPart(CKxParts* part, double dx)
+    {
+        const DRect box = Bounds(part);
+        const DPoint from{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+        QWidget* port = view->viewport();
+        const auto client = [this](DPoint p) { return view->DocToClient(p).toPoint(); };
+        QTest::mouseEvent(QTest::MousePress, port, Qt::LeftButton, {}, client(from));
+        QTest::mouseEvent(QTest::MouseMove, port, Qt::NoButton, {}, client(DPoint{from.x + dx / 2, from.y}));
+        QTest::mouseEvent(QTest::MouseMove, port, Qt::NoButton, {}, client(DPoint{from.x + dx, from.y}));
+        QTest::mouseEvent(QTest::MouseRelease, port, Qt::LeftButton, {}, client(DPoint{from.x + dx, from.y}));
+        Process();
+    }
+    void Keys(int key, Qt::KeyboardModifiers modifiers)
+    {
+        QTest::keyClick(view, static_cast<Qt::Key>(key), modifiers);
+        Process();
+    }
+
+    // The File menu as the user opens it: update rules and recent files applied.
+    QMenu* FileMenu()
+    {
+        QMenu* menu = frame->menuBar()->actions().front()->menu();
+        emit menu->aboutToShow();
+        return menu;
+    }
+    QStringList RecentItems()
+    {
+        QStringList texts;
+        for (QAction* action : FileMenu()->actions()) {
+            const int id = CommandIdOf(action);
+            if (id >= kFirstRecentFile && id < kFirstRecentFile + 4)
+                texts << (action->isEnabled() ? QString() : QStringLiteral("(off) ")) + action->text();
+        }
+        return texts;
+    }
+    bool ButtonEnabled(int id)
+    {
+        frame->OnIdle();
+        return frame->GetHotBar()->GetButton(id)->isEnabled();
+    }
+    std::string Write(const std::string& name, const QByteArray& bytes)
+    {
+        const std::string path = Path(name);
+        WriteFile(path, bytes);
+        return path;
+    }
+
+    std::unique_ptr<apptest::TestApp> app;
+    CMainFrame* frame = nullptr;
+    CPondrelView* view = nullptr;
+};
+
+TEST_F(FileCommandsTest, TheOpenCommandAndTheRecentListOpenDocumentsAndAGoneFileLeavesTheList)
+{
+    const std::string a = Write("a.pv2", DocumentWithBoxes({-300}));
+    const std::string b = Write("b.pv2", DocumentWithBoxes({-500, 100}));
+    Start();
+    EXPECT_EQ(RecentItems(), QStringList{QStringLiteral("(off) 最近使ったファイル")});
+    for (int id : {kFileNew, kFileOpen, 57603, kFileSaveAs, kExit}) {
+        bool enabled = false;
+        bool checked = false;
+        EXPECT_TRUE(frame->UpdateCommandState(id, &enabled, &checked) && enabled) << id;
+    }
+
+    // A cancelled dialog changes nothing.
+    frame->ExecuteCommand(kFileOpen);
+    EXPECT_EQ(app->openFolders, std::vector<std::string>{app->GetUserFolder()});
+    EXPECT_TRUE(Doc()->GetPathName().empty());
+
+    app->openAnswers = {a, b};
+    frame->ExecuteCommand(kFileOpen);
+    EXPECT_EQ(Doc()->GetPathName(), a);
+    ASSERT_NE(Page(), nullptr);
+    EXPECT_EQ(Page()->GetParts().size(), 1u);
+    Keys(Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(Doc()->GetPathName(), b);
+    EXPECT_EQ(Page()->GetParts().size(), 2u);
+    EXPECT_EQ(Page(), Doc()->GetPage(0));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("b.pv2[*] - ペルノバ２"));
+    EXPECT_EQ(Recent(), (std::vector<QString>{QString::fromStdString(b), QString::fromStdString(a)}));
+    EXPECT_EQ(RecentItems(), (QStringList{QStringLiteral("&1 ") + QString::fromStdString(b),
+                                          QStringLiteral("&2 ") + QString::fromStdString(a)}));
+
+    // The second entry of the File menu opens a.
+    for (QAction* action : FileMenu()->actions()) {
+        if (CommandIdOf(action) == kFirstRecentFile + 1)
+            action->trigger();
+    }
+    EXPECT_EQ(Doc()->GetPathName(), a);
+    EXPECT_EQ(Page()->GetParts().size(), 1u);
+    EXPECT_EQ(Recent().front(), QString::fromStdString(a));
+
+    // With unsaved changes the user is asked first; a cancel keeps the document.
+    Doc()->SetModifiedFlag(true);
+    app->saveAnswer = -1;
+    frame->ExecuteCommand(kFirstRecentFile + 1);
+    EXPECT_EQ(app->saveQuestions, std::vector<QString>{QStringLiteral("a.pv2")});
+    EXPECT_EQ(Doc()->GetPathName(), a);
+    EXPECT_TRUE(Doc()->IsModified());
+    Doc()->SetModifiedFlag(false);
+
+    // A file that is gone is reported and leaves the list; the open document stays.
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(b)));
+    frame->ExecuteCommand(kFirstRecentFile + 1);
+    ASSERT_EQ(app->messages.size(), 1u);
+    EXPECT_TRUE(app->messages[0].contains(QStringLiteral("b.pv2"))) << app->messages[0].toStdString();
+    EXPECT_EQ(Recent(), std::vector<QString>{QString::fromStdString(a)});
+    EXPECT_EQ(Doc()->GetPathName(), a);
+    EXPECT_EQ(Page()->GetParts().size(), 1u);
+
+    // A damaged file is reported; the open document and its page stay.
+    app->openAnswers = {Write("damaged.pv2", DocumentWithBoxes({0}).left(300))};
+    frame->ExecuteCommand(kFileOpen);
+    ASSERT_EQ(app->messages.size(), 2u);
+    EXPECT_TRUE(app->messages[1].contains(QStringLiteral("damaged.pv2"))) << app->messages[1].toStdString();
+    EXPECT_EQ(Doc()->GetPathName(), a);
+    EXPECT_EQ(Page(), Doc()->GetPage(0));
+    EXPECT_EQ(Page()->GetParts().size(), 1u);
+    EXPECT_EQ(Recent(), std::vector<QString>{QString::fromStdString(a)});
+
+    // File New gives an untitled A4 page.
+    frame->ExecuteCommand(kFileNew);
+    EXPECT_TRUE(Doc()->GetPathName().empty());
+    ASSERT_NE(Page(), nullptr);
+    EXPECT_TRUE(Page()->GetParts().empty());
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("無題 [*] - ペルノバ２"));
+}
+
+TEST_F(FileCommandsTest, UndoAndRedoKeysRestoreThePageBytesAndTheButtonsFollowTheLists)
+{
+    Start(Write("a.pv2", DocumentWithBoxes({-300})));
+    ASSERT_NE(Page(), nullptr);
+    const QByteArray before = PageBytes(*Page());
+    EXPECT_FALSE(ButtonEnabled(CPondrelView::kUndoCommand));
+    EXPECT_FALSE(ButtonEnabled(CPondrelView::kRedoCommand));
+    EXPECT_FALSE(frame->isWindowModified());
+
+    DragPart(Page()->GetParts().front(), 150);
+    EXPECT_NEAR(Bounds(Page()->GetParts().front()).left, -150, 3);
+    const QByteArray moved = PageBytes(*Page());
+    ASSERT_NE(moved, before);
+    EXPECT_TRUE(ButtonEnabled(CPondrelView::kUndoCommand));
+    EXPECT_FALSE(ButtonEnabled(CPondrelView::kRedoCommand));
+    EXPECT_TRUE(frame->isWindowModified());
+
+    Keys(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(PageBytes(*Page()), before);
+    EXPECT_FALSE(ButtonEnabled(CPondrelView::kUndoCommand));
+    EXPECT_TRUE(ButtonEnabled(CPondrelView::kRedoCommand));
+    // Undo back to the saved state keeps the document modified, as the editing context keeps it.
+    EXPECT_TRUE(frame->isWindowModified());
+
+    Keys(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(PageBytes(*Page()), moved);
+    EXPECT_TRUE(ButtonEnabled(CPondrelView::kUndoCommand));
+    EXPECT_FALSE(ButtonEnabled(CPondrelView::kRedoCommand));
+
+    Keys(Qt::Key_Backspace, Qt::AltModifier);
+    EXPECT_EQ(PageBytes(*Page()), before);
+
+    // The hot bar's buttons run the same commands; the Edit menu shows the same enabling.
+    ASSERT_TRUE(ButtonEnabled(CPondrelView::kRedoCommand));
+    frame->GetHotBar()->GetButton(CPondrelView::kRedoCommand)->click();
+    Process();
+    EXPECT_EQ(PageBytes(*Page()), moved);
+    QMenu* edit = frame->menuBar()->actions().at(1)->menu();
+    emit edit->aboutToShow();
+    for (QAction* action : edit->actions()) {
+        if (CommandIdOf(action) == CPondrelView::kUndoCommand)
+            EXPECT_TRUE(action->isEnabled());
+        if (CommandIdOf(action) == CPondrelView::kRedoCommand)
+            EXPECT_FALSE(action->isEnabled());
+    }
+
+    // A part in in-place editing disables both.
+    Page()->SetEditPart(Page()->GetParts().front());
+    EXPECT_FALSE(ButtonEnabled(CPondrelView::kUndoCommand));
+    Page()->SetEditPart(nullptr);
+}
+
+TEST_F(FileCommandsTest, CtrlSWritesTheMovedPartAndAnUntitledDocumentAsksForAName)
+{
+    const std::string a = Write("a.pv2", DocumentWithBoxes({-300, 200}));
+    Start(a);
+    DragPart(Page()->GetParts().back(), 100);
+    const double movedLeft = Bounds(Page()->GetParts().back()).left;
+    EXPECT_NEAR(movedLeft, -200, 3);
+    ASSERT_TRUE(Doc()->IsModified());
+    Keys(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(app->messages.empty());
+    EXPECT_FALSE(Doc()->IsModified());
+    EXPECT_TRUE(app->saveNames.empty());
+    frame->OnIdle();
+    EXPECT_FALSE(frame->isWindowModified());
+    EXPECT_EQ(LeftsInFile(a), (std::vector<double>{200, movedLeft}));
+    EXPECT_EQ(PageBytesInFile(a), PageBytes(*Page()));
+
+    // An untitled document asks for a name in the user folder.
+    frame->ExecuteCommand(kFileNew);
+    Keys(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(app->saveFolders, std::vector<std::string>{app->GetUserFolder()});
+    EXPECT_EQ(app->saveNames, std::vector<std::string>{"無題.pv2"});
+    EXPECT_TRUE(Doc()->GetPathName().empty());
+}
+
+TEST_F(FileCommandsTest, SaveAsNamesTheDocumentInTheTitleAndTheRecentList)
+{
+    const std::string a = Write("a.pv2", DocumentWithBoxes({-300}));
+    const std::string c = Path("c.pv2");
+    Start(a);
+    DragPart(Page()->GetParts().front(), 50);
+    const double movedLeft = Bounds(Page()->GetParts().front()).left;
+    app->saveAsAnswers = {c};
+    frame->ExecuteCommand(kFileSaveAs);
+    EXPECT_EQ(app->saveNames, std::vector<std::string>{"a.pv2"});
+    EXPECT_EQ(Doc()->GetPathName(), c);
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("c.pv2[*] - ペルノバ２"));
+    EXPECT_FALSE(frame->isWindowModified());
+    EXPECT_EQ(RecentItems().front(), QStringLiteral("&1 ") + QString::fromStdString(c));
+    EXPECT_EQ(LeftsInFile(c), std::vector<double>{movedLeft});
+    EXPECT_EQ(LeftsInFile(a), std::vector<double>{-300});
+
+    // A cancelled Save As leaves everything as it was.
+    DragPart(Page()->GetParts().front(), 50);
+    frame->ExecuteCommand(kFileSaveAs);
+    EXPECT_EQ(Doc()->GetPathName(), c);
+    EXPECT_TRUE(Doc()->IsModified());
+    EXPECT_EQ(LeftsInFile(c), std::vector<double>{movedLeft});
+}
+
+TEST_F(FileCommandsTest, AFailedSaveIsReportedAndTheOldFileStaysByteForByte)
+{
+    const std::string folder = Path("locked");
+    QDir().mkpath(QString::fromStdString(folder));
+    const std::string doc = folder + "/doc.pv2";
+    WriteFile(doc, DocumentWithBoxes({-300}));
+    const QByteArray old = FileBytes(doc);
+    Start(doc);
+    DragPart(Page()->GetParts().front(), 100);
+
+    // A folder that does not exist fails also where permissions do not hold.
+    app->saveAsAnswers = {Path("missing/new.pv2")};
+    frame->ExecuteCommand(kFileSaveAs);
+    ASSERT_EQ(app->messages.size(), 1u);
+    EXPECT_TRUE(app->messages[0].contains(QStringLiteral("保存できませんでした")))
+        << app->messages[0].toStdString();
+    EXPECT_EQ(Doc()->GetPathName(), doc);
+    EXPECT_TRUE(Doc()->IsModified());
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("doc.pv2[*] - ペルノバ２"));
+
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not hold for root";
+    ASSERT_TRUE(QFile::setPermissions(QString::fromStdString(folder),
+                                      QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    Keys(Qt::Key_S, Qt::ControlModifier);
+    QFile::setPermissions(QString::fromStdString(folder),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ASSERT_EQ(app->messages.size(), 2u);
+    EXPECT_TRUE(app->messages[1].contains(QStringLiteral("doc.pv2"))) << app->messages[1].toStdString();
+    EXPECT_TRUE(app->messages[1].contains(QStringLiteral("元のファイルはそのまま")))
+        << app->messages[1].toStdString();
+    EXPECT_EQ(FileBytes(doc), old);
+    EXPECT_TRUE(Doc()->IsModified());
+    EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::Files),
+              QStringList{QStringLiteral("doc.pv2")});
+}
+
+TEST_F(FileCommandsTest, ExitWithUnsavedChangesAsksAndACancelKeepsTheWindow)
+{
+    const std::string a = Write("a.pv2", DocumentWithBoxes({-300}));
+    Start(a);
+    DragPart(Page()->GetParts().front(), 100);
+    const double movedLeft = Bounds(Page()->GetParts().front()).left;
+    app->saveAnswer = -1;
+    QAction* exit = nullptr;
+    for (QAction* action : FileMenu()->actions()) {
+        if (CommandIdOf(action) == kExit)
+            exit = action;
+    }
+    ASSERT_NE(exit, nullptr);
+    EXPECT_TRUE(exit->isEnabled());
+    exit->trigger();
+    Process();
+    EXPECT_EQ(app->saveQuestions, std::vector<QString>{QStringLiteral("a.pv2")});
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_TRUE(Doc()->IsModified());
+
+    // Yes saves, then the window closes.
+    app->saveAnswer = 1;
+    exit->trigger();
+    Process();
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(LeftsInFile(a), std::vector<double>{movedLeft});
+}
+
+TEST_F(FileCommandsTest, ADocumentMadeWithTheWindowUpTakesTheFramesFigureDefaults)
+{
+    Start();
+    CPondrelDoc doc;
+    EXPECT_EQ(doc.m_figureDefaults.line.kind, 1);
+    EXPECT_EQ(doc.m_figureDefaults.fill.kind, 1);
+    EXPECT_EQ(doc.m_figureDefaults.shape.vertexCount, 5);
+    EXPECT_DOUBLE_EQ(doc.m_figureDefaults.shape.starRatio, 38.0);
+    EXPECT_EQ(std::memcmp(&doc.m_figureDefaults, &frame->m_figureDefaults, sizeof(FIGURE_DEFAULTS)), 0);
+}
+
+} // namespace
