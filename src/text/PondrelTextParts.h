@@ -115,6 +115,9 @@ public:
     virtual bool HitTextHandle(double x, double y, int* handle, CKxEventDefine* ctx);
     DPoint GetArcHandlePos(bool rotated) const;
     static bool CircleThroughPoints(const DPoint points[3], DPoint* centre, double* radius);
+    // The radius of the circle through a chord's ends whose arc rises sagitta above it; false (no
+    // circle) for a sagitta that is not positive.
+    static bool ArcFromSagitta(double sagitta, double halfChord, double* radius);
     bool HitTest(double x, double y, CKxEventDefine* ctx) override;
     bool IntersectsRect(const DRect& rect, CKxEventDefine* ctx, bool contain) override;
     void GetOuterQuad(DPoint out[4], double margin) const override;
@@ -202,7 +205,6 @@ protected:
     };
     bool IsArcDragValid(int handle, double dx, double dy) const;
     bool ComputeArcDrag(int handle, double dx, double dy, CKxEventDefine* ctx, ArcDrag* out) const;
-    static bool ArcFromSagitta(double sagitta, double halfChord, double* radius);
     void MirrorArcCentre(bool horizontal);
     void DrawArcDragFeedback(CKxEventDefine* ctx, int handle, double dx, double dy);
     void DrawFrameDragFeedback(CKxEventDefine* ctx, int handle, double dx, double dy);

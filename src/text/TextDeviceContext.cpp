@@ -1,5 +1,9 @@
 #include "text/TextDeviceContext.h"
 
+#include "platform/gdi/GdiConstants.h"
+#include "platform/glyphs/Font.h"
+#include "platform/glyphs/GlyphTypes.h"
+
 #include <cmath>
 
 namespace textdc {
@@ -18,13 +22,14 @@ double Factor(const platform::DeviceContext& dc, bool yAxis)
 
 } // namespace
 
-// Until the device context draws text, fonts are only their records and measuring finds nothing.
 struct TextFont::Handle
 {
+    platform::Font font;
 };
 
 struct ScopedFont::Saved
 {
+    platform::Font previous;
 };
 
 TextFont::TextFont() = default;
@@ -33,7 +38,10 @@ TextFont::~TextFont() = default;
 bool TextFont::Create(const LOGFONT& logFont)
 {
     m_logFont = logFont;
-    m_handle = std::make_unique<Handle>();
+    auto handle = std::make_unique<Handle>();
+    if (!handle->font.CreateFontIndirect(logFont))
+        return false;
+    m_handle = std::move(handle);
     return true;
 }
 
@@ -47,25 +55,45 @@ bool TextFont::IsNull() const
     return !m_handle;
 }
 
-ScopedFont::ScopedFont(platform::DeviceContext& dc, const TextFont&) : m_dc(dc) {}
+ScopedFont::ScopedFont(platform::DeviceContext& dc, const TextFont& font) : m_dc(dc)
+{
+    if (!font.m_handle)
+        return;
+    m_saved = std::make_unique<Saved>();
+    m_saved->previous = dc.SelectObject(font.m_handle->font);
+}
 
-ScopedFont::~ScopedFont() = default;
+ScopedFont::~ScopedFont()
+{
+    if (m_saved)
+        m_dc.SelectObject(m_saved->previous);
+}
 
 platform::DeviceContext CreateDisplayDC()
 {
     platform::DeviceContext dc;
-    dc.CreateCompatibleDC(nullptr);
+    dc.CreateDC("DISPLAY");
     return dc;
 }
 
-bool GetTextMetrics(platform::DeviceContext&, TextMetrics*)
+bool GetTextMetrics(platform::DeviceContext& dc, TextMetrics* metrics)
 {
-    return false;
+    TEXTMETRIC tm{};
+    if (!dc.GetTextMetrics(&tm))
+        return false;
+    metrics->height = tm.tmHeight;
+    metrics->aveCharWidth = tm.tmAveCharWidth;
+    return true;
 }
 
-bool GetCellIncrement(platform::DeviceContext&, UINT, POINT*)
+bool GetCellIncrement(platform::DeviceContext& dc, UINT code, POINT* increment)
 {
-    return false;
+    static constexpr MAT2 kIdentity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+    GLYPHMETRICS gm{};
+    if (dc.GetGlyphOutline(code, GGO_METRICS, &gm, 0, nullptr, &kIdentity) == GDI_ERROR)
+        return false;
+    *increment = POINT{gm.gmCellIncX, gm.gmCellIncY};
+    return true;
 }
 
 double DeviceToLogical(const platform::DeviceContext& dc, double length, bool yAxis)

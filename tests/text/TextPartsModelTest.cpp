@@ -177,9 +177,9 @@ TEST_F(TextPartsModelTest, FaceNamesAreReplacedOrSetWithinTheField)
     auto part = MakeText("A");
     const FontReplacementList none{{"Other", 0, "IPAMincho", 1}};
     EXPECT_TRUE(part->SetAttribute(KXATTR_TEXT_FACE, &none, nullptr));
-    EXPECT_STREQ(part->GetStyle().faceName, "IPAGothic");
+    EXPECT_STREQ(part->GetStyle().faceName, texttest::kGothic);
     const FontReplacementList entries{
-        {"Other", 0, "X", 1}, {"IPAGothic", 1, "IPAMincho", 2}, {"IPAGothic", 1, "Y", 3}};
+        {"Other", 0, "X", 1}, {texttest::kGothic, 1, "IPAMincho", 2}, {texttest::kGothic, 1, "Y", 3}};
     EXPECT_TRUE(part->SetAttribute(KXATTR_TEXT_FACE, &entries, nullptr));
     EXPECT_STREQ(part->GetStyle().faceName, "IPAMincho");
 

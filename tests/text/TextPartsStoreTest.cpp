@@ -71,7 +71,7 @@ std::string Fixture(const std::string& pngBytes)
                                                  "A"));
 
     Bytes style(400);
-    std::memcpy(&const_cast<std::string&>(style.str())[0], "IPAGothic", 9);
+    std::memcpy(&const_cast<std::string&>(style.str())[0], texttest::kGothic, std::strlen(texttest::kGothic));
     style.Put<WORD>(32, 240).Put<WORD>(40, 75).Put<WORD>(42, 75);
     PutDefaultFill(style, 48, 4, 1);
     PutDefaultFill(style, 176, 1, 0);
@@ -153,7 +153,7 @@ TEST_F(TextPartsStoreTest, APartWithAPngFaceStoresExactlyTheFixtureAndLoadsBack)
 TEST_F(TextPartsStoreTest, SlotBytesWithoutAnImageKindLoadNoItem)
 {
     std::string bytes = Fixture(m_png.Bytes());
-    const std::size_t styleAt = bytes.find("IPAGothic");
+    const std::size_t styleAt = bytes.find(texttest::kGothic);
     const std::size_t itemAt = styleAt + 400 + 304 + 20;
     bytes[styleAt + 48] = 1; // face fill kind 1, slot still 1
     bytes.erase(itemAt, bytes.size() - 4 - itemAt);
@@ -178,7 +178,7 @@ TEST_F(TextPartsStoreTest, EveryTruncationFailsCleanly)
 TEST_F(TextPartsStoreTest, NumbersThatAreNotFiniteFailAsADamagedFileAfterTheWholeRecord)
 {
     const std::string fixture = Fixture(m_png.Bytes());
-    const std::size_t styleAt = fixture.find("IPAGothic");
+    const std::size_t styleAt = fixture.find(texttest::kGothic);
     const std::size_t unitsAt = styleAt - 4 - 8;
     const std::size_t layoutAt = styleAt + 400;
     struct Case

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "model/PartServices.h"
 #include "parts/KxImageItem.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/CodecTestSupport.h"
 #include "records/TextRecords.h"
+#include "text/FontList.h"
 #include "text/PondrelTextParts.h"
 
 #include <QTemporaryDir>
@@ -16,7 +19,10 @@
 namespace texttest {
 
 // The document's default style, layout and frame records as new text parts get them.
-inline TEXT_STYLE DefaultStyle(const char* face = "IPAGothic", WORD size = 240)
+// "IPAゴシック", the name the font list gives IPAGothic.
+inline constexpr char kGothic[] = "IPA\x83\x53\x83\x56\x83\x62\x83\x4e";
+
+inline TEXT_STYLE DefaultStyle(const char* face = kGothic, WORD size = 240)
 {
     TEXT_STYLE s{};
     std::strncpy(s.faceName, face, sizeof s.faceName - 1);
@@ -99,5 +105,31 @@ private:
     QTemporaryDir m_dir;
     bool m_written = false;
 };
+
+// The system's faces installed as the application's font list for as long as the object lives.
+class InstalledFonts : public PartServices
+{
+public:
+    InstalledFonts()
+    {
+        platform::DeviceContext dc;
+        dc.CreateDC("DISPLAY");
+        m_fonts.Enumerate(&dc);
+        InstallPartServices(this);
+    }
+    ~InstalledFonts() override { InstallPartServices(nullptr); }
+    const CFontList* GetInstalledFonts() const override { return &m_fonts; }
+
+private:
+    CFontList m_fonts;
+};
+
+// A context in MM_TEXT where one logical unit is one device pixel.
+inline platform::DeviceContext Display()
+{
+    platform::DeviceContext dc;
+    dc.CreateDC("DISPLAY");
+    return dc;
+}
 
 } // namespace texttest
