@@ -14,6 +14,15 @@ constexpr int kProbe = 1 << 16;
 
 double Factor(const platform::DeviceContext& dc, bool yAxis)
 {
+    const int mode = dc.GetMapMode();
+    if (mode == MM_ANISOTROPIC || mode == MM_ISOTROPIC) {
+        const SIZE window = dc.GetWindowExt();
+        const SIZE viewport = dc.GetViewportExt();
+        const double w = yAxis ? window.cy : window.cx;
+        const double v = yAxis ? viewport.cy : viewport.cx;
+        if (w != 0)
+            return std::abs(v / w);
+    }
     SIZE size{kProbe, kProbe};
     dc.LPtoDP(&size);
     const double device = std::abs(yAxis ? size.cy : size.cx);
