@@ -17,7 +17,8 @@ using texttest::MakeText;
 
 namespace {
 
-CPondrelTextParts* AddText(CKxPartsContainer& page, COLORREF colour, WORD size, const char* face = texttest::kGothic)
+CPondrelTextParts* AddText(CKxPartsContainer& page, COLORREF colour, WORD size,
+                           const char* face = texttest::kGothic)
 {
     auto part = MakeText("A");
     TEXT_STYLE style = DefaultStyle(face, size);

@@ -273,8 +273,9 @@ TEST_F(TextPartsGeometryTest, FeedbackDrawnTwiceLeavesTheViewAsItWas)
         arc->DrawRotateFeedback(&m_ctx, 20);
         plain->DrawHandleFeedback(&m_ctx, 4, 30, 10);
         plain->DrawRotateFeedback(&m_ctx, 45);
-        if (pass == 0)
+        if (pass == 0) {
             EXPECT_NE(view.image(), blank);
+        }
     }
     EXPECT_EQ(view.image(), blank);
     EXPECT_EQ(view.openDCs(), 0);
