@@ -381,3 +381,13 @@ TEST(GlyphOutline, LogicalPointsRoundHalfAwayTurnYDownAndScaleAsSizes)
     EXPECT_EQ(halves[3].x, -2.0 + 0.25);
     EXPECT_EQ(halves[3].y, -6.0 + 0.5);
 }
+
+TEST(GlyphOutline, ConverterDroppedWithItsBufferFreesIt)
+{
+    // The leak checker of the sanitizer build reports a buffer left behind.
+    platform::DeviceContext dc = glyphtest::DisplayWith("IPAMincho", -100);
+    CTTBezier bezier;
+    GLYPH_CONTOUR* first = nullptr;
+    EXPECT_GT(bezier.GetGlyphBeziers(&dc, 0x82A0, &first), 0);
+    EXPECT_GT(bezier.GetGlyphBeziers(&dc, 0x82A2, &first), 0) << "a second glyph replaces the first buffer";
+}
