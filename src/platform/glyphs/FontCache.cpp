@@ -73,15 +73,14 @@ MatchedFace MatchFace(Caches& caches, const std::string& family, bool bold, bool
     if (match) {
         FcChar8* file = nullptr;
         int index = 0;
-        int weight = FC_WEIGHT_REGULAR;
-        int slant = FC_SLANT_ROMAN;
         FcPatternGetInteger(match, FC_INDEX, 0, &index);
-        FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
-        FcPatternGetInteger(match, FC_SLANT, 0, &slant);
         if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
             result.face = OpenFace(caches, reinterpret_cast<const char*>(file), index);
-        result.bold = weight >= FC_WEIGHT_DEMIBOLD;
-        result.italic = slant != FC_SLANT_ROMAN;
+        // Asked by the face itself: fontconfig's synthesis rules report the weight and slant asked.
+        if (result.face) {
+            result.bold = result.face->Metrics().weight >= 600;
+            result.italic = result.face->Metrics().italic;
+        }
         FcPatternDestroy(match);
     }
     caches.matches[key] = result;

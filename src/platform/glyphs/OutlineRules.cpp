@@ -23,6 +23,8 @@ bool IsWellFormedRecord(WORD type, WORD count)
 bool IsWellFormedContour(const unsigned char* bytes, std::size_t begin, std::size_t end)
 {
     std::size_t at = begin + sizeof(TTPOLYGONHEADER);
+    if (at == end)
+        return false; // a contour without a curve
     while (at < end) {
         if (end - at < kRecordHead)
             return false;

@@ -21,8 +21,8 @@ template <typename Real> struct OutlinePoint
 };
 
 // True when the buffer is a whole native outline: contour headers whose byte lengths fill it
-// exactly, each filled exactly by curve records of known types (a quadratic run has at least two
-// points, a cubic record a multiple of three). contours gets the contour count.
+// exactly, each filled exactly by one or more curve records of known types (a quadratic run has at
+// least two points, a cubic record a multiple of three). contours gets the contour count.
 bool IsWellFormedOutline(const void* data, std::size_t size, int* contours = nullptr);
 
 namespace detail {
