@@ -4,6 +4,7 @@
 #include "document/PondrelDoc.h"
 #include "model/KxParts.h"
 #include "model/KxPartsContainer.h"
+#include "text/SelectedTextAttrCheck.h"
 #include "ui/DecoBar.h"
 #include "ui/RecentFonts.h"
 
@@ -55,16 +56,23 @@ void CMainFrame::UpdateTextBar()
 {
     if (!m_pDecoBar)
         return;
-    // Text parts bring their own style and the three all-equal flags; until then the document's
-    // default text style shows.
+    // The selected text parts bring their style and whether they agree; else the document's default.
     TEXT_STYLE style{};
-    if (CPondrelDoc* document = GetDocument())
+    bool faceEqual = true;
+    bool sizeEqual = true;
+    bool colorEqual = true;
+    CPondrelView* view = m_pLayoutView;
+    if (view && view->GetPage() && view->SelectionHasEditableText(true, false, false, false)) {
+        SelectedTextAttrCheck check(this, view->GetPage());
+        check.Scan(style);
+        faceEqual = check.m_bSameFace;
+        sizeEqual = check.m_bSameSize;
+        colorEqual = check.m_bSameColor;
+    } else if (CPondrelDoc* document = GetDocument()) {
         style = document->m_textDefaults.style;
-    const bool faceEqual = true;
-    const bool sizeEqual = true;
-    const bool colorEqual = true;
+    }
     const std::string face(style.faceName, strnlen(style.faceName, sizeof style.faceName));
-    m_pDecoBar->ShowFace(face, faceEqual);
+    m_pDecoBar->ShowFace(faceEqual ? face : std::string(), faceEqual);
     m_pDecoBar->ShowSizeText(sizeEqual ? CDecoBar::FormatSizeText(style.size) : QString());
     m_pDecoBar->ShowTextColor(colorEqual ? style.faceFill.color : static_cast<COLORREF>(-1));
 }

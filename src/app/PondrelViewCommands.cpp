@@ -12,6 +12,7 @@
 #include "parts/KxPolyParts.h"
 #include "platform/archive/ArchiveObject.h"
 #include "platform/profile/Profile.h"
+#include "text/PondrelTextParts.h"
 
 #include <QScrollBar>
 
@@ -279,10 +280,10 @@ bool CPondrelView::SelectionHasEditableText(bool text, bool art, bool refuseMode
             if (!text)
                 continue;
             counted = true;
-            // The text mode is the first field of the part's text layout, read through its attributes
-            // once text parts exist; until then no part has one.
-            (void)refuseMode2;
-            (void)refuseMode1;
+            const auto* textPart = dynamic_cast<const CPondrelTextParts*>(part);
+            const int mode = textPart ? textPart->GetTextMode() : 0;
+            if ((mode == 2 && refuseMode2) || (mode == 1 && refuseMode1))
+                return false;
         } else if (art && IsOfClass(part, "CKxArtTextParts")) {
             return true;
         }

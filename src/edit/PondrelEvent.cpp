@@ -17,6 +17,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiConstants.h"
 #include "platform/profile/Profile.h"
+#include "text/PondrelTextParts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -301,6 +302,12 @@ int CPondrelEvent::OnToolEnd(ToolManagerState*)
     return CKxToolManager::kSelect;
 }
 
+void CPondrelEvent::FinishPart(CKxParts* part)
+{
+    if (auto* text = dynamic_cast<CPondrelTextParts*>(part))
+        text->OnCreated(this);
+}
+
 int CPondrelEvent::OnPartFinished(ToolManagerState* manager, CKxPartsContainer* page, CKxParts* part)
 {
     const int kind = manager ? manager->GetToolKind() : 0;
@@ -314,9 +321,11 @@ int CPondrelEvent::OnPartFinished(ToolManagerState* manager, CKxPartsContainer* 
         const auto* tools = dynamic_cast<const CKxToolManager*>(manager);
         if (tools && tools->IsPlacing())
             return 0;
+        FinishPart(part);
         return continueParts ? CKxToolManager::kPoint : 0;
     }
     default:
+        FinishPart(part);
         if (part && part->EditsAfterCreate())
             part->BeginEdit(page, this);
         return continueParts ? kind : 0;
@@ -494,7 +503,10 @@ void CPondrelEvent::DrawHandles(platform::DeviceContext& dc, CKxParts* part, CKx
     const bool locked = part->IsLocked() != 0;
     const bool group = part->IsKindOf(PV2_RUNTIME_CLASS(CKxGroupParts));
     const auto* figure = dynamic_cast<const CKxFigParts*>(part);
-    const int count = part->GetHandleCount(this);
+    int count = part->GetHandleCount(this);
+    // Plain and arc text show their arc handle after the eight box handles.
+    if (const auto* text = dynamic_cast<const CPondrelTextParts*>(part); text && text->GetTextMode() <= 1)
+        count = CPondrelTextParts::kArcHandle + 1;
     // Device rectangles first: the conversions use the document mapping of dc.
     std::vector<CRect> rects;
     rects.reserve(static_cast<std::size_t>(std::max(count, 0)));

@@ -92,6 +92,8 @@ public:
     unsigned GetAutoScrollTimerId() const { return m_nTimer; }
 
 private:
+    // The finishing step of a part a tool has just made.
+    void FinishPart(CKxParts* part);
     using Snapshots = std::deque<std::unique_ptr<CKxPartsContainer>>;
 
     CKxToolManager* Manager() const;

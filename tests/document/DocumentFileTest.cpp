@@ -8,6 +8,7 @@
 #include "platform/files/Files.h"
 #include "render/LoadVersion.h"
 #include "text/FontList.h"
+#include "text/PondrelTextParts.h"
 
 #include <QDir>
 #include <QFile>
@@ -639,6 +640,31 @@ TEST_F(DocumentFileTest, LoadedFacesAreReplacedOnEverySheet)
         }
         app.installed = nullptr;
     }
+}
+
+TEST_F(DocumentFileTest, ATextPartInAFaceNoLongerInstalledReopensInTheFallbackFace)
+{
+    Build({{PlainForm(), {0}, "a"}});
+    auto* text = new CPondrelTextParts;
+    TEXT_STYLE style{};
+    std::strcpy(style.faceName, "Gone Face");
+    style.size = 240;
+    text->SetCharStyle(style, TextFillImages{});
+    const DPoint corners[2] = {DPoint{0, 0}, DPoint{100, 30}};
+    text->SetStoredPoints(corners, 2);
+    text->RecalcRotated();
+    doc.GetPage(0)->AddPart(text);
+    CFontList installed;
+    FillFontList(installed, {"B", kMincho});
+    app.installed = &installed;
+    const std::string path = Path("text.pv2");
+    ASSERT_TRUE(doc.DoSave(path));
+    app.sheets.Clear();
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    const auto* loaded = dynamic_cast<const CPondrelTextParts*>(doc.GetPage(0)->GetParts().front());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(std::string(loaded->GetStyle().faceName), kMincho);
+    app.installed = nullptr;
 }
 
 } // namespace

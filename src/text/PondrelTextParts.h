@@ -1,0 +1,229 @@
+#pragma once
+
+#include "model/KxRectParts.h"
+#include "records/TextRecords.h"
+#include "text/TextLayoutCache.h"
+
+#include <memory>
+#include <string>
+
+class CKxImageItem;
+
+namespace textdc {
+class TextFont;
+}
+
+// Attribute kinds of the text part (GetAttribute and SetAttribute).
+constexpr int KXATTR_TEXT_FACE = 1;      // get: FaceNameList; set: const char* with a DC, else replacements
+constexpr int KXATTR_TEXT_SIZE = 2;      // get: double; set: WORD, extra a DeviceContext or null
+constexpr int KXATTR_TEXT_FLAGS = 3;     // int[4] bold, italic, underline, shadow; set: extra int[4] mask
+constexpr int KXATTR_TEXT_COLOR = 4;     // int (COLORREF)
+constexpr int KXATTR_TEXT_ALIGNMENT = 5; // int
+constexpr int KXATTR_TEXT_VERTICAL = 6;  // int: nonzero for vertical writing
+
+// The image items of a style's two image fills, handed over with the style. The style's own slots only
+// say whether an item is there; the items travel beside it. Not owned.
+struct TextFillImages
+{
+    CKxImageItem* face = nullptr;
+    CKxImageItem* shadow = nullptr;
+};
+
+// The program's own text part: one CP932 text in one character style inside a turnable frame, laid out
+// horizontally or vertically, straight or along a circular arc (text mode 1), or deformed (modes 2, 3).
+// The year and month text parts derive from it.
+class CPondrelTextParts : public CKxRectParts
+{
+    PV2_DECLARE_SERIAL(CPondrelTextParts)
+
+public:
+    static constexpr int kFaceImage = 0;
+    static constexpr int kShadowImage = 1;
+    static constexpr int kArcHandle = 8;
+
+    // An empty text at 254 units per inch; of the records only the outline rings are set.
+    CPondrelTextParts();
+    // share: the copy holds the source's image items (one more use each), else deep copies. Throws
+    // std::bad_alloc when a copy cannot be had. The layout cache is not copied.
+    CPondrelTextParts(const CPondrelTextParts& other, bool share);
+    ~CPondrelTextParts() override;
+
+    // Records and plain fields.
+    const std::string& GetText() const { return m_strText; }
+    void SetText(std::string text) { m_strText = std::move(text); }
+    const TEXT_STYLE& GetStyle() const { return m_style; }
+    const TEXT_LAYOUT& GetLayout() const { return m_layout; }
+    void SetLayout(const TEXT_LAYOUT& layout) { m_layout = layout; }
+    const TEXT_FRAME& GetFrame() const { return m_frame; }
+    void SetFrame(const TEXT_FRAME& frame) { m_frame = frame; }
+    double GetUnitsPerInch() const { return m_dUnitsPerInch; }
+    void SetUnitsPerInch(double units) { m_dUnitsPerInch = units; }
+    int GetCentreOnPage() const { return m_bCentreOnPage; }
+    void SetCentreOnPage(int flag) { m_bCentreOnPage = flag; }
+    int IsCreated() const { return m_bCreated; }
+    int IsRefitPending() const { return m_bRefitPending; }
+    int IsDeformed() const { return m_bDeformed; }
+    WORD GetTextMode() const { return m_layout.textMode; }
+    bool IsVertical() const { return m_frame.direction == 0; }
+    CKxImageItem* GetFaceImage() const { return m_pFaceImage; }
+    CKxImageItem* GetShadowImage() const { return m_pShadowImage; }
+    TextFillImages GetFillImages() const { return TextFillImages{m_pFaceImage, m_pShadowImage}; }
+    // Goes up whenever a fill image is taken or let go of, so that a replaced picture is noticed even
+    // though the style's slot stays at 1.
+    unsigned GetFillImageChanges() const { return m_nFillImageChanges; }
+    // The layout of the last LayoutText call.
+    const TextLayoutCache& GetLayoutCache() const { return *m_pLayout; }
+
+    // Image fills.
+    void ReleaseFillImage(int which);
+    // Takes the style's items for its image fills (kind 4 with an item): the same items with one more
+    // use (share) or deep copies. What the part held before is not let go of. Throws std::bad_alloc
+    // when a copy cannot be had.
+    void AttachFillImages(const TEXT_STYLE& style, const TextFillImages& images, bool share);
+    // Replaces the style; the part ends with its own copies of the style's image items.
+    // false (nothing changed) when a copy cannot be had.
+    bool SetCharStyle(const TEXT_STYLE& style, const TextFillImages& images);
+    // The deformed flag from the text mode; answers the text mode.
+    int UpdateDeformFlag();
+
+    void Serialize(platform::Archive& ar) override;
+    std::unique_ptr<CKxParts> Clone(bool share) const override;
+    bool GetAttribute(int kind, void* data, int extra) override;
+    bool SetAttribute(int kind, const void* data, const void* extra) override;
+    bool IsExclusiveSelection() const override;
+
+    // Layout and measuring (in the logical units of dc, one per document unit).
+    // Fills font with the part's font at angle degrees; leaves it empty when the face is not installed.
+    void CreateTextFont(platform::DeviceContext& dc, textdc::TextFont& font, double angle) const;
+    void LayoutText(platform::DeviceContext& dc, bool noAlignment, bool alignToWidest);
+    double GetGlyphAdvance(platform::DeviceContext& dc, const char* bytes, int length) const;
+    void PlaceLineChars(int line);
+    int CountLineChars(int line) const;
+    void AlignLine(int line, double width);
+    void SetLineHeights(platform::DeviceContext& dc);
+    DPoint GetTextExtent() const;
+    DPoint MeasureText(platform::DeviceContext& dc);
+    void FitFrameToText(platform::DeviceContext& dc);
+    // Called once the rectangle tool has made the part.
+    virtual void OnCreated(CKxEventDefine* ctx);
+
+    // Handles, hit tests and quads.
+    int GetHandleCount(CKxEventDefine* ctx) override;
+    DPoint GetHandlePos(CKxEventDefine* ctx, int handle) override;
+    bool HitHandle(double x, double y, int* handle, CKxEventDefine* ctx) override;
+    // Handles 8, 7, ... 0 of the text mode's set; false for a locked part.
+    virtual bool HitTextHandle(double x, double y, int* handle, CKxEventDefine* ctx);
+    DPoint GetArcHandlePos(bool rotated) const;
+    static bool CircleThroughPoints(const DPoint points[3], DPoint* centre, double* radius);
+    // The radius of the circle through a chord's ends whose arc rises sagitta above it; false (no
+    // circle) for a sagitta that is not positive.
+    static bool ArcFromSagitta(double sagitta, double halfChord, double* radius);
+    bool HitTest(double x, double y, CKxEventDefine* ctx) override;
+    bool IntersectsRect(const DRect& rect, CKxEventDefine* ctx, bool contain) override;
+    void GetOuterQuad(DPoint out[4], double margin) const override;
+    void GetSelectQuad(DPoint out[4], double margin) const override;
+    void Invalidate(CKxEventDefine* ctx, bool erase) override;
+
+    // Arc geometry: the text band between the outer and inner circle, its bounding squares and the
+    // ends on the rays through the chord ends (first to second counter-clockwise is the text's arc).
+    struct ArcGeometry
+    {
+        DPoint centre;
+        double radius = 0;
+        double halfBand = 0;
+        DRect outer;
+        DRect inner;
+        DPoint outerEnds[2];
+        DPoint innerEnds[2];
+    };
+    bool GetArcGeometry(platform::DeviceContext& dc, ArcGeometry* out, bool rotated);
+    bool GetArcBounds(DRect* out, CKxEventDefine* ctx);
+
+    // Editing.
+    void Scale(CKxEventDefine* ctx, double sx, double sy, double ox, double oy) override;
+    void MoveHandle(CKxEventDefine* ctx, int handle, double dx, double dy) override;
+    void Rotate(double degrees, const DPoint* centre) override;
+    bool SetAngle(double degrees) override;
+    void Flip(CKxEventDefine* ctx, bool horizontal) override;
+    void SwapBoxForWritingMode(bool reanchor);
+    bool MakeCentredArc();
+    void RecentreArc();
+
+    // Feedback and drawing.
+    void DrawOutline(platform::DeviceContext& dc, const DPoint* rubber) override;
+    void DrawHandleFeedback(CKxEventDefine* ctx, int handle, double dx, double dy) override;
+    void DrawRotateFeedback(CKxEventDefine* ctx, double degrees) override;
+    void DrawScaleFeedback(CKxEventDefine* ctx, double sx, double sy, double ox, double oy) override;
+    // Drawing comes with the text renderer; until then nothing is drawn.
+    void Draw(platform::DeviceContext& dc, CKxEventDefine* ctx) override;
+
+    // Drawn-extent margins around the frame: italic slant, outlines, shadow offsets and, with dc and
+    // allowance, a few device pixels for antialiasing. dc may be null.
+    void GetDrawMargins(double* left, double* top, double* right, double* bottom, platform::DeviceContext* dc,
+                        bool allowance) const;
+    void InflateByDrawMargins(platform::DeviceContext* dc, DRect* rect) const;
+    // A length made whole device pixels, at least 2, on screen; unchanged on a printer or at 0.
+    static double AtLeastTwoPixels(platform::DeviceContext* dc, double length);
+
+    // Text bar values of the face fill: the colour of the stop at position, -1 without one.
+    static COLORREF FindStopColour(int position, const TEXT_FILL& fill);
+    // The number of gradation stops that can be read (the stored count kept within the table).
+    static int UsableStopCount(const TEXT_FILL& fill);
+    static int UsableRingCount(const TEXT_STYLE& style);
+
+    // The largest text laid out and the most lines; what lies beyond is not laid out.
+    static constexpr int kMaxLayoutBytes = kTextLayoutMaxBytes;
+    static constexpr int kMaxLayoutLines = kTextLayoutMaxLines;
+    // A font size kept by the resizing rules: 1 to 999 points.
+    static constexpr int kMinSize = 10;
+    static constexpr int kMaxSize = 9990;
+
+protected:
+    double EmHeight() const;
+    DRect Frame() const;
+    // The frame's width along the writing direction.
+    double FrameLength() const;
+    // The line height the arc band counts with (font tmHeight, or the em with "OldTextMode").
+    double BandLineHeight(platform::DeviceContext& dc);
+    double HalfBand(double lineHeight) const;
+    // The circle of arc text from its layout record; false when it cannot be had.
+    bool ArcCircle(DPoint* centre, double* radius) const;
+    void ChordEnds(const DRect& frame, DPoint ends[2]) const;
+    // Turns and mirrors a point of the unrotated frame as the part is shown.
+    DPoint ShowPoint(DPoint p, const DPoint& frameCentre) const;
+    // Frame drag of handles 0 to 7.
+    void ScaleByHandle(int handle, double dx, double dy);
+    void ResizeTextToFrame(double oldWidth, double oldHeight, bool corner, CKxEventDefine* ctx);
+    // Fits the frame on the context's view, or on "DISPLAY" without a view.
+    void FitFrameOnContext(CKxEventDefine* ctx);
+    struct ArcDrag
+    {
+        DRect frame;
+        DPoint centre;
+        double radius = 0;
+        DPoint apex;
+    };
+    bool IsArcDragValid(int handle, double dx, double dy) const;
+    bool ComputeArcDrag(int handle, double dx, double dy, CKxEventDefine* ctx, ArcDrag* out) const;
+    void MirrorArcCentre(bool horizontal);
+    void DrawArcDragFeedback(CKxEventDefine* ctx, int handle, double dx, double dy);
+    void DrawFrameDragFeedback(CKxEventDefine* ctx, int handle, double dx, double dy);
+    void MarkFillImagesChanged() { ++m_nFillImageChanges; }
+    void SyncImageSlots();
+
+    double m_dUnitsPerInch = 254.0;
+    std::string m_strText;
+    TEXT_STYLE m_style{};
+    TEXT_LAYOUT m_layout{};
+    TEXT_FRAME m_frame{};
+    int m_bCentreOnPage = 0;
+    std::unique_ptr<TextLayoutCache> m_pLayout;
+    int m_bCreated = 0;
+    int m_bRefitPending = 0;
+    int m_bPrintInvert = 0;
+    int m_bDeformed = 0;
+    CKxEventDefine* m_pLastContext = nullptr; // not owned
+    CKxImageItem* m_pFaceImage = nullptr;     // one use held
+    CKxImageItem* m_pShadowImage = nullptr;   // one use held
+    unsigned m_nFillImageChanges = 0;
+};
