@@ -1,6 +1,5 @@
 #include "app/LayoutViewInput.h"
 
-#include "app/MainFrame.h"
 #include "app/PondrelView.h"
 #include "document/AppServices.h"
 #include "edit/KxTool.h"
@@ -701,8 +700,6 @@ void LayoutViewInput::ActivateView()
 void LayoutViewInput::OnPageRestored()
 {
     m_view.viewport()->update();
-    if (auto* frame = dynamic_cast<CMainFrame*>(m_view.window()))
-        frame->UpdateTextBar();
     GetAppServices().RebuildObjectList(m_view.GetPage());
     m_view.UpdateStatusText();
 }

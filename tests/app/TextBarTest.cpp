@@ -66,7 +66,7 @@ TEST_F(TextBarTest, TheSelectedTextShowsItsFaceSizeAndColourUntilTheyDiffer)
     EXPECT_EQ(Colour(), 0x0000FFu);
 
     // Undo brings the single part back, and the bar with it.
-    event.Undo();
+    ASSERT_TRUE(m_frame->GetLayoutView()->OnCommand(57643));
     ProcessEvents();
     EXPECT_EQ(SizeText(), QStringLiteral("24"));
 }
