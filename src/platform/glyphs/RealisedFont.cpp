@@ -109,7 +109,10 @@ void WriteContour(NativeWriter& writer, const DevicePoint* pts, int n)
         }
     }
     writer.BeginContour(start);
-    auto at = [&](int i) { return pts[(first + 1 + i + n) % n]; };
+    auto at = [&](int i) {
+        const int k = first + 1 + i;
+        return pts[k >= n ? k - n : k];
+    };
     for (int i = 0; i < count; ++i) {
         const DevicePoint p = at(i);
         if (p.tag == UnitOutline::On) {
@@ -139,6 +142,8 @@ void Extend(double& lo, double& hi, double v)
 
 void QuadraticRange(double a, double q, double b, double& lo, double& hi)
 {
+    if (q >= std::min(a, b) && q <= std::max(a, b))
+        return; // monotonic
     const double d = a - 2 * q + b;
     if (d != 0) {
         const double t = (a - q) / d;
@@ -277,7 +282,7 @@ std::shared_ptr<const GlyphData> RealisedFont::Build(UINT code) const
     const char32_t u = UnicodeOfCode(code);
     const bool turned = m_how.vertical && code > 0xFF;
     const unsigned index = u == 0 ? 0 : turned ? face.VerticalGlyph(u) : face.GlyphIndex(u);
-    UnitOutline outline;
+    UnitOutline& outline = m_scratch;
     if (!face.LoadOutline(index, m_how.emboldening, outline))
         return glyph;
 
@@ -319,8 +324,21 @@ std::shared_ptr<const GlyphData> RealisedFont::Build(UINT code) const
     glyph->metrics.gmBlackBoxY = 1;
     glyph->ok = true;
 
+    glyph->native.reserve(sizeof(POINTFX) * pts.size() + 32 * outline.contourEnds.size());
     NativeWriter writer(glyph->native);
+    // The box of the on-curve points is the ink's when no control point lies outside it; otherwise
+    // the curves' own extremes are worked out.
     double minX = std::numeric_limits<double>::max(), maxX = -minX, minY = minX, maxY = -minX;
+    double cMinX = minX, cMaxX = maxX, cMinY = minY, cMaxY = maxY;
+    for (const DevicePoint& p : pts) {
+        Extend(cMinX, cMaxX, p.x);
+        Extend(cMinY, cMaxY, p.y);
+        if (p.tag == UnitOutline::On) {
+            Extend(minX, maxX, p.x);
+            Extend(minY, maxY, p.y);
+        }
+    }
+    const bool exact = cMinX == minX && cMaxX == maxX && cMinY == minY && cMaxY == maxY;
     int begin = 0;
     for (const int end : outline.contourEnds) {
         const int n = end + 1 - begin;
@@ -329,10 +347,12 @@ std::shared_ptr<const GlyphData> RealisedFont::Build(UINT code) const
             continue;
         }
         WriteContour(writer, pts.data() + begin, n);
-        ContourRange(
-            pts.data() + begin, n, [](const DevicePoint& p) { return p.x; }, minX, maxX);
-        ContourRange(
-            pts.data() + begin, n, [](const DevicePoint& p) { return p.y; }, minY, maxY);
+        if (!exact) {
+            ContourRange(
+                pts.data() + begin, n, [](const DevicePoint& p) { return p.x; }, minX, maxX);
+            ContourRange(
+                pts.data() + begin, n, [](const DevicePoint& p) { return p.y; }, minY, maxY);
+        }
         begin = end + 1;
     }
     if (!glyph->native.empty() && minX <= maxX) {

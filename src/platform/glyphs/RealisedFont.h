@@ -58,8 +58,9 @@ private:
     TEXTMETRIC m_metrics{};
     double m_underlineTop = 0;
     double m_underlineThickness = 1;
-    std::mutex m_mutex;
+    std::mutex m_mutex; // guards the cache and the scratch outline Build works in
     std::unordered_map<UINT, std::shared_ptr<const GlyphData>> m_glyphs;
+    mutable UnitOutline m_scratch;
 };
 
 // The Unicode character of a CP932 code (a byte, or lead x 256 + trail); 0 when it is none.
