@@ -136,6 +136,28 @@ static void BM_FreeTypeLoadAndDecompose(benchmark::State& state)
 }
 BENCHMARK(BM_FreeTypeLoadAndDecompose)->Unit(benchmark::kMillisecond);
 
+// The FreeType side of a cold fetch alone: unscaled outlines copied out of the face.
+static void BM_FontFaceLoadOutline(benchmark::State& state)
+{
+    int index = 0;
+    const auto face = platform::glyphs::FontFace::Open(MinchoFile(&index), index);
+    if (!face) {
+        state.SkipWithError("IPAMincho cannot be opened");
+        return;
+    }
+    const std::vector<char32_t> characters = KanjiCharacters();
+    platform::glyphs::UnitOutline outline;
+    long points = 0;
+    for (auto _ : state) {
+        for (char32_t c : characters) {
+            face->LoadOutline(face->GlyphIndex(c), 0, outline);
+            points += long(outline.points.size());
+        }
+    }
+    state.counters["points_per_glyph"] = double(points) / double(state.iterations()) / kKanji;
+}
+BENCHMARK(BM_FontFaceLoadOutline)->Unit(benchmark::kMillisecond);
+
 // Every iteration starts from empty glyph caches (the face stays open).
 static void BM_GlyphPathsCold(benchmark::State& state)
 {

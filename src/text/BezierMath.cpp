@@ -1,6 +1,7 @@
 #include "text/BezierMath.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 namespace {
@@ -20,19 +21,35 @@ int LimitSteps(double n)
     return n >= kMaxSteps ? kMaxSteps : static_cast<int>(n);
 }
 
-// Sum of chords from P0 through the samples at t = step, 2 step, ... (while t < 1) to P3.
-double ChordSum(const double x[4], const double y[4], const double ax[4], const double ay[4], double step)
+// Walks the samples at t = step, 2 step, ... (while t < 1) in the power basis, handing visit the
+// chord from the previous one (P0 first); visit ends the walk by answering true.
+// Answers the last sample.
+template <typename Visit>
+std::pair<double, double> WalkSamples(const double x[4], const double y[4], const double ax[4],
+                                      const double ay[4], double step, Visit visit)
 {
-    double sum = 0;
     double px = x[0];
     double py = y[0];
     for (double t = step; t < 1.0; t += step) {
         const double qx = Power(ax, t);
         const double qy = Power(ay, t);
-        sum += std::hypot(qx - px, qy - py);
+        const double chord = std::hypot(qx - px, qy - py);
         px = qx;
         py = qy;
+        if (visit(chord))
+            break;
     }
+    return {px, py};
+}
+
+// Sum of chords from P0 through the samples to P3.
+double ChordSum(const double x[4], const double y[4], const double ax[4], const double ay[4], double step)
+{
+    double sum = 0;
+    const auto [px, py] = WalkSamples(x, y, ax, ay, step, [&sum](double chord) {
+        sum += chord;
+        return false;
+    });
     return sum + std::hypot(x[3] - px, y[3] - py);
 }
 
@@ -110,23 +127,19 @@ void BezierPointAtLength(const double x[4], const double y[4], double length, do
     double ay[4];
     BezierCoefficients(x, y, ax, ay);
     const int n = LimitSteps(BezierLength(x, y, ax, ay) / 5);
-    const double step = 1.0 / n;
     double sum = 0;
-    double lx = x[0];
-    double ly = y[0];
-    for (double t = step; t < 1.0; t += step) {
-        const double qx = Power(ax, t);
-        const double qy = Power(ay, t);
-        sum += std::hypot(qx - lx, qy - ly);
-        lx = qx;
-        ly = qy;
-        if (sum >= length) {
-            if (px)
-                *px = qx;
-            if (py)
-                *py = qy;
-            return;
-        }
+    bool reached = false;
+    const auto [qx, qy] = WalkSamples(x, y, ax, ay, 1.0 / n, [&](double chord) {
+        sum += chord;
+        reached = sum >= length;
+        return reached;
+    });
+    if (reached) {
+        if (px)
+            *px = qx;
+        if (py)
+            *py = qy;
+        return;
     }
     if (px)
         *px = x[3];

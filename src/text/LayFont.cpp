@@ -49,6 +49,12 @@ template <typename F> void ForEachContour(const std::byte* data, int contours, F
     }
 }
 
+// Half away from zero; glyph coordinates stay far inside the int range.
+std::int32_t RoundHalfAway(double v)
+{
+    return static_cast<std::int32_t>(v < 0 ? v - 0.5 : v + 0.5);
+}
+
 template <typename T> void Put(std::byte*& at, T value)
 {
     std::memcpy(at, &value, sizeof value);
@@ -57,7 +63,7 @@ template <typename T> void Put(std::byte*& at, T value)
 
 // Builds the packed path from the character's segments; place(coordinate, offset) gives one value.
 template <typename Coord, typename Place>
-platform::HGLOBAL BuildPath(const GLYPH_REQUEST* request, Place place)
+platform::HGLOBAL BuildPath(const GLYPH_REQUEST* request, Coord dx, Coord dy, Place place)
 {
     if (!request)
         return nullptr;
@@ -95,8 +101,8 @@ platform::HGLOBAL BuildPath(const GLYPH_REQUEST* request, Place place)
             GLYPH_SEGMENT seg;
             std::memcpy(&seg, s + k, sizeof seg);
             for (int i = k == 0 ? 0 : 1; i < 4; ++i) {
-                Put(at, place(seg.x[i], request->dx));
-                Put(at, place(seg.y[i], request->dy));
+                Put(at, place(seg.x[i], dx));
+                Put(at, place(seg.y[i], dy));
             }
         }
     });
@@ -114,30 +120,34 @@ int CLayFont::OutlineToBezier(platform::HGLOBAL native, DWORD byteSize, platform
     platform::GlobalLockGuard in(native);
     if (!in)
         return 0;
-    platform::glyphs::SegmentCounter counter;
-    if (!platform::glyphs::WalkOutline<float>(in.data(), byteSize, counter))
+    int contours = 0;
+    long count = 0;
+    if (!platform::glyphs::CountOutline(in.data(), byteSize, &contours, &count))
         return 0;
-    platform::GlobalBlock block(platform::GlobalAlloc(kContourBytes * std::size_t(counter.contours) +
-                                                      kSegmentBytes * std::size_t(counter.segments)));
+    platform::GlobalBlock block(
+        platform::GlobalAlloc(kContourBytes * std::size_t(contours) + kSegmentBytes * std::size_t(count)));
     {
         platform::GlobalLockGuard out(block.get());
         if (!out)
             return 0;
         SegmentWriter writer{out.as<std::byte>()};
-        platform::glyphs::WalkOutline<float>(in.data(), byteSize, writer);
+        platform::glyphs::WalkWellFormedOutline<float>(in.data(), byteSize, writer);
     }
     *segments = block.release();
-    return counter.contours;
+    return contours;
 }
 
 platform::HGLOBAL CLayFont::CharToPath(const GLYPH_REQUEST* request)
 {
-    return BuildPath<std::int32_t>(request, [](float v, double offset) {
-        return static_cast<std::int32_t>(RoundToInt(v)) + RoundToInt(offset);
-    });
+    const std::int32_t dx = request ? RoundToInt(request->dx) : 0;
+    const std::int32_t dy = request ? RoundToInt(request->dy) : 0;
+    return BuildPath<std::int32_t>(request, dx, dy,
+                                   [](float v, std::int32_t offset) { return RoundHalfAway(v) + offset; });
 }
 
 platform::HGLOBAL CLayFont::CharToTransformedPath(const GLYPH_REQUEST* request)
 {
-    return BuildPath<float>(request, [](float v, double offset) { return v + static_cast<float>(offset); });
+    const float dx = request ? static_cast<float>(request->dx) : 0.0f;
+    const float dy = request ? static_cast<float>(request->dy) : 0.0f;
+    return BuildPath<float>(request, dx, dy, [](float v, float offset) { return v + offset; });
 }

@@ -82,20 +82,21 @@ WORD CTTBezier::GetGlyphBeziers(platform::DeviceContext* dc, UINT character, GLY
 WORD CTTBezier::ConvertNative(const void* native, std::size_t size, GLYPH_CONTOUR** first)
 {
     FreeBuffer();
-    platform::glyphs::SegmentCounter counter;
-    if (!platform::glyphs::WalkOutline<double>(native, size, counter) || counter.contours > 0xFFFF)
+    int contours = 0;
+    long segments = 0;
+    if (!platform::glyphs::CountOutline(native, size, &contours, &segments) || contours > 0xFFFF)
         return 0;
     platform::GlobalBlock block(
-        platform::GlobalAlloc(24 * std::size_t(counter.contours) + 48 * std::size_t(counter.segments)));
+        platform::GlobalAlloc(24 * std::size_t(contours) + 48 * std::size_t(segments)));
     void* data = platform::GlobalLock(block.get());
     if (!data)
         return 0;
     ContourWriter writer{static_cast<std::byte*>(data)};
-    platform::glyphs::WalkOutline<double>(native, size, writer);
+    platform::glyphs::WalkWellFormedOutline<double>(native, size, writer);
     m_buffer = block.release();
     if (first)
         *first = static_cast<GLYPH_CONTOUR*>(data);
-    return static_cast<WORD>(counter.contours);
+    return static_cast<WORD>(contours);
 }
 
 void CTTBezier::FreeBuffer()

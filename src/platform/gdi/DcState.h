@@ -23,6 +23,10 @@
 // The state behind a device-context handle. Private to the device-context layer.
 namespace platform {
 
+namespace glyphs {
+class RealisedFont;
+}
+
 struct Mapping
 {
     int mode = MM_TEXT;
@@ -103,6 +107,16 @@ struct DcState
 
     bool recording = false;
     std::vector<std::string> log;
+
+    // The selected font as last realised, for the mapping and cache generation it was realised at.
+    struct RealisedMemo
+    {
+        std::shared_ptr<glyphs::RealisedFont> font;
+        Font logical;
+        double scaleX = 0;
+        double scaleY = 0;
+        long generation = -1;
+    } realised;
 
     // The image drawn into directly: the target image or the selected bitmap.
     QImage* Pixels() const;

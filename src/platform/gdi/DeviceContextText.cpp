@@ -23,12 +23,19 @@ double AxisScale(LONG viewport, LONG window)
     return window == 0 ? 1.0 : std::abs(double(viewport) / window);
 }
 
-std::shared_ptr<glyphs::RealisedFont> CurrentFont(const DcState& st)
+std::shared_ptr<glyphs::RealisedFont> CurrentFont(DcState& st)
 {
     const Mapping& m = st.attr.mapping;
-    return glyphs::RealiseFont(st.attr.font.LogFont(), st.attr.font.HeightInPixels(),
-                               AxisScale(m.viewportExt.cx, m.windowExt.cx),
-                               AxisScale(m.viewportExt.cy, m.windowExt.cy));
+    const double sx = AxisScale(m.viewportExt.cx, m.windowExt.cx);
+    const double sy = AxisScale(m.viewportExt.cy, m.windowExt.cy);
+    const long generation = glyphs::GlyphCacheGeneration();
+    DcState::RealisedMemo& memo = st.realised;
+    if (memo.font && memo.logical == st.attr.font && memo.scaleX == sx && memo.scaleY == sy &&
+        memo.generation == generation)
+        return memo.font;
+    memo.font = glyphs::RealiseFont(st.attr.font.LogFont(), st.attr.font.HeightInPixels(), sx, sy);
+    memo = {memo.font, st.attr.font, sx, sy, generation};
+    return memo.font;
 }
 
 bool IsIdentity(const MAT2* m)

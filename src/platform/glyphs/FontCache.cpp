@@ -5,6 +5,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -28,6 +29,8 @@ struct MatchedFace
     bool bold = false;   // the face itself is bold
     bool italic = false; // the face itself is italic or oblique
 };
+
+std::atomic<long> g_generation{0};
 
 struct Caches
 {
@@ -157,6 +160,12 @@ void ClearGlyphCaches()
     Caches& caches = TheCaches();
     std::lock_guard lock(caches.mutex);
     caches.fonts.clear();
+    ++g_generation;
+}
+
+long GlyphCacheGeneration()
+{
+    return g_generation.load();
 }
 
 } // namespace platform::glyphs

@@ -15,5 +15,7 @@ std::shared_ptr<RealisedFont> RealiseFont(const LOGFONT& logFont, bool heightInP
 
 // Forgets the realised fonts and their glyphs (the faces stay open), so that the next fetch is cold.
 void ClearGlyphCaches();
+// Goes up with every ClearGlyphCaches, so that holders of a realised font know to ask again.
+long GlyphCacheGeneration();
 
 } // namespace platform::glyphs

@@ -37,18 +37,6 @@ FT_Library Library()
     return library;
 }
 
-UnitOutline::Tag TagOf(char tag)
-{
-    switch (FT_CURVE_TAG(tag)) {
-    case FT_CURVE_TAG_ON:
-        return UnitOutline::On;
-    case FT_CURVE_TAG_CUBIC:
-        return UnitOutline::Cubic;
-    default:
-        return UnitOutline::Conic;
-    }
-}
-
 FaceMetrics ReadMetrics(FT_Face face)
 {
     FaceMetrics m;
@@ -166,8 +154,10 @@ unsigned FontFace::VerticalGlyph(char32_t character) const
     return glyph;
 }
 
-bool FontFace::LoadOutline(unsigned glyph, double strength, UnitOutline& out) const
+bool FontFace::VisitOutline(unsigned glyph, double strength,
+                            const std::function<void(const OutlineView&)>& use) const
 {
+    static_assert(sizeof(OutlineView::Point) == sizeof(FT_Vector));
     std::lock_guard lock(m_handles->mutex);
     FT_Face face = m_handles->face;
     ++g_freeTypeCalls;
@@ -181,19 +171,32 @@ bool FontFace::LoadOutline(unsigned glyph, double strength, UnitOutline& out) co
         ++g_freeTypeCalls;
         FT_Outline_Embolden(&outline, static_cast<FT_Pos>(std::lround(strength)));
     }
-    out.points.clear();
-    out.contourEnds.clear();
-    out.points.reserve(static_cast<std::size_t>(outline.n_points));
-    for (int i = 0; i < outline.n_points; ++i)
-        out.points.push_back(
-            {double(outline.points[i].x), double(outline.points[i].y), TagOf(outline.tags[i])});
+    OutlineView view;
+    view.points = reinterpret_cast<const OutlineView::Point*>(outline.points);
+    view.tags = outline.tags;
+    view.pointCount = outline.n_points;
+    view.contourEnds.reserve(static_cast<std::size_t>(outline.n_contours));
     for (int c = 0; c < outline.n_contours; ++c)
-        out.contourEnds.push_back(outline.contours[c]);
-    out.advance = double(slot->metrics.horiAdvance) + (strength > 0 ? strength : 0);
-    out.verticalAdvance = FT_HAS_VERTICAL(face) ? double(slot->metrics.vertAdvance) : m_metrics.unitsPerEm;
+        view.contourEnds.push_back(outline.contours[c]);
+    view.advance = double(slot->metrics.horiAdvance) + (strength > 0 ? strength : 0);
+    view.verticalAdvance = FT_HAS_VERTICAL(face) ? double(slot->metrics.vertAdvance) : m_metrics.unitsPerEm;
     if (strength > 0)
-        out.verticalAdvance += strength;
+        view.verticalAdvance += strength;
+    use(view);
     return true;
+}
+
+bool FontFace::LoadOutline(unsigned glyph, double strength, UnitOutline& out) const
+{
+    return VisitOutline(glyph, strength, [&out](const OutlineView& view) {
+        out.points.clear();
+        out.points.reserve(static_cast<std::size_t>(view.pointCount));
+        for (int i = 0; i < view.pointCount; ++i)
+            out.points.push_back({double(view.points[i].x), double(view.points[i].y), view.TagAt(i)});
+        out.contourEnds = view.contourEnds;
+        out.advance = view.advance;
+        out.verticalAdvance = view.verticalAdvance;
+    });
 }
 
 } // namespace platform::glyphs

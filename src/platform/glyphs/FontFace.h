@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,29 @@ struct UnitOutline
     std::vector<int> contourEnds; // index of each contour's last point
     double advance = 0;           // horizontal advance
     double verticalAdvance = 0;   // vmtx advance, else the em
+};
+
+// A glyph's outline as FreeType holds it, valid only inside the call that hands it out.
+struct OutlineView
+{
+    struct Point
+    {
+        long x;
+        long y;
+    };
+    const Point* points = nullptr;
+    const char* tags = nullptr; // FreeType's point tags
+    int pointCount = 0;
+    std::vector<int> contourEnds;
+    double advance = 0;
+    double verticalAdvance = 0;
+
+    // FreeType's low tag bits: 1 on the curve, 0 quadratic, 2 cubic control point.
+    UnitOutline::Tag TagAt(int i) const
+    {
+        const int bits = tags[i] & 3;
+        return bits == 1 ? UnitOutline::On : bits == 2 ? UnitOutline::Cubic : UnitOutline::Conic;
+    }
 };
 
 struct FaceMetrics
@@ -69,6 +93,9 @@ public:
     unsigned VerticalGlyph(char32_t character) const;
     // Unhinted, unscaled; emboldened by strength font units (0 for none). False when FreeType fails.
     bool LoadOutline(unsigned glyph, double strength, UnitOutline& out) const;
+    // The same without copying: use sees the outline while FreeType holds it.
+    bool VisitOutline(unsigned glyph, double strength,
+                      const std::function<void(const OutlineView&)>& use) const;
 
 private:
     FontFace() = default;

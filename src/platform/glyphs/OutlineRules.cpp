@@ -20,7 +20,18 @@ bool IsWellFormedRecord(WORD type, WORD count)
     }
 }
 
-bool IsWellFormedContour(const unsigned char* bytes, std::size_t begin, std::size_t end)
+// Segments of a record of count points: one per line point, one per quadratic after the first
+// point of a run, one per three cubic points.
+long RecordSegments(WORD type, WORD count)
+{
+    if (type == TT_PRIM_LINE)
+        return count;
+    if (type == TT_PRIM_CSPLINE)
+        return count / 3;
+    return count - 1;
+}
+
+bool IsWellFormedContour(const unsigned char* bytes, std::size_t begin, std::size_t end, long* segments)
 {
     std::size_t at = begin + sizeof(TTPOLYGONHEADER);
     if (at == end)
@@ -37,14 +48,19 @@ bool IsWellFormedContour(const unsigned char* bytes, std::size_t begin, std::siz
         const std::size_t length = kRecordHead + kPointBytes * count;
         if (length > end - at)
             return false;
+        if (segments) {
+            *segments += RecordSegments(type, count);
+            // A closing line when the last point is not the start point.
+            if (at + length == end &&
+                std::memcmp(bytes + at + length - kPointBytes, bytes + begin + 8, kPointBytes) != 0)
+                ++*segments;
+        }
         at += length;
     }
     return at == end;
 }
 
-} // namespace
-
-bool IsWellFormedOutline(const void* data, std::size_t size, int* contours)
+bool CheckOutline(const void* data, std::size_t size, int* contours, long* segments)
 {
     if (contours)
         *contours = 0;
@@ -60,7 +76,7 @@ bool IsWellFormedOutline(const void* data, std::size_t size, int* contours)
         std::memcpy(&cb, bytes + offset, 4);
         if (cb < sizeof(TTPOLYGONHEADER) || cb > size - offset)
             return false;
-        if (!IsWellFormedContour(bytes, offset, offset + cb))
+        if (!IsWellFormedContour(bytes, offset, offset + cb, segments))
             return false;
         offset += cb;
         ++count;
@@ -68,6 +84,24 @@ bool IsWellFormedOutline(const void* data, std::size_t size, int* contours)
     if (contours)
         *contours = count;
     return true;
+}
+
+} // namespace
+
+bool IsWellFormedOutline(const void* data, std::size_t size, int* contours)
+{
+    return CheckOutline(data, size, contours, nullptr);
+}
+
+bool CountOutline(const void* data, std::size_t size, int* contours, long* segments)
+{
+    if (segments)
+        *segments = 0;
+    long count = 0;
+    const bool ok = CheckOutline(data, size, contours, &count);
+    if (segments)
+        *segments = ok ? count : 0;
+    return ok;
 }
 
 } // namespace platform::glyphs

@@ -55,11 +55,14 @@ void Quadratic(Sink& sink, OutlinePoint<Real> a, OutlinePoint<Real> q, OutlinePo
 
 } // namespace detail
 
-// Walks a buffer that IsWellFormedOutline accepted; false (having called nothing) otherwise.
-template <typename Real, typename Sink> bool WalkOutline(const void* data, std::size_t size, Sink& sink)
+// The sizing pass: checks the buffer as IsWellFormedOutline does and counts its contours and the
+// cubic segments the rules make of it, without working out any point. False for a malformed buffer.
+bool CountOutline(const void* data, std::size_t size, int* contours, long* segments);
+
+// Walks a buffer that CountOutline or IsWellFormedOutline accepted.
+template <typename Real, typename Sink>
+void WalkWellFormedOutline(const void* data, std::size_t size, Sink& sink)
 {
-    if (!IsWellFormedOutline(data, size))
-        return false;
     using P = OutlinePoint<Real>;
     const auto* bytes = static_cast<const unsigned char*>(data);
     std::size_t offset = 0;
@@ -67,7 +70,9 @@ template <typename Real, typename Sink> bool WalkOutline(const void* data, std::
         TTPOLYGONHEADER header;
         std::memcpy(&header, bytes + offset, sizeof header);
         const std::size_t end = offset + header.cb;
-        const P start = detail::ReadPoint<Real>(bytes + offset + 8);
+        const unsigned char* startRaw = bytes + offset + 8;
+        const unsigned char* lastRaw = startRaw;
+        const P start = detail::ReadPoint<Real>(startRaw);
         P current = start;
         sink.BeginContour(start);
         std::size_t at = offset + sizeof header;
@@ -99,24 +104,23 @@ template <typename Real, typename Sink> bool WalkOutline(const void* data, std::
                 }
             }
             at += 4 + 8 * std::size_t(count);
+            lastRaw = bytes + at - sizeof(POINTFX);
         }
-        if (current.x != start.x || current.y != start.y)
+        // Compared as stored: two fixed values may meet in a float.
+        if (std::memcmp(lastRaw, startRaw, sizeof(POINTFX)) != 0)
             detail::Line(sink, current, start);
         sink.EndContour();
         offset = end;
     }
-    return true;
 }
 
-// Counts the segments of each contour (the sizing pass).
-struct SegmentCounter
+// Walks the buffer; false (having called nothing) when it is malformed.
+template <typename Real, typename Sink> bool WalkOutline(const void* data, std::size_t size, Sink& sink)
 {
-    int contours = 0;
-    long segments = 0;
-
-    template <typename P> void BeginContour(const P&) { ++contours; }
-    template <typename P> void Segment(const P&, const P&, const P&, const P&) { ++segments; }
-    void EndContour() {}
-};
+    if (!IsWellFormedOutline(data, size))
+        return false;
+    WalkWellFormedOutline<Real>(data, size, sink);
+    return true;
+}
 
 } // namespace platform::glyphs

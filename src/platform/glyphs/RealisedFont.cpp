@@ -17,12 +17,7 @@ constexpr std::size_t kMaxGlyphs = 16384;
 // Device points stay inside the 16.16 range.
 constexpr double kFixedLimit = 32767.0;
 
-struct DevicePoint
-{
-    double x;
-    double y;
-    UnitOutline::Tag tag;
-};
+using DevicePoint = GlyphPoint;
 
 int Round(double v)
 {
@@ -44,7 +39,7 @@ public:
     void BeginContour(const DevicePoint& start)
     {
         m_contourStart = m_out.size();
-        TTPOLYGONHEADER header{0, TT_POLYGON_TYPE, ToPointFx(start.x, start.y)};
+        TTPOLYGONHEADER header{0, TT_POLYGON_TYPE, start.fx};
         Append(&header, sizeof header);
     }
     void Add(WORD type, const DevicePoint& p)
@@ -52,7 +47,7 @@ public:
         if (type != m_type || (type == TT_PRIM_QSPLINE && m_closedRun))
             Flush();
         m_type = type;
-        m_points.push_back(ToPointFx(p.x, p.y));
+        m_points.push_back(p.fx);
         m_closedRun = false;
     }
     // Ends a quadratic run on its on-curve point.
@@ -103,13 +98,18 @@ void WriteContour(NativeWriter& writer, const DevicePoint* pts, int n)
             start = pts[n - 1];
             first = -1;
         } else {
-            start = {(pts[n - 1].x + pts[0].x) / 2, (pts[n - 1].y + pts[0].y) / 2, UnitOutline::On};
+            const double x = (pts[n - 1].x + pts[0].x) / 2;
+            const double y = (pts[n - 1].y + pts[0].y) / 2;
+            start = {x, y, UnitOutline::On, ToPointFx(x, y)};
             first = -1;
             count = n;
         }
     }
     writer.BeginContour(start);
-    auto at = [&](int i) { return pts[(first + 1 + i + n) % n]; };
+    auto at = [&](int i) {
+        const int k = first + 1 + i;
+        return pts[k >= n ? k - n : k];
+    };
     for (int i = 0; i < count; ++i) {
         const DevicePoint p = at(i);
         if (p.tag == UnitOutline::On) {
@@ -139,6 +139,8 @@ void Extend(double& lo, double& hi, double v)
 
 void QuadraticRange(double a, double q, double b, double& lo, double& hi)
 {
+    if (q >= std::min(a, b) && q <= std::max(a, b))
+        return; // monotonic
     const double d = a - 2 * q + b;
     if (d != 0) {
         const double t = (a - q) / d;
@@ -277,39 +279,41 @@ std::shared_ptr<const GlyphData> RealisedFont::Build(UINT code) const
     const char32_t u = UnicodeOfCode(code);
     const bool turned = m_how.vertical && code > 0xFF;
     const unsigned index = u == 0 ? 0 : turned ? face.VerticalGlyph(u) : face.GlyphIndex(u);
-    UnitOutline outline;
-    if (!face.LoadOutline(index, m_how.emboldening, outline))
-        return glyph;
-
     // Font units to device units: quarter turn of a vertical form (its top to the pen, its middle
-    // to the middle of the cell), slant, scale, escapement.
+    // to the middle of the cell), slant, scale, escapement; then onto the 16.16 grid the records
+    // carry, so that the black box and the records agree.
     const double top = double(fm.unitsPerEm) * fm.ascent / (fm.ascent + fm.descent);
     const double across = (fm.ascent - fm.descent) / 2.0;
     const double cosE = std::cos(m_how.escapement);
     const double sinE = std::sin(m_how.escapement);
     const double sx = m_scale * m_how.widthScale;
-    std::vector<DevicePoint> pts;
-    pts.reserve(outline.points.size());
-    for (const UnitOutline::Point& p : outline.points) {
-        double u0 = p.x;
-        double v0 = p.y;
-        if (turned) {
-            u0 = top - p.y;
-            v0 = p.x - outline.advance / 2 + across;
+    std::vector<DevicePoint>& pts = m_points;
+    std::vector<int>& ends = m_ends;
+    double lineAdvance = 0;
+    const bool loaded = face.VisitOutline(index, m_how.emboldening, [&](const OutlineView& view) {
+        pts.resize(static_cast<std::size_t>(view.pointCount));
+        const double half = view.advance / 2;
+        for (int i = 0; i < view.pointCount; ++i) {
+            double u0 = double(view.points[i].x);
+            double v0 = double(view.points[i].y);
+            if (turned) {
+                const double x = u0;
+                u0 = top - v0;
+                v0 = x - half + across;
+            }
+            if (m_how.slanted)
+                u0 += kSlant * v0;
+            const double us = u0 * sx;
+            const double vs = v0 * m_scale;
+            const POINTFX fx = ToPointFx(us * cosE - vs * sinE, us * sinE + vs * cosE);
+            pts[i] = {FixedToDouble(fx.x), FixedToDouble(fx.y), view.TagAt(i), fx};
         }
-        if (m_how.slanted)
-            u0 += kSlant * v0;
-        const double us = u0 * sx;
-        const double vs = v0 * m_scale;
-        pts.push_back({us * cosE - vs * sinE, us * sinE + vs * cosE, p.tag});
-    }
-    // Snap to the 16.16 grid the records carry, so that the black box and the records agree.
-    for (DevicePoint& p : pts) {
-        p.x = FixedToDouble(ToFixed(std::clamp(p.x, -kFixedLimit, kFixedLimit)));
-        p.y = FixedToDouble(ToFixed(std::clamp(p.y, -kFixedLimit, kFixedLimit)));
-    }
+        ends = view.contourEnds;
+        lineAdvance = turned ? view.verticalAdvance : view.advance;
+    });
+    if (!loaded)
+        return glyph;
 
-    const double lineAdvance = turned ? outline.verticalAdvance : outline.advance;
     glyph->advance = Round(lineAdvance * sx);
     glyph->metrics.gmCellIncX =
         static_cast<std::int16_t>(std::clamp(Round(glyph->advance * cosE), -32768, 32767));
@@ -319,20 +323,35 @@ std::shared_ptr<const GlyphData> RealisedFont::Build(UINT code) const
     glyph->metrics.gmBlackBoxY = 1;
     glyph->ok = true;
 
+    glyph->native.reserve(sizeof(POINTFX) * pts.size() + 32 * ends.size());
     NativeWriter writer(glyph->native);
+    // The box of the on-curve points is the ink's when no control point lies outside it; otherwise
+    // the curves' own extremes are worked out.
     double minX = std::numeric_limits<double>::max(), maxX = -minX, minY = minX, maxY = -minX;
+    double cMinX = minX, cMaxX = maxX, cMinY = minY, cMaxY = maxY;
+    for (const DevicePoint& p : pts) {
+        Extend(cMinX, cMaxX, p.x);
+        Extend(cMinY, cMaxY, p.y);
+        if (p.tag == UnitOutline::On) {
+            Extend(minX, maxX, p.x);
+            Extend(minY, maxY, p.y);
+        }
+    }
+    const bool exact = cMinX == minX && cMaxX == maxX && cMinY == minY && cMaxY == maxY;
     int begin = 0;
-    for (const int end : outline.contourEnds) {
+    for (const int end : ends) {
         const int n = end + 1 - begin;
         if (begin < 0 || end >= int(pts.size()) || n < 2) {
             begin = end + 1;
             continue;
         }
         WriteContour(writer, pts.data() + begin, n);
-        ContourRange(
-            pts.data() + begin, n, [](const DevicePoint& p) { return p.x; }, minX, maxX);
-        ContourRange(
-            pts.data() + begin, n, [](const DevicePoint& p) { return p.y; }, minY, maxY);
+        if (!exact) {
+            ContourRange(
+                pts.data() + begin, n, [](const DevicePoint& p) { return p.x; }, minX, maxX);
+            ContourRange(
+                pts.data() + begin, n, [](const DevicePoint& p) { return p.y; }, minY, maxY);
+        }
         begin = end + 1;
     }
     if (!glyph->native.empty() && minX <= maxX) {

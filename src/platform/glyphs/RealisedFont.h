@@ -21,6 +21,15 @@ struct GlyphData
     std::vector<unsigned char> native; // contour and curve records, 16.16, y up
 };
 
+// A glyph point in device units, on the 16.16 grid, with its fixed form.
+struct GlyphPoint
+{
+    double x;
+    double y;
+    UnitOutline::Tag tag;
+    POINTFX fx;
+};
+
 // How a logical font is realised on a device.
 struct Realisation
 {
@@ -58,8 +67,10 @@ private:
     TEXTMETRIC m_metrics{};
     double m_underlineTop = 0;
     double m_underlineThickness = 1;
-    std::mutex m_mutex;
+    std::mutex m_mutex; // guards the cache and the scratch outline Build works in
     std::unordered_map<UINT, std::shared_ptr<const GlyphData>> m_glyphs;
+    mutable std::vector<GlyphPoint> m_points;
+    mutable std::vector<int> m_ends;
 };
 
 // The Unicode character of a CP932 code (a byte, or lead x 256 + trail); 0 when it is none.
