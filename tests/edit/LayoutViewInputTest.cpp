@@ -410,9 +410,10 @@ TEST_F(LayoutViewInputTest, ARubberBandPastTheEdgeScrollsAndLeavesNoFeedback)
     QTest::mouseEvent(QTest::MouseMove, Port(), Qt::NoButton, {}, QPoint(250, Port()->height() + 20));
     EXPECT_EQ(view->verticalScrollBar()->value(), before + CPondrelEvent::kAutoScrollStep);
     EXPECT_NE(Context().GetAutoScrollTimerId(), 0u);
-    // The timer keeps scrolling while the mouse stays outside. No event loop runs here, so the real
-    // timer cannot add a step of its own on a slow machine.
+    // The timer keeps scrolling while the mouse stays outside. Only the posted mouse move is delivered:
+    // a full event loop would let the real timer add a step of its own on a slow machine.
     Input().OnTimer();
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(view->verticalScrollBar()->value(), before + 2 * CPondrelEvent::kAutoScrollStep);
     QTest::mouseEvent(QTest::MouseRelease, Port(), Qt::LeftButton, {}, QPoint(250, Port()->height() + 20));
     EXPECT_EQ(Context().GetAutoScrollTimerId(), 0u);
