@@ -173,12 +173,14 @@ std::string Fixed3(double v)
     return platform::FormatFixed(v, 3);
 }
 
-// One value stays on its line: a line break inside a name would split the record in the file.
+// One value stays on its line: a line feed inside a name would split the record in the file. A lone
+// carriage return is kept, as the reader keeps it: turned into a blank it would be lost at the start
+// of a value, and the record would not read back as it was.
 std::string OneLine(std::string_view value)
 {
     std::string out(value);
     for (char& c : out) {
-        if (c == '\r' || c == '\n')
+        if (c == '\n')
             c = ' ';
     }
     return out;

@@ -568,3 +568,23 @@ TEST_F(PaperDefinitionsTest, EveryShapeOfRecordLoadsWritesBackAndLoadsTheSame)
         EXPECT_GE(loaded[i]->GetLabelCount(), 1) << "record " << i;
     }
 }
+
+TEST_F(PaperDefinitionsTest, ALoneCarriageReturnInAValueReadsBackAsItWasRead)
+{
+    // The reader keeps a lone CR inside a line; written as a blank it would be dropped at the start
+    // of the value and the user sheet would change with every save.
+    PaperList papers =
+        LoadRecords({With(Without(kPlain, "SheetSurfaces"), {"SheetSurfaces = \rq1", "SheetUse = a\rb\r"})});
+    ASSERT_EQ(papers.size(), 1u);
+    EXPECT_EQ(papers[0]->m_strSheetSurfaces, "\rq1");
+    papers[0]->m_strGroupName = kUserSheetGroup;
+    papers[0]->m_strProductName = "line\nfeed";
+    const std::string path = Path("cr.sft");
+    ASSERT_TRUE(SavePaperDefinitions(path, papers));
+    PaperList loaded;
+    ASSERT_TRUE(LoadPaperDefinitions(path, true, loaded));
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(loaded[0]->m_strSheetSurfaces, "\rq1");
+    EXPECT_EQ(loaded[0]->m_strSheetUse, "a\rb\r");
+    EXPECT_EQ(loaded[0]->m_strProductName, "line feed"); // a line feed cannot stay inside its line
+}
