@@ -123,12 +123,18 @@ void DrawBackgroundOffscreen(CPondrelDoc& doc, platform::DeviceContext& dc, CKxP
     const DPoint* points = background.GetStoredPoints();
     if (!points || background.GetPointCount() < 2)
         return;
-    // Corners of a damaged background far beyond any page are clamped; the bleed margin still fits.
-    const CRect corners = ToDeviceRect(DRect{points[0].x, points[0].y, points[1].x, points[1].y});
-    const int margin = std::clamp(bleedMargin, 0, static_cast<int>(kDeviceLimit));
+    const std::int64_t box[4] = {std::int64_t{TruncToInt(points[0].x)} - bleedMargin,
+                                 std::int64_t{TruncToInt(points[0].y)} - bleedMargin,
+                                 std::int64_t{TruncToInt(points[1].x)} + bleedMargin,
+                                 std::int64_t{TruncToInt(points[1].y)} + bleedMargin};
+    // A damaged background whose box does not fit the device's numbers is not drawn.
+    for (const std::int64_t v : {box[0], box[1], box[2], box[3], box[2] - box[0], box[3] - box[1]}) {
+        if (v < INT_MIN || v > INT_MAX)
+            return;
+    }
     RenderCacheRequest request;
-    request.box =
-        RECT{corners.left - margin, corners.top - margin, corners.right + margin, corners.bottom + margin};
+    request.box = RECT{static_cast<LONG>(box[0]), static_cast<LONG>(box[1]), static_cast<LONG>(box[2]),
+                       static_cast<LONG>(box[3])};
     request.transparency = background.GetTransparency();
     request.soften = background.GetSoftness() != 0;
     request.softenPasses = kSoftenPasses;

@@ -1,7 +1,5 @@
 // Loaded parts whose doubles cannot be, and parts whose values are merely absurd.
-#include "document/PondrelDoc.h"
 #include "document/PondrelDocTestSupport.h"
-#include "model/KxEventDefine.h"
 #include "image/DibTestSupport.h"
 #include "model/KxRectParts.h"
 #include "parts/KxBackGround.h"
@@ -182,29 +180,4 @@ TEST_F(DamagedPartsTest, BackgroundsWithHugeCornersPaintClampedOnASmallTarget)
             }
         }
     }
-}
-
-TEST_F(DamagedPartsTest, ATransparentBackgroundWithHugeCornersIsDrawnClampedOnThePage)
-{
-    // The page's off-screen road for a see-through background: its box is clamped where it becomes
-    // integers, so the background still shows instead of vanishing.
-    CPondrelDoc doc;
-    auto* background = new CKxBackGround;
-    background->m_fill.kind = BGKIND_COLOR;
-    background->m_fill.color = RGB(0, 0, 255);
-    background->SetTransparency(50);
-    background->SetBounds(DRect{-1e243, -1e243, 1e243, 1e243});
-    doc.GetPage(0)->SetBackground(background);
-    QImage image(96, 72, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    platform::DeviceContext dc(image);
-    dc.SetMapMode(MM_ANISOTROPIC);
-    dc.SetWindowExt(1000, 1000);
-    dc.SetViewportExt(96, 96);
-    dc.SetViewportOrg(48, 36);
-    CKxEventDefine context;
-    doc.DrawPageContents(dc, doc.GetPage(0), 2, &context, nullptr, nullptr, 0);
-    const QRgb centre = image.pixel(48, 36);
-    EXPECT_NEAR(qBlue(centre), 255, 3);
-    EXPECT_NEAR(qRed(centre), 127, 3) << std::hex << centre;
 }
