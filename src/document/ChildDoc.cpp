@@ -225,6 +225,10 @@ void CChildDoc::RebuildPages(bool turn)
 void CChildDoc::Serialize(Archive& ar)
 {
     if (ar.IsStoring()) {
+        // A sheet of no pages would make a file that cannot be opened again: the save fails instead.
+        if (m_pages.empty())
+            throw ArchiveException(ArchiveException::Cause::BadFormat,
+                                   "a sheet without pages cannot be stored");
         m_formData.Serialize(ar);
         ar.WriteDword(AsDword(m_nOrientation));
         ar.WriteDword(AsDword(m_nOneDesignPerBlock));

@@ -83,7 +83,13 @@ bool RenderPreview(CPondrelDoc& doc, CKxPartsContainer* page)
 {
     // A failed rendering must not leave the previous page's picture to be written for this page.
     doc.m_pageImage.Free();
-    doc.RenderPageImage(page);
+    try {
+        doc.RenderPageImage(page);
+    } catch (const platform::UserException&) {
+        // A drawing that cannot make its off-screen bitmap ends silently; a save that ends there has
+        // failed, and the user must be told like for any other failed save.
+        throw std::runtime_error("a page preview cannot be drawn");
+    }
     return doc.m_pageImage.m_hDib != nullptr;
 }
 

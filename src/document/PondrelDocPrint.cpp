@@ -31,13 +31,6 @@ constexpr double kPreviewMaxHeight = 1804.0;
 // A blank label image has one pixel per millimetre; labels beyond this are not real paper.
 constexpr int kMaxBlankSide = 100000;
 
-int TruncInt(double v)
-{
-    if (!(v == v))
-        return 0;
-    return static_cast<int>(std::clamp(v, -2147483647.0, 2147483647.0));
-}
-
 bool IsLabelPaper(const CFormData& form)
 {
     return form.IsFixed() || form.IsFree();
@@ -222,8 +215,8 @@ platform::GlobalBlock CPondrelDoc::CreateBlankPageDib(platform::DeviceContext& d
     MoveOriginToLabel(dc, dc.GetWindowOrg(), paper, labelPos, DPoint{width, height});
     *rectOut = DRect{0.0, 0.0, width, height};
 
-    const int w = TruncInt(width) / 10;
-    const int h = TruncInt(height) / 10;
+    const int w = ToDeviceInt(width) / 10;
+    const int h = ToDeviceInt(height) / 10;
     if (w <= 0 || h <= 0 || w > kMaxBlankSide || h > kMaxBlankSide)
         return {};
     const std::size_t stride = static_cast<std::size_t>((w + 31) / 32) * 4;
@@ -268,7 +261,7 @@ void CPondrelDoc::RenderPageMask(platform::DeviceContext& dc, const CKxPartsCont
     const double outer = printing ? 1.0 : 5.0;
     rect.Inflate(outer, outer);
 
-    RECT box{TruncInt(rect.left), TruncInt(rect.top), TruncInt(rect.right), TruncInt(rect.bottom)};
+    RECT box = ToDeviceRect(rect);
     dc.LPtoDP(&box);
     platform::Region square;
     platform::Region ellipse;
@@ -286,15 +279,15 @@ void CPondrelDoc::RenderPageMask(platform::DeviceContext& dc, const CKxPartsCont
     } else if ((label.shape == LABEL_SHAPE_ELLIPSE || label.shape == LABEL_SHAPE_CIRCLE_CUT) &&
                label.FirstDeco() && label.FirstDeco()->kind == LABEL_DECO_HOLE) {
         const FORMDATA_DECO& deco = *label.FirstDeco();
-        const double hw = TruncInt(grown.x / 2);
-        const double hh = TruncInt(grown.y / 2);
+        const double hw = ToDeviceInt(grown.x / 2);
+        const double hh = ToDeviceInt(grown.y / 2);
         hole = DRect{deco.x1 - hw, deco.y1 - hh, deco.x2 - hw, deco.y2 - hh};
         hasHole = true;
     }
     if (hasHole) {
         const double inner = printing ? 1.0 : 6.0;
         hole.Deflate(b + inner, b + inner);
-        RECT holeBox{TruncInt(hole.left), TruncInt(hole.top), TruncInt(hole.right), TruncInt(hole.bottom)};
+        RECT holeBox = ToDeviceRect(hole);
         const bool holeLeft = holeBox.right > holeBox.left && holeBox.bottom > holeBox.top;
         dc.LPtoDP(&holeBox);
         platform::Region disc;
@@ -325,8 +318,8 @@ void CPondrelDoc::RenderPageImage(CKxPartsContainer* page)
 
     DPoint size;
     GetPageSize(&size, page);
-    const int iw = TruncInt(size.x);
-    const int ih = TruncInt(size.y);
+    const int iw = ToDeviceInt(size.x);
+    const int ih = ToDeviceInt(size.y);
     const int pw = platform::MulDiv(iw, dpiX, upi);
     const int ph = platform::MulDiv(ih, dpiY, upi);
     if (pw <= 0 || ph <= 0)

@@ -23,13 +23,6 @@ namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
-int TruncInt(double v)
-{
-    if (!(v == v))
-        return 0;
-    return static_cast<int>(std::clamp(v, -2147483647.0, 2147483647.0));
-}
-
 // One label on the sheet: its number over the sheet, its number inside its Fixed block, its page and
 // record, and its top-left corner from the sheet's top-left corner.
 struct LabelPlace
@@ -118,7 +111,7 @@ platform::DeviceContext ScreenReference()
 
 RECT NormalisedDeviceRect(const platform::DeviceContext& dc, const DRect& r)
 {
-    RECT rect{TruncInt(r.left), TruncInt(r.top), TruncInt(r.right), TruncInt(r.bottom)};
+    RECT rect = ToDeviceRect(r);
     dc.LPtoDP(&rect);
     if (rect.left > rect.right)
         std::swap(rect.left, rect.right);
@@ -246,7 +239,7 @@ private:
         }
         const double targetWidth = size.x + 2 * bleed;
         const double targetHeight = size.y + 2 * bleed;
-        SIZE device{TruncInt(targetWidth), TruncInt(targetHeight)};
+        SIZE device{ToDeviceInt(targetWidth), ToDeviceInt(targetHeight)};
         m_dc.LPtoDP(&device);
         int cx = std::abs(device.cx);
         int cy = std::abs(device.cy);
@@ -265,7 +258,7 @@ private:
 
         if (cx > 0 && cy > 0) {
             const CScreen::Bands bands = CScreen::CaptureBands(cx, cy, referenceBits);
-            const SIZE extent{TruncInt(targetWidth * 0.5) * 2, TruncInt(targetHeight * 0.5) * 2};
+            const SIZE extent{ToDeviceInt(targetWidth * 0.5) * 2, ToDeviceInt(targetHeight * 0.5) * 2};
             for (int band = 0; band < bands.count; ++band) {
                 const int firstRow = band * bands.rows;
                 if (firstRow >= cy)
@@ -402,8 +395,7 @@ void CPondrelDoc::DrawForPrintSheet(platform::DeviceContext& dc)
 
     DRect paper;
     GetPaperRect(&paper);
-    const RECT paperRect{TruncInt(paper.left), TruncInt(paper.top), TruncInt(paper.right),
-                         TruncInt(paper.bottom)};
+    const RECT paperRect = ToDeviceRect(paper);
     platform::Pen black;
     black.CreatePen(PS_SOLID, 0, RGB(0, 0, 0));
     platform::Brush white;

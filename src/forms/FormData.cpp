@@ -42,6 +42,7 @@ std::vector<FORMDATA_DECO> ReadRawDecos(Archive& ar)
     std::vector<FORMDATA_DECO> decos(n);
     for (FORMDATA_DECO& deco : decos) {
         ar.ReadExact(&deco, sizeof deco);
+        platform::RequireFinite({deco.x1, deco.y1, deco.x2, deco.y2});
         std::fill(std::begin(deco.pad0), std::end(deco.pad0), std::uint8_t{0});
     }
     return decos;
@@ -88,6 +89,7 @@ FORMDATA_FIXED LoadFixed(Archive& ar)
     if (r.bleed < kMinFixedBleed)
         r.bleed = 0;
     ar.ReadExact(&r.hole, sizeof r.hole);
+    platform::RequireFinite({r.hole.diameter});
     r.horzPos = ReadPositions(ar);
     r.vertPos = ReadPositions(ar);
     r.decos = ReadRawDecos(ar);
@@ -116,6 +118,7 @@ FORMDATA_FREE LoadFree(Archive& ar)
     r.x = ar.ReadDouble();
     r.y = ar.ReadDouble();
     ar.ReadExact(&r.hole, sizeof r.hole);
+    platform::RequireFinite({r.hole.diameter});
     r.decos = ReadRawDecos(ar);
     r.bleed = ar.ReadDword();
     return r;

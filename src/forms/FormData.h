@@ -111,6 +111,10 @@ private:
     bool ReadFixedLine(std::string_view line);
     bool ReadFreeLine(std::string_view line);
     bool ReadSheetDecoLine(std::string_view line);
+    // Any Fixed, Free or sheet-decoration record read so far.
+    bool HasLayoutRecords() const;
+    // Every layout record places at least one label (a plain sheet always does).
+    bool HasLabels() const;
 };
 
 // The group of the user's own sheets, the only forms written back to a definition file: "ﾕｰｻﾞｰｼｰﾄ".

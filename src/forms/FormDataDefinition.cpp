@@ -54,11 +54,15 @@ std::vector<std::string> FieldsOf(std::string_view value)
     return fields;
 }
 
-// A length of a layout line; a value that is not finite refuses the line.
+// Lengths beyond this (a hundred kilometres in tenths of a millimetre) are no paper; refusing them
+// also keeps every written value short enough to be read back as it was.
+constexpr double kMaxLength = 1.0e9;
+
+// A length of a layout line; a value that is not finite or beyond any paper refuses the line.
 bool ParseLength(const std::string& field, double& out)
 {
     out = platform::Atof(field);
-    return std::isfinite(out);
+    return std::fabs(out) < kMaxLength;
 }
 
 // Bleed in the length unit to hundredths of it, truncated. The product is first rounded to a millionth
@@ -169,12 +173,14 @@ std::string Fixed3(double v)
     return platform::FormatFixed(v, 3);
 }
 
-// One value stays on its line: a line break inside a name would split the record in the file.
+// One value stays on its line: a line feed inside a name would split the record in the file. A lone
+// carriage return is kept, as the reader keeps it: turned into a blank it would be lost at the start
+// of a value, and the record would not read back as it was.
 std::string OneLine(std::string_view value)
 {
     std::string out(value);
     for (char& c : out) {
-        if (c == '\r' || c == '\n')
+        if (c == '\n')
             c = ' ';
     }
     return out;
@@ -218,9 +224,10 @@ bool CFormData::ReadDefinition(const std::vector<std::string>& lines, std::size_
 
     auto finish = [&](bool result) {
         // A record also needs every required header value: a plain sheet without a usable size would
-        // otherwise reach the paper list with no size at all.
+        // otherwise reach the paper list with no size at all. A Fixed block without rows or columns
+        // has no label, and a sheet of no labels would have no page to save.
         if (complete)
-            *complete = isComplete && marks == kAllRequired ? 1 : 0;
+            *complete = isComplete && marks == kAllRequired && HasLabels() ? 1 : 0;
         return result;
     };
 
@@ -258,7 +265,9 @@ bool CFormData::ReadDefinition(const std::vector<std::string>& lines, std::size_
             const std::vector<std::string> f = FieldsOf(value);
             if (f.size() >= 4) {
                 m_nUnit = platform::Atoi(f[0]);
-                m_nLayoutKind = platform::Atoi(f[1]);
+                // The layout lines already read belong to the kind they were read as.
+                if (!isComplete && !HasLayoutRecords())
+                    m_nLayoutKind = platform::Atoi(f[1]);
                 m_nPaperCode = platform::Atoi(f[2]);
                 m_nReserved = platform::Atoi(f[3]);
                 marks |= kTypeGiven;
@@ -268,9 +277,9 @@ bool CFormData::ReadDefinition(const std::vector<std::string>& lines, std::size_
         } else if (StartsWithNoCase(line, "SheetSize")) {
             const std::vector<std::string> f = FieldsOf(value);
             if (f.size() >= 2) {
-                const double w = platform::Atof(f[0]);
-                const double h = platform::Atof(f[1]);
-                if (std::isfinite(w) && std::isfinite(h) && w > 0.0 && h > 0.0) {
+                double w = 0.0;
+                double h = 0.0;
+                if (ParseLength(f[0], w) && ParseLength(f[1], h) && w > 0.0 && h > 0.0) {
                     m_dSheetWidth = w;
                     m_dSheetHeight = h;
                     marks |= kSizeGiven;
@@ -279,9 +288,9 @@ bool CFormData::ReadDefinition(const std::vector<std::string>& lines, std::size_
         } else if (StartsWithNoCase(line, "PrintOffset")) {
             const std::vector<std::string> f = FieldsOf(value);
             if (f.size() >= 2) {
-                const double x = platform::Atof(f[0]);
-                const double y = platform::Atof(f[1]);
-                const bool usable = std::isfinite(x) && std::isfinite(y) && x >= 0.0 && y >= 0.0;
+                double x = 0.0;
+                double y = 0.0;
+                const bool usable = ParseLength(f[0], x) && ParseLength(f[1], y) && x >= 0.0 && y >= 0.0;
                 m_dOffsetX = usable ? x : 0.0;
                 m_dOffsetY = usable ? y : 0.0;
                 offsetGiven = true;
@@ -306,6 +315,26 @@ bool CFormData::ReadDefinition(const std::vector<std::string>& lines, std::size_
         }
     }
     return finish(more);
+}
+
+bool CFormData::HasLayoutRecords() const
+{
+    return !m_fixed.empty() || !m_free.empty() || !m_sheetDecos.empty();
+}
+
+bool CFormData::HasLabels() const
+{
+    if (IsFree())
+        return !m_free.empty();
+    if (!IsFixed())
+        return true;
+    if (m_fixed.empty())
+        return false;
+    for (const FORMDATA_FIXED& block : m_fixed) {
+        if (block.horzPos.empty() || block.vertPos.empty())
+            return false;
+    }
+    return true;
 }
 
 bool CFormData::ReadFixedLine(std::string_view line)

@@ -87,6 +87,7 @@ public:
     static int HighColorTo24(platform::GlobalBlock& block);
     // The most pixels a run-length image may have: its rows are allocated before the runs are read.
     static constexpr std::int64_t kMaxRlePixels = std::int64_t{64} * 1024 * 1024;
+    static constexpr std::int64_t kRlePixelsPerRun = 255;
 
     // Rotation state.
     void SetRotation(double degrees);

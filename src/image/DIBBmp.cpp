@@ -413,8 +413,14 @@ int CDIB::ReadBMP(CKxFile& file)
     const std::size_t pixelOffset = DibView::kHeaderSize + 4u * ColorsForDepth(header.biBitCount) +
                                     (fileHeader.biCompression == BI_BITFIELDS ? kMaskBytes : 0);
     if (rle) {
-        if (static_cast<std::int64_t>(header.biWidth) * header.biHeight > kMaxRlePixels)
+        const std::int64_t pixels = static_cast<std::int64_t>(header.biWidth) * header.biHeight;
+        if (pixels > kMaxRlePixels)
             return IMAGE_NO_MEMORY;
+        // The best a run can do is two bytes for 255 pixels: more pixels than the data left could give
+        // mean a cut file or a damaged header, refused like uncompressed rows before the allocation.
+        const std::int64_t position = file.GetPosition();
+        if (position < 0 || pixels > std::max<std::int64_t>(length - position, 0) / 2 * kRlePixelsPerRun)
+            return IMAGE_READ_ERROR;
     } else {
         // Uncompressed rows must all be in the file, so a damaged size never allocates beyond it.
         const std::int64_t position = file.GetPosition();

@@ -3,6 +3,7 @@
 #include "model/KxEventDefine.h"
 #include "model/KxParts.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/geometry/Geometry.h"
 #include "render/KxFDC.h"
 #include "render/RenderCache.h"
 #include "render/RenderServices.h"
@@ -14,7 +15,6 @@ namespace {
 
 // Margin around a part's outer quad for its off-screen box, in document units.
 constexpr double kBoxMargin = 5.0;
-constexpr double kFarAway = 1.0e8;
 
 BYTE GammaByte(unsigned value, double gamma)
 {
@@ -36,10 +36,7 @@ RECT OuterBox(const CKxParts& part)
         right = std::max(right, p.x);
         bottom = std::max(bottom, p.y);
     }
-    // Points of a damaged document may lie anywhere; far beyond any page they are cut to a box that
-    // still converts to integers.
-    auto whole = [](double v) { return static_cast<LONG>(std::clamp(v, -kFarAway, kFarAway)); };
-    return RECT{whole(left), whole(top), whole(right), whole(bottom)};
+    return ToDeviceRect(DRect{left, top, right, bottom});
 }
 
 void DrawStep(platform::DeviceContext& dc, CKxEventDefine* ctx, bool filled,

@@ -12,6 +12,7 @@
 #include "render/KxFDC.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -266,10 +267,12 @@ void CKxBackGround::Serialize(platform::Archive& ar)
     ReleaseImages(true);
     ResetSettings();
     ar.ReadExact(&m_fill, sizeof m_fill);
+    platform::RequireFinite({m_fill.gradAngle, m_fill.gradCenterX, m_fill.gradCenterY});
     ReadImageEffect(ar, m_effect);
     if (m_fill.kind == BGKIND_PICTURE)
         m_pFillImage = LoadImage(ar);
     ar.ReadExact(&m_frame, sizeof m_frame);
+    platform::RequireFinite({m_frame.gradAngle, m_frame.gradCenterX, m_frame.gradCenterY});
     if (m_frame.kind == BGKIND_PICTURE)
         m_pFrameImage = LoadImage(ar);
     m_nFrameOn = ar.ReadInt();
@@ -382,7 +385,7 @@ void CKxBackGround::Paint(platform::DeviceContext& dc, CKxEventDefine* ctx, cons
     int resolution = 256;
     if (target) {
         area = *target;
-        resolution = static_cast<int>(target->bottom - target->top);
+        resolution = ToDeviceInt(target->bottom - target->top);
     } else if (m_nPoints >= 2) {
         area = DRect{m_pPoints[0].x, m_pPoints[0].y, m_pPoints[1].x, m_pPoints[1].y};
     }
@@ -439,8 +442,7 @@ int CKxBackGround::MakeFrameRegion(const platform::DeviceContext& dc, const DRec
                                    int labelShape, platform::Region& ring)
 {
     auto shape = [&](const DRect& r, platform::Region& out) {
-        RECT box{static_cast<LONG>(r.left), static_cast<LONG>(r.top), static_cast<LONG>(r.right),
-                 static_cast<LONG>(r.bottom)};
+        RECT box = ToDeviceRect(r);
         dc.LPtoDP(&box);
         switch (labelShape) {
         case 0:
@@ -448,8 +450,9 @@ int CKxBackGround::MakeFrameRegion(const platform::DeviceContext& dc, const DRec
             out.CreateEllipticRgnIndirect(box);
             break;
         case 7:
-            out.CreateRoundRectRgn(box.left, box.top, box.right, box.bottom, (box.right - box.left) / 5,
-                                   (box.bottom - box.top) / 5);
+            out.CreateRoundRectRgn(box.left, box.top, box.right, box.bottom,
+                                   static_cast<int>((std::int64_t{box.right} - box.left) / 5),
+                                   static_cast<int>((std::int64_t{box.bottom} - box.top) / 5));
             break;
         default:
             out.CreateRectRgnIndirect(box);
@@ -492,8 +495,8 @@ void CKxBackGround::PaintTiles(platform::DeviceContext& dc, const DRect& area, c
                                int printInvert)
 {
     const int n = TilesPerSide();
-    const int tileWidth = static_cast<int>((area.right - area.left) / n + 0.99);
-    const int tileHeight = static_cast<int>((area.bottom - area.top) / n + 0.99);
+    const int tileWidth = ToDeviceInt((area.right - area.left) / n + 0.99);
+    const int tileHeight = ToDeviceInt((area.bottom - area.top) / n + 0.99);
     for (int row = 0; row < n; ++row) {
         const bool shifted = m_fill.tileShift != 0 && row % 2 == 1;
         const double y = area.top + static_cast<double>(row) * tileHeight;
@@ -521,7 +524,7 @@ void CKxBackGround::PaintPicture(platform::DeviceContext& dc, const DRect& area,
     }
     if (!dib || dib->m_width <= 0 || dib->m_height <= 0)
         return;
-    const int angle = static_cast<int>(m_effect.cropAngle) % 360;
+    const int angle = static_cast<int>(std::fmod(m_effect.cropAngle, 360.0));
     auto draw = [&](const RECT& clip, const RECT& picture) {
         const int saved = dc.SaveDC();
         dc.IntersectClipRect(clip);
@@ -529,8 +532,7 @@ void CKxBackGround::PaintPicture(platform::DeviceContext& dc, const DRect& area,
         dc.RestoreDC(saved);
     };
 
-    const RECT whole{static_cast<LONG>(area.left), static_cast<LONG>(area.top), static_cast<LONG>(area.right),
-                     static_cast<LONG>(area.bottom)};
+    const RECT whole = ToDeviceRect(area);
     const int areaWidth = whole.right - whole.left;
     const int areaHeight = whole.bottom - whole.top;
     const bool plainCut = m_effect.clipShape == 0 && m_effect.clipWidthPct == 100 &&
@@ -552,8 +554,8 @@ void CKxBackGround::PaintPicture(platform::DeviceContext& dc, const DRect& area,
     }
 
     const int n = TilesPerSide();
-    const int tileWidth = static_cast<int>((area.right - area.left) / n + 0.99);
-    const int tileHeight = static_cast<int>((area.bottom - area.top) / n + 0.99);
+    const int tileWidth = ToDeviceInt((area.right - area.left) / n + 0.99);
+    const int tileHeight = ToDeviceInt((area.bottom - area.top) / n + 0.99);
     int width = platform::MulDiv(tileWidth, 100, m_effect.clipWidthPct);
     int height = platform::MulDiv(tileHeight, 100, m_effect.clipHeightPct);
     // Only a damaged record has a cut-out below 1 %; such a picture is not drawn.
@@ -561,9 +563,9 @@ void CKxBackGround::PaintPicture(platform::DeviceContext& dc, const DRect& area,
         return;
     const double ratio = static_cast<double>(dib->m_width) / dib->m_height;
     if (static_cast<double>(width) / height <= ratio)
-        width = static_cast<int>(ratio * height);
+        width = ToDeviceInt(ratio * height);
     else
-        height = static_cast<int>(width / ratio);
+        height = ToDeviceInt(width / ratio);
     const int dx = (tileWidth - width) / 2 - platform::MulDiv(width, m_effect.clipOffsetXPct, 100);
     const int dy = (tileHeight - height) / 2 - platform::MulDiv(height, m_effect.clipOffsetYPct, 100);
     for (int row = 0; row < n; ++row) {

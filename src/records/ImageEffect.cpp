@@ -57,5 +57,6 @@ int ReadImageEffect(platform::Archive& ar, IMAGE_EFFECT& effect)
 {
     SetImageEffectTailDefaults(effect);
     ar.Read(&effect, sizeof effect);
+    platform::RequireFinite({effect.cropAngle, effect.gamma});
     return 1;
 }

@@ -128,12 +128,14 @@ bool Render(platform::DeviceContext& dc, const RenderCacheRequest& request, cons
     return true;
 }
 
-// Sets the blended picture at (x, y); background null blends over white.
+// Sets the blended picture at (x, y); background null blends over white. A reduced picture is
+// enlarged by factor, starting phase pixels into its first block.
 void Put(platform::DeviceContext& dc, const CScreen& picture, const RECT& at,
-         const BITMAPINFOHEADER* background, int factor)
+         const BITMAPINFOHEADER* background, int factor, POINT phase)
 {
+    const ScaledBlendArea area{phase, SIZE{at.right - at.left, at.bottom - at.top}};
     const auto blended =
-        factor > 1 ? picture.BlendOverScaled(background, factor) : picture.BlendOver(background);
+        factor > 1 ? picture.BlendOverScaled(background, factor, area) : picture.BlendOver(background);
     const BITMAPINFOHEADER* bits = Header(blended);
     if (!bits)
         return;
@@ -160,13 +162,15 @@ bool Blend(platform::DeviceContext& dc, const CScreen& rendering, POINT corner, 
     CScreen under;
     const CScreen* picture = &rendering;
     CScreen cut;
+    POINT phase{0, 0};
     if (factor > 1) {
-        visible.left -= visible.left % factor;
-        visible.top -= visible.top % factor;
-        visible.right += factor - visible.right % factor;
-        visible.bottom += factor - visible.bottom % factor;
-        cut.Crop(visible.left / factor, visible.top / factor, (visible.right - visible.left) / factor,
-                 (visible.bottom - visible.top) / factor, &rendering);
+        // Only the reduced pixels under the visible rectangle are enlarged, the first ones cut by
+        // the phase: what is blended never exceeds the device, however far the box reaches.
+        phase = POINT{visible.left % factor, visible.top % factor};
+        const int firstColumn = visible.left / factor;
+        const int firstRow = visible.top / factor;
+        cut.Crop(firstColumn, firstRow, (visible.right - 1) / factor - firstColumn + 1,
+                 (visible.bottom - 1) / factor - firstRow + 1, &rendering);
         picture = &cut;
     } else if (visible.left != 0 || visible.top != 0 || visible.right != deviceWidth ||
                visible.bottom != deviceHeight) {
@@ -176,7 +180,7 @@ bool Blend(platform::DeviceContext& dc, const CScreen& rendering, POINT corner, 
     }
     if (overTarget && !under.CaptureDC(dc, visible))
         return true;
-    Put(dc, *picture, visible, overTarget ? under.GetImageDib() : nullptr, factor);
+    Put(dc, *picture, visible, overTarget ? under.GetImageDib() : nullptr, factor, phase);
     return true;
 }
 
@@ -209,6 +213,14 @@ RenderSize ReduceRenderSize(int width, int height, bool printing)
     while (pixels() * 4 > kRenderBytes) {
         size.width /= 2;
         size.height /= 2;
+        size.factor *= 2;
+    }
+    // No band's bitmap can be longer than this, or a long thin part would not be drawn at all; its
+    // short side keeps one pixel.
+    while (size.width > 0 && size.height > 0 &&
+           (size.width > platform::Bitmap::kMaxSide || size.height > platform::Bitmap::kMaxSide)) {
+        size.width = std::max(1, size.width / 2);
+        size.height = std::max(1, size.height / 2);
         size.factor *= 2;
     }
     return size;

@@ -11,8 +11,8 @@ namespace platform {
 class DeviceContext;
 }
 
-// Renderings on screen are cut to this many pixels, any rendering to this many bytes of 32-bit pixels,
-// by halving both sides.
+// Renderings on screen are cut to this many pixels, any rendering to this many bytes of 32-bit pixels
+// and to sides a bitmap can have, by halving both sides.
 inline constexpr long long kScreenRenderPixels = 1228800;
 inline constexpr long long kRenderBytes = 33554432;
 // Renderings larger than this many pixels show the wait cursor.

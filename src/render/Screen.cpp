@@ -716,6 +716,7 @@ std::unique_ptr<CMemory> CScreen::BlendOver(const BITMAPINFOHEADER* background,
 }
 
 std::unique_ptr<CMemory> CScreen::BlendOverScaled(const BITMAPINFOHEADER* background, int factor,
+                                                  const ScaledBlendArea& area,
                                                   const BITMAPINFOHEADER* picture,
                                                   const BITMAPINFOHEADER* mask) const
 {
@@ -723,12 +724,21 @@ std::unique_ptr<CMemory> CScreen::BlendOverScaled(const BITMAPINFOHEADER* backgr
     const Packed pic = As24(Read(PictureOr(picture)), converted);
     const Packed alpha = Read(MaskOr(mask));
     const Packed back = Read(background);
+    const POINT phase = area.phase;
     if (factor < 1 || !pic || !alpha || alpha.bits != 8 || !alpha.SameSize(pic) ||
-        (background && (!back || back.bits != 24)))
+        (background && (!back || back.bits != 24)) || phase.x < 0 || phase.y < 0 || phase.x >= factor ||
+        phase.y >= factor || area.size.cx < 0 || area.size.cy < 0)
         return nullptr;
-    const std::int64_t width = back ? back.width : static_cast<std::int64_t>(pic.width) * factor;
-    const std::int64_t height = back ? back.height : static_cast<std::int64_t>(pic.height) * factor;
-    if (width > INT_MAX || height > INT_MAX)
+    auto side = [&](int backSide, LONG wanted, int picSide, LONG skip) -> std::int64_t {
+        if (back)
+            return backSide;
+        if (wanted > 0)
+            return wanted;
+        return static_cast<std::int64_t>(picSide) * factor - skip;
+    };
+    const std::int64_t width = side(back.width, area.size.cx, pic.width, phase.x);
+    const std::int64_t height = side(back.height, area.size.cy, pic.height, phase.y);
+    if (width > INT_MAX || height > INT_MAX || width < 1 || height < 1)
         return nullptr;
     auto block = NewDib(static_cast<int>(width), static_cast<int>(height), 24);
     const Packed out = Read(block.get());
@@ -737,16 +747,17 @@ std::unique_ptr<CMemory> CScreen::BlendOverScaled(const BITMAPINFOHEADER* backgr
     for (int row = 0; row < out.height; ++row) {
         unsigned char* o = out.TopRow(row);
         const unsigned char* g = back ? back.TopRow(row) : nullptr;
-        const int i = row / factor;
+        const std::int64_t i = (static_cast<std::int64_t>(row) + phase.y) / factor;
         int x = 0;
         if (i < pic.height) {
-            const unsigned char* s = pic.TopRow(i);
-            const unsigned char* a = alpha.TopRow(i);
+            const unsigned char* s = pic.TopRow(static_cast<int>(i));
+            const unsigned char* a = alpha.TopRow(static_cast<int>(i));
             for (int j = 0; j < pic.width && x < out.width; ++j) {
                 const unsigned level = a[j];
                 const unsigned char* sp = s + 3 * static_cast<std::size_t>(j);
+                // The first block is cut by the phase.
                 const int end = static_cast<int>(
-                    std::min<std::int64_t>(static_cast<std::int64_t>(x) + factor, out.width));
+                    std::min<std::int64_t>((static_cast<std::int64_t>(j) + 1) * factor - phase.x, out.width));
                 for (; x < end; ++x) {
                     for (int c = 0; c < 3; ++c) {
                         const unsigned under = g ? g[3 * x + c] : 255u;

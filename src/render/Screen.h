@@ -12,6 +12,14 @@ class Bitmap;
 class DeviceContext;
 } // namespace platform
 
+// Which part of the enlargement a scaled blend makes: the result starts phase pixels into the first
+// block (each below the factor) and, without a background, has size (0: to the enlargement's end).
+struct ScaledBlendArea
+{
+    POINT phase{0, 0};
+    SIZE size{0, 0};
+};
+
 // The compositing buffer of the rendering core: one 24-bit picture and, optionally, one 8-bit mask
 // (0 transparent, 255 opaque), each a packed bottom-up DIB (40-byte header, colour table, rows padded
 // to 4 bytes) in its own CMemory block. Transparency and soft edges come from rendering a part twice,
@@ -115,8 +123,9 @@ public:
                                        const BITMAPINFOHEADER* picture = nullptr,
                                        const BITMAPINFOHEADER* mask = nullptr) const;
     // The same with every picture pixel made a factor x factor block; the result has the background's
-    // size, or factor x the picture's without a background.
+    // size, else area's, else factor x the picture's less the phase.
     std::unique_ptr<CMemory> BlendOverScaled(const BITMAPINFOHEADER* background, int factor,
+                                             const ScaledBlendArea& area = {},
                                              const BITMAPINFOHEADER* picture = nullptr,
                                              const BITMAPINFOHEADER* mask = nullptr) const;
 

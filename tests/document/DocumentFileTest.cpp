@@ -2,10 +2,12 @@
 #include "document/FontReplacement.h"
 #include "document/PondrelDoc.h"
 #include "document/PondrelDocTestSupport.h"
+#include "forms/PaperDefinitions.h"
 #include "image/DibTestSupport.h"
 #include "parts/KxBackGround.h"
 #include "platform/archive/Archive.h"
 #include "platform/files/Files.h"
+#include "platform/framework/UserException.h"
 #include "render/LoadVersion.h"
 #include "text/FontList.h"
 #include "text/PondrelTextParts.h"
@@ -119,6 +121,23 @@ public:
         CKxRectParts::Serialize(ar);
     }
     std::unique_ptr<CKxParts> Clone(bool) const override { return std::make_unique<UnwritablePart>(*this); }
+};
+
+// A part whose drawing cannot make its off-screen bitmap, as a huge transparent part on a small
+// device cannot.
+class UndrawablePart : public CKxRectParts
+{
+public:
+    UndrawablePart()
+    {
+        AddPoint(0, 0);
+        AddPoint(10, 10);
+    }
+    void Draw(platform::DeviceContext&, CKxEventDefine*) override
+    {
+        throw platform::UserException("off-screen bitmap cannot be made");
+    }
+    std::unique_ptr<CKxParts> Clone(bool) const override { return std::make_unique<UndrawablePart>(*this); }
 };
 
 // A Free form of count labels, each the given size, side by side.
@@ -668,3 +687,79 @@ TEST_F(DocumentFileTest, ATextPartInAFaceNoLongerInstalledReopensInTheFallbackFa
 }
 
 } // namespace
+
+namespace {
+
+bool SaveFailedWithTheMessage(const std::vector<std::string>& messages)
+{
+    return messages.size() == 1u && messages[0].find("保存できませんでした") != std::string::npos &&
+           messages[0].find("元のファイルはそのまま残っています") != std::string::npos;
+}
+
+} // namespace
+
+TEST_F(DocumentFileTest, APreviewThatCannotBeDrawnFailsTheSaveWithTheMessage)
+{
+    Build({{PlainForm(), {1}, "a"}});
+    const std::string path = Path("kept.pv2");
+    ASSERT_TRUE(doc.DoSave(path));
+    const QByteArray old = ReadFile(path);
+
+    doc.GetPage(0)->AddPart(new UndrawablePart);
+    app.messages.clear();
+    EXPECT_FALSE(doc.DoSave(path));
+    EXPECT_TRUE(SaveFailedWithTheMessage(app.messages));
+    EXPECT_EQ(ReadFile(path), old);
+    EXPECT_EQ(doc.GetPage(0)->GetParts().size(), 2u);
+}
+
+TEST_F(DocumentFileTest, ASheetWithoutPagesFailsTheSaveInsteadOfWritingAFileThatCannotOpen)
+{
+    Build({{PlainForm(), {1}, "a"}, {FreeForm(1), {1}, "b"}});
+    const std::string path = Path("kept.pv2");
+    ASSERT_TRUE(doc.DoSave(path));
+    const QByteArray old = ReadFile(path);
+
+    // A Fixed block with columns but no rows places no label, and with a page per label no page.
+    CChildDoc* sheet = app.sheets.GetSheet(1);
+    sheet->m_nOneDesignPerBlock = 0;
+    CFormData form = PlainForm();
+    form.m_nLayoutKind = FORMLAYOUT_FIXED;
+    form.m_fixed.push_back(doctest::Block({100.0}, {}, 400.0, 250.0));
+    sheet->m_formData.Copy(form);
+    sheet->RebuildPages(false);
+    ASSERT_EQ(sheet->GetPageCount(), 0);
+    app.messages.clear();
+    EXPECT_FALSE(doc.DoSave(path));
+    EXPECT_TRUE(SaveFailedWithTheMessage(app.messages));
+    EXPECT_EQ(ReadFile(path), old);
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+}
+
+TEST_F(DocumentFileTest, ADocumentOnEveryShippedFormSavesAndReopens)
+{
+    const std::string fixtures = PV2_FIXTURES_DIR;
+    const std::string data = fixtures.substr(0, fixtures.rfind('/')) + "/../data/";
+    PaperList forms;
+    for (const char* name : {kStandardPaperFile, kDefaultUserPaperFile})
+        ASSERT_TRUE(LoadPaperDefinitions(data + name, false, forms)) << name;
+    ASSERT_FALSE(forms.empty());
+    const std::string path = Path("form.pv2");
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form->m_strProductName);
+        app.sheets.Clear();
+        NewDocumentPaper paper{CFormData(), 1, 1};
+        paper.form.Copy(*form);
+        app.newDocumentPaper = &paper;
+        ASSERT_TRUE(doc.OnNewDocument());
+        app.newDocumentPaper = nullptr;
+        ASSERT_GE(doc.GetPageCount(), 1);
+        doc.GetPage(0)->AddPart(Rect(0, 0, 50, 40));
+        ASSERT_TRUE(doc.DoSave(path));
+        const int pages = doc.GetPageCount();
+        ASSERT_TRUE(doc.OnOpenDocument(path));
+        EXPECT_EQ(doc.GetPageCount(), pages);
+        EXPECT_EQ(doc.GetPage(0)->GetParts().size(), 1u);
+    }
+    EXPECT_TRUE(app.messages.empty());
+}

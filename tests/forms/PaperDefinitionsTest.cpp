@@ -129,6 +129,15 @@ TEST_F(PaperDefinitionsTest, CompletenessRulesDecideWhichRecordsAreTaken)
          true},
         {"Fixed record", fixed, true},
         {"Fixed record without a Fixed line", FixedRecord({}), false},
+        // A block of no labels would give a sheet of no pages, which no document file can hold.
+        {"Fixed block without position lines", FixedRecord({"Fixed = 1,50,30,0"}), false},
+        {"Fixed block with columns but no rows", FixedRecord({"Fixed = 1,50,30,0", "FixedHorzPos = 10"}),
+         false},
+        {"second Fixed block without positions", With(fixed, {"Fixed = 4,50,30,0", "FixedDeco = 1,0,0,5,5"}),
+         false},
+        {"Fixed width beyond any paper",
+         FixedRecord({"Fixed = 1,1e12,30,0", "FixedHorzPos = 10", "FixedVertPos = 20"}), false},
+        {"sheet size beyond any paper", With(Without(kPlain, "SheetSize"), {"SheetSize = 210,1e300"}), false},
         {"Fixed record without a usable size", With(Without(fixed, "SheetSize"), {"SheetSize = 210,-1"}),
          false},
         {"Fixed line with three fields", FixedRecord({"Fixed = 1,50,30"}), false},
@@ -330,7 +339,6 @@ TEST_F(PaperDefinitionsTest, UserSheetsSurviveWriteAndReadByteForByte)
         d.y2 = 2.125;
         r.decos.push_back(d);
     }
-    fixed->m_fixed[1].horzPos.clear(); // a block without columns is written without its column line
     papers.push_back(std::move(fixed));
     auto free = std::make_unique<CFormData>(UserSheet("自由"));
     free->m_nLayoutKind = FORMLAYOUT_FREE;
@@ -507,3 +515,76 @@ TEST(PaperDefinitionsDamageTest, TruncatedAndDamagedLinesNeverBreakTheReader)
 }
 
 } // namespace
+
+TEST_F(PaperDefinitionsTest, ALaterSheetTypeLineKeepsTheLayoutKindOfACompleteRecord)
+{
+    // A second SheetType after the layout lines: the record stays Fixed, so it is written with its
+    // layout lines and reads back instead of dropping out of the user's sheets.
+    const Lines record =
+        With(FixedRecord({"Fixed = 1,50,30,0", "FixedHorzPos = 10, 70", "FixedVertPos = 20"}),
+             {"SheetType = 0,7,2,0"});
+    PaperList papers = LoadRecords({record});
+    ASSERT_EQ(papers.size(), 1u);
+    EXPECT_TRUE(papers[0]->IsFixed());
+    EXPECT_EQ(papers[0]->GetLabelCount(), 2);
+    papers[0]->m_strGroupName = kUserSheetGroup;
+    const std::string path = Path("user.sft");
+    ASSERT_TRUE(SavePaperDefinitions(path, papers));
+    PaperList loaded;
+    ASSERT_TRUE(LoadPaperDefinitions(path, true, loaded));
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(Store(*loaded[0]), Store(*papers[0]));
+}
+
+TEST_F(PaperDefinitionsTest, EveryShapeOfRecordLoadsWritesBackAndLoadsTheSame)
+{
+    const Lines fixed = FixedRecord({"Fixed = 7,86.4,42.3,0.29,{3.5}", "FixedHorzPos = 18.6, 105",
+                                     "FixedVertPos = 21.6,63.9", "FixedDeco = 4,1,0,0,2.125",
+                                     "Fixed = 1,50,30,0", "FixedHorzPos = 10", "FixedVertPos = 150,200"});
+    const Lines free = With(Without(FixedRecord({}), "SheetType"),
+                            {"SheetType = 0,2,2,0", "Free = 1,50,30,1.5,{2}", "FreePos = 10,20",
+                             "FreeDeco = 2,0,0,5,5", "Free = 0,25,40,0", "FreePos = 60,20"});
+    const std::vector<Lines> records = {
+        kPlain,
+        With(kPlain, {"SheetDeco = 1,0,0,10,10", "SheetUse = 宛名", "PrintOffset = 1.25,0.5", "Banner = 1"}),
+        fixed,
+        With(fixed, {"SheetType = 0,2,2,0"}), // a later SheetType keeps the kind
+        free,
+        With(Without(kPlain, "SheetType"), {"SheetType = 2,7,2,0", "SheetDeco = 3,1,2,3,4"}), // unknown kind
+        FixedRecord({"Fixed = 1,50,30,0"}),                          // no labels: refused
+        With(Without(kPlain, "SheetType"), {"SheetType = 0,1,2,0"}), // Fixed without a block: refused
+    };
+    PaperList papers = LoadRecords(records);
+    ASSERT_EQ(papers.size(), 6u);
+    for (auto& form : papers)
+        form->m_strGroupName = kUserSheetGroup;
+    const std::string path = Path("every.sft");
+    ASSERT_TRUE(SavePaperDefinitions(path, papers));
+    PaperList loaded;
+    ASSERT_TRUE(LoadPaperDefinitions(path, true, loaded));
+    ASSERT_EQ(loaded.size(), papers.size());
+    for (std::size_t i = 0; i < loaded.size(); ++i) {
+        EXPECT_EQ(Store(*loaded[i]), Store(*papers[i])) << "record " << i;
+        EXPECT_GE(loaded[i]->GetLabelCount(), 1) << "record " << i;
+    }
+}
+
+TEST_F(PaperDefinitionsTest, ALoneCarriageReturnInAValueReadsBackAsItWasRead)
+{
+    // The reader keeps a lone CR inside a line; written as a blank it would be dropped at the start
+    // of the value and the user sheet would change with every save.
+    PaperList papers =
+        LoadRecords({With(Without(kPlain, "SheetSurfaces"), {"SheetSurfaces = \rq1", "SheetUse = a\rb\r"})});
+    ASSERT_EQ(papers.size(), 1u);
+    EXPECT_EQ(papers[0]->m_strSheetSurfaces, "\rq1");
+    papers[0]->m_strGroupName = kUserSheetGroup;
+    papers[0]->m_strProductName = "line\nfeed";
+    const std::string path = Path("cr.sft");
+    ASSERT_TRUE(SavePaperDefinitions(path, papers));
+    PaperList loaded;
+    ASSERT_TRUE(LoadPaperDefinitions(path, true, loaded));
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(loaded[0]->m_strSheetSurfaces, "\rq1");
+    EXPECT_EQ(loaded[0]->m_strSheetUse, "a\rb\r");
+    EXPECT_EQ(loaded[0]->m_strProductName, "line feed"); // a line feed cannot stay inside its line
+}

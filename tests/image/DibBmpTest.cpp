@@ -455,6 +455,13 @@ TEST_F(DibBmp, AbsurdSizesAndOffsetsFailWithoutAllocating)
         {"offset near the end", [](BmpSpec& s) { s.offset = 14 + 40 + 1024 + 3; }, IMAGE_READ_ERROR},
         {"huge run-length image",
          [](BmpSpec& s) { s.compression = BI_RLE8, s.width = 100000, s.height = 100000; }, IMAGE_NO_MEMORY},
+        // Two bytes give at most a run of 255 pixels: 975 bytes cannot fill 8,257,537 x 5.
+        {"run-length pixels beyond what the bytes can give",
+         [](BmpSpec& s) {
+             s.compression = BI_RLE4, s.bits = 4, s.colors = Greys(16), s.width = 8257537, s.height = 5;
+             s.pixels.resize(975);
+         },
+         IMAGE_READ_ERROR},
         {"absurd colour count", [](BmpSpec& s) { s.clrUsed = 0xFFFFFFFF; }, IMAGE_OK},
     };
     for (const Case& c : cases) {

@@ -121,7 +121,9 @@ TEST(RenderCacheSize, ScreenRenderingsShrinkToTheirPixelLimitAndAnyToTheByteLimi
         {2000, 1000, true, {2000, 1000, 1}},
         {4096, 2048, true, {4096, 2048, 1}}, // exactly 32 MiB of 32-bit pixels
         {4000, 3000, true, {2000, 1500, 2}},
-        {9, 300000, false, {4, 150000, 2}},
+        // No side beyond what a bitmap can have; the short side keeps a pixel.
+        {9, 300000, false, {1, 18750, 16}},
+        {100000, 5, true, {25000, 1, 4}},
     };
     for (const Case& c : cases) {
         const RenderSize size = ReduceRenderSize(c.width, c.height, c.printing);
@@ -317,3 +319,29 @@ TEST_F(RenderCacheTest, SoftEdgesFadeTheRimButNotTheMiddle)
 }
 
 } // namespace
+
+TEST_F(RenderCacheTest, APartFarLargerThanTheTargetBlendsOnlyWhatTheTargetShows)
+{
+    // 5e8 device pixels a side: the rendering is reduced by 2^19, and a blend rounded out to whole
+    // blocks would need hundreds of gigabytes. Only the target's 96 x 72 pixels are blended.
+    BoxPart part(-2.5e7, -2.5e7, 2.5e7, 2.5e7);
+    part.SetTransparency(50);
+    Target target(96, 72, 48, 36);
+    target.Zoom(10);
+    part.Draw(target.dc, nullptr);
+    EXPECT_EQ(part.draws, 2);
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{95, 71}, std::pair{48, 36}, std::pair{95, 0}})
+        EXPECT_TRUE(Close(target.At(x, y), 255, 127, 127))
+            << x << "," << y << " " << std::hex << target.At(x, y);
+}
+
+TEST_F(RenderCacheTest, ALongThinTransparentPartIsDrawnThoughNoBitmapIsThatLong)
+{
+    // 40010 x 12 pixels with the margin: within the pixel limit, but longer than a bitmap can be.
+    BoxPart part(0, 0, 40000, 2);
+    part.SetTransparency(50);
+    Target target(400, 20, 5, 5);
+    ASSERT_NO_THROW(part.Draw(target.dc, nullptr));
+    EXPECT_TRUE(Close(target.At(100, 6), 255, 127, 127)) << std::hex << target.At(100, 6);
+    EXPECT_EQ(part.CachedSize().cx, 20005);
+}

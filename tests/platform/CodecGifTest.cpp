@@ -72,6 +72,10 @@ TEST(CodecGif, RefusesDamagedData)
     const std::size_t desc = 13 + 768 + 8;
     ASSERT_EQ(huge[desc], ',');
     huge[desc + 5] = huge[desc + 6] = huge[desc + 7] = huge[desc + 8] = '\xFF';
+    // 6000 x 6000 from about a kilobyte: LZW cannot give that many pixels.
+    std::string declared = bytes;
+    declared[desc + 5] = declared[desc + 7] = '\x70';
+    declared[desc + 6] = declared[desc + 8] = '\x17';
     struct Case
     {
         const char* name;
@@ -84,6 +88,7 @@ TEST(CodecGif, RefusesDamagedData)
         {"cut in the picture", bytes.substr(0, bytes.size() - 30), platform::CODEC_READ_ERROR},
         {"screen without picture", bytes.substr(0, 13 + 768) + ";", platform::CODEC_BAD_DATA},
         {"65535 x 65535 picture", huge, platform::CODEC_BAD_DATA},
+        {"more pixels than its bytes can hold", declared, platform::CODEC_BAD_DATA},
         {"index beyond the colour table", ReadAll(badIndexPath), platform::CODEC_BAD_DATA},
     };
     for (const Case& c : cases) {

@@ -138,8 +138,15 @@ TEST(CodecJpeg, RefusesDamagedDataAndBadBlocks)
         std::string data;
         int expect;
     };
+    // The frame header made to say 10000 x 10000: a few hundred bytes cannot hold that.
+    std::string declared = bytes;
+    const std::size_t frame = declared.find("\xFF\xC0");
+    ASSERT_NE(frame, std::string::npos);
+    declared[frame + 5] = declared[frame + 7] = '\x27';
+    declared[frame + 6] = declared[frame + 8] = '\x10';
     const std::vector<Case> cases = {
         {"png bytes", "\x89PNG\r\n\x1a\n", platform::CODEC_WRONG_KIND},
+        {"more pixels than its bytes can hold", declared, platform::CODEC_BAD_DATA},
         {"marker only", "\xFF\xD8", platform::CODEC_READ_ERROR},
         {"header only", bytes.substr(0, 200), platform::CODEC_READ_ERROR},
         {"cut in the scan", bytes.substr(0, bytes.size() - 40), platform::CODEC_READ_ERROR},

@@ -283,6 +283,9 @@ TEST(CodecPng, RefusesDamagedAndForeignData)
         {"half", goodBytes.substr(0, goodBytes.size() / 2), platform::CODEC_READ_ERROR},
         {"no end chunk", goodBytes.substr(0, goodBytes.size() - 12), platform::CODEC_READ_ERROR},
         {"over 100 megapixels", PngWithHeaderSize(folder, 20000, 20000), platform::CODEC_BAD_DATA},
+        // Deflate gives at most 1032 bytes a byte: a few hundred bytes cannot hold 100 megapixels.
+        {"more pixels than its bytes can hold", PngWithHeaderSize(folder, 10000, 10000),
+         platform::CODEC_BAD_DATA},
         {"zero width", PngWithHeaderSize(folder, 0, 5), platform::CODEC_BAD_DATA},
         {"palette index beyond the palette", ReadAll(badIndexPath), platform::CODEC_BAD_DATA},
     };

@@ -78,6 +78,23 @@ TEST(GeometryRounding, DRectToRectTruncatesEachCoordinate)
     EXPECT_EQ(DRectToRect(DRect{kNaN, -1e20, 1e20, 3.0}), CRect(0, INT_MIN, INT_MAX, 3));
 }
 
+TEST(GeometryRounding, DeviceIntegersStayWhereTwoOfThemStillAddUp)
+{
+    struct Case
+    {
+        double v;
+        int expected;
+    };
+    const Case cases[] = {{1.9, 1},          {-1.9, -1},          {1e243, 100000000}, {-1e243, -100000000},
+                          {kInf, 100000000}, {-kInf, -100000000}, {kNaN, 0},          {99999999.9, 99999999}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ToDeviceInt(c.v), c.expected) << c.v;
+    const CRect r = ToDeviceRect(DRect{-1.2e243, kNaN, 5.6e243, 7.5});
+    EXPECT_EQ(r, CRect(-100000000, 0, 100000000, 7));
+    EXPECT_GT(std::int64_t{r.right} - r.left, 0);
+    EXPECT_LT(std::int64_t{r.right} - r.left, std::int64_t{INT_MAX});
+}
+
 TEST(GeometryRounding, RoundDPointByMode)
 {
     struct Case

@@ -135,3 +135,29 @@ TEST(ScreenBlend, BlendOverScaledMakesBlocksClippedToANarrowerBackground)
     EXPECT_EQ(GetRgb(w, 5, 5), Grey(255));
     EXPECT_EQ(GetRgb(w, 0, 0), Grey(147)); // (40 x 128 + 255 x 128) >> 8
 }
+
+TEST(ScreenBlend, BlendOverScaledStartsInsideTheFirstBlockAndStopsAtTheAskedSize)
+{
+    // Picture 2 x 2 at factor 3, starting one column and two rows into the first block: output column
+    // 0..1 comes from picture column 0, 2..3 from column 1; row 0 from picture row 0, rows 1..2 from row 1.
+    CScreen screen;
+    ASSERT_TRUE(screen.Create(2, 2, true));
+    const int values[2][2] = {{40, 80}, {120, 160}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) {
+            SetRgb(screen.GetImageDib(), x, y, values[y][x], values[y][x], values[y][x]);
+            *At(screen.GetMaskDib(), x, y) = 255;
+        }
+    auto out = screen.BlendOverScaled(nullptr, 3, ScaledBlendArea{POINT{1, 2}, SIZE{4, 3}});
+    ASSERT_NE(out, nullptr);
+    const BITMAPINFOHEADER* h = Header(*out);
+    ASSERT_EQ(h->biWidth, 4);
+    ASSERT_EQ(h->biHeight, 3);
+    const int expected[3][4] = {{40, 40, 80, 80}, {120, 120, 160, 160}, {120, 120, 160, 160}};
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(GetRgb(h, x, y), Grey(expected[y][x])) << x << "," << y; // opaque over white: the value
+
+    // A phase of a whole block or more is no phase.
+    EXPECT_EQ(screen.BlendOverScaled(nullptr, 3, ScaledBlendArea{POINT{3, 0}, SIZE{4, 3}}), nullptr);
+}

@@ -6,6 +6,7 @@
 #include <QtEndian>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -31,7 +32,6 @@ constexpr std::uint16_t kCountEscape = 0xFFFF;
 {
     throw ArchiveException(cause, what);
 }
-
 
 QByteArray readWholeFile(const QString& path)
 {
@@ -193,11 +193,20 @@ std::int32_t Archive::ReadInt()
     return static_cast<std::int32_t>(ReadDword());
 }
 
+void RequireFinite(std::initializer_list<double> values)
+{
+    for (double v : values) {
+        if (!std::isfinite(v))
+            throw ArchiveException(ArchiveException::Cause::BadFormat, "a stored number is not finite");
+    }
+}
+
 double Archive::ReadDouble()
 {
     const std::uint64_t bits = loadLittle<std::uint64_t>(take(8));
     double v;
     std::memcpy(&v, &bits, sizeof v);
+    RequireFinite({v});
     return v;
 }
 
@@ -206,6 +215,7 @@ float Archive::ReadFloat()
     const std::uint32_t bits = ReadDword();
     float v;
     std::memcpy(&v, &bits, sizeof v);
+    RequireFinite({v});
     return v;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -36,6 +37,10 @@ public:
 private:
     Cause m_cause;
 };
+
+// Every double of a loaded record passes through this check: not-a-number or infinity cannot be
+// drawn or computed with, so it fails the load as a damaged record (BadFormat).
+void RequireFinite(std::initializer_list<double> values);
 
 class Archive
 {

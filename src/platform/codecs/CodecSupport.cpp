@@ -2,6 +2,8 @@
 
 #include "platform/files/Files.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 namespace platform {
@@ -11,6 +13,22 @@ int CheckCodecSize(std::int64_t width, std::int64_t height)
     if (width <= 0 || height <= 0 || width > kMaxCodecPixels || height > kMaxCodecPixels)
         return CODEC_BAD_DATA;
     return width * height <= kMaxCodecPixels ? CODEC_OK : CODEC_BAD_DATA;
+}
+
+int CheckStoredSize(std::uint64_t sampleBytes, std::uint64_t storedBytes, std::uint64_t ratio)
+{
+    // Both sides stay far below overflow: samples are limited by the pixel limit, stored bytes by memory.
+    return sampleBytes <= storedBytes * ratio ? CODEC_OK : CODEC_BAD_DATA;
+}
+
+std::uint64_t CodecFileSize(std::FILE* file)
+{
+    struct stat info
+    {
+    };
+    if (!file || fstat(fileno(file), &info) != 0 || info.st_size < 0)
+        return 0;
+    return static_cast<std::uint64_t>(info.st_size);
 }
 
 int ReadCodecFile(const std::string& path, std::string& bytes)

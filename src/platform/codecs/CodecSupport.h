@@ -29,6 +29,20 @@ inline constexpr std::int64_t kMaxCodecPixels = 100'000'000;
 // CODEC_OK when width and height are positive and their product within the limit, else CODEC_BAD_DATA.
 int CheckCodecSize(std::int64_t width, std::int64_t height);
 
+// The most bytes of samples one stored byte can give with each compression. A damaged header may
+// declare a picture far larger than its data could ever fill; comparing before allocating refuses it.
+inline constexpr std::uint64_t kStoredRatio = 1;
+inline constexpr std::uint64_t kPackBitsRatio = 64;    // two bytes repeat one byte 128 times
+inline constexpr std::uint64_t kDeflateRatio = 1032;   // zlib's own bound
+inline constexpr std::uint64_t kLzwRatio = 2048;       // 12-bit codes, each one byte longer than the last
+inline constexpr std::uint64_t kJpegRatio = 4096;      // a block of 64 samples in a few bits, with margin
+inline constexpr std::uint64_t kAnyCodingRatio = 8192; // fax codings: a blank row in a bit or two
+
+// CODEC_OK when storedBytes could give sampleBytes at ratio, else CODEC_BAD_DATA.
+int CheckStoredSize(std::uint64_t sampleBytes, std::uint64_t storedBytes, std::uint64_t ratio);
+// The size of an open file; 0 when it cannot be told.
+std::uint64_t CodecFileSize(std::FILE* file);
+
 // Reads a whole image file; CODEC_READ_ERROR when it cannot be opened or read.
 int ReadCodecFile(const std::string& path, std::string& bytes);
 

@@ -72,6 +72,11 @@ int ReadPicture(GifFileType* gif, GlobalBlock& out)
     const GifImageDesc& desc = gif->Image;
     if (CheckCodecSize(desc.Width, desc.Height) != CODEC_OK)
         return CODEC_BAD_DATA;
+    // One index byte per pixel comes out of the bytes the file has left.
+    const auto* src = static_cast<const GifSource*>(gif->UserData);
+    if (CheckStoredSize(static_cast<std::uint64_t>(desc.Width) * static_cast<std::uint64_t>(desc.Height),
+                        src->size - src->pos, kLzwRatio) != CODEC_OK)
+        return CODEC_BAD_DATA;
     const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
     if (!map || map->ColorCount <= 0 || map->ColorCount > 256 || !map->Colors)
         return CODEC_BAD_DATA;

@@ -100,6 +100,10 @@ int DecodeJpeg(JpegReadJob& job, std::FILE* file, const BYTE* data, std::size_t 
     jpeg_read_header(cinfo, TRUE);
     if (CheckCodecSize(cinfo->image_width, cinfo->image_height) != CODEC_OK)
         return CODEC_BAD_DATA;
+    const std::uint64_t samples = std::uint64_t{cinfo->image_width} * cinfo->image_height *
+                                  static_cast<std::uint64_t>(std::max(cinfo->num_components, 1));
+    if (CheckStoredSize(samples, file ? CodecFileSize(file) : size, kJpegRatio) != CODEC_OK)
+        return CODEC_BAD_DATA;
     WORD bitCount = 24;
     bool cmyk = false;
     switch (cinfo->jpeg_color_space) {

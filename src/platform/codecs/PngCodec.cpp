@@ -208,6 +208,14 @@ int DecodePng(PngJob& job)
     const png_uint_32 height = png_get_image_height(job.png, job.info);
     if (CheckCodecSize(width, height) != CODEC_OK)
         return CODEC_BAD_DATA;
+    // Each row is a filter byte and its samples, all deflated.
+    const std::uint64_t rowSamples =
+        (std::uint64_t{width} * png_get_bit_depth(job.png, job.info) * png_get_channels(job.png, job.info) +
+         7) /
+        8;
+    const std::uint64_t stored = job.file ? CodecFileSize(job.file) : job.size;
+    if (CheckStoredSize((rowSamples + 1) * height, stored, kDeflateRatio) != CODEC_OK)
+        return CODEC_BAD_DATA;
     const LONG w = static_cast<LONG>(width);
     const LONG h = static_cast<LONG>(height);
 

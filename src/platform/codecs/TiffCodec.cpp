@@ -53,6 +53,49 @@ struct TiffHandles
     }
 };
 
+std::uint64_t FileSize(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    const std::uint64_t size = CodecFileSize(file);
+    if (file)
+        std::fclose(file);
+    return size;
+}
+
+// The bytes of samples the picture's strips or tiles decode to.
+std::uint64_t SampleBytes(TIFF* tiff, uint32_t width, uint32_t height)
+{
+    uint16_t bits = 1;
+    uint16_t samples = 1;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    const std::uint64_t rowBits =
+        std::uint64_t{width} * std::max<uint16_t>(bits, 1) * std::max<uint16_t>(samples, 1);
+    return (rowBits + 7) / 8 * height;
+}
+
+std::uint64_t StoredRatio(TIFF* tiff)
+{
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    switch (compression) {
+    case COMPRESSION_NONE:
+        return kStoredRatio;
+    case COMPRESSION_PACKBITS:
+        return kPackBitsRatio;
+    case COMPRESSION_LZW:
+        return kLzwRatio;
+    case COMPRESSION_DEFLATE:
+    case COMPRESSION_ADOBE_DEFLATE:
+        return kDeflateRatio;
+    case COMPRESSION_JPEG:
+    case COMPRESSION_OJPEG:
+        return kJpegRatio;
+    default:
+        return kAnyCodingRatio;
+    }
+}
+
 void CopyRgbaRow(const uint32_t* from, LONG width, BYTE* to)
 {
     for (LONG x = 0; x < width; ++x, to += 3) {
@@ -86,7 +129,9 @@ int LoadTIFF(const std::string& path, HGLOBAL* dib)
         if (!TIFFGetField(h.tiff, TIFFTAG_IMAGEWIDTH, &width) ||
             !TIFFGetField(h.tiff, TIFFTAG_IMAGELENGTH, &height))
             return CODEC_BAD_DATA;
-        if (CheckCodecSize(width, height) != CODEC_OK)
+        if (CheckCodecSize(width, height) != CODEC_OK ||
+            CheckStoredSize(SampleBytes(h.tiff, width, height), FileSize(path), StoredRatio(h.tiff)) !=
+                CODEC_OK)
             return CODEC_BAD_DATA;
         char message[1024] = {};
         if (!TIFFRGBAImageOK(h.tiff, message) || !TIFFRGBAImageBegin(&h.image, h.tiff, 1, message))

@@ -18,7 +18,7 @@ bool Bitmap::CreateCompatibleBitmap(const DeviceContext*, int width, int height)
 
 bool Bitmap::CreateBitmap(int width, int height)
 {
-    if (width <= 0 || height <= 0 || width > 32767 || height > 32767 ||
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
         static_cast<long long>(width) * height > 256LL * 1024 * 1024)
         return false;
     QImage image(width, height, QImage::Format_RGB32);

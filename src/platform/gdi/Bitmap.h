@@ -19,6 +19,9 @@ public:
     // Takes the image as the bitmap's pixels; other formats are converted to RGB32.
     explicit Bitmap(QImage image);
 
+    // The longest side a bitmap can have.
+    static constexpr int kMaxSide = 32767;
+
     // A black bitmap of the reference's colour format; false for absurd sizes.
     bool CreateCompatibleBitmap(const DeviceContext* reference, int width, int height);
     bool CreateBitmap(int width, int height);

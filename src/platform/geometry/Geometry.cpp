@@ -57,6 +57,16 @@ bool DRect::Intersect(const DRect& a, const DRect& b)
     return r.right - r.left != 0 && r.bottom - r.top != 0;
 }
 
+int ToDeviceInt(double v)
+{
+    return std::isnan(v) ? 0 : ClampToInt(std::trunc(std::clamp(v, -kDeviceLimit, kDeviceLimit)));
+}
+
+CRect ToDeviceRect(const DRect& r)
+{
+    return CRect(ToDeviceInt(r.left), ToDeviceInt(r.top), ToDeviceInt(r.right), ToDeviceInt(r.bottom));
+}
+
 int RoundToInt(double v)
 {
     return ClampToInt(std::trunc(v < 0 ? v - 0.5 : v + 0.5));

@@ -74,6 +74,12 @@ int RoundToInt(double v);
 int TruncToInt(double v);
 // Each coordinate truncated toward zero, not rounded.
 CRect DRectToRect(const DRect& r);
+// Drawing: a logical coordinate or length handed to the device, truncated toward zero and held within
+// kDeviceLimit either side (ten kilometres of document), so that sums and differences of two still fit
+// an int; not-a-number gives 0. Every double that becomes a drawing integer goes through these.
+inline constexpr double kDeviceLimit = 1.0e8;
+int ToDeviceInt(double v);
+CRect ToDeviceRect(const DRect& r);
 // mode 0: each coordinate rounded to an integer; mode 2: to two decimals; any other mode: to one
 // decimal (through the decimal text, so the result is the double nearest to the printed value).
 DPoint* RoundDPoint(DPoint* out, DPoint p, int mode);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class CKxPartsContainer;
+class CPondrelDoc;
+
+namespace fuzz {
+
+// Sets the process up once: an offscreen Qt application and a profile in a scratch folder. The fuzz
+// targets get it through the LLVMFuzzerInitialize defined beside it.
+void Initialize();
+
+// A scratch folder of this process, made on first use.
+const std::string& ScratchFolder();
+// Writes bytes to name inside the scratch folder and answers the full path.
+std::string WriteScratchFile(const std::string& name, const std::uint8_t* data, std::size_t size);
+std::string WriteScratchFile(const std::string& name, const std::string& bytes);
+std::string ReadScratchFile(const std::string& path);
+
+// Draws the page of doc on a small target the size of a thumbnail: once with the whole page in it,
+// once zoomed in a hundredfold on the page's centre.
+void DrawPageOnThumbnail(CPondrelDoc& doc, CKxPartsContainer* page);
+
+// Ends the process with a message when a round trip lost something: a finding for libFuzzer.
+[[noreturn]] void Fail(const char* what);
+
+} // namespace fuzz

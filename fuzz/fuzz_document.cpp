@@ -1,0 +1,51 @@
+// A whole document: open, draw the first page, save, open what was saved and save again; both saves
+// must be the same bytes.
+#include "FuzzSupport.h"
+
+#include "document/PondrelDoc.h"
+#include "platform/archive/Archive.h"
+
+#include <QByteArray>
+
+#include <exception>
+
+namespace {
+
+bool Open(CPondrelDoc& doc, const QByteArray& bytes)
+{
+    try {
+        platform::Archive in(bytes);
+        doc.Serialize(in);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+QByteArray Save(CPondrelDoc& doc)
+{
+    platform::Archive out;
+    doc.Serialize(out);
+    return out.bytes();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    CPondrelDoc doc;
+    if (!Open(doc, QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size))))
+        return 0;
+    fuzz::DrawPageOnThumbnail(doc, doc.GetPage(0));
+    QByteArray first;
+    try {
+        first = Save(doc);
+    } catch (const std::exception&) {
+        return 0; // a save that fails reports it; nothing was written
+    }
+    if (!Open(doc, first))
+        fuzz::Fail("a saved document does not open");
+    if (Save(doc) != first)
+        fuzz::Fail("a reopened document saves differently");
+    return 0;
+}

@@ -1,0 +1,8 @@
+// The BMP decoder from a file.
+#include "FuzzImage.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    fuzz::LoadImageFile(".bmp", data, size);
+    return 0;
+}

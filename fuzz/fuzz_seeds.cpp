@@ -1,0 +1,304 @@
+// Writes the seed corpora of the fuzz targets into the folder given: one subfolder per target, each
+// file made by the program's own writers (documents, records, paper definitions) or by the image
+// libraries.
+#include "FuzzSupport.h"
+
+#include "document/AppServices.h"
+#include "document/ChildDoc.h"
+#include "document/PondrelDoc.h"
+#include "document/SheetStore.h"
+#include "image/DIB.h"
+#include "image/ImageLoad.h"
+#include "model/KxPartsContainer.h"
+#include "parts/KxBackGround.h"
+#include "parts/KxBezierParts.h"
+#include "parts/KxFigParts.h"
+#include "parts/KxLineParts.h"
+#include "parts/KxPolyParts.h"
+#include "platform/archive/Archive.h"
+
+#include <QBuffer>
+#include <QImage>
+
+#include <gif_lib.h>
+#include <tiffio.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string g_root;
+
+void Put(const std::string& target, const std::string& name, const std::string& bytes)
+{
+    const std::string folder = g_root + "/" + target;
+    std::filesystem::create_directories(folder);
+    std::ofstream out(folder + "/" + name, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string Bytes(const QByteArray& bytes)
+{
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+std::string FileBytes(const std::string& path)
+{
+    return fuzz::ReadScratchFile(path);
+}
+
+// A small picture with a gradient and a diagonal, so every decoder has rows that differ.
+QImage Picture(QImage::Format format)
+{
+    QImage image(13, 7, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgba(x * 19, y * 36, x == y ? 255 : 40, x < 3 ? 0 : 255));
+    }
+    return image.convertToFormat(format);
+}
+
+std::string Encoded(const QImage& image, const char* format, int quality = -1)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, quality);
+    return Bytes(bytes);
+}
+
+// An 8- or 4-bit run-length BMP of 8 x 4 pixels: runs, an absolute run, a delta and the end codes.
+std::string RleBmp(int bits)
+{
+    const std::vector<unsigned char> rows =
+        bits == 8 ? std::vector<unsigned char>{4, 1, 4, 2, 0, 0, 0, 4, 3, 1, 2, 3, 8,
+                                               3, 0, 0, 0, 2, 2, 1, 0, 0, 8, 1, 0, 1}
+                  : std::vector<unsigned char>{8, 0x12, 0, 0, 0, 4, 0x34, 0x56, 4,    0x77, 0,
+                                               0, 0,    2, 1, 1, 0, 0,    8,    0x11, 0,    1};
+    const int colours = 1 << bits;
+    const std::uint32_t offset = 14 + 40 + 4 * colours;
+    std::string out;
+    auto u16 = [&out](unsigned v) { out += static_cast<char>(v & 0xFF), out += static_cast<char>(v >> 8); };
+    auto u32 = [&](std::uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
+    out += "BM";
+    u32(offset + static_cast<std::uint32_t>(rows.size()));
+    u32(0);
+    u32(offset);
+    u32(40);
+    u32(8);
+    u32(4);
+    u16(1);
+    u16(static_cast<unsigned>(bits));
+    u32(bits == 8 ? 1 : 2);
+    u32(static_cast<std::uint32_t>(rows.size()));
+    u32(2835);
+    u32(2835);
+    u32(static_cast<std::uint32_t>(colours));
+    u32(0);
+    for (int i = 0; i < colours; ++i)
+        u32(static_cast<std::uint32_t>(i * 0x010305 & 0xFFFFFF));
+    out.append(rows.begin(), rows.end());
+    return out;
+}
+
+std::string Gif(bool transparent)
+{
+    const std::string path = fuzz::ScratchFolder() + "/seed.gif";
+    int error = 0;
+    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
+    if (!gif)
+        return {};
+    GifColorType colours[4] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {255, 255, 255}};
+    ColorMapObject* map = GifMakeMapObject(4, colours);
+    EGifSetGifVersion(gif, true);
+    EGifPutScreenDesc(gif, 6, 3, 2, 0, map);
+    if (transparent) {
+        GraphicsControlBlock gcb{DISPOSAL_UNSPECIFIED, false, 0, 2};
+        GifByteType extension[4];
+        const std::size_t n = EGifGCBToExtension(&gcb, extension);
+        EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(n), extension);
+    }
+    EGifPutImageDesc(gif, 0, 0, 6, 3, transparent, nullptr);
+    for (int y = 0; y < 3; ++y) {
+        GifPixelType row[6];
+        for (int x = 0; x < 6; ++x)
+            row[x] = static_cast<GifPixelType>((x + y) % 4);
+        EGifPutLine(gif, row, 6);
+    }
+    EGifCloseFile(gif, &error);
+    GifFreeMapObject(map);
+    return FileBytes(path);
+}
+
+std::string Tiff(int compression, int samples)
+{
+    const std::string path = fuzz::ScratchFolder() + "/seed.tif";
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    if (!tif)
+        return {};
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 9);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 5);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, samples);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, samples == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, compression);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 2);
+    std::vector<unsigned char> row(static_cast<std::size_t>(9 * samples));
+    for (unsigned y = 0; y < 5; ++y) {
+        for (std::size_t i = 0; i < row.size(); ++i)
+            row[i] = static_cast<unsigned char>(i * 23 + y * 50);
+        TIFFWriteScanline(tif, row.data(), y, 0);
+    }
+    TIFFClose(tif);
+    return FileBytes(path);
+}
+
+void ImageSeeds()
+{
+    Put("image_bmp", "rgb24.bmp", Encoded(Picture(QImage::Format_RGB888), "BMP"));
+    Put("image_bmp", "indexed8.bmp", Encoded(Picture(QImage::Format_Indexed8), "BMP"));
+    Put("image_bmp", "mono.bmp", Encoded(Picture(QImage::Format_Mono), "BMP"));
+    Put("image_bmp", "rle8.bmp", RleBmp(8));
+    Put("image_bmp", "rle4.bmp", RleBmp(4));
+    Put("image_png", "rgb.png", Encoded(Picture(QImage::Format_RGB888), "PNG"));
+    Put("image_png", "alpha.png", Encoded(Picture(QImage::Format_ARGB32), "PNG"));
+    Put("image_png", "indexed.png", Encoded(Picture(QImage::Format_Indexed8), "PNG"));
+    Put("image_png", "grey.png", Encoded(Picture(QImage::Format_Grayscale8), "PNG"));
+    Put("image_jpeg", "colour.jpg", Encoded(Picture(QImage::Format_RGB888), "JPG", 60));
+    Put("image_jpeg", "grey.jpg", Encoded(Picture(QImage::Format_Grayscale8), "JPG", 60));
+    Put("image_gif", "plain.gif", Gif(false));
+    Put("image_gif", "transparent.gif", Gif(true));
+    Put("image_tiff", "rgb.tif", Tiff(COMPRESSION_NONE, 3));
+    Put("image_tiff", "lzw.tif", Tiff(COMPRESSION_LZW, 3));
+    Put("image_tiff", "packbits-grey.tif", Tiff(COMPRESSION_PACKBITS, 1));
+}
+
+CFormData Form(int kind)
+{
+    // A card, so that the page previews in the seeds stay small.
+    CFormData form;
+    form.m_dSheetWidth = 900.0;
+    form.m_dSheetHeight = 600.0;
+    form.m_nLayoutKind = kind;
+    if (kind == FORMLAYOUT_FIXED) {
+        FORMDATA_FIXED block;
+        block.shape = 4;
+        block.width = 400.0;
+        block.height = 250.0;
+        block.horzPos = {20.0, 470.0};
+        block.vertPos = {20.0, 320.0};
+        form.m_fixed.push_back(block);
+    } else if (kind == FORMLAYOUT_FREE) {
+        FORMDATA_FREE label;
+        label.shape = 0;
+        label.x = 50.0;
+        label.y = 50.0;
+        label.width = 400.0;
+        label.height = 300.0;
+        form.m_free.push_back(label);
+    }
+    return form;
+}
+
+// A page with one part of each graphic class, a transparent one and a framed background.
+void FillPage(CKxPartsContainer& page)
+{
+    auto* line = new CKxLineParts;
+    line->AddPoint(-300, -200);
+    line->AddPoint(250, 180);
+    page.AddPart(line);
+    auto* ellipse = new CKxFigParts;
+    ellipse->SetShapeKind(KXFIG_ELLIPSE);
+    ellipse->AddPoint(-100, -100);
+    ellipse->AddPoint(200, 120);
+    ellipse->SetTransparency(50);
+    page.AddPart(ellipse);
+    auto* rect = new CKxFigParts;
+    rect->SetShapeKind(KXFIG_RECTANGLE);
+    rect->AddPoint(0, 0);
+    rect->AddPoint(80, 60);
+    rect->SetSoftness(20);
+    page.AddPart(rect);
+    auto* poly = new CKxPolyParts;
+    for (const DPoint& p : {DPoint{0, 0}, DPoint{100, 30}, DPoint{60, 90}})
+        poly->AddPoint(p.x, p.y);
+    page.AddPart(poly);
+    auto* background = new CKxBackGround;
+    background->AddPoint(-400, -300);
+    background->AddPoint(400, 300);
+    background->m_fill.kind = BGKIND_GRADIENT;
+    background->m_nFrameOn = 1;
+    background->m_frame.width = 20;
+    page.SetBackground(background);
+}
+
+QByteArray Store(auto& record)
+{
+    platform::Archive out;
+    record.Serialize(out);
+    return out.bytes();
+}
+
+void DocumentSeeds()
+{
+    for (int kind : {FORMLAYOUT_PLAIN, FORMLAYOUT_FIXED, FORMLAYOUT_FREE}) {
+        // A new document on the form, as the program makes one.
+        CPondrelDoc doc;
+        GetAppServices().GetSheetStore().Clear();
+        doc.m_formData.Copy(Form(kind));
+        doc.RebuildPages(true);
+        GetAppServices().InsertSheet(0, std::string());
+        GetAppServices().GetSheetStore().SetCurrentSheet(1);
+        FillPage(*doc.GetPage(0));
+        const std::string name = std::to_string(kind);
+        Put("document", "kind" + name + ".pv2", Bytes(Store(doc)));
+        Put("records", "page" + name, std::string(1, '\0') + Bytes(Store(*doc.GetPage(0))));
+        CChildDoc* sheet = GetAppServices().GetSheetStore().GetSheet(0);
+        if (sheet) {
+            sheet->SaveFromDocument();
+            Put("records", "sheet" + name, std::string(1, '\1') + Bytes(Store(*sheet)));
+        }
+    }
+    const std::string bmp =
+        fuzz::WriteScratchFile("seed.bmp", Encoded(Picture(QImage::Format_RGB888), "BMP"));
+    const std::string png =
+        fuzz::WriteScratchFile("seed.png", Encoded(Picture(QImage::Format_ARGB32), "PNG"));
+    for (const std::string& path : {bmp, png}) {
+        std::unique_ptr<CDIB> dib = LoadDibFromFile(path);
+        if (dib)
+            Put("cdib", std::filesystem::path(path).extension().string().substr(1), Bytes(Store(*dib)));
+    }
+}
+
+void TextSeeds(const std::string& dataFolder)
+{
+    for (const char* name : {"Novar2.SFT", "DEFAULT.SFT", "USER.SFT"})
+        Put("paper_definitions", name, FileBytes(dataFolder + "/" + name));
+    Put("media_definitions", "MEDIADATA.DAI",
+        ";=============================================;\r\n; media\r\n"
+        ";=============================================;\r\nID = 1.0\r\n\r\n"
+        "001 = 3,7,12\r\n002=4\r\n 105 = 15,16 , 17\r\n;comment\r\n999 = \"8\",9\r\nEND\r\n");
+    Put("text_buffer", "crlf.txt", "first line\r\nsecond\r\n\r\nlast without end");
+    Put("text_buffer", "mixed.txt", "lone\rcarriage\nunix\r\n\x82\xa0\x82\xa2\r\n\x1a tail");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: fuzz_seeds OUTPUT_FOLDER DATA_FOLDER\n");
+        return 2;
+    }
+    fuzz::Initialize();
+    g_root = argv[1];
+    ImageSeeds();
+    DocumentSeeds();
+    TextSeeds(argv[2]);
+    return 0;
+}
