@@ -112,6 +112,9 @@ bool CPondrelView::OnCommand(int id)
         return true;
     platform::Profile& profile = platform::AppProfile();
     switch (id) {
+    case kEditTextCommand:
+        StartTextEdit();
+        return true;
     case kUndoCommand:
         UndoRedo(false);
         return true;
@@ -178,6 +181,9 @@ bool CPondrelView::OnUpdateCommand(int id, bool* enabled, bool* checked)
     const bool page = m_pPage != nullptr;
     *checked = false;
     switch (id) {
+    case kEditTextCommand:
+        *enabled = CanStartTextEdit();
+        return true;
     case kUndoCommand:
         *enabled = CanUndoRedo(false);
         return true;
