@@ -248,7 +248,8 @@ void BM_Draw(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * 2000);
 }
-BENCHMARK(BM_Draw)->Args({0, 96})->Args({1, 96})->Args({0, 300})->Args({1, 300})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Draw)->Args({0, 96})->Args({1, 96})->Args({0, 300})->Args({1, 300})->Unit(
+    benchmark::kMillisecond);
 
 } // namespace
 

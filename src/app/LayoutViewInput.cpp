@@ -351,7 +351,7 @@ void LayoutViewInput::OnDoubleClick(QMouseEvent* event)
         // Editing a library text goes on from part to part with the rectangle tool armed.
         if (dynamic_cast<CKxTextParts*>(page->GetEditPart()) &&
             m_manager.GetToolKind() != CKxToolManager::kRect && m_view.IsContinueParts())
-            m_manager.BeginTool(CKxToolManager::kRect, page, new CKxTextParts);
+            m_manager.BeginTool(CKxToolManager::kRect, nullptr, new CKxTextParts);
         return;
     }
     // A text part double-clicked beside another selection is edited alone.

@@ -13,11 +13,11 @@
 #include "parts/KxBezierParts.h"
 #include "parts/KxFigParts.h"
 #include "parts/KxPolyParts.h"
-#include "text/KxTextParts.h"
 #include "platform/archive/ArchiveObject.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiConstants.h"
 #include "platform/profile/Profile.h"
+#include "text/KxTextParts.h"
 
 #include <algorithm>
 #include <cmath>

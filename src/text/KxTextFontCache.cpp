@@ -48,13 +48,17 @@ platform::Font KxTextFontCache::GetFont(const LOGFONT& logFont)
     return font;
 }
 
-KxTextFontCache::Entry& KxTextFontCache::EntryFor(const platform::DeviceContext& dc, const platform::Font& font)
+KxTextFontCache::Entry& KxTextFontCache::EntryFor(const platform::DeviceContext& dc,
+                                                  const platform::Font& font)
 {
     // The font's fields and everything that maps its size onto the device.
     const SIZE window = dc.GetWindowExt();
     const SIZE viewport = dc.GetViewportExt();
-    const int mapping[6] = {dc.GetMapMode(),       static_cast<int>(window.cx), static_cast<int>(window.cy),
-                            static_cast<int>(viewport.cx), static_cast<int>(viewport.cy),
+    const int mapping[6] = {dc.GetMapMode(),
+                            static_cast<int>(window.cx),
+                            static_cast<int>(window.cy),
+                            static_cast<int>(viewport.cx),
+                            static_cast<int>(viewport.cy),
                             dc.GetDeviceCaps(LOGPIXELSY)};
     std::string key = FontKey(font.LogFont());
     key.append(reinterpret_cast<const char*>(mapping), sizeof mapping);
@@ -83,7 +87,8 @@ bool KxTextFontCache::GetMetrics(platform::DeviceContext& dc, const platform::Fo
     return entry.metricsOk;
 }
 
-double KxTextFontCache::GetAdvance(platform::DeviceContext& dc, const platform::Font& font, UINT code, bool vertical)
+double KxTextFontCache::GetAdvance(platform::DeviceContext& dc, const platform::Font& font, UINT code,
+                                   bool vertical)
 {
     auto read = [&dc, code]() {
         static constexpr MAT2 kIdentity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};

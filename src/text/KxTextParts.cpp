@@ -599,8 +599,9 @@ bool CKxTextParts::SetAttribute(int kind, const void* data, const void*)
     for (int i = 0; i < b.styleCount; ++i) {
         char* face = b.styles[i].faceName;
         const std::string current(face, ::strnlen(face, sizeof b.styles[i].faceName));
-        const auto match = std::find_if(pairs.begin(), pairs.end(),
-                                        [&current](const FontReplacement& e) { return e.oldName == current; });
+        const auto match = std::find_if(pairs.begin(), pairs.end(), [&current](const FontReplacement& e) {
+            return e.oldName == current;
+        });
         if (match == pairs.end())
             continue;
         std::memset(face, 0, sizeof b.styles[i].faceName);
@@ -611,8 +612,8 @@ bool CKxTextParts::SetAttribute(int kind, const void* data, const void*)
     return true;
 }
 
-bool CKxTextParts::ApplyTextAttribute(platform::DeviceContext* dc, int kind, const void* value, const void* mask,
-                                      int* status)
+bool CKxTextParts::ApplyTextAttribute(platform::DeviceContext* dc, int kind, const void* value,
+                                      const void* mask, int* status)
 {
     if (status)
         *status = KXTEXT_STATUS_OK;

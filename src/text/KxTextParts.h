@@ -50,7 +50,8 @@ public:
     void Rotate(double degrees, const DPoint* centre) override;
     void MakeSquare() override;
     void Flip(CKxEventDefine* ctx, bool horizontal) override;
-    void AdjustHandleDrag(CKxEventDefine* ctx, UINT keyFlags, int* handle, DPoint* offset, DPoint start) override;
+    void AdjustHandleDrag(CKxEventDefine* ctx, UINT keyFlags, int* handle, DPoint* offset,
+                          DPoint start) override;
     bool BeginEdit(CKxPartsContainer* container, CKxEventDefine* ctx) override;
     void FocusEdit(CKxPartsContainer* container) override;
     CKxPartsContainer* EndEdit(CKxPartsContainer* container) override;
@@ -87,7 +88,8 @@ public:
 
     // Style changes to the whole text; TRUE when a value changed. With dc the text is measured and
     // laid out again when a change needs it.
-    bool ApplyStyleChanges(platform::DeviceContext* dc, const std::vector<KXTEXT_CHANGE>& changes, int* status);
+    bool ApplyStyleChanges(platform::DeviceContext* dc, const std::vector<KXTEXT_CHANGE>& changes,
+                           int* status);
     // Applies the list in order to one record; true when a value changed, *relayout set when a change
     // alters the measurements.
     bool ApplyChangesToStyle(const std::vector<KXTEXT_CHANGE>& changes, KXTEXT_STYLE* style,
@@ -121,7 +123,8 @@ public:
     void RelayoutAfterChange(platform::DeviceContext& dc);
     void ScaleText(platform::DeviceContext& dc, double sx, double sy);
     void ScaleFontSizes(platform::DeviceContext& dc, double factor);
-    int FindSizeForMetric(platform::DeviceContext& dc, const KXTEXT_STYLE& style, int target, bool width) const;
+    int FindSizeForMetric(platform::DeviceContext& dc, const KXTEXT_STYLE& style, int target,
+                          bool width) const;
 
     // The character sets of the line-breaking rules, for whole CP932 characters.
     static bool IsLineStartForbidden(UINT code);
@@ -177,15 +180,15 @@ private:
 
     // Drawing pieces.
     void DrawRotatedText(platform::DeviceContext& dc, DPoint centre, double angle, WORD flip);
-    void DrawGlyphPass(platform::DeviceContext& dc, bool fillAllowed, bool shadowPass, DPoint centre, double angle,
-                       WORD flip);
+    void DrawGlyphPass(platform::DeviceContext& dc, bool fillAllowed, bool shadowPass, DPoint centre,
+                       double angle, WORD flip);
     void FillGlyphsWithGradation(platform::DeviceContext& dc, DPoint centre, double angle, WORD flip);
-    void DrawGlyphOutline(platform::DeviceContext& dc, UINT code, DPoint position, DPoint centre, double angle,
-                          WORD flip, const KXTEXT_STYLE& style);
+    void DrawGlyphOutline(platform::DeviceContext& dc, UINT code, DPoint position, DPoint centre,
+                          double angle, WORD flip, const KXTEXT_STYLE& style);
     void DrawUnderlines(platform::DeviceContext& dc, int line, double underline, DPoint centre, double angle,
                         WORD flip);
-    void FillUnderlineRun(platform::DeviceContext& dc, DRect band, COLORREF color, DPoint centre, double angle,
-                          WORD flip);
+    void FillUnderlineRun(platform::DeviceContext& dc, DRect band, COLORREF color, DPoint centre,
+                          double angle, WORD flip);
     DPoint AlignGlyphInLine(DPoint position, double lineThickness, const KXTEXT_STYLE& style,
                             const TEXTMETRIC& metrics, bool path) const;
     bool SwitchPassStyle(platform::DeviceContext& dc, DrawPass& pass, const KXTEXT_STYLE& style);

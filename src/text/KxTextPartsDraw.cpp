@@ -247,8 +247,8 @@ DPoint CKxTextParts::AlignGlyphInLine(DPoint position, double lineThickness, con
     return position;
 }
 
-void CKxTextParts::DrawGlyphPass(platform::DeviceContext& dc, bool fillAllowed, bool shadowPass, DPoint centre,
-                                 double angle, WORD flip)
+void CKxTextParts::DrawGlyphPass(platform::DeviceContext& dc, bool fillAllowed, bool shadowPass,
+                                 DPoint centre, double angle, WORD flip)
 {
     const KXTEXT_BUFFER& b = *m_pBuffer;
     DrawPass pass;
@@ -261,8 +261,8 @@ void CKxTextParts::DrawGlyphPass(platform::DeviceContext& dc, bool fillAllowed, 
     const bool horizontal = IsHorizontal();
     for (int k = 0; k < b.lineCount; ++k) {
         const KXTEXT_LINE& line = b.lines[k];
-        const DPoint origin = horizontal ? DPoint{line.along, line.across}
-                                         : DPoint{frameWidth - line.across, line.along};
+        const DPoint origin =
+            horizontal ? DPoint{line.along, line.across} : DPoint{frameWidth - line.across, line.along};
         double underline = horizontal ? -1e300 : 1e300;
         const int end = std::min<int>(line.first + line.count, b.textCount);
         for (int i = line.first; i < end && b.text[i] != kLineFeed; i += CharSize(i)) {
@@ -355,7 +355,8 @@ void CKxTextParts::DrawGlyphOutline(platform::DeviceContext& dc, UINT code, DPoi
     dc.StrokeAndFillPath();
 }
 
-void CKxTextParts::FillGlyphsWithGradation(platform::DeviceContext& dc, DPoint centre, double angle, WORD flip)
+void CKxTextParts::FillGlyphsWithGradation(platform::DeviceContext& dc, DPoint centre, double angle,
+                                           WORD flip)
 {
     const KXTEXT_BUFFER& b = *m_pBuffer;
     const platform::Font fontBefore = dc.GetCurrentFont();
@@ -370,8 +371,8 @@ void CKxTextParts::FillGlyphsWithGradation(platform::DeviceContext& dc, DPoint c
     dc.BeginPath();
     for (int k = 0; k < b.lineCount; ++k) {
         const KXTEXT_LINE& line = b.lines[k];
-        const DPoint origin = horizontal ? DPoint{line.along, line.across}
-                                         : DPoint{frameWidth - line.across, line.along};
+        const DPoint origin =
+            horizontal ? DPoint{line.along, line.across} : DPoint{frameWidth - line.across, line.along};
         const int end = std::min<int>(line.first + line.count, b.textCount);
         for (int i = line.first; i < end && b.text[i] != kLineFeed; i += CharSize(i)) {
             const KXTEXT_STYLE& style = StyleOf(i);

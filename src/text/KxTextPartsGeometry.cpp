@@ -110,8 +110,8 @@ void CKxTextParts::AdjustHandleDrag(CKxEventDefine* ctx, UINT keyFlags, int* han
     *handle = remapped;
 }
 
-DRect CKxTextParts::ComputeHandleScale(CKxEventDefine*, int handle, double dx, double dy, double* sx, double* sy,
-                                       DPoint corners[2])
+DRect CKxTextParts::ComputeHandleScale(CKxEventDefine*, int handle, double dx, double dy, double* sx,
+                                       double* sy, DPoint corners[2])
 {
     const DRect before = FrameBox();
     corners[0] = m_pRotated ? m_pRotated[0] : m_pPoints[0];

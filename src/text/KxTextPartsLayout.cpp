@@ -123,8 +123,8 @@ double CKxTextParts::GetCharThickness(const KXTEXT_STYLE& style) const
     }
 }
 
-bool CKxTextParts::CreateStyleFont(platform::DeviceContext& dc, platform::Font* font, const KXTEXT_STYLE& style,
-                                   double angle) const
+bool CKxTextParts::CreateStyleFont(platform::DeviceContext& dc, platform::Font* font,
+                                   const KXTEXT_STYLE& style, double angle) const
 {
     const std::string face(style.faceName, ::strnlen(style.faceName, sizeof style.faceName));
     const ENUMLOGFONT* entry = InstalledFonts(dc).Find(face);
@@ -709,7 +709,8 @@ double CKxTextParts::StyleExtent(platform::DeviceContext& dc, const KXTEXT_STYLE
     return width ? tm.tmAveCharWidth : tm.tmHeight;
 }
 
-void CKxTextParts::ScaleStyleAxis(platform::DeviceContext& dc, KXTEXT_STYLE& style, double c, bool xAxis) const
+void CKxTextParts::ScaleStyleAxis(platform::DeviceContext& dc, KXTEXT_STYLE& style, double c,
+                                  bool xAxis) const
 {
     const int axisMode = xAxis ? 1 : 2;
     const int crossMode = xAxis ? 2 : 1;
@@ -738,7 +739,8 @@ void CKxTextParts::ScaleStyleAxis(platform::DeviceContext& dc, KXTEXT_STYLE& sty
             const double base = StyleExtent(dc, plain, xAxis);
             const double ratio = base > 0 ? c * StyleExtent(dc, style, xAxis) / base : c;
             if (ratio < 1) {
-                axisPercent = static_cast<WORD>(std::max<int>(axisPercent, ClampedPercent(ratio * 100.0, 100)));
+                axisPercent =
+                    static_cast<WORD>(std::max<int>(axisPercent, ClampedPercent(ratio * 100.0, 100)));
                 return;
             }
             factor = ratio;
@@ -759,7 +761,8 @@ void CKxTextParts::ScaleStyleAxis(platform::DeviceContext& dc, KXTEXT_STYLE& sty
     if (style.shapeMode == axisMode) {
         const double base = StyleExtent(dc, plain, xAxis);
         if (base > 0)
-            axisPercent = static_cast<WORD>(ClampedPercent(c * StyleExtent(dc, style, xAxis) / base * 100.0, 1000));
+            axisPercent =
+                static_cast<WORD>(ClampedPercent(c * StyleExtent(dc, style, xAxis) / base * 100.0, 1000));
         return;
     }
     // The cross mode: keep the cross extent at a new size, then bring the axis to what is wanted.
@@ -809,7 +812,8 @@ int CKxTextParts::FindSizeForMetric(platform::DeviceContext& dc, const KXTEXT_ST
         return kMinSize;
     if (size == kMaxSize && x > 1)
         return kMaxSize;
-    int n = std::clamp<int>(ClampedSize(kMinSize + std::trunc(x * (size - kMinSize) + 0.5)), kMinSize, kMaxSize);
+    int n =
+        std::clamp<int>(ClampedSize(kMinSize + std::trunc(x * (size - kMinSize) + 0.5)), kMinSize, kMaxSize);
     const LONG at = metric(n);
     if (at == target)
         return n;

@@ -85,7 +85,7 @@ struct KXTEXT_STYLE
     WORD decoration;
     std::int32_t slantKind; // 1: outlines are sheared by the slant angle
     double slantAngle;      // degrees; its eight bytes reach the face fill at 64
-    std::int32_t faceFill; // 0 none, 1 solid, 2 hatch
+    std::int32_t faceFill;  // 0 none, 1 solid, 2 hatch
     std::int32_t faceHatch;
     COLORREF faceColor;
     COLORREF faceHatchBack;

@@ -5,7 +5,7 @@
 #include "edit/KxToolManager.h"
 #include "edit/PondrelEvent.h"
 #include "model/KxPartsContainer.h"
-#include "platform/cp932/Cp932.h"
+#include "platform/archive/Archive.h"
 #include "platform/profile/Profile.h"
 #include "support/RecordingAppServices.h"
 #include "text/KxTextParts.h"
@@ -154,7 +154,9 @@ TEST_F(LibraryTextInput, ARightClickWhileEditingEndsItWithoutAMenu)
     page->SetEditPart(text);
     Manager().BeginTool(CKxToolManager::kRect, page, new CKxTextParts);
     int menus = 0;
-    view->GetInput().showContextMenu = [&](QPoint, const std::vector<LayoutViewInput::MenuItem>&) { ++menus; };
+    view->GetInput().showContextMenu = [&](QPoint, const std::vector<LayoutViewInput::MenuItem>&) {
+        ++menus;
+    };
     QTest::mousePress(Port(), Qt::RightButton, {}, Client(DPoint{700, 700}));
     EXPECT_EQ(menus, 0);
     EXPECT_EQ(page->GetEditPart(), nullptr);
@@ -221,7 +223,8 @@ TEST_F(LibraryTextInput, ControlCursorsFollowTheWritingDirection)
                          Qt::LeftButton, Qt::ControlModifier);
         QApplication::sendEvent(Port(), &move);
         EXPECT_EQ(Port()->cursor().shape(), c.corner) << c.direction;
-        QTest::mouseRelease(Port(), Qt::LeftButton, Qt::ControlModifier, Client(DPoint{corner.x + 50, corner.y + 50}));
+        QTest::mouseRelease(Port(), Qt::LeftButton, Qt::ControlModifier,
+                            Client(DPoint{corner.x + 50, corner.y + 50}));
         page->RemovePart(text, true);
     }
 }

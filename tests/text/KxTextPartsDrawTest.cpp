@@ -76,8 +76,8 @@ protected:
     }
     static int CountPrefix(const std::vector<std::string>& lines, const char* prefix)
     {
-        return static_cast<int>(std::count_if(lines.begin(), lines.end(),
-                                              [prefix](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
+        return static_cast<int>(std::count_if(
+            lines.begin(), lines.end(), [prefix](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
     }
 
     platform::DeviceContext measuring = DisplayDC();

@@ -94,10 +94,10 @@ TEST_F(KxTextLayout, BreaksWithoutAForbiddenMark)
         std::vector<const char*> lines;
     };
     const Case cases[] = {
-        {"「あ", kEm, {"「", "あ"}},           // a leading bracket is not pushed
-        {"あい", 100, {"あ", "い"}},           // too wide: one character a line
-        {"aあ", 300, {"a", "あ"}},             // a double-byte character is never split
-        {"あ\nい", 5 * kEm, {"あ\n", "い"}},    // paragraphs
+        {"「あ", kEm, {"「", "あ"}},             // a leading bracket is not pushed
+        {"あい", 100, {"あ", "い"}},             // too wide: one character a line
+        {"aあ", 300, {"a", "あ"}},               // a double-byte character is never split
+        {"あ\nい", 5 * kEm, {"あ\n", "い"}},     // paragraphs
         {"あいう、\n", 3 * kEm, {"あいう、\n"}}, // the squeezed line keeps its line feed
     };
     for (const Case& c : cases) {
@@ -234,6 +234,26 @@ TEST_F(KxTextLayout, ImpossibleScaleFactorsLeaveTheSizes)
         part->ScaleText(dc, f, f);
     part->ScaleText(dc, 1e300, 1e300);
     EXPECT_EQ(part->GetBuffer()->styles[0].size, 9990);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KxTextLayout, AFullTextKeepsThePlaceAfterItsLastByte)
+{
+    std::string utf8;
+    for (int i = 0; i < 8192 / 3; ++i)
+        utf8 += "あa";
+    utf8 += "bb";
+    Spec spec;
+    spec.text = Sj(utf8.c_str());
+    spec.frame = DRect{0, 0, 100000, 300};
+    ASSERT_EQ(spec.text.size(), 8192u);
+    auto part = LaidOut(spec, dc);
+    const KXTEXT_BUFFER& b = *part->GetBuffer();
+    EXPECT_EQ(b.textCount, 8192);
+    EXPECT_DOUBLE_EQ(b.positions[8192], b.lines[b.lineCount - 1].length);
 }
 
 } // namespace

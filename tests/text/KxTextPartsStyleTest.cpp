@@ -114,7 +114,8 @@ TEST(KxTextPartsStyle, TrailBytesFollowTheirLeads)
 
 TEST(KxTextPartsStyle, FaceNamesListChangesOfFace)
 {
-    auto part = Load(Record(OneStylePerByte({Style("A"), Style("A", 300), Style("B"), Style("A")}, {0, 1, 2, 3})));
+    auto part =
+        Load(Record(OneStylePerByte({Style("A"), Style("A", 300), Style("B"), Style("A")}, {0, 1, 2, 3})));
     FaceNameList names;
     EXPECT_TRUE(part->GetAttribute(KXATTR_FACENAMES, &names, 0));
     EXPECT_EQ(names, (FaceNameList{"A", "B", "A"}));
