@@ -7,6 +7,7 @@
 #include "model/KxGroupParts.h"
 #include "model/KxParts.h"
 #include "model/KxPartsContainer.h"
+#include "text/KxTextParts.h"
 #include "ui/AppResources.h"
 
 #include <QAction>
@@ -22,6 +23,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -264,6 +266,37 @@ void LayoutViewInput::EndInPlaceEdit()
     }
 }
 
+bool LayoutViewInput::PressOnLibraryText(DPoint point)
+{
+    CKxPartsContainer* page = m_view.GetPage();
+    const CKxRectTool& rect = m_manager.GetRectTool();
+    if (!page || m_manager.GetCurrentTool() != &rect || !dynamic_cast<CKxTextParts*>(rect.GetTemplate()))
+        return false;
+    const auto& parts = page->GetParts();
+    const auto hit = std::find_if(parts.begin(), parts.end(), [&](CKxParts* part) {
+        return dynamic_cast<CKxTextParts*>(part) && part->HitTest(point.x, point.y, m_pContext);
+    });
+    if (hit == parts.end())
+        return false;
+    CKxParts* target = *hit;
+    CKxParts* edit = page->GetEditPart();
+    if (edit) {
+        edit->EndEdit(page);
+        page->SetEditPart(nullptr);
+        if (edit->IsEmpty()) {
+            GetAppServices().RemovePartFromObjectList(edit);
+            page->RemovePart(edit, true);
+        }
+        ActivateView();
+    }
+    if (target != edit) {
+        target->BeginEdit(page, m_pContext);
+        if (!m_view.IsContinueParts())
+            m_pContext->SetCapture();
+    }
+    return true;
+}
+
 void LayoutViewInput::OnButtonDown(QMouseEvent* event)
 {
     m_view.setFocus(Qt::MouseFocusReason);
@@ -271,6 +304,8 @@ void LayoutViewInput::OnButtonDown(QMouseEvent* event)
     m_lastMouse = event->position().toPoint();
     m_modifiers = event->modifiers();
     const DPoint point = ToDocument(m_lastMouse);
+    if (PressOnLibraryText(point))
+        return;
     m_manager.OnButtonDown(m_view.GetPage(), KeyFlags(event->modifiers()), point.x, point.y);
     m_pastePoint = point;
     m_bPasteAtClick = true;
@@ -313,6 +348,10 @@ void LayoutViewInput::OnDoubleClick(QMouseEvent* event)
         return;
     if (page->IsSelected(hit)) {
         m_manager.OnDoubleClick(page, flags, point.x, point.y);
+        // Editing a library text goes on from part to part with the rectangle tool armed.
+        if (dynamic_cast<CKxTextParts*>(page->GetEditPart()) &&
+            m_manager.GetToolKind() != CKxToolManager::kRect && m_view.IsContinueParts())
+            m_manager.BeginTool(CKxToolManager::kRect, nullptr, new CKxTextParts);
         return;
     }
     // A text part double-clicked beside another selection is edited alone.
@@ -337,6 +376,10 @@ void LayoutViewInput::OnRButtonDown(QMouseEvent* event)
     if (m_bHandTool) {
         EndHandTool();
         m_pContext->SetContextMenuSwitch(0);
+        return;
+    }
+    if (page && dynamic_cast<CKxTextParts*>(page->GetEditPart())) {
+        m_view.ResetTool();
         return;
     }
     if (m_view.GetClickMode() != 0) {

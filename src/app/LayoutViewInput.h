@@ -106,6 +106,9 @@ private:
     bool OnKeyDown(QKeyEvent* event);
     bool OnKeyUp(QKeyEvent* event);
     void EndInPlaceEdit();
+    // A press with the rectangle tool armed for library text moves the editing to the text part hit;
+    // false when it is not such a press.
+    bool PressOnLibraryText(DPoint point);
     void ShowMenu(QPoint globalPos, const std::vector<MenuItem>& items);
     void Scroll(bool horizontal, int code, int position);
 

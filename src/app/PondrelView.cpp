@@ -403,6 +403,8 @@ void CPondrelView::mouseMoveEvent(QMouseEvent* event)
 
 void CPondrelView::focusInEvent(QFocusEvent* event)
 {
+    if (m_pPage && m_pPage->GetEditPart())
+        m_pPage->GetEditPart()->FocusEdit(m_pPage);
     QAbstractScrollArea::focusInEvent(event);
 }
 

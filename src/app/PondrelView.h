@@ -108,6 +108,14 @@ public:
     // The page rectangle centred on the origin, in document units.
     DRect GetViewPageRect() const;
 
+    // In-place text editing: ends it (deleting a part left empty, else selecting it), ends it and
+    // returns to the select tool, and starts it on the one selected unlocked library text part.
+    static constexpr int kEditTextCommand = 32890;
+    void EndTextEdit();
+    void ResetTool();
+    bool CanStartTextEdit() const;
+    void StartTextEdit();
+
     // Commands of the view: true when the view handled the id.
     bool OnCommand(int id);
     // Whether the view has an update rule for id; enabled and checked are then set.

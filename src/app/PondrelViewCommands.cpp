@@ -113,6 +113,9 @@ bool CPondrelView::OnCommand(int id)
         return true;
     platform::Profile& profile = platform::AppProfile();
     switch (id) {
+    case kEditTextCommand:
+        StartTextEdit();
+        return true;
     case kUndoCommand:
         UndoRedo(false);
         return true;
@@ -179,6 +182,9 @@ bool CPondrelView::OnUpdateCommand(int id, bool* enabled, bool* checked)
     const bool page = m_pPage != nullptr;
     *checked = false;
     switch (id) {
+    case kEditTextCommand:
+        *enabled = CanStartTextEdit();
+        return true;
     case kUndoCommand:
         *enabled = CanUndoRedo(false);
         return true;

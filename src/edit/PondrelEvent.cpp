@@ -17,6 +17,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiConstants.h"
 #include "platform/profile/Profile.h"
+#include "text/KxTextParts.h"
 #include "text/PondrelTextParts.h"
 
 #include <algorithm>
@@ -37,6 +38,18 @@ double GridLine(double c, int origin, int pitch)
 {
     const int n = TruncToInt((c - origin) / pitch + 0.5);
     return origin + static_cast<double>(pitch) * n;
+}
+
+// With Ctrl a library text part's handles re-wrap its lines: every handle but the two on the sides
+// along the lines shows the cursor of the handle that changes the line length.
+int TextRewrapHandle(CKxParts* part, int handle)
+{
+    const auto* text = dynamic_cast<const CKxTextParts*>(part);
+    if (!text)
+        return handle;
+    if (text->IsHorizontal())
+        return handle == 1 || handle == 5 ? handle : 3;
+    return handle == 3 || handle == 7 ? handle : 1;
 }
 
 bool IsPolyOrCurve(const CKxParts* part)
@@ -607,7 +620,7 @@ void CPondrelEvent::SetSelectToolCursor(CKxTool* tool, UINT flags)
             return;
         }
         if (dynamic_cast<CKxRectParts*>(part)) {
-            SetCursor(GetResizeCursor(part, handle, this));
+            SetCursor(GetResizeCursor(part, control ? TextRewrapHandle(part, handle) : handle, this));
             return;
         }
         SetCursor(kCursorCross);

@@ -1,0 +1,216 @@
+#include "text/KxTextParts.h"
+
+#include "platform/gdi/GdiConstants.h"
+#include "platform/gdi/RecordingDeviceContext.h"
+#include "text/KxTextTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+
+using namespace kxtexttest;
+
+namespace {
+
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+
+// A style of exactly 100 document units.
+KXTEXT_STYLE Hundred(COLORREF color = kBlue)
+{
+    KXTEXT_STYLE s = Style("ＭＳ ゴシック", 100, color);
+    s.sizeUnit = 2;
+    return s;
+}
+
+class KxTextDraw : public ::testing::Test
+{
+protected:
+    std::unique_ptr<CKxTextParts> Part(const char* utf8, std::vector<KXTEXT_STYLE> styles,
+                                       std::vector<unsigned char> attributes = {}, int direction = 1)
+    {
+        Spec spec;
+        spec.text = Sj(utf8);
+        spec.styles = std::move(styles);
+        spec.attributes = std::move(attributes);
+        spec.paragraph = Paragraph(direction);
+        spec.frame = direction == 1 ? DRect{20, 20, 420, 220} : DRect{20, 20, 220, 420};
+        auto part = LaidOut(spec, measuring);
+        part->PackText();
+        return part;
+    }
+    static int Count(const QImage& image, COLORREF color)
+    {
+        const QRgb want = qRgb(GetRValue(color), GetGValue(color), GetBValue(color));
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += (image.pixel(x, y) & 0xFFFFFF) == (want & 0xFFFFFF);
+        return n;
+    }
+    // Columns holding any pixel that is not white.
+    static std::pair<int, int> InkColumns(const QImage& image)
+    {
+        int first = image.width(), last = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        return {first, last};
+    }
+    static std::vector<std::pair<int, int>> TextOutPoints(const std::vector<std::string>& lines)
+    {
+        std::vector<std::pair<int, int>> points;
+        for (const std::string& l : lines) {
+            int x = 0, y = 0;
+            if (std::sscanf(l.c_str(), "TextOut %d,%d", &x, &y) == 2)
+                points.emplace_back(x, y);
+        }
+        return points;
+    }
+    static int CountPrefix(const std::vector<std::string>& lines, const char* prefix)
+    {
+        return static_cast<int>(std::count_if(
+            lines.begin(), lines.end(), [prefix](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
+    }
+
+    platform::DeviceContext measuring = DisplayDC();
+    platform::RecordingDeviceContext dc{440, 440};
+};
+
+TEST_F(KxTextDraw, AFlipDrawsEveryCharacterAsAMirroredPath)
+{
+    auto plain = Part("AB", {Hundred()});
+    plain->Draw(dc, nullptr);
+    EXPECT_EQ(CountPrefix(dc.Lines(), "TextOut"), 2);
+    const auto upright = InkColumns(dc.Image());
+
+    platform::RecordingDeviceContext flipped(440, 440);
+    plain->SetFlipFlags(KXRECT_FLIP_HORZ);
+    plain->Draw(flipped, nullptr);
+    EXPECT_EQ(CountPrefix(flipped.Lines(), "TextOut"), 0);
+    EXPECT_EQ(CountPrefix(flipped.Lines(), "StrokeAndFillPath"), 2);
+    const auto mirrored = InkColumns(flipped.Image());
+    // Mirrored about the frame's middle column, 220.
+    EXPECT_NEAR(mirrored.first, 440 - upright.second, 3);
+    EXPECT_NEAR(mirrored.second, 440 - upright.first, 3);
+}
+
+TEST_F(KxTextDraw, WithoutFaceFillOnlyOutlinesAndUnderlinesShow)
+{
+    KXTEXT_STYLE outlined = Hundred();
+    outlined.faceFill = 0;
+    outlined.outlineOn = 1;
+    outlined.outlineWidth = 3;
+    outlined.outlineColor = kRed;
+    Part("A", {outlined})->Draw(dc, nullptr);
+    EXPECT_GT(Count(dc.Image(), kRed), 0);
+    EXPECT_EQ(Count(dc.Image(), kBlue), 0);
+
+    platform::RecordingDeviceContext bare(440, 440);
+    KXTEXT_STYLE underlined = Hundred();
+    underlined.faceFill = 0;
+    underlined.decoration = KXTEXT_UNDERLINE;
+    Part("AB", {underlined})->Draw(bare, nullptr);
+    const int blue = Count(bare.Image(), kBlue);
+    // The band alone: 6 % of the line's thickness under both characters.
+    EXPECT_GE(blue, 100 * 5);
+    EXPECT_LE(blue, 100 * 7);
+}
+
+TEST_F(KxTextDraw, ShadowsLieTheirPercentOfTheThicknessAway)
+{
+    for (int direction : {1, 0}) {
+        KXTEXT_STYLE shadowed = Hundred();
+        shadowed.shadowOn = 1;
+        shadowed.shadowX = 10;
+        shadowed.shadowY = 10;
+        shadowed.shadowFill = 1;
+        shadowed.shadowColor = RGB(128, 128, 128);
+        platform::RecordingDeviceContext target(440, 440);
+        Part(direction == 1 ? "A" : "あ", {shadowed}, {}, direction)->Draw(target, nullptr);
+        const auto points = TextOutPoints(target.Lines());
+        ASSERT_EQ(points.size(), 2u) << direction;
+        EXPECT_EQ(points[0].first - points[1].first, 10) << direction;
+        EXPECT_EQ(points[0].second - points[1].second, 10) << direction;
+    }
+}
+
+TEST_F(KxTextDraw, GradationAngleFollowsTheFlips)
+{
+    KXTEXT_GRADATION g{};
+    g.kind = 0;
+    g.angle = 30;
+    CKxTextParts::MirrorGradation(&g, KXRECT_FLIP_VERT);
+    EXPECT_DOUBLE_EQ(g.angle, 330);
+    g = KXTEXT_GRADATION{};
+    g.kind = 3;
+    g.angle = 30;
+    g.centerX = 20;
+    g.param32 = 0x01020304;
+    g.param40 = 0x0506;
+    CKxTextParts::MirrorGradation(&g, KXRECT_FLIP_HORZ);
+    EXPECT_DOUBLE_EQ(g.angle, 150);
+    EXPECT_DOUBLE_EQ(g.centerX, 80);
+    FILL_STYLE fill;
+    CKxTextParts::GradationToFillStyle(g, false, &fill);
+    EXPECT_EQ(fill.kind, 3);
+    EXPECT_EQ(fill.gradientKind, 3);
+    EXPECT_DOUBLE_EQ(fill.gradientAngle, -150);
+    EXPECT_EQ(fill.gradientResolution, 64);
+    EXPECT_EQ(fill.repeatCount, 1);
+    EXPECT_EQ(fill.gradientExParam[0], 0x0304);
+    EXPECT_EQ(fill.gradientExParam[1], 0x0102);
+    EXPECT_EQ(fill.gradientExParam[4], 0x0506);
+}
+
+TEST_F(KxTextDraw, UnderlineOfATurnedPartKeepsAPixelAtAQuarterZoom)
+{
+    KXTEXT_STYLE small = Hundred(kRed);
+    small.size = 20;
+    small.faceFill = 0;
+    small.decoration = KXTEXT_UNDERLINE;
+    auto part = Part("ABCDEFGHIJ", {small});
+    part->SetAngle(90);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(400, 400);
+    dc.SetViewportExt(100, 100);
+    part->Draw(dc, nullptr);
+    // Ten characters of 10 units: 100 units, 25 pixels long and at least one thick.
+    EXPECT_GE(Count(dc.Image(), kRed), 20);
+}
+
+TEST_F(KxTextDraw, EmptyPartDrawsNothing)
+{
+    Spec spec;
+    auto part = Load(Record(spec));
+    part->Draw(dc, nullptr);
+    EXPECT_TRUE(dc.Lines().empty());
+    EXPECT_EQ(InkColumns(dc.Image()).second, -1);
+}
+
+TEST_F(KxTextDraw, EachStyleRunHasItsOwnFont)
+{
+    KXTEXT_STYLE a = Hundred();
+    KXTEXT_STYLE b = Hundred();
+    b.size = 60;
+    KXTEXT_STYLE c = Hundred();
+    c.size = 80;
+    Part("AABBCC", {a, b, c}, {0, 0, 1, 1, 2, 2})->Draw(dc, nullptr);
+    std::vector<int> heights;
+    for (const std::string& l : dc.Lines()) {
+        const auto at = l.find("height=");
+        if (at != std::string::npos)
+            heights.push_back(std::stoi(l.substr(at + 7)));
+    }
+    ASSERT_EQ(heights.size(), 6u);
+    EXPECT_EQ(std::set<int>(heights.begin(), heights.end()).size(), 3u);
+}
+
+} // namespace
