@@ -174,6 +174,10 @@ public:
     // 7 x 7 Gaussian of the variance; false for depths other than 24.
     bool SoftBlur(double variance);
 
+    // The tone steps of a displayed copy in their order (tone, soft blur, colourising); applied becomes
+    // a copy of effect whose transparent colours went through the same tone and colourising.
+    void ApplyToneSteps(const IMAGE_EFFECT& effect, IMAGE_EFFECT& applied);
+
     // Special effects; each changes a 24-bit image in place (Negative also an 8-bit palette) and leaves
     // other depths and images it cannot work on unchanged.
     void Pale();

@@ -3,6 +3,7 @@
 #include "image/ColorSpace.h"
 #include "image/DibView.h"
 #include "platform/math/MulDiv.h"
+#include "records/ImageEffect.h"
 #include "render/RenderServices.h"
 
 #include <algorithm>
@@ -379,3 +380,37 @@ GlobalBlock BlurInto(HGLOBAL picture, double variance)
 }
 
 } // namespace
+
+namespace {
+
+// The soft blur's variance for a stored blur level.
+double BlurVariance(int level)
+{
+    if (level < 50)
+        return 0.5;
+    return level < 75 ? 1.0 : 5.0;
+}
+
+} // namespace
+
+void CDIB::ApplyToneSteps(const IMAGE_EFFECT& effect, IMAGE_EFFECT& applied)
+{
+    applied = effect;
+    const BYTE tint[3] = {GetRValue(effect.tintColor), GetGValue(effect.tintColor),
+                          GetBValue(effect.tintColor)};
+    if (effect.transparentOn) {
+        for (COLORREF& c : applied.transparentColors) {
+            if (c == kNoTransparentColor)
+                continue;
+            c = AdjustColor(effect.contrast, effect.brightness, effect.gamma, effect.fadeOn, c,
+                            effect.fadePct);
+            if (effect.colorizeMode)
+                c = ColorizePixel(tint[0], tint[1], tint[2], c);
+        }
+    }
+    AdjustTone(effect.contrast, effect.brightness, effect.gamma, effect.fadeOn, effect.fadePct);
+    if (effect.blurLevel > 0)
+        SoftBlur(BlurVariance(effect.blurLevel));
+    if (effect.colorizeMode)
+        Colorize(tint[0], tint[1], tint[2]);
+}
