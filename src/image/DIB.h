@@ -6,6 +6,7 @@
 #include "platform/gdi/WinTypes.h"
 #include "platform/memory/GlobalMemory.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -151,8 +152,91 @@ public:
     // is black. Null when memory runs out.
     static platform::HGLOBAL BlackOutColors(const DibView& image, const IMAGE_EFFECT& effect);
 
-    int m_refCount = 0; // owners sharing this object; kept by the owners
-    int m_invert = 0;   // clip to the target minus the cut-out shape
+    // Tone and colour. The lightness histogram of the pixels (8 bits through the colour table; other
+    // depths count every pixel in bin 0); false when the image cannot be read.
+    bool GetHistogram(int histogram[256]) const;
+    // The first level at which the running count of the bins passes threshold, at most 254.
+    static int MedianLevel(const int histogram[256], std::int64_t threshold);
+    // The 768-byte tone table (red, green, blue planes) of contrast, brightness, gamma and fade; the
+    // contrast works about this image's median. Null when memory runs out.
+    std::unique_ptr<BYTE[]> MakeToneTable(int contrast, int brightness, double gamma, int fadeOn,
+                                          int fadePct) const;
+    void AdjustTone(int contrast, int brightness, double gamma, int fadeOn, int fadePct);
+    COLORREF AdjustColor(int contrast, int brightness, double gamma, int fadeOn, COLORREF colour,
+                         int fadePct) const;
+    // A dimmed 24-bit copy of a packed DIB: washed toward white by percent, or (auto, light picture)
+    // darkened to percent. Null for other depths or when memory runs out.
+    static platform::HGLOBAL MakeFaded(platform::HGLOBAL hDib, int percent, bool autoMode);
+    // Keeps each pixel's lightness and takes hue and saturation from the tint.
+    bool Colorize(BYTE red, BYTE green, BYTE blue);
+    static COLORREF ColorizePixel(BYTE red, BYTE green, BYTE blue, COLORREF colour);
+    // Blocks of n x n pixels filled with their mean; false when nothing changed.
+    bool MosaicBlocks(int n);
+    // 7 x 7 Gaussian of the variance; false for depths other than 24.
+    bool SoftBlur(double variance);
+
+    // The tone steps of a displayed copy in their order (tone, soft blur, colourising); applied becomes
+    // a copy of effect whose transparent colours went through the same tone and colourising.
+    void ApplyToneSteps(const IMAGE_EFFECT& effect, IMAGE_EFFECT& applied);
+
+    // Special effects; each changes a 24-bit image in place (Negative also an 8-bit palette) and leaves
+    // other depths and images it cannot work on unchanged.
+    void Pale();
+    void OilPaint();
+    void Watercolor();
+    void Kuwahara(int radius);
+    void Blur(int level);
+    void Bleed(int level);
+    void ColorBlend(COLORREF colour, int strength);
+    void Lens(COLORREF colour, int strength, int radius);
+    void ZoomBlur(double factor);
+    void Emboss();
+    void MosaicFilter(int block);
+    void Negative();
+    void Posterize(int levels);
+    void FrostedGlass(int level, int strength);
+    void Sharpen();
+    void Outline();
+    void Laplacian8();
+    void DetectEdges();
+    void Solarize();
+    // Applies effectKind of the record with its parameters; other kinds do nothing.
+    void ApplySpecialEffect(const IMAGE_EFFECT& effect);
+    // The clock Bleed seeds its generator from, in whole seconds; null restores the real clock.
+    using BleedClock = std::uint32_t (*)();
+    static void SetBleedClock(BleedClock clock);
+
+    // Cut-out shapes. The outline of the record's shape in target, flipped and turned with the picture;
+    // null when it cannot be made.
+    std::unique_ptr<POINT[]> MakeClipOutline(const RECT& target, const IMAGE_EFFECT& effect, int flags,
+                                             int angle, int& count);
+    static std::unique_ptr<POINT[]> MakeShapeFromTable(const RECT& rect, const POINT* table, int segments,
+                                                       int& count);
+    static constexpr int kShapePoints = 8096;
+    // Flattens segments cubic pieces into out (kShapePoints entries); answers the pieces completed.
+    static int FlattenShapeBezier(int divisor, const POINT* points, int segments, POINT* out, int& count);
+    bool MakeClipRegion(platform::Region& rgn, const RECT& target, const IMAGE_EFFECT& effect, int flags,
+                        int angle);
+    void DrawBorder(platform::DeviceContext& dc, const RECT& target, const IMAGE_EFFECT& effect, int flags,
+                    int angle);
+    // A 1-bit packed DIB of width x height, black inside the shape and white outside; null on failure.
+    platform::HGLOBAL MakeShapeMaskBitmap(const IMAGE_EFFECT& effect, int width, int height);
+
+    // Shape-clipped variants of DrawEx.
+    void DrawInShape(platform::DeviceContext& dc, const RECT& target, RECT draw, int flags, int angle,
+                     const IMAGE_EFFECT& effect, const DibView& image, platform::HGLOBAL mask = nullptr);
+    void DrawTransparentInShape(platform::DeviceContext& dc, const RECT& target, RECT draw, int flags,
+                                int angle, const IMAGE_EFFECT& effect, const DibView& image, bool printInvert,
+                                platform::HGLOBAL mask = nullptr);
+    void DrawXorInShape(platform::DeviceContext& dc, const RECT& target, RECT draw, int flags, int angle,
+                        const IMAGE_EFFECT& effect, const DibView& image);
+    // The picture inside the shape over a faded copy of itself; false on printers or without memory.
+    bool DrawShapeOverFaded(platform::DeviceContext& dc, RECT draw, const IMAGE_EFFECT& effect,
+                            int surroundMode);
+
+    int m_noPrintGamma = 0; // not stored: DrawEx leaves the print gamma out
+    int m_refCount = 0;     // owners sharing this object; kept by the owners
+    int m_invert = 0;       // clip to the target minus the cut-out shape
     platform::HGLOBAL m_hDib = nullptr;
     DWORD m_imageSize = 0; // bytes of the packed DIB
     LONG m_width = 0;

@@ -4,6 +4,7 @@
 #include "image/DibView.h"
 #include "platform/gdi/DeviceContext.h"
 #include "records/ImageEffect.h"
+#include "render/RenderServices.h"
 #include "render/Screen.h"
 
 #include <algorithm>
@@ -83,6 +84,16 @@ Region ClipBoxRegion(const DeviceContext& dc)
     Region region;
     region.CreateRectRgnIndirect(Ordered(box));
     return region;
+}
+
+// On the screen a clip region is in device pixels, so the picture is placed in them too.
+void PlaceInDevicePixels(DeviceContext& dc, RECT& draw)
+{
+    if (dc.IsPrinting())
+        return;
+    dc.LPtoDP(&draw);
+    dc.SetMapMode(MM_TEXT);
+    dc.DPtoLP(&draw);
 }
 
 void StretchClipped(DeviceContext& dc, const Region& clip, const RECT& dest, const Picture& picture,
@@ -231,12 +242,7 @@ bool CDIB::ClipToRotatedRect(DeviceContext& dc, const RECT& target, RECT& draw, 
     Region rgn;
     if (!MakeRotatedRectRgn(rgn, deviceTarget, angle))
         return false;
-    // On the screen the clip region is in device pixels, so the picture is placed in them too.
-    if (!dc.IsPrinting()) {
-        dc.LPtoDP(&draw);
-        dc.SetMapMode(MM_TEXT);
-        dc.DPtoLP(&draw);
-    }
+    PlaceInDevicePixels(dc, draw);
     dc.ExtSelectClipRgn(&rgn, RGN_AND);
     return true;
 }
@@ -346,8 +352,119 @@ GlobalBlock TurnMaskLikePicture(CDIB& dib, const RECT& target, int flags, int an
 
 } // namespace
 
+namespace {
+
+// The print gamma on a copy: the picture's tones and the record's transparent colours, so that the
+// colours still find the pixels they stand for.
+struct GammaCopy
+{
+    GlobalBlock block;
+    IMAGE_EFFECT effect{};
+};
+
+bool MakeGammaCopy(HGLOBAL source, const IMAGE_EFFECT& effect, double gamma, GammaCopy& out)
+{
+    CDIB copy;
+    const DibView view(source, DibView::Standard);
+    if (!view)
+        return false;
+    const HGLOBAL duplicate = DuplicateDib(view.header());
+    if (!duplicate || copy.Attach(duplicate) != IMAGE_OK) {
+        platform::GlobalFree(duplicate);
+        return false;
+    }
+    out.effect = effect;
+    if (effect.transparentOn) {
+        for (COLORREF& c : out.effect.transparentColors) {
+            if (c != kNoTransparentColor)
+                c = copy.AdjustColor(0, 0, gamma, 0, c, 0);
+        }
+    }
+    copy.AdjustTone(0, 0, gamma, 0, 0);
+    out.block = GlobalBlock(copy.Detach());
+    return true;
+}
+
+} // namespace
+
+void CDIB::DrawInShape(DeviceContext& dc, const RECT& target, RECT draw, int flags, int angle,
+                       const IMAGE_EFFECT& effect, const DibView& image, HGLOBAL mask)
+{
+    RECT deviceTarget = target;
+    dc.LPtoDP(&deviceTarget);
+    Region rgn;
+    if (!MakeClipRegion(rgn, deviceTarget, effect, flags, angle))
+        return;
+    const int saved = dc.SaveDC();
+    PlaceInDevicePixels(dc, draw);
+    dc.ExtSelectClipRgn(&rgn, RGN_AND);
+    const std::unique_ptr<CMemory> blended = BlendOverWhite(PictureOf(image), mask);
+    Stretch(dc, draw, blended ? PictureOf(*blended) : PictureOf(image), SRCCOPY);
+    dc.RestoreDC(saved);
+}
+
+void CDIB::DrawTransparentInShape(DeviceContext& dc, const RECT& target, RECT draw, int flags, int angle,
+                                  const IMAGE_EFFECT& effect, const DibView& image, bool printInvert,
+                                  HGLOBAL mask)
+{
+    RECT deviceTarget = target;
+    dc.LPtoDP(&deviceTarget);
+    Region rgn;
+    if (!MakeClipRegion(rgn, deviceTarget, effect, flags, angle))
+        return;
+    const int saved = dc.SaveDC();
+    PlaceInDevicePixels(dc, draw);
+    dc.ExtSelectClipRgn(&rgn, RGN_AND);
+    if (printInvert && dc.IsPrinting())
+        DrawTransparentXor(dc, draw, image, effect);
+    else
+        DrawTransparent(dc, draw, image, effect, mask);
+    dc.RestoreDC(saved);
+}
+
+void CDIB::DrawXorInShape(DeviceContext& dc, const RECT& target, RECT draw, int flags, int angle,
+                          const IMAGE_EFFECT& effect, const DibView& image)
+{
+    RECT deviceTarget = target;
+    dc.LPtoDP(&deviceTarget);
+    Region rgn;
+    if (!MakeClipRegion(rgn, deviceTarget, effect, flags, angle))
+        return;
+    const int saved = dc.SaveDC();
+    dc.ExtSelectClipRgn(&rgn, RGN_AND);
+    DrawXor(dc, draw, image);
+    dc.RestoreDC(saved);
+}
+
+bool CDIB::DrawShapeOverFaded(DeviceContext& dc, RECT draw, const IMAGE_EFFECT& effect, int surroundMode)
+{
+    if (dc.IsPrinting())
+        return false;
+    const DibView own(m_hDib, DibView::Standard);
+    if (!own)
+        return false;
+    const GlobalBlock picture(own.bitCount() == 24 ? DuplicateDib(own.header()) : ConvertTo24(m_hDib));
+    const GlobalBlock shape(MakeShapeMaskBitmap(effect, m_width, m_height));
+    const GlobalBlock faded(MakeFaded(picture.get(), surroundMode == 2 ? 50 : 75, true));
+    const DibView pictureView(picture.get(), DibView::Bits24);
+    const DibView shapeView(shape.get(), DibView::Bits1);
+    const DibView fadedView(faded.get(), DibView::Bits24);
+    if (!pictureView || !shapeView || !fadedView)
+        return false;
+    const int saved = dc.SaveDC();
+    dc.LPtoDP(&draw);
+    dc.SetMapMode(MM_TEXT);
+    dc.DPtoLP(&draw);
+    Stretch(dc, draw, PictureOf(fadedView), SRCCOPY);
+    Stretch(dc, draw, PictureOf(pictureView), SRCINVERT);
+    Stretch(dc, draw, PictureOf(shapeView), SRCAND);
+    Stretch(dc, draw, PictureOf(pictureView), SRCINVERT);
+    dc.RestoreDC(saved);
+    return true;
+}
+
 void CDIB::DrawEx(DeviceContext& dc, const RECT& target, const IMAGE_EFFECT* effect, int flags, int angle,
-                  bool /*usePalette*/, bool /*forceBackground*/, bool printInvert, int /*surroundMode*/,
+                  bool /*usePalette*/, bool /*forceBackground*/, bool printInvert, int surroundMode,
                   bool fillBlack, bool useCache)
 {
     if (!m_hDib)
@@ -361,21 +478,28 @@ void CDIB::DrawEx(DeviceContext& dc, const RECT& target, const IMAGE_EFFECT* eff
         flags = 0;
         angle = 0;
     }
-    // The application's print gamma is 1.0 and nothing sets another value, so pictures go to the
-    // printer with their own tones; the tone step for other gammas comes with the tone adjustments.
+    HGLOBAL picture = transformed ? transformed : m_hDib;
+    GammaCopy gammaCopy;
+    const double gamma = GetRenderServices().GetPrintGamma();
+    if (dc.IsPrinting() && effect && !effect->fadeOn && gamma != 1.0 && !m_noPrintGamma &&
+        MakeGammaCopy(picture, *effect, gamma, gammaCopy)) {
+        picture = gammaCopy.block.get();
+        effect = &gammaCopy.effect;
+    }
 
-    const DibView image(transformed ? transformed : m_hDib, DibView::Standard);
+    const DibView image(picture, DibView::Standard);
     if (!image)
         return;
     const bool printing = dc.IsPrinting();
     const bool xorPasses = printInvert && printing;
     const bool transparent = effect && effect->transparentOn;
+    const bool shaped = effect && effect->clipShape != 0;
 
-    // The mask goes with the picture only where a variant blends it in: transparent colours, or a
-    // rectangle that is not turned.
+    // The mask goes with the picture only where a variant blends it in: transparent colours, a shape,
+    // or a rectangle that is not turned.
     const int normalized = NormalizeAngle(angle);
-    const bool masked =
-        !m_noMask && m_mask.handle && !xorPasses && (transparent || normalized == 0 || normalized == 180);
+    const bool masked = !m_noMask && m_mask.handle && !xorPasses &&
+                        (transparent || shaped || normalized == 0 || normalized == 180);
     GlobalBlock turnedMask;
     HGLOBAL mask = nullptr;
     if (masked) {
@@ -387,10 +511,18 @@ void CDIB::DrawEx(DeviceContext& dc, const RECT& target, const IMAGE_EFFECT* eff
         }
     }
 
-    // Until the cut-out shapes are built, a record with a shape draws through the rectangle variant that
-    // matches it.
     if (transparent) {
-        DrawTransparentInRotatedRect(dc, target, draw, angle, image, *effect, printInvert, mask);
+        if (shaped)
+            DrawTransparentInShape(dc, target, draw, flags, angle, *effect, image, printInvert, mask);
+        else
+            DrawTransparentInRotatedRect(dc, target, draw, angle, image, *effect, printInvert, mask);
+        return;
+    }
+    if (shaped) {
+        if (xorPasses)
+            DrawXorInShape(dc, target, draw, flags, angle, *effect, image);
+        else if (surroundMode == 0 || !DrawShapeOverFaded(dc, draw, *effect, surroundMode))
+            DrawInShape(dc, target, draw, flags, angle, *effect, image, mask);
         return;
     }
     if (xorPasses) {

@@ -9,11 +9,14 @@
 #include "platform/gdi/Region.h"
 #include "platform/math/MulDiv.h"
 #include "platform/profile/Profile.h"
+#include "parts/CompositedDraw.h"
 #include "render/KxFDC.h"
+#include "render/RenderServices.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 using platform::ArchiveException;
@@ -125,6 +128,7 @@ void CKxBackGround::ResetSettings()
 
 void CKxBackGround::ReleaseImages(bool withFrame)
 {
+    m_built = BuiltFrom{};
     CKxImageItem::Release(m_pFillImage);
     ReleaseDib(m_pDispDib);
     if (withFrame)
@@ -220,10 +224,27 @@ void CKxBackGround::UpdateImage()
 {
     if (!m_pFillImage)
         return;
-    // Until the effect operations exist a rebuild cannot be made; the stored picture is drawn instead,
-    // as after a failed rebuild.
+    const CDIB* stored = m_pFillImage->GetDib();
+    const BuiltFrom now{true, m_pFillImage, stored, stored ? stored->m_hDib : nullptr, m_effect};
+    if (m_built.valid && m_built.item == now.item && m_built.picture == now.picture &&
+        m_built.bits == now.bits && std::memcmp(&m_built.effect, &now.effect, sizeof now.effect) == 0)
+        return;
+    m_built = now;
     ReleaseDib(m_pDispDib);
-    m_appliedEffect = m_effect;
+    const IMAGE_EFFECT& e = m_effect;
+    // Transparent colours alone need a copy too: the applied colours are refreshed with it.
+    const bool needed = e.fadeOn || e.contrast || e.brightness || e.blurLevel || e.colorizeMode ||
+                        e.mosaicSize || e.transparentOn || e.gamma != 1.0;
+    if (!stored || !needed)
+        return;
+    auto copy = std::unique_ptr<CDIB>(new (std::nothrow) CDIB);
+    if (!copy || !copy->Copy(*stored))
+        return;
+    copy->ApplyToneSteps(m_effect, m_appliedEffect);
+    if (e.mosaicSize > 0)
+        copy->MosaicBlocks(e.mosaicSize);
+    copy->m_refCount = 1;
+    m_pDispDib = copy.release();
 }
 
 void CKxBackGround::StoreImage(platform::Archive& ar, CKxImageItem* item)
@@ -297,6 +318,7 @@ std::unique_ptr<CKxParts> CKxBackGround::Clone(bool share) const
             ++m_pFrameImage->m_useCount;
         if ((copy->m_pDispDib = m_pDispDib))
             ++m_pDispDib->m_refCount;
+        copy->m_built = m_built;
         return copy;
     }
     if (m_pFillImage && !(copy->m_pFillImage = m_pFillImage->Clone()))
@@ -407,6 +429,10 @@ void CKxBackGround::Paint(platform::DeviceContext& dc, CKxEventDefine* ctx, cons
         const DRect whole{std::trunc(area.left), std::trunc(area.top), std::trunc(area.right),
                           std::trunc(area.bottom)};
         GetFillStyle(fill, resolution);
+        if (dc.IsPrinting()) {
+            fill.color = ApplyGamma(fill.color);
+            fill.hatchColor = ApplyGamma(fill.hatchColor);
+        }
         CKxFDC fdc(dc);
         fdc.SetPrintInvert(printInvert);
         fdc.SetStyles(nullptr, nullptr, &fill, m_pFillImage, nullptr);
@@ -506,6 +532,7 @@ void CKxBackGround::PaintTiles(platform::DeviceContext& dc, const DRect& area, c
             const double x = left + static_cast<double>(i) * tileWidth;
             const DRect tile{x, y, x + tileWidth + 1, y + tileHeight + 1};
             CKxFDC fdc(dc);
+            fdc.SetGamma(dc.IsPrinting() ? GetRenderServices().GetPrintGamma() : 1.0);
             fdc.SetPrintInvert(printInvert);
             fdc.SetStyles(nullptr, nullptr, &fill, m_pFillImage, nullptr);
             fdc.FillRotatedRect(tile, 0.0, Centre(tile));

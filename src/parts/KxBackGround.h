@@ -156,8 +156,8 @@ public:
     // Takes item (use count set to 1) as the fill picture in place of the old one; the frame picture and
     // every setting stay. False for a null item.
     bool SetFillImageItem(CKxImageItem* item);
-    // Brings the displayed bitmap up to date with the effect record. No effect operation exists yet, so
-    // the stored picture is always the one drawn and no displayed copy is kept.
+    // Brings the displayed bitmap up to date with the effect record: rebuilt from the stored picture
+    // only when the record or the picture changed since the last build.
     void UpdateImage();
 
     // The fill or frame record as the drawing context's fill record; resolution is the gradient's.
@@ -219,4 +219,15 @@ private:
     CKxImageItem* m_pFillImage = nullptr;  // held through its use count
     CKxImageItem* m_pFrameImage = nullptr; // held through its use count
     CDIB* m_pDispDib = nullptr;            // held through its holder count
+
+    // What the displayed bitmap was last built from; a paint rebuilds only when this differs.
+    struct BuiltFrom
+    {
+        bool valid = false;
+        const CKxImageItem* item = nullptr;
+        const CDIB* picture = nullptr;
+        platform::HGLOBAL bits = nullptr;
+        IMAGE_EFFECT effect{};
+    };
+    BuiltFrom m_built;
 };

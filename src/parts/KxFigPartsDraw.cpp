@@ -1,5 +1,6 @@
 #include "parts/KxFigParts.h"
 
+#include "image/DIB.h"
 #include "parts/CompositedDraw.h"
 #include "parts/KxImageItem.h"
 #include "parts/PartRenderCache.h"
@@ -7,8 +8,10 @@
 #include "platform/gdi/DeviceContext.h"
 #include "render/FDC.h"
 #include "render/KxFDC.h"
+#include "render/RenderServices.h"
 #include "render/Screen.h"
 
+#include <memory>
 #include <new>
 
 namespace {
@@ -44,6 +47,19 @@ private:
     bool m_active;
 };
 
+// The picture fill a printer gets: a copy of the item with the print gamma in its tones; null when no
+// copy is needed or none can be had (the part's own item is drawn then).
+std::unique_ptr<CKxImageItem> PrintGammaCopy(const CKxImageItem* item, const FILL_STYLE& fill, bool printing)
+{
+    const double gamma = GetRenderServices().GetPrintGamma();
+    if (!item || fill.kind != 4 || !printing || gamma == 1.0)
+        return nullptr;
+    std::unique_ptr<CKxImageItem> copy(item->Clone());
+    if (copy && copy->GetDib())
+        copy->GetDib()->AdjustTone(0, 0, gamma, 0, 0);
+    return copy;
+}
+
 } // namespace
 
 void CKxFigParts::Draw(platform::DeviceContext& dc, CKxEventDefine* ctx)
@@ -66,12 +82,15 @@ void CKxFigParts::Draw(platform::DeviceContext& dc, CKxEventDefine* ctx)
     if (m_wFlip & KXRECT_FLIP_HORZ)
         gradientFlags |= 0x0200;
 
+    const std::unique_ptr<CKxImageItem> printCopy = PrintGammaCopy(m_pImageItem, m_fill, printing);
+    CKxImageItem* item = printCopy ? printCopy.get() : m_pImageItem;
+
     const DRect box = StoredBox();
     PartRenderCache<CKxFigParts> cache(*this);
     DrawPartComposited(
         *this, cache, dc, ctx, true,
         [&](CKxFDC& fdc) {
-            fdc.SetStyles(&m_line, &m_arrow, &fill, m_pImageItem, nullptr);
+            fdc.SetStyles(&m_line, &m_arrow, &fill, item, nullptr);
             BuildOutline(fdc, box, m_dAngle, nullptr);
         },
         50, m_nSoftness);

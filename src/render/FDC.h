@@ -38,6 +38,8 @@ public:
 
     // Answers the previous flag.
     int SetPrintInvert(int flag);
+    // The gamma of gradient colours (1.0: none); set before the styles.
+    void SetGamma(double gamma) { m_gamma = gamma; }
     // Brings line kind, fill kind and (for gradients) the stops into range; stops sorted by position.
     void Normalize();
 

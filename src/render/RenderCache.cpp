@@ -60,16 +60,41 @@ const BITMAPINFOHEADER* Header(const std::unique_ptr<CMemory>& block)
     return block && block->GetPtr() ? static_cast<const BITMAPINFOHEADER*>(block->GetPtr()) : nullptr;
 }
 
-// One drawing of the request over a background colour, captured as a 24-bit picture.
-bool RenderOver(platform::DeviceContext& memory, const platform::Bitmap& bitmap,
-                const RenderCacheRequest& request, COLORREF background, CScreen& out)
+// One drawing over a background colour, captured as a 24-bit picture.
+bool RenderOver(platform::DeviceContext& memory, const platform::Bitmap& bitmap, const RECT& box,
+                const std::function<void(platform::DeviceContext&)>& draw, COLORREF background, CScreen& out)
 {
-    memory.FillSolidRect(request.box, background);
+    memory.FillSolidRect(box, background);
     {
         SavedState saved(memory);
-        request.render(memory);
+        draw(memory);
     }
     return out.CreateFromBitmap(&memory, bitmap, 24, 0, -1) != nullptr;
+}
+
+// The band's mask from its two passes: faded by the caller's mask, against a reference, or plain.
+bool MaskBand(platform::DeviceContext& memory, const platform::Bitmap& bitmap,
+              const RenderCacheRequest& request, const CScreen& onWhite, CScreen& onBlack,
+              platform::HGLOBAL fade, const RenderSize& size, int firstRow)
+{
+    if (fade)
+        return onBlack.FadeMaskFromDib(onWhite.GetImageDib(), onBlack.GetImageDib(), request.transparency,
+                                       fade, 0, 0, size.width - 1, size.height - 1, firstRow, nullptr);
+    const CScreen* reference = request.reference;
+    CScreen bandReference;
+    if (request.referenceOverWhite && request.referenceOverBlack) {
+        CScreen referenceWhite;
+        if (!RenderOver(memory, bitmap, request.box, request.referenceOverWhite, kWhite, referenceWhite) ||
+            !RenderOver(memory, bitmap, request.box, request.referenceOverBlack, kBlack, bandReference) ||
+            !bandReference.MakeMaskFromPair(referenceWhite.GetImageDib(), bandReference.GetImageDib(), 0))
+            return false;
+        reference = &bandReference;
+    }
+    const CMemory* mask = reference ? onBlack.MakeMaskFromPairEx(onWhite.GetImageDib(), onBlack.GetImageDib(),
+                                                                 request.transparency, reference)
+                                    : onBlack.MakeMaskFromPair(onWhite.GetImageDib(), onBlack.GetImageDib(),
+                                                               request.transparency);
+    return mask != nullptr;
 }
 
 // The rendering at size.width x size.height: bands drawn twice, masked from the pair and copied into
@@ -87,6 +112,8 @@ bool Render(platform::DeviceContext& dc, const RenderCacheRequest& request, cons
     const int rows = std::max(1, static_cast<int>(static_cast<double>(height) / count + 0.99999));
     const int boxWidth = BoxSide(request.box.left, request.box.right);
     const int boxHeight = BoxSide(request.box.top, request.box.bottom);
+    const platform::GlobalBlock fade(request.fadeMask ? request.fadeMask(width, height) : nullptr);
+    const auto& overBlack = request.renderOverBlack ? request.renderOverBlack : request.render;
     for (int band = 0; band < count; ++band) {
         const int firstRow = band * rows;
         if (firstRow >= height)
@@ -108,15 +135,11 @@ bool Render(platform::DeviceContext& dc, const RenderCacheRequest& request, cons
 
         CScreen onWhite;
         CScreen onBlack;
-        if (!RenderOver(memory, bitmap, request, kWhite, onWhite) ||
-            !RenderOver(memory, bitmap, request, kBlack, onBlack))
+        if (!RenderOver(memory, bitmap, request.box, request.render, kWhite, onWhite) ||
+            !RenderOver(memory, bitmap, request.box, overBlack, kBlack, onBlack))
             return false;
-        const CMemory* mask = request.reference
-                                  ? onBlack.MakeMaskFromPairEx(onWhite.GetImageDib(), onBlack.GetImageDib(),
-                                                               request.transparency, request.reference)
-                                  : onBlack.MakeMaskFromPair(onWhite.GetImageDib(), onBlack.GetImageDib(),
-                                                             request.transparency);
-        if (!mask || !result.CopyRows(onBlack, firstRow))
+        if (!MaskBand(memory, bitmap, request, onWhite, onBlack, fade.get(), size, firstRow) ||
+            !result.CopyRows(onBlack, firstRow))
             return false;
     }
     if (request.soften) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/gdi/WinTypes.h"
+#include "platform/memory/GlobalMemory.h"
 #include "records/DrawImage.h"
 
 #include <functional>
@@ -48,6 +49,16 @@ struct RenderCacheRequest
     // Draws into a memory device context whose mapping shows the box; called twice per band, once over
     // white and once over black, each time between a SaveDC and a RestoreDC.
     std::function<void(platform::DeviceContext&)> render;
+    // When set, draws the pass over black in place of render.
+    std::function<void(platform::DeviceContext&)> renderOverBlack;
+    // When set, each band is also drawn by these over white and over black; the pair's mask makes the
+    // band's reference picture for MakeMaskFromPairEx.
+    std::function<void(platform::DeviceContext&)> referenceOverWhite;
+    std::function<void(platform::DeviceContext&)> referenceOverBlack;
+    // When set, an 8-bit mask of the rendering's size (its top-left pixel on the rendering's) fades the
+    // mask of every band through FadeMaskFromDib in place of the pair masks; the caller's block is
+    // freed after the rendering.
+    std::function<platform::HGLOBAL(int width, int height)> fadeMask;
     // The cached rendering of this pixel size when it still fits, else null.
     std::function<CScreen*(int width, int height)> find;
     // Keeps a copy of the rendering with the snapshots of what shaped it; false when nothing was kept.

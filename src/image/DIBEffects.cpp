@@ -1,0 +1,625 @@
+#include "image/DIB.h"
+
+#include "image/DibView.h"
+#include "records/ImageEffect.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+using platform::GlobalBlock;
+
+namespace {
+
+// Damaged records may ask for more; beyond this the blur would run for hours.
+constexpr int kMaxBlurLevel = 10;
+
+std::uint32_t RealClock()
+{
+    return static_cast<std::uint32_t>(std::time(nullptr));
+}
+
+CDIB::BleedClock g_bleedClock = &RealClock;
+
+BYTE ClampByte(int v)
+{
+    return static_cast<BYTE>(std::clamp(v, 0, 255));
+}
+
+// Truncated toward zero, then clamped; a damaged strength may make any value.
+BYTE ClampByte(double v)
+{
+    return v >= 255.0 ? BYTE{255} : v < 1.0 ? BYTE{0} : static_cast<BYTE>(v);
+}
+
+// Writes every row of a new block from the unchanged picture and swaps it in; false leaves the image.
+template <class Fn> bool ReplacePixels(CDIB& dib, Fn&& fill)
+{
+    if (dib.m_bitCount != 24)
+        return false;
+    GlobalBlock block;
+    {
+        const DibView source(dib.m_hDib, DibView::Bits24);
+        if (!source)
+            return false;
+        block = DibView::Allocate(*source.header(), nullptr);
+        const DibView target(block.get(), DibView::Bits24);
+        if (!target)
+            return false;
+        std::memcpy(target.header(), source.header(), source.pixelOffset());
+        fill(source, target);
+    }
+    platform::GlobalFree(dib.m_hDib);
+    dib.m_hDib = block.release();
+    dib.ClearCache();
+    return true;
+}
+
+// The first and last rows and the end pixels of every row copied; fn(x, above, row, below, out) writes
+// each inner pixel, above being the stored row y + 1 and below y - 1.
+template <class Fn> void InnerPixels(const DibView& source, const DibView& target, Fn&& fn)
+{
+    const int width = source.width();
+    const int height = source.height();
+    for (int r = 0; r < height; ++r) {
+        const BYTE* row = source.row(r);
+        BYTE* out = target.row(r);
+        std::memcpy(out, row, 3 * static_cast<std::size_t>(width));
+        if (r == 0 || r == height - 1 || width < 3)
+            continue;
+        const BYTE* above = source.row(r + 1);
+        const BYTE* below = source.row(r - 1);
+        for (int x = 1; x < width - 1; ++x) {
+            const int i = 3 * x;
+            fn(i, above + i, row + i, below + i, out + i);
+        }
+    }
+}
+
+// Runs a tone table over a 24-bit picture only.
+void ApplyTable24(CDIB& dib, const std::array<BYTE, 768>& table)
+{
+    if (dib.m_bitCount == 24)
+        dib.ApplyTable(table.data());
+}
+
+std::array<BYTE, 768> SameTable(const std::array<BYTE, 256>& plane)
+{
+    std::array<BYTE, 768> table{};
+    for (std::size_t i = 0; i < 256; ++i)
+        table[i] = table[256 + i] = table[512 + i] = plane[i];
+    return table;
+}
+
+// Per-channel statistics of one (a + 1) x (a + 1) block.
+struct BlockStats
+{
+    int sum[3];
+    int spread;
+};
+
+// Statistics of the blocks whose top-left pixel lies on stored row y, for every column x with
+// x + a inside the picture.
+void BlockRow(const DibView& view, int y, int a, std::vector<BlockStats>& out, std::vector<int>& column)
+{
+    const int width = view.width();
+    // Per column: min, max and sum of the a + 1 rows y..y+a, per channel.
+    for (int x = 0; x < width; ++x) {
+        int* c = &column[static_cast<std::size_t>(x) * 9];
+        for (int ch = 0; ch < 3; ++ch) {
+            c[ch] = 255;
+            c[3 + ch] = 0;
+            c[6 + ch] = 0;
+        }
+        for (int r = y; r <= y + a; ++r) {
+            const BYTE* p = view.row(r) + 3 * static_cast<std::size_t>(x);
+            for (int ch = 0; ch < 3; ++ch) {
+                c[ch] = std::min<int>(c[ch], p[ch]);
+                c[3 + ch] = std::max<int>(c[3 + ch], p[ch]);
+                c[6 + ch] += p[ch];
+            }
+        }
+    }
+    for (int x = 0; x + a < width; ++x) {
+        BlockStats& s = out[static_cast<std::size_t>(x)];
+        int lo[3] = {255, 255, 255};
+        int hi[3] = {0, 0, 0};
+        s.sum[0] = s.sum[1] = s.sum[2] = 0;
+        for (int i = x; i <= x + a; ++i) {
+            const int* c = &column[static_cast<std::size_t>(i) * 9];
+            for (int ch = 0; ch < 3; ++ch) {
+                lo[ch] = std::min(lo[ch], c[ch]);
+                hi[ch] = std::max(hi[ch], c[3 + ch]);
+                s.sum[ch] += c[6 + ch];
+            }
+        }
+        s.spread = (hi[0] - lo[0]) + (hi[1] - lo[1]) + (hi[2] - lo[2]);
+    }
+}
+
+} // namespace
+
+void CDIB::SetBleedClock(BleedClock clock)
+{
+    g_bleedClock = clock ? clock : &RealClock;
+}
+
+void CDIB::Pale()
+{
+    const DibView view(m_hDib, DibView::Bits24);
+    if (!view)
+        return;
+    for (int r = 0; r < view.height(); ++r) {
+        BYTE* p = view.row(r);
+        BYTE* const end = p + 3 * static_cast<std::size_t>(view.width());
+        for (; p != end; p += 3) {
+            const int l = (p[0] + p[1] + p[2]) / 3;
+            p[0] = static_cast<BYTE>((p[0] + l) >> 1);
+            p[1] = static_cast<BYTE>((p[1] + l) >> 1);
+            p[2] = static_cast<BYTE>((p[2] + l) >> 1);
+        }
+    }
+    ClearCache();
+}
+
+void CDIB::OilPaint()
+{
+    ReplacePixels(*this, [](const DibView& source, const DibView& target) {
+        const int width = source.width();
+        const int height = source.height();
+        for (int y = 0; y < height; ++y) {
+            const int top = std::max(0, y - 2);
+            const int bottom = std::min(height - 1, y + 2);
+            // Counts of the 16 levels per channel over the window, moved along the row a column at a
+            // time.
+            int counts[3][16] = {};
+            auto column = [&](int x, int step) {
+                for (int r = top; r <= bottom; ++r) {
+                    const BYTE* p = source.row(r) + 3 * static_cast<std::size_t>(x);
+                    counts[0][p[0] >> 4] += step;
+                    counts[1][p[1] >> 4] += step;
+                    counts[2][p[2] >> 4] += step;
+                }
+            };
+            for (int x = 0; x <= std::min(width - 1, 2); ++x)
+                column(x, 1);
+            const BYTE* in = source.row(y);
+            BYTE* out = target.row(y);
+            for (int x = 0; x < width; ++x) {
+                if (x > 0) {
+                    if (x + 2 < width)
+                        column(x + 2, 1);
+                    if (x - 3 >= 0)
+                        column(x - 3, -1);
+                }
+                for (int ch = 0; ch < 3; ++ch) {
+                    int best = 0;
+                    for (int level = 1; level < 16; ++level) {
+                        if (counts[ch][level] > counts[ch][best])
+                            best = level;
+                    }
+                    // A level seen once is no level: the channel keeps its value.
+                    out[3 * x + ch] = counts[ch][best] >= 2 ? static_cast<BYTE>(best * 16) : in[3 * x + ch];
+                }
+            }
+        }
+    });
+}
+
+void CDIB::Kuwahara(int a)
+{
+    if (a < 0)
+        return;
+    ReplacePixels(*this, [a](const DibView& source, const DibView& target) {
+        const int width = source.width();
+        const int height = source.height();
+        const int ring = a + 1;
+        const int area = (a + 1) * (a + 1);
+        // Every window is the block of side a + 1 whose top-left pixel is one of (x - a, y - a),
+        // (x, y - a), (x, y) and (x - a, y); block rows are kept for the last a + 1 stored rows.
+        std::vector<std::vector<BlockStats>> blocks(static_cast<std::size_t>(ring),
+                                                    std::vector<BlockStats>(static_cast<std::size_t>(width)));
+        std::vector<int> column(static_cast<std::size_t>(width) * 9);
+        for (int y = 0; y < height; ++y) {
+            if (y + a < height)
+                BlockRow(source, y, a, blocks[static_cast<std::size_t>(y % ring)], column);
+            const BYTE* in = source.row(y);
+            BYTE* out = target.row(y);
+            const bool upOk = y - a >= 0;
+            const bool downOk = y + a < height;
+            const std::vector<BlockStats>& upRow =
+                blocks[static_cast<std::size_t>(((y - a) % ring + ring) % ring)];
+            const std::vector<BlockStats>& downRow = blocks[static_cast<std::size_t>(y % ring)];
+            for (int x = 0; x < width; ++x) {
+                const bool leftOk = x - a >= 0;
+                const bool rightOk = x + a < width;
+                const BlockStats* windows[4] = {
+                    upOk && leftOk ? &upRow[static_cast<std::size_t>(x - a)] : nullptr,
+                    upOk && rightOk ? &upRow[static_cast<std::size_t>(x)] : nullptr,
+                    downOk && rightOk ? &downRow[static_cast<std::size_t>(x)] : nullptr,
+                    downOk && leftOk ? &downRow[static_cast<std::size_t>(x - a)] : nullptr,
+                };
+                const BlockStats* chosen = nullptr;
+                for (const BlockStats* w : windows) {
+                    if (w && (!chosen || w->spread < chosen->spread))
+                        chosen = w;
+                }
+                for (int ch = 0; ch < 3; ++ch)
+                    out[3 * x + ch] = chosen ? static_cast<BYTE>(chosen->sum[ch] / area) : in[3 * x + ch];
+            }
+        }
+    });
+}
+
+void CDIB::Watercolor()
+{
+    if (m_bitCount != 24)
+        return;
+    Kuwahara(3);
+    Bleed(2);
+}
+
+void CDIB::Blur(int level)
+{
+    if (level < 1)
+        return;
+    const int k = std::min(level, kMaxBlurLevel);
+    const int n = 3 * k;
+    std::vector<double> w(static_cast<std::size_t>(n) + 1);
+    for (int i = 0; i <= n; ++i)
+        w[static_cast<std::size_t>(i)] = std::exp(static_cast<double>(-((i * i) / (2 * k * k))));
+    // Weights from the far left of a window to its far right.
+    std::vector<double> taps(2 * static_cast<std::size_t>(n) + 1);
+    for (int i = -n; i <= n; ++i)
+        taps[static_cast<std::size_t>(i + n)] = w[static_cast<std::size_t>(std::abs(i))];
+    ReplacePixels(*this, [&](const DibView& source, const DibView& target) {
+        const int width = source.width();
+        const int height = source.height();
+        // Horizontal pass into the new block, vertical pass from it back into the old one, which is
+        // then swapped back: the new block ends up holding the vertical result.
+        std::vector<BYTE> scratch(static_cast<std::size_t>(width) * height * 3);
+        const std::size_t stride = static_cast<std::size_t>(width) * 3;
+        for (int r = 0; r < height; ++r) {
+            const BYTE* row = source.row(r);
+            BYTE* out = &scratch[static_cast<std::size_t>(r) * stride];
+            for (int x = 0; x < width; ++x) {
+                const int from = std::max(-n, -x);
+                const int to = std::min(n, width - 1 - x);
+                double b = 0, g = 0, red = 0, sum = 0;
+                const BYTE* p = row + 3 * static_cast<std::ptrdiff_t>(x + from);
+                const double* t = &taps[static_cast<std::size_t>(from + n)];
+                for (int i = from; i <= to; ++i, p += 3, ++t) {
+                    b += *t * p[0];
+                    g += *t * p[1];
+                    red += *t * p[2];
+                    sum += *t;
+                }
+                out[3 * x] = ClampByte(b / sum);
+                out[3 * x + 1] = ClampByte(g / sum);
+                out[3 * x + 2] = ClampByte(red / sum);
+            }
+        }
+        std::vector<double> acc(stride);
+        for (int r = 0; r < height; ++r) {
+            const int from = std::max(-n, -r);
+            const int to = std::min(n, height - 1 - r);
+            std::fill(acc.begin(), acc.end(), 0.0);
+            double sum = 0;
+            for (int i = from; i <= to; ++i) {
+                const double t = taps[static_cast<std::size_t>(i + n)];
+                const BYTE* p = &scratch[static_cast<std::size_t>(r + i) * stride];
+                for (std::size_t j = 0; j < stride; ++j)
+                    acc[j] += t * p[j];
+                sum += t;
+            }
+            BYTE* out = target.row(r);
+            for (std::size_t j = 0; j < stride; ++j)
+                out[j] = ClampByte(acc[j] / sum);
+        }
+    });
+}
+
+void CDIB::Bleed(int level)
+{
+    std::uint32_t state = g_bleedClock();
+    auto draw = [&state] {
+        state = state * 214013u + 2531011u;
+        return static_cast<int>((state >> 16) & 0x7FFF);
+    };
+    const double k = level;
+    ReplacePixels(*this, [&](const DibView& source, const DibView& target) {
+        const int width = source.width();
+        const int height = source.height();
+        for (int y = 0; y < height; ++y) {
+            BYTE* out = target.row(y);
+            for (int x = 0; x < width; ++x, out += 3) {
+                const int r1 = draw();
+                const int r2 = draw();
+                const int dx = static_cast<int>((r1 * 2.01 / 32767 - 1) * k);
+                const int dy = static_cast<int>((r2 * 2.01 / 32767 - 1) * k);
+                int sx = x + dx;
+                int sy = y + dy;
+                if (sx < 0 || sx >= width)
+                    sx = x;
+                if (sy < 0 || sy >= height)
+                    sy = y;
+                const BYTE* p = source.row(sy) + 3 * static_cast<std::size_t>(sx);
+                out[0] = p[0];
+                out[1] = p[1];
+                out[2] = p[2];
+            }
+        }
+    });
+}
+
+void CDIB::ColorBlend(COLORREF colour, int strength)
+{
+    const double f = std::clamp(strength, 0, 100) / 100.0;
+    const int channels[3] = {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
+    std::array<BYTE, 768> table{};
+    for (int plane = 0; plane < 3; ++plane) {
+        for (int v = 0; v < 256; ++v)
+            table[static_cast<std::size_t>(plane * 256 + v)] =
+                static_cast<BYTE>((1 - f) * channels[plane] + f * v);
+    }
+    ApplyTable24(*this, table);
+}
+
+void CDIB::Lens(COLORREF colour, int strength, int radius)
+{
+    const DibView view(m_hDib, DibView::Bits24);
+    if (!view)
+        return;
+    const double f = strength / 100.0;
+    // Tint per channel in stored order: blue, green, red.
+    const int channels[3] = {GetBValue(colour), GetGValue(colour), GetRValue(colour)};
+    std::array<std::array<BYTE, 256>, 3> tint{};
+    for (int ch = 0; ch < 3; ++ch) {
+        for (int v = 0; v < 256; ++v)
+            tint[static_cast<std::size_t>(ch)][static_cast<std::size_t>(v)] =
+                ClampByte(v * (channels[ch] * (1 - f) / 255 + f));
+    }
+    const double cx = view.width() * 0.5;
+    const double cy = view.height() * 0.5;
+    const double r = radius;
+    for (int y = 0; y < view.height(); ++y) {
+        BYTE* p = view.row(y);
+        const double dy = y - cy;
+        for (int x = 0; x < view.width(); ++x, p += 3) {
+            const double dx = x - cx;
+            const double d = std::sqrt(dx * dx + dy * dy);
+            if (radius <= 0 || d > r) {
+                for (int ch = 0; ch < 3; ++ch)
+                    p[ch] = tint[static_cast<std::size_t>(ch)][p[ch]];
+                continue;
+            }
+            const double g = std::pow(d / r, 5);
+            for (int ch = 0; ch < 3; ++ch)
+                p[ch] = ClampByte(p[ch] * (1 - g) + tint[static_cast<std::size_t>(ch)][p[ch]] * g);
+        }
+    }
+    ClearCache();
+}
+
+void CDIB::ZoomBlur(double factor)
+{
+    ReplacePixels(*this, [factor](const DibView& source, const DibView& target) {
+        const int width = source.width();
+        const int height = source.height();
+        const double cx = width * 0.5;
+        const double cy = height * 0.5;
+        for (int y = 0; y < height; ++y) {
+            BYTE* out = target.row(y);
+            for (int x = 0; x < width; ++x, out += 3) {
+                const double dx = x - cx;
+                const double dy = y - cy;
+                const double d = std::sqrt(dx * dx + dy * dy);
+                const int n = static_cast<int>(std::clamp(d * factor * 0.1, -1.0, 1.0e9));
+                const BYTE* own = source.row(y) + 3 * static_cast<std::size_t>(x);
+                int sum[3] = {own[0], own[1], own[2]};
+                int count = 1;
+                if (n > 1) {
+                    const double theta = std::atan2(dy, dx);
+                    const double c = std::cos(theta);
+                    const double s = std::sin(theta);
+                    for (int k = 1; k < n; ++k) {
+                        const int sx = static_cast<int>(cx + (d - k) * c);
+                        const int sy = static_cast<int>(cy + (d - k) * s);
+                        if (sx < 0 || sx >= width || sy < 0 || sy >= height)
+                            break;
+                        const BYTE* p = source.row(sy) + 3 * static_cast<std::size_t>(sx);
+                        sum[0] += p[0];
+                        sum[1] += p[1];
+                        sum[2] += p[2];
+                        ++count;
+                    }
+                }
+                out[0] = static_cast<BYTE>(sum[0] / count);
+                out[1] = static_cast<BYTE>(sum[1] / count);
+                out[2] = static_cast<BYTE>(sum[2] / count);
+            }
+        }
+    });
+}
+
+void CDIB::Emboss()
+{
+    ReplacePixels(*this, [](const DibView& source, const DibView& target) {
+        InnerPixels(source, target, [](int, const BYTE* above, const BYTE* p, const BYTE* below, BYTE* out) {
+            (void)above;
+            // x + 1 on the stored row below.
+            for (int ch = 0; ch < 3; ++ch)
+                out[ch] = ClampByte(p[ch] - below[3 + ch] + 127);
+        });
+    });
+}
+
+void CDIB::MosaicFilter(int block)
+{
+    MosaicBlocks(block);
+}
+
+void CDIB::Negative()
+{
+    std::array<BYTE, 256> plane{};
+    for (int v = 0; v < 256; ++v)
+        plane[static_cast<std::size_t>(v)] = static_cast<BYTE>(255 - v);
+    const std::array<BYTE, 768> table = SameTable(plane);
+    ApplyTable(table.data());
+}
+
+void CDIB::Posterize(int levels)
+{
+    const int n = std::clamp(levels, 2, 128);
+    std::array<BYTE, 256> plane{};
+    for (int v = 0; v < 256; ++v)
+        plane[static_cast<std::size_t>(v)] =
+            static_cast<BYTE>((255.0 / (n - 1)) * std::floor(v / (256.0 / n)));
+    ApplyTable24(*this, SameTable(plane));
+}
+
+void CDIB::FrostedGlass(int level, int strength)
+{
+    if (m_bitCount != 24)
+        return;
+    Blur(level);
+    ColorBlend(RGB(244, 244, 244), strength);
+}
+
+void CDIB::Sharpen()
+{
+    ReplacePixels(*this, [](const DibView& source, const DibView& target) {
+        InnerPixels(source, target, [](int, const BYTE* above, const BYTE* p, const BYTE* below, BYTE* out) {
+            for (int ch = 0; ch < 3; ++ch)
+                out[ch] = ClampByte(5 * p[ch] - p[ch - 3] - p[ch + 3] - below[ch] - above[ch]);
+        });
+    });
+}
+
+void CDIB::Laplacian8()
+{
+    ReplacePixels(*this, [](const DibView& source, const DibView& target) {
+        InnerPixels(source, target, [](int, const BYTE* above, const BYTE* p, const BYTE* below, BYTE* out) {
+            for (int ch = 0; ch < 3; ++ch) {
+                const int around = above[ch - 3] + above[ch] + above[ch + 3] + p[ch - 3] + p[ch + 3] +
+                                   below[ch - 3] + below[ch] + below[ch + 3];
+                out[ch] = ClampByte(8 * p[ch] - around + 255);
+            }
+        });
+    });
+}
+
+void CDIB::DetectEdges()
+{
+    ReplacePixels(*this, [](const DibView& source, const DibView& target) {
+        InnerPixels(source, target, [](int, const BYTE* above, const BYTE* p, const BYTE* below, BYTE* out) {
+            for (int ch = 0; ch < 3; ++ch) {
+                const int v = (above[ch - 3] + 2 * above[ch] + above[ch + 3]) -
+                              (below[ch - 3] + 2 * below[ch] + below[ch + 3]);
+                const int h = (below[ch + 3] + 2 * p[ch + 3] + above[ch + 3]) -
+                              (below[ch - 3] + 2 * p[ch - 3] + above[ch - 3]);
+                out[ch] = ClampByte(std::sqrt(static_cast<double>(h * h + v * v)));
+            }
+        });
+    });
+}
+
+void CDIB::Outline()
+{
+    if (m_bitCount != 24)
+        return;
+    const std::unique_ptr<CDIB> edges = Clone();
+    if (!edges)
+        return;
+    edges->Colorize(0, 0, 0);
+    edges->Laplacian8();
+    Colorize(0, 0, 0);
+    DetectEdges();
+    Negative();
+    {
+        const DibView view(m_hDib, DibView::Bits24);
+        const DibView other(edges->m_hDib, DibView::Bits24);
+        if (!view || !other || other.width() != view.width() || other.height() != view.height())
+            return;
+        const std::size_t bytes = 3 * static_cast<std::size_t>(view.width());
+        for (int r = 0; r < view.height(); ++r) {
+            BYTE* p = view.row(r);
+            const BYTE* q = other.row(r);
+            for (std::size_t i = 0; i < bytes; ++i)
+                p[i] = ClampByte(255 - std::sqrt(static_cast<double>(p[i] * q[i])));
+        }
+    }
+    Negative();
+}
+
+void CDIB::Solarize()
+{
+    std::array<BYTE, 256> plane{};
+    for (int v = 0; v < 128; ++v) {
+        const auto t = static_cast<BYTE>(v * 255 / 127.0 + 0.5);
+        plane[static_cast<std::size_t>(v)] = t;
+        plane[static_cast<std::size_t>(255 - v)] = t;
+    }
+    ApplyTable24(*this, SameTable(plane));
+}
+
+void CDIB::ApplySpecialEffect(const IMAGE_EFFECT& e)
+{
+    switch (e.effectKind) {
+    case 1:
+        Pale();
+        break;
+    case 2:
+        OilPaint();
+        break;
+    case 3:
+        Watercolor();
+        break;
+    case 4:
+        Blur(e.effectParam);
+        break;
+    case 5:
+        Bleed(e.effectParam);
+        break;
+    case 6:
+        ColorBlend(e.effectColor, e.effectStrength);
+        break;
+    case 7:
+        Lens(e.effectColor, e.effectStrength,
+             static_cast<int>(std::clamp<std::int64_t>(
+                 std::int64_t{std::min(m_width, m_height)} * e.effectParam / 200, INT32_MIN, INT32_MAX)));
+        break;
+    case 8:
+        ZoomBlur(e.effectParam / 100.0);
+        break;
+    case 9:
+        Emboss();
+        break;
+    case 10:
+        MosaicFilter(e.effectBlock);
+        break;
+    case 11:
+        Negative();
+        break;
+    case 12:
+        Posterize(e.effectParam);
+        break;
+    case 13:
+        FrostedGlass(e.effectParam, e.effectStrength);
+        break;
+    case 14:
+        Sharpen();
+        break;
+    case 15:
+        Outline();
+        break;
+    case 16:
+        Solarize();
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,462 @@
+#include "parts/KxImageParts.h"
+
+#include "image/DIB.h"
+#include "image/DibTestSupport.h"
+#include "model/KxPartsTestSupport.h"
+#include "parts/KxBackGround.h"
+#include "parts/KxFigParts.h"
+#include "parts/KxImageItem.h"
+#include "platform/archive/Archive.h"
+#include "platform/gdi/DeviceContext.h"
+#include "records/StockParam.h"
+#include "support/RecordingAppServices.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QImage>
+
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <memory>
+
+using partstest::PartBytes;
+using platform::Archive;
+
+namespace {
+
+class GammaServices : public RecordingAppServices
+{
+public:
+    double GetPrintGamma() const override { return gamma; }
+    bool IsPrintDirectOff(const platform::DeviceContext& dc) const override
+    {
+        return !(printDirect && dc.IsPrinting());
+    }
+    double gamma = 1.0;
+    bool printDirect = false;
+};
+
+std::uint32_t Photo(int x, int r)
+{
+    return static_cast<std::uint32_t>((x * 37 + r * 11) & 0xFF) |
+           static_cast<std::uint32_t>(((x * 5) & 0xFF) << 8) |
+           static_cast<std::uint32_t>(((r * 9 + 40) & 0xFF) << 16);
+}
+
+void SetBox(CKxRectParts& part, double l, double t, double r, double b)
+{
+    const DPoint corners[2] = {{l, t}, {r, b}};
+    part.SetStoredPoints(corners, 2);
+    part.RecalcRotated();
+}
+
+// A picture part of a w x h picture over the box.
+std::unique_ptr<CKxImageParts> Picture(int w, int h, const dibtest::PixelFn& pixel = Photo)
+{
+    auto part = std::make_unique<CKxImageParts>();
+    EXPECT_TRUE(part->SetImage(dibtest::MakeDib(w, h, 24, pixel).release(), nullptr));
+    SetBox(*part, -100, -60, 100, 60);
+    return part;
+}
+
+void SetEffect(CKxImageParts& part, const std::function<void(IMAGE_EFFECT&)>& change)
+{
+    IMAGE_EFFECT e = part.GetEffect();
+    change(e);
+    ASSERT_TRUE(part.SetAttribute(KXATTR_IMAGE_EFFECT, &e, nullptr));
+}
+
+QByteArray Bytes(const CDIB& dib)
+{
+    platform::GlobalLockGuard lock(dib.m_hDib);
+    return QByteArray(static_cast<const char*>(lock.data()), static_cast<qsizetype>(dib.m_imageSize));
+}
+
+// A page of 400 x 300 pixels, one pixel a document unit, the origin in the middle.
+struct Page
+{
+    explicit Page(QRgb background = qRgb(255, 255, 255)) : image(400, 300, QImage::Format_RGB32)
+    {
+        image.fill(background);
+    }
+    void Draw(CKxParts& part, bool printing = false, CKxEventDefine* ctx = nullptr)
+    {
+        platform::DeviceContext dc(image);
+        dc.SetPrinting(printing);
+        dc.SetViewportOrg(200, 150);
+        part.Draw(dc, ctx);
+    }
+    void Paint(CKxBackGround& background, bool printing = false)
+    {
+        platform::DeviceContext dc(image);
+        dc.SetPrinting(printing);
+        dc.SetViewportOrg(200, 150);
+        background.PaintIfVisible(dc, nullptr, 1);
+    }
+    QRgb At(int x, int y) const { return image.pixel(200 + x, 150 + y); }
+    QImage image;
+};
+
+} // namespace
+
+TEST(KxImageParts, DisplayedCopyIsTheStoredPictureThroughTheNamedOperations)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(IMAGE_EFFECT&)> change;
+        std::function<void(CDIB&)> expected;
+    };
+    const Case cases[] = {
+        {"blur 25", [](IMAGE_EFFECT& e) { e.blurLevel = 25; }, [](CDIB& d) { d.SoftBlur(0.5); }},
+        {"blur 50", [](IMAGE_EFFECT& e) { e.blurLevel = 50; }, [](CDIB& d) { d.SoftBlur(1.0); }},
+        {"blur 75", [](IMAGE_EFFECT& e) { e.blurLevel = 75; }, [](CDIB& d) { d.SoftBlur(5.0); }},
+        {"lens",
+         [](IMAGE_EFFECT& e) {
+             e.effectKind = 7;
+             e.effectParam = 50;
+             e.effectStrength = 30;
+         },
+         [](CDIB& d) { d.Lens(0x0000FF00, 30, 200 * 50 / 200); }},
+        {"kind 17 after a tone",
+         [](IMAGE_EFFECT& e) {
+             e.effectKind = 17;
+             e.brightness = 20;
+         },
+         [](CDIB& d) { d.AdjustTone(0, 20, 1.0, 0, 50); }},
+        {"tone then colourise",
+         [](IMAGE_EFFECT& e) {
+             e.contrast = 30;
+             e.colorizeMode = 2;
+             e.tintColor = 0x004080C0;
+         },
+         [](CDIB& d) {
+             d.AdjustTone(30, 0, 1.0, 0, 50);
+             d.Colorize(192, 128, 64);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto part = Picture(300, 200);
+        EXPECT_EQ(part->GetDisplayedDib(), nullptr);
+        const QByteArray stored = Bytes(*part->GetDib());
+        SetEffect(*part, c.change);
+        ASSERT_NE(part->GetDisplayedDib(), nullptr);
+        EXPECT_EQ(part->GetDisplayedDib()->m_refCount, 1);
+        CDIB expected;
+        ASSERT_TRUE(expected.Copy(*part->GetDib()));
+        c.expected(expected);
+        EXPECT_EQ(Bytes(*part->GetDisplayedDib()), Bytes(expected));
+        EXPECT_EQ(Bytes(*part->GetDib()), stored);
+    }
+    // Transparent colours alone, or a mosaic, need no copy on a picture part.
+    auto part = Picture(10, 10);
+    SetEffect(*part, [](IMAGE_EFFECT& e) {
+        e.transparentOn = 1;
+        e.mosaicSize = 8;
+    });
+    EXPECT_EQ(part->GetDisplayedDib(), nullptr);
+}
+
+TEST(KxImageParts, TransparentWhiteStaysTransparentWhenBrightened)
+{
+    auto part = Picture(20, 20, [](int x, int) { return x < 10 ? 0xFFFFFFu : 0x204060u; });
+    SetEffect(*part, [](IMAGE_EFFECT& e) {
+        e.transparentOn = 1;
+        e.brightness = 40;
+        e.contrast = 20;
+    });
+    const COLORREF applied = part->GetAppliedEffect().transparentColors[0];
+    EXPECT_EQ(applied, part->GetDisplayedDib()->GetPixelColor(2, 2));
+    EXPECT_EQ(part->GetAppliedEffect().transparentColors[1], kNoTransparentColor);
+    EXPECT_EQ(part->GetEffect().transparentColors[0], 0x00FFFFFFu);
+    Page page(qRgb(0, 0, 255));
+    page.Draw(*part);
+    EXPECT_EQ(page.At(-90, 0), qRgb(0, 0, 255));
+    EXPECT_NE(page.At(90, 0), qRgb(0, 0, 255));
+}
+
+TEST(KxImageParts, StoredFormIsTheRectanglePartTheRecordAndTheItem)
+{
+    auto part = Picture(4, 3);
+    SetEffect(*part, [](IMAGE_EFFECT& e) {
+        e.borderOn = 1;
+        e.effectKind = 11;
+        e.clipShape = 3;
+    });
+    Archive rectOnly;
+    part->CKxRectParts::Serialize(rectOnly);
+    Archive itemOnly;
+    part->GetImageItem()->Serialize(itemOnly);
+    PartBytes expected;
+    const IMAGE_EFFECT effect = part->GetEffect();
+    expected.raw(rectOnly.bytes().data(), static_cast<std::size_t>(rectOnly.bytes().size()));
+    expected.raw(&effect, sizeof effect);
+    expected.raw(itemOnly.bytes().data(), static_cast<std::size_t>(itemOnly.bytes().size()));
+    Archive ar;
+    part->Serialize(ar);
+    ASSERT_EQ(ar.bytes(), expected.get());
+
+    CKxImageParts loaded;
+    Archive in(ar.bytes());
+    loaded.Serialize(in);
+    EXPECT_EQ(in.remaining(), 0u);
+    EXPECT_EQ(std::memcmp(&loaded.GetEffect(), &effect, sizeof effect), 0);
+    ASSERT_NE(loaded.GetDisplayedDib(), nullptr);
+    EXPECT_EQ(loaded.GetImageItem()->m_useCount, 1);
+    EXPECT_FALSE(loaded.IsEmpty());
+}
+
+TEST(KxImageParts, AnItemlessPartWritesTheEmptyItemAndLoadsAsEmpty)
+{
+    CKxImageParts part;
+    SetBox(part, 0, 0, 10, 10);
+    EXPECT_TRUE(part.IsEmpty());
+    Archive ar;
+    part.Serialize(ar);
+    CKxImageParts loaded;
+    Archive in(ar.bytes());
+    loaded.Serialize(in);
+    EXPECT_EQ(in.remaining(), 0u);
+    EXPECT_TRUE(loaded.IsEmpty());
+
+    // A damaged gamma fails the load.
+    QByteArray bytes = ar.bytes();
+    Archive rect;
+    part.CKxRectParts::Serialize(rect);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::memcpy(bytes.data() + rect.bytes().size() + offsetof(IMAGE_EFFECT, gamma), &nan, sizeof nan);
+    Archive damaged(bytes);
+    CKxImageParts bad;
+    EXPECT_THROW(bad.Serialize(damaged), platform::ArchiveException);
+}
+
+TEST(KxImageParts, SizesAndProportions)
+{
+    auto part = Picture(40, 30);
+    const SIZE limit{2000, 2000};
+    auto huge = std::make_unique<CKxImageParts>();
+    ASSERT_TRUE(
+        huge->SetImage(dibtest::MakeDib(4000, 3000, 8, [](int, int) { return 0u; }).release(), nullptr));
+    SetBox(*huge, 0, 0, 1, 1);
+    huge->SetNaturalSize(&limit);
+    EXPECT_EQ(huge->GetStoredPoints()[1].x, 2000);
+    EXPECT_EQ(huge->GetStoredPoints()[1].y, 1500);
+    auto tiny = Picture(5, 5);
+    tiny->SetNaturalSize(nullptr);
+    EXPECT_EQ(tiny->GetStoredPoints()[1].x - tiny->GetStoredPoints()[0].x, 10);
+
+    SetBox(*part, 0, 0, 200, 100);
+    part->FitAspect(2, nullptr);
+    EXPECT_EQ(part->GetStoredPoints()[1].x, 200);
+    part->MakeSquare();
+    EXPECT_DOUBLE_EQ(part->GetStoredPoints()[1].x - part->GetStoredPoints()[0].x, 100 / 0.75);
+    EXPECT_DOUBLE_EQ(part->GetStoredPoints()[0].x, 0);
+    const DPoint anchor{};
+    part->FitAspect(1, &anchor);
+    EXPECT_DOUBLE_EQ(part->GetStoredPoints()[1].y - part->GetStoredPoints()[0].y, 100);
+}
+
+TEST(KxImageParts, PictureRectangleOfACutOut)
+{
+    auto part = Picture(10, 10);
+    SetBox(*part, 0, 0, 200, 100);
+    SetEffect(*part, [](IMAGE_EFFECT& e) {
+        e.clipShape = 1;
+        e.clipWidthPct = 50;
+        e.clipHeightPct = 50;
+    });
+    RECT r = part->PictureRect();
+    EXPECT_EQ(r.left, -100);
+    EXPECT_EQ(r.right, 300);
+    EXPECT_EQ(r.top, -50);
+    EXPECT_EQ(r.bottom, 150);
+    SetEffect(*part, [](IMAGE_EFFECT& e) { e.clipOffsetXPct = 10; });
+    EXPECT_EQ(part->PictureRect().left, -140);
+    // A damaged size below 1 % counts as 1 %.
+    SetEffect(*part, [](IMAGE_EFFECT& e) {
+        e.clipWidthPct = 0;
+        e.clipOffsetXPct = 0;
+    });
+    r = part->PictureRect();
+    EXPECT_EQ(r.right - r.left, 20000);
+}
+
+TEST(KxImageParts, ClonesShareOrCopyThePictures)
+{
+    auto part = Picture(10, 10);
+    SetEffect(*part, [](IMAGE_EFFECT& e) { e.brightness = 10; });
+    {
+        std::unique_ptr<CKxParts> shared = part->Clone(true);
+        EXPECT_EQ(part->GetImageItem()->m_useCount, 2);
+        EXPECT_EQ(part->GetDisplayedDib()->m_refCount, 2);
+    }
+    EXPECT_EQ(part->GetImageItem()->m_useCount, 1);
+    EXPECT_EQ(part->GetDisplayedDib()->m_refCount, 1);
+    std::unique_ptr<CKxParts> copy = part->Clone(false);
+    auto* image = dynamic_cast<CKxImageParts*>(copy.get());
+    ASSERT_NE(image, nullptr);
+    EXPECT_NE(image->GetImageItem(), part->GetImageItem());
+    EXPECT_EQ(image->GetImageItem()->m_useCount, 1);
+    EXPECT_NE(image->GetDisplayedDib(), part->GetDisplayedDib());
+}
+
+TEST(KxImageParts, DrawsTheCutOutShapeTheBorderAndTheShadow)
+{
+    GammaServices services;
+    auto part = Picture(50, 30, [](int, int) { return 0xFF0000u; });
+    SetEffect(*part, [](IMAGE_EFFECT& e) {
+        e.clipShape = 1;
+        e.borderOn = 1;
+        e.borderWidth = 4;
+        e.borderColor = RGB(0, 255, 0);
+    });
+    Page page;
+    page.Draw(*part);
+    EXPECT_EQ(page.At(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(page.At(-95, -55), qRgb(255, 255, 255)); // a corner outside the ellipse
+    EXPECT_EQ(page.At(0, -60), qRgb(0, 255, 0));       // the border on the top of the ellipse
+
+    // Shadow: black, 6 % of the larger side (200) = 12 units right and down, soft.
+    auto shadowed = Picture(50, 30, [](int, int) { return 0xFF0000u; });
+    shadowed->m_nShadowOn = 1;
+    shadowed->m_shadowColor = RGB(0, 0, 0);
+    shadowed->m_nShadowX = 6;
+    shadowed->m_nShadowY = 6;
+    Page shadowPage;
+    shadowPage.Draw(*shadowed);
+    EXPECT_LT(qRed(shadowPage.At(106, 30)), 255);
+    EXPECT_EQ(shadowPage.At(-105, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(shadowPage.At(0, 0), qRgb(255, 0, 0));
+}
+
+TEST(KxImageParts, RenderCacheKeptOnAMoveAndDroppedOnARecordChange)
+{
+    GammaServices services;
+    auto part = Picture(40, 30);
+    part->SetTransparency(30);
+    Page page;
+    page.Draw(*part);
+    const CScreen* first = part->GetDrawImage().GetScreen();
+    ASSERT_NE(first, nullptr);
+    const auto* geometry = dynamic_cast<const CStockParamParts*>(part->GetDrawImage().GetParams()[0].get());
+    ASSERT_NE(geometry, nullptr);
+    const int w = geometry->m_nWidth;
+    const int h = geometry->m_nHeight;
+    part->Move(20, 10);
+    EXPECT_EQ(part->FindCachedScreen(w, h), first);
+    page.Draw(*part);
+    EXPECT_EQ(part->GetDrawImage().GetScreen(), first);
+    SetEffect(*part, [](IMAGE_EFFECT& e) { e.brightness = 10; });
+    EXPECT_EQ(part->FindCachedScreen(w, h), nullptr);
+}
+
+TEST(KxImageParts, PatternBlurFadesTowardTheFarEnd)
+{
+    GammaServices services;
+    auto part = Picture(40, 30, [](int, int) { return 0x000000u; });
+    SetEffect(*part, [](IMAGE_EFFECT& e) {
+        e.patternBlur.family = 1;
+        e.patternBlur.subKind = 8;
+        e.patternBlur.anchor = 7; // from the middle of the left edge
+        e.patternBlur.startPct = 30;
+        e.patternBlur.transparentPct = 20;
+    });
+    Page page;
+    page.Draw(*part);
+    EXPECT_EQ(page.At(-95, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(page.At(95, 0), qRgb(255, 255, 255));
+    const int middle = qRed(page.At(20, 0));
+    EXPECT_GT(middle, 0);
+    EXPECT_LT(middle, 255);
+}
+
+TEST(KxImageParts, PrintGammaSkipsPicturePartsButNotBackgroundsOrFigureFills)
+{
+    GammaServices services;
+    services.gamma = 2.0;
+    const auto grey = [](int, int) { return 0x404040u; };
+    auto part = Picture(20, 20, grey);
+    Page paper;
+    paper.Draw(*part, true);
+    EXPECT_EQ(paper.At(0, 0), qRgb(0x40, 0x40, 0x40));
+    EXPECT_EQ(part->GetDib()->m_noPrintGamma, 0);
+
+    CKxBackGround background;
+    SetBox(background, -200, -150, 200, 150);
+    ASSERT_TRUE(background.SetFillImageBits(dibtest::MakeDib(20, 20, 24, grey).release(), nullptr));
+    background.m_nPlacement = CKxBackGround::kPlaceStretch;
+    Page backgroundPaper;
+    backgroundPaper.Paint(background, true);
+    EXPECT_EQ(backgroundPaper.At(0, 0), qRgb(128, 128, 128));
+    background.m_effect.fadeOn = 1;
+    background.m_effect.fadePct = 0;
+    Page fadedPaper;
+    fadedPaper.Paint(background, true);
+    EXPECT_EQ(fadedPaper.At(0, 0), qRgb(0x40, 0x40, 0x40));
+
+    CKxBackGround colour;
+    SetBox(colour, -200, -150, 200, 150);
+    colour.m_fill.color = 0x404040;
+    Page colourPaper;
+    colourPaper.Paint(colour, true);
+    EXPECT_EQ(colourPaper.At(0, 0), qRgb(128, 128, 128));
+
+    CKxFigParts figure;
+    SetBox(figure, -100, -60, 100, 60);
+    figure.SetShapeKind(KXFIG_RECTANGLE);
+    auto* item = new CKxImageItem;
+    ASSERT_TRUE(item->SetDib(dibtest::MakeDib(8, 8, 24, grey).release(), nullptr));
+    figure.SetImageItem(item);
+    FILL_STYLE fill = figure.GetFillStyle();
+    fill.kind = 4;
+    figure.SetAttribute(KXATTR_FILL, &fill, nullptr);
+    const QByteArray itemBefore = Bytes(*figure.GetImageItem()->GetDib());
+    Page figurePaper;
+    figurePaper.Draw(figure, true);
+    EXPECT_EQ(figurePaper.At(0, 0), qRgb(128, 128, 128));
+    EXPECT_EQ(Bytes(*figure.GetImageItem()->GetDib()), itemBefore);
+}
+
+TEST(KxImageParts, DirectPrintingDrawsStraightEvenWithTransparency)
+{
+    GammaServices services;
+    services.printDirect = true;
+    auto part = Picture(20, 20, [](int, int) { return 0x0000FFu; });
+    part->SetTransparency(50);
+    Page paper(qRgb(0, 0, 0));
+    paper.Draw(*part, true);
+    EXPECT_EQ(paper.At(0, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(part->GetDrawImage().GetScreen(), nullptr);
+}
+
+TEST(KxBackGroundImage, DisplayedCopyIsRebuiltOnlyAfterAChange)
+{
+    CKxBackGround background;
+    SetBox(background, -200, -150, 200, 150);
+    ASSERT_TRUE(background.SetFillImageBits(dibtest::MakeDib(30, 20, 24, Photo).release(), nullptr));
+    EXPECT_EQ(background.GetDisplayedDib(), nullptr);
+    // Transparent colours alone make a copy on a background, with the applied colours refreshed.
+    background.m_effect.transparentOn = 1;
+    background.m_effect.mosaicSize = 4;
+    background.m_effect.effectKind = 11;
+    Page page;
+    page.Paint(background);
+    const CDIB* built = background.GetDisplayedDib();
+    ASSERT_NE(built, nullptr);
+    CDIB expected;
+    ASSERT_TRUE(expected.Copy(*background.GetFillImage()->GetDib()));
+    expected.MosaicBlocks(4);
+    EXPECT_EQ(Bytes(*built), Bytes(expected));
+    page.Paint(background);
+    EXPECT_EQ(background.GetDisplayedDib(), built);
+    background.m_effect.mosaicSize = 8;
+    page.Paint(background);
+    EXPECT_NE(background.GetDisplayedDib(), nullptr);
+    CDIB coarser;
+    ASSERT_TRUE(coarser.Copy(*background.GetFillImage()->GetDib()));
+    coarser.MosaicBlocks(8);
+    EXPECT_EQ(Bytes(*background.GetDisplayedDib()), Bytes(coarser));
+}
