@@ -88,7 +88,7 @@ public:
     virtual void EndWaitBox() {}
     // The installed faces that documents are written with and whose names loaded text is mapped to;
     // null while the application holds no list.
-    virtual const CFontList* GetInstalledFonts() const { return nullptr; }
+    const CFontList* GetInstalledFonts() const override { return nullptr; }
     // The layout view drops its selection (before the document is written).
     virtual void ClearLayoutViewSelection() {}
     // The sheet view the sheet-tab view shows, the page index it shows, and the page it is to show.

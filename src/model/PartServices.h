@@ -1,5 +1,6 @@
 #pragma once
 
+class CFontList;
 class CKxParts;
 
 // What the part model needs of the application: whether the main window exists, the
@@ -21,6 +22,9 @@ public:
 
     // The application's copy of "Config" "PrintFrame": label frames are printed when non-zero.
     virtual int GetPrintFrame() const { return 0; }
+
+    // The installed faces text parts are set in; null while the application holds no list.
+    virtual const CFontList* GetInstalledFonts() const { return nullptr; }
 };
 
 // The installed services, or the built-in ones when none are installed.

@@ -6,6 +6,7 @@
 #include "platform/gdi/Pen.h"
 #include "platform/gdi/RasterBand.h"
 #include "platform/gdi/RasterOps.h"
+#include "platform/glyphs/Font.h"
 
 #include <QImage>
 #include <QPainter>
@@ -46,6 +47,9 @@ struct DcAttributes
     int polyFillMode = ALTERNATE;
     int stretchMode = BLACKONWHITE;
     POINT position{0, 0};
+    Font font = Font::Stock();
+    int textCharacterExtra = 0;
+    float miterLimit = 5.0f;
 };
 
 struct PathFigure

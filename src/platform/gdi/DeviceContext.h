@@ -6,9 +6,12 @@
 #include "platform/gdi/Pen.h"
 #include "platform/gdi/Region.h"
 #include "platform/gdi/WinTypes.h"
+#include "platform/glyphs/Font.h"
+#include "platform/glyphs/GlyphTypes.h"
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QImage;
@@ -49,6 +52,9 @@ public:
 
     // Memory device contexts.
     bool CreateCompatibleDC(const DeviceContext* reference);
+    // "DISPLAY" (the only driver): a memory device context in MM_TEXT with the screen's size and
+    // logical resolution (96 dpi without a screen), for measuring text where no view is at hand.
+    bool CreateDC(std::string_view driver);
     bool IsNull() const;
 
     // Device capabilities and the printing flag.
@@ -185,6 +191,34 @@ public:
     // failure.
     int GetDIBits(const Bitmap& bitmap, UINT startScan, UINT scanLines, void* bits, BITMAPINFO* info,
                   UINT usage) const;
+
+    // Fonts and text. A new context has Font::Stock() selected; selecting a null font keeps the
+    // current one and answers a null font. Character codes and texts are CP932.
+    Font SelectObject(const Font& font);
+    Font GetCurrentFont() const;
+    // Logical units of the current mapping.
+    bool GetTextMetrics(TEXTMETRIC* metrics) const;
+    // GGO_METRICS or GGO_NATIVE through the identity matrix (any other matrix or format fails).
+    // Metrics and outlines are device units, turned by the font's escapement. GGO_NATIVE answers
+    // the outline's byte size (0 for a blank glyph) and fills buffer when it has room; GDI_ERROR when
+    // the glyph cannot be had or the buffer is too small. A character the face lacks gives its
+    // missing glyph.
+    DWORD GetGlyphOutline(UINT character, UINT format, GLYPHMETRICS* metrics, DWORD bufferSize, void* buffer,
+                          const MAT2* matrix) const;
+    // The reference point is the top left of the first cell (TA_TOP | TA_LEFT). Glyphs are filled
+    // in the text colour, the cells first in the background colour when the background mode is
+    // OPAQUE; the font's underline runs under the whole text. Inside a path bracket the glyph
+    // outlines join the path instead.
+    bool TextOut(int x, int y, const char* text, int count);
+    bool TextOut(int x, int y, std::string_view text);
+    // The advances of the text plus the extra spacing per character, and the font's height.
+    bool GetTextExtentPoint32(const char* text, int count, SIZE* size) const;
+    // Extra space after every character, logical units; answers the previous value.
+    int SetTextCharacterExtra(int extra);
+    int GetTextCharacterExtra() const;
+    // Miter limit of wide pens with mitred joins (5.0 by default); values below 1 are refused.
+    bool SetMiterLimit(float limit, float* previous = nullptr);
+    bool GetMiterLimit(float* limit) const;
 
     // Paints any raster band still pending onto a non-image device.
     void Flush();

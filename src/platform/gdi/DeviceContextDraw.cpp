@@ -307,7 +307,7 @@ void StrokeGeometric(DcState& st, const std::vector<Figure>& figures)
     stroker.setWidth(pen.Width());
     stroker.setCapStyle(CapOf(pen));
     stroker.setJoinStyle(JoinOf(pen));
-    stroker.setMiterLimit(5.0);
+    stroker.setMiterLimit(st.attr.miterLimit);
     switch (pen.IsGeometric() ? pen.Style() : PS_SOLID) {
     case PS_DASH:
         stroker.setDashPattern(QList<qreal>{3, 1});

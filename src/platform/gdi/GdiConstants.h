@@ -135,4 +135,4 @@ constexpr int DT_PLOTTER = 0;
 constexpr int DT_RASDISPLAY = 1;
 constexpr int DT_RASPRINTER = 2;
 
-constexpr int GDI_ERROR = -1;
+constexpr DWORD GDI_ERROR = 0xFFFFFFFF;

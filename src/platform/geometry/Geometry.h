@@ -38,6 +38,12 @@ struct DRect
         bottom += dy;
     }
     void Deflate(double dx, double dy) { Inflate(-dx, -dy); }
+    // A copy moved by (dx, dy) into out.
+    void OffsetCopy(DRect* out, double dx, double dy) const
+    {
+        if (out)
+            *out = DRect{left + dx, top + dy, right + dx, bottom + dy};
+    }
     void OffsetByDoubles(double dx, double dy)
     {
         left += dx;

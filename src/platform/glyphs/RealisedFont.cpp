@@ -1,0 +1,350 @@
+#include "platform/glyphs/RealisedFont.h"
+
+#include "platform/cp932/Cp932.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace platform::glyphs {
+namespace {
+
+// Synthetic italic: a slant of 12 degrees, inside the 14 degrees drawing leaves room for.
+constexpr double kSlant = 0.21255656167002213;
+// Glyph caches are dropped whole when they grow past this many glyphs.
+constexpr std::size_t kMaxGlyphs = 16384;
+// Device points stay inside the 16.16 range.
+constexpr double kFixedLimit = 32767.0;
+
+struct DevicePoint
+{
+    double x;
+    double y;
+    UnitOutline::Tag tag;
+};
+
+int Round(double v)
+{
+    return static_cast<int>(std::lround(std::clamp(v, -1e9, 1e9)));
+}
+
+POINTFX ToPointFx(double x, double y)
+{
+    return POINTFX{ToFixed(std::clamp(x, -kFixedLimit, kFixedLimit)),
+                   ToFixed(std::clamp(y, -kFixedLimit, kFixedLimit))};
+}
+
+// Writes contour headers and curve records; points of one record gather until its type changes.
+class NativeWriter
+{
+public:
+    explicit NativeWriter(std::vector<unsigned char>& out) : m_out(out) {}
+
+    void BeginContour(const DevicePoint& start)
+    {
+        m_contourStart = m_out.size();
+        TTPOLYGONHEADER header{0, TT_POLYGON_TYPE, ToPointFx(start.x, start.y)};
+        Append(&header, sizeof header);
+    }
+    void Add(WORD type, const DevicePoint& p)
+    {
+        if (type != m_type || (type == TT_PRIM_QSPLINE && m_closedRun))
+            Flush();
+        m_type = type;
+        m_points.push_back(ToPointFx(p.x, p.y));
+        m_closedRun = false;
+    }
+    // Ends a quadratic run on its on-curve point.
+    void EndRun() { m_closedRun = true; }
+    void EndContour()
+    {
+        Flush();
+        const auto cb = static_cast<DWORD>(m_out.size() - m_contourStart);
+        std::memcpy(m_out.data() + m_contourStart, &cb, sizeof cb);
+    }
+
+private:
+    void Flush()
+    {
+        if (m_points.empty())
+            return;
+        const WORD count = static_cast<WORD>(m_points.size());
+        Append(&m_type, 2);
+        Append(&count, 2);
+        Append(m_points.data(), m_points.size() * sizeof(POINTFX));
+        m_points.clear();
+    }
+    void Append(const void* data, std::size_t size)
+    {
+        const auto* p = static_cast<const unsigned char*>(data);
+        m_out.insert(m_out.end(), p, p + size);
+    }
+
+    std::vector<unsigned char>& m_out;
+    std::size_t m_contourStart = 0;
+    WORD m_type = 0;
+    bool m_closedRun = false;
+    std::vector<POINTFX> m_points;
+};
+
+// One contour of the font's outline in the record form: lines, quadratic runs ending on their
+// on-curve point, cubic segments three points each; a run that wraps past the last point ends on the
+// start point.
+void WriteContour(NativeWriter& writer, const DevicePoint* pts, int n)
+{
+    if (n < 2)
+        return;
+    int first = 0;
+    DevicePoint start = pts[0];
+    int count = n - 1;
+    if (pts[0].tag != UnitOutline::On) {
+        if (pts[n - 1].tag == UnitOutline::On) {
+            start = pts[n - 1];
+            first = -1;
+        } else {
+            start = {(pts[n - 1].x + pts[0].x) / 2, (pts[n - 1].y + pts[0].y) / 2, UnitOutline::On};
+            first = -1;
+            count = n;
+        }
+    }
+    writer.BeginContour(start);
+    auto at = [&](int i) { return pts[(first + 1 + i + n) % n]; };
+    for (int i = 0; i < count; ++i) {
+        const DevicePoint p = at(i);
+        if (p.tag == UnitOutline::On) {
+            const bool afterCurve = i > 0 && at(i - 1).tag != UnitOutline::On;
+            if (afterCurve) {
+                writer.Add(at(i - 1).tag == UnitOutline::Conic ? TT_PRIM_QSPLINE : TT_PRIM_CSPLINE, p);
+                writer.EndRun();
+            } else
+                writer.Add(TT_PRIM_LINE, p);
+        } else
+            writer.Add(p.tag == UnitOutline::Conic ? TT_PRIM_QSPLINE : TT_PRIM_CSPLINE, p);
+    }
+    const DevicePoint last = at(count - 1);
+    if (last.tag != UnitOutline::On) {
+        writer.Add(last.tag == UnitOutline::Conic ? TT_PRIM_QSPLINE : TT_PRIM_CSPLINE, start);
+        writer.EndRun();
+    }
+    writer.EndContour();
+}
+
+// Exact extremes of one coordinate of a quadratic or cubic piece, for the black box.
+void Extend(double& lo, double& hi, double v)
+{
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
+}
+
+void QuadraticRange(double a, double q, double b, double& lo, double& hi)
+{
+    const double d = a - 2 * q + b;
+    if (d != 0) {
+        const double t = (a - q) / d;
+        if (t > 0 && t < 1)
+            Extend(lo, hi, (1 - t) * (1 - t) * a + 2 * t * (1 - t) * q + t * t * b);
+    }
+}
+
+void CubicRange(double p0, double p1, double p2, double p3, double& lo, double& hi)
+{
+    const double a = -p0 + 3 * p1 - 3 * p2 + p3;
+    const double b = 2 * (p0 - 2 * p1 + p2);
+    const double c = p1 - p0;
+    auto at = [&](double t) {
+        const double u = 1 - t;
+        return u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3;
+    };
+    auto consider = [&](double t) {
+        if (t > 0 && t < 1)
+            Extend(lo, hi, at(t));
+    };
+    if (std::abs(a) < 1e-12) {
+        if (b != 0)
+            consider(-c / b);
+        return;
+    }
+    const double disc = b * b - 4 * a * c;
+    if (disc < 0)
+        return;
+    const double r = std::sqrt(disc);
+    consider((-b + r) / (2 * a));
+    consider((-b - r) / (2 * a));
+}
+
+// The exact bounds of a contour's curves in one axis (get picks x or y).
+template <typename Get> void ContourRange(const DevicePoint* pts, int n, Get get, double& lo, double& hi)
+{
+    for (int i = 0; i < n; ++i) {
+        const DevicePoint& p = pts[i];
+        if (p.tag == UnitOutline::On)
+            Extend(lo, hi, get(p));
+    }
+    for (int i = 0; i < n; ++i) {
+        const DevicePoint& p = pts[i];
+        if (p.tag == UnitOutline::Conic) {
+            const DevicePoint& prev = pts[(i + n - 1) % n];
+            const DevicePoint& next = pts[(i + 1) % n];
+            const double a = prev.tag == UnitOutline::On ? get(prev) : (get(prev) + get(p)) / 2;
+            const double b = next.tag == UnitOutline::On ? get(next) : (get(next) + get(p)) / 2;
+            Extend(lo, hi, a);
+            Extend(lo, hi, b);
+            QuadraticRange(a, get(p), b, lo, hi);
+        } else if (p.tag == UnitOutline::Cubic && pts[(i + n - 1) % n].tag == UnitOutline::On) {
+            const DevicePoint& c2 = pts[(i + 1) % n];
+            const DevicePoint& e = pts[(i + 2) % n];
+            CubicRange(get(pts[(i + n - 1) % n]), get(p), get(c2), get(e), lo, hi);
+        }
+    }
+}
+
+} // namespace
+
+char32_t UnicodeOfCode(UINT code)
+{
+    if (code > 0xFFFF)
+        return 0;
+    static std::mutex mutex;
+    static std::vector<char32_t> table(0x10000, std::numeric_limits<char32_t>::max());
+    std::lock_guard lock(mutex);
+    char32_t& cached = table[code];
+    if (cached != std::numeric_limits<char32_t>::max())
+        return cached;
+    std::string bytes;
+    if (code > 0xFF)
+        bytes.push_back(static_cast<char>(code >> 8));
+    bytes.push_back(static_cast<char>(code & 0xFF));
+    bool ok = false;
+    const std::u16string text = ToUtf16(bytes, &ok);
+    char32_t u = 0;
+    if (ok && text.size() == 1)
+        u = text[0];
+    else if (ok && text.size() == 2 && text[0] >= 0xD800 && text[0] < 0xDC00)
+        u = 0x10000 + ((text[0] - 0xD800) << 10) + (text[1] - 0xDC00);
+    cached = u;
+    return u;
+}
+
+RealisedFont::RealisedFont(const Realisation& how) : m_how(how)
+{
+    const FaceMetrics& fm = m_how.face->Metrics();
+    m_scale = m_how.em / fm.unitsPerEm;
+    const double sx = m_scale * m_how.widthScale;
+    TEXTMETRIC& tm = m_metrics;
+    tm.tmAscent = Round(fm.ascent * m_scale);
+    tm.tmDescent = Round(fm.descent * m_scale);
+    tm.tmHeight = tm.tmAscent + tm.tmDescent;
+    tm.tmInternalLeading = std::max(0, tm.tmHeight - Round(m_how.em));
+    tm.tmExternalLeading = Round(fm.lineGap * m_scale);
+    tm.tmAveCharWidth = std::max(1, Round((fm.averageWidth + m_how.emboldening) * sx));
+    tm.tmMaxCharWidth = std::max(1, Round((fm.maxAdvance + m_how.emboldening) * sx));
+    tm.tmWeight = m_how.logFont.lfWeight > 0 ? m_how.logFont.lfWeight : fm.weight;
+    tm.tmDigitizedAspectX = 96;
+    tm.tmDigitizedAspectY = 96;
+    tm.tmFirstChar = 0x20;
+    tm.tmLastChar = 0xFC;
+    tm.tmDefaultChar = 0x1F;
+    tm.tmBreakChar = 0x20;
+    tm.tmItalic = m_how.logFont.lfItalic ? 1 : 0;
+    tm.tmUnderlined = m_how.logFont.lfUnderline ? 1 : 0;
+    tm.tmStruckOut = m_how.logFont.lfStrikeOut ? 1 : 0;
+    // Low bit set for a variable pitch; 2 an outline font; 4 TrueType.
+    const bool fixed = (m_how.logFont.lfPitchAndFamily & 0x3) == FIXED_PITCH;
+    tm.tmPitchAndFamily = static_cast<BYTE>((m_how.logFont.lfPitchAndFamily & 0xF0) | 0x06 | (fixed ? 0 : 1));
+    tm.tmCharSet = m_how.logFont.lfCharSet;
+    m_underlineThickness = std::max(1.0, std::round(fm.underlineThickness * m_scale));
+    m_underlineTop = std::round((fm.underlinePosition + fm.underlineThickness / 2.0) * m_scale);
+}
+
+std::shared_ptr<const GlyphData> RealisedFont::Glyph(UINT code)
+{
+    std::lock_guard lock(m_mutex);
+    if (auto it = m_glyphs.find(code); it != m_glyphs.end())
+        return it->second;
+    if (m_glyphs.size() >= kMaxGlyphs)
+        m_glyphs.clear();
+    auto glyph = Build(code);
+    m_glyphs.emplace(code, glyph);
+    return glyph;
+}
+
+std::shared_ptr<const GlyphData> RealisedFont::Build(UINT code) const
+{
+    auto glyph = std::make_shared<GlyphData>();
+    const FontFace& face = *m_how.face;
+    const FaceMetrics& fm = face.Metrics();
+    const char32_t u = UnicodeOfCode(code);
+    const bool turned = m_how.vertical && code > 0xFF;
+    const unsigned index = u == 0 ? 0 : turned ? face.VerticalGlyph(u) : face.GlyphIndex(u);
+    UnitOutline outline;
+    if (!face.LoadOutline(index, m_how.emboldening, outline))
+        return glyph;
+
+    // Font units to device units: quarter turn of a vertical form (its top to the pen, its middle
+    // to the middle of the cell), slant, scale, escapement.
+    const double top = double(fm.unitsPerEm) * fm.ascent / (fm.ascent + fm.descent);
+    const double across = (fm.ascent - fm.descent) / 2.0;
+    const double cosE = std::cos(m_how.escapement);
+    const double sinE = std::sin(m_how.escapement);
+    const double sx = m_scale * m_how.widthScale;
+    std::vector<DevicePoint> pts;
+    pts.reserve(outline.points.size());
+    for (const UnitOutline::Point& p : outline.points) {
+        double u0 = p.x;
+        double v0 = p.y;
+        if (turned) {
+            u0 = top - p.y;
+            v0 = p.x - outline.advance / 2 + across;
+        }
+        if (m_how.slanted)
+            u0 += kSlant * v0;
+        const double us = u0 * sx;
+        const double vs = v0 * m_scale;
+        pts.push_back({us * cosE - vs * sinE, us * sinE + vs * cosE, p.tag});
+    }
+    // Snap to the 16.16 grid the records carry, so that the black box and the records agree.
+    for (DevicePoint& p : pts) {
+        p.x = FixedToDouble(ToFixed(std::clamp(p.x, -kFixedLimit, kFixedLimit)));
+        p.y = FixedToDouble(ToFixed(std::clamp(p.y, -kFixedLimit, kFixedLimit)));
+    }
+
+    const double lineAdvance = turned ? outline.verticalAdvance : outline.advance;
+    glyph->advance = Round(lineAdvance * sx);
+    glyph->metrics.gmCellIncX =
+        static_cast<std::int16_t>(std::clamp(Round(glyph->advance * cosE), -32768, 32767));
+    glyph->metrics.gmCellIncY =
+        static_cast<std::int16_t>(std::clamp(Round(glyph->advance * sinE), -32768, 32767));
+    glyph->metrics.gmBlackBoxX = 1;
+    glyph->metrics.gmBlackBoxY = 1;
+    glyph->ok = true;
+
+    NativeWriter writer(glyph->native);
+    double minX = std::numeric_limits<double>::max(), maxX = -minX, minY = minX, maxY = -minX;
+    int begin = 0;
+    for (const int end : outline.contourEnds) {
+        const int n = end + 1 - begin;
+        if (begin < 0 || end >= int(pts.size()) || n < 2) {
+            begin = end + 1;
+            continue;
+        }
+        WriteContour(writer, pts.data() + begin, n);
+        ContourRange(
+            pts.data() + begin, n, [](const DevicePoint& p) { return p.x; }, minX, maxX);
+        ContourRange(
+            pts.data() + begin, n, [](const DevicePoint& p) { return p.y; }, minY, maxY);
+        begin = end + 1;
+    }
+    if (!glyph->native.empty() && minX <= maxX) {
+        const int left = static_cast<int>(std::floor(minX));
+        const int right = static_cast<int>(std::ceil(maxX));
+        const int bottom = static_cast<int>(std::floor(minY));
+        const int topEdge = static_cast<int>(std::ceil(maxY));
+        glyph->metrics.gmBlackBoxX = static_cast<UINT>(std::max(1, right - left));
+        glyph->metrics.gmBlackBoxY = static_cast<UINT>(std::max(1, topEdge - bottom));
+        glyph->metrics.gmptGlyphOrigin = POINT{left, topEdge};
+    }
+    return glyph;
+}
+
+} // namespace platform::glyphs

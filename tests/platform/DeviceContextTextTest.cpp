@@ -1,0 +1,285 @@
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/RecordingDeviceContext.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using platform::DeviceContext;
+using platform::Font;
+
+namespace {
+
+Font MakeFont(int height, const char* face, int escapement = 0, int width = 0)
+{
+    Font font;
+    font.CreateFont(height, width, escapement, escapement, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET,
+                    OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, PROOF_QUALITY, FIXED_PITCH, face);
+    return font;
+}
+
+DeviceContext Display()
+{
+    DeviceContext dc;
+    dc.CreateDC("DISPLAY");
+    return dc;
+}
+
+GLYPHMETRICS Metrics(const DeviceContext& dc, UINT code)
+{
+    GLYPHMETRICS gm{};
+    const MAT2 identity = IdentityMat2();
+    EXPECT_NE(dc.GetGlyphOutline(code, GGO_METRICS, &gm, 0, nullptr, &identity), GDI_ERROR);
+    return gm;
+}
+
+// "あ" in CP932.
+constexpr UINT kA = 0x82A0;
+
+} // namespace
+
+TEST(DeviceContextText, DisplayIsATextModeMemoryContextAtTheScreenResolution)
+{
+    DeviceContext dc = Display();
+    EXPECT_FALSE(dc.IsNull());
+    EXPECT_EQ(dc.GetMapMode(), MM_TEXT);
+    EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSY), 96); // offscreen screens report 96
+    DeviceContext other;
+    EXPECT_FALSE(other.CreateDC("PRINTER"));
+}
+
+TEST(DeviceContextText, NewContextHasTheStockFontOfSixteenPixels)
+{
+    DeviceContext dc = Display();
+    LOGFONT lf{};
+    ASSERT_TRUE(dc.GetCurrentFont().GetLogFont(&lf));
+    EXPECT_STREQ(lf.lfFaceName, "IPAGothic");
+    // An em of 16 pixels whatever the mapping.
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(1, 1);
+    dc.SetViewportExt(4, 4);
+    EXPECT_EQ(Metrics(dc, kA).gmCellIncX, 16);
+}
+
+TEST(DeviceContextText, FullWidthAdvanceIsTheEmInDeviceUnits)
+{
+    DeviceContext dc = Display();
+    dc.SelectObject(MakeFont(-100, "IPAGothic"));
+    const GLYPHMETRICS gm = Metrics(dc, kA);
+    EXPECT_EQ(gm.gmCellIncX, 100);
+    EXPECT_EQ(gm.gmCellIncY, 0);
+    EXPECT_GT(gm.gmBlackBoxX, 50u);
+    EXPECT_GT(gm.gmBlackBoxY, 50u);
+    EXPECT_EQ(Metrics(dc, 'A').gmCellIncX, 50); // half width
+}
+
+TEST(DeviceContextText, ExtentAddsTheCharacterExtraPerCharacter)
+{
+    DeviceContext dc = Display();
+    dc.SelectObject(MakeFont(-100, "IPAGothic"));
+    const std::string text = "\x82\xA0"
+                             "A";
+    SIZE size{};
+    ASSERT_TRUE(dc.GetTextExtentPoint32(text.data(), int(text.size()), &size));
+    EXPECT_EQ(size.cx, 150);
+    TEXTMETRIC tm{};
+    ASSERT_TRUE(dc.GetTextMetrics(&tm));
+    EXPECT_EQ(size.cy, tm.tmHeight);
+    EXPECT_EQ(dc.SetTextCharacterExtra(7), 0);
+    ASSERT_TRUE(dc.GetTextExtentPoint32(text.data(), int(text.size()), &size));
+    EXPECT_EQ(size.cx, 164);
+}
+
+TEST(DeviceContextText, MiterLimitDefaultsToFiveAndRefusesBelowOne)
+{
+    DeviceContext dc = Display();
+    float limit = 0;
+    ASSERT_TRUE(dc.GetMiterLimit(&limit));
+    EXPECT_FLOAT_EQ(limit, 5.0f);
+    float previous = 0;
+    EXPECT_TRUE(dc.SetMiterLimit(2.0f, &previous));
+    EXPECT_FLOAT_EQ(previous, 5.0f);
+    EXPECT_FALSE(dc.SetMiterLimit(0.5f));
+    dc.GetMiterLimit(&limit);
+    EXPECT_FLOAT_EQ(limit, 2.0f);
+}
+
+namespace {
+
+// "@ＭＳ 明朝", the vertical form of the face, and its horizontal form.
+const char* const kVerticalMincho = "@\x82\x6C\x82\x72 \x96\xBE\x92\xA9";
+const char* const kMincho = "\x82\x6C\x82\x72 \x96\xBE\x92\xA9";
+constexpr UINT kLongVowel = 0x815B; // ー
+constexpr UINT kComma = 0x8141;     // 、
+
+struct CellPlace
+{
+    double x; // centre of the ink across the cell, 0 left .. 1 right (as seen on the page)
+    double y; // 0 bottom .. 1 top
+};
+
+// Where the ink lies in its cell: a horizontal cell runs along x by the advance and spans the
+// font's descent to ascent; a vertical one (escapement -900) runs down by the advance and spans the
+// same band across.
+CellPlace PlaceInCell(const DeviceContext& dc, UINT code, bool vertical)
+{
+    const GLYPHMETRICS gm = Metrics(dc, code);
+    TEXTMETRIC tm{};
+    dc.GetTextMetrics(&tm);
+    const double cx = gm.gmptGlyphOrigin.x + gm.gmBlackBoxX / 2.0;
+    const double cy = gm.gmptGlyphOrigin.y - gm.gmBlackBoxY / 2.0;
+    const double advance = vertical ? -gm.gmCellIncY : gm.gmCellIncX;
+    if (vertical)
+        return {(cx + tm.tmDescent) / tm.tmHeight, (cy + advance) / advance};
+    return {cx / advance, (cy + tm.tmDescent) / tm.tmHeight};
+}
+
+} // namespace
+
+TEST(DeviceContextText, VerticalFaceStandsFullWidthFormsUpright)
+{
+    DeviceContext dc = Display();
+    dc.SelectObject(MakeFont(-100, kVerticalMincho, -900));
+    const GLYPHMETRICS bar = Metrics(dc, kLongVowel);
+    EXPECT_GT(bar.gmBlackBoxY, 3 * bar.gmBlackBoxX) << "ー takes its vertical form";
+    EXPECT_EQ(bar.gmCellIncX, 0);
+    EXPECT_EQ(bar.gmCellIncY, -100) << "advances down the line by the vertical advance";
+    const CellPlace comma = PlaceInCell(dc, kComma, true);
+    EXPECT_GT(comma.x, 0.5);
+    EXPECT_GT(comma.y, 0.5);
+    const GLYPHMETRICS a = Metrics(dc, 'A');
+    EXPECT_GT(a.gmBlackBoxX, a.gmBlackBoxY) << "a single-byte character lies on its side";
+
+    dc.SelectObject(MakeFont(-100, kMincho));
+    const GLYPHMETRICS flat = Metrics(dc, kLongVowel);
+    EXPECT_GT(flat.gmBlackBoxX, 3 * flat.gmBlackBoxY);
+    const CellPlace low = PlaceInCell(dc, kComma, false);
+    EXPECT_LT(low.x, 0.5);
+    EXPECT_LT(low.y, 0.5);
+}
+
+TEST(DeviceContextText, TextMetricsAreLogicalUnits)
+{
+    DeviceContext device = Display();
+    device.SelectObject(MakeFont(-100, "IPAMincho"));
+    TEXTMETRIC d{};
+    ASSERT_TRUE(device.GetTextMetrics(&d));
+    EXPECT_EQ(d.tmHeight, d.tmAscent + d.tmDescent);
+    EXPECT_EQ(d.tmInternalLeading, d.tmHeight - 100);
+
+    DeviceContext doubled = Display();
+    doubled.SetMapMode(MM_ANISOTROPIC);
+    doubled.SetWindowExt(1, 1);
+    doubled.SetViewportExt(2, 2);
+    doubled.SelectObject(MakeFont(-50, "IPAMincho"));
+    TEXTMETRIC l{};
+    ASSERT_TRUE(doubled.GetTextMetrics(&l));
+    for (auto [logical, dev] : {std::pair{l.tmAscent, d.tmAscent},
+                                {l.tmDescent, d.tmDescent},
+                                {l.tmAveCharWidth, d.tmAveCharWidth},
+                                {l.tmMaxCharWidth, d.tmMaxCharWidth}})
+        EXPECT_NEAR(logical, dev / 2.0, 0.5);
+    // Glyph metrics stay device units.
+    EXPECT_EQ(Metrics(doubled, kA).gmCellIncX, 100);
+}
+
+TEST(DeviceContextText, NativeOutlineSizesBlanksAndFailures)
+{
+    DeviceContext dc = Display();
+    dc.SelectObject(MakeFont(-100, "IPAMincho"));
+    const MAT2 identity = IdentityMat2();
+    GLYPHMETRICS gm{};
+    const DWORD size = dc.GetGlyphOutline(kA, GGO_NATIVE, &gm, 0, nullptr, &identity);
+    ASSERT_NE(size, GDI_ERROR);
+    ASSERT_GT(size, 0u);
+    std::vector<unsigned char> buffer(size);
+    EXPECT_EQ(dc.GetGlyphOutline(kA, GGO_NATIVE, &gm, size, buffer.data(), &identity), size);
+    EXPECT_EQ(dc.GetGlyphOutline(kA, GGO_NATIVE, &gm, size - 1, buffer.data(), &identity), GDI_ERROR);
+    EXPECT_EQ(dc.GetGlyphOutline(' ', GGO_NATIVE, &gm, size, buffer.data(), &identity), 0u);
+    EXPECT_EQ(gm.gmCellIncX, 50);
+    MAT2 scaled = identity;
+    scaled.eM11.value = 2;
+    EXPECT_EQ(dc.GetGlyphOutline(kA, GGO_NATIVE, &gm, size, buffer.data(), &scaled), GDI_ERROR);
+    EXPECT_EQ(dc.GetGlyphOutline(kA, GGO_NATIVE, &gm, size, buffer.data(), nullptr), GDI_ERROR);
+}
+
+TEST(DeviceContextText, WidthScalesByTheAverageWidthAndEscapementTurnsAdvances)
+{
+    DeviceContext dc = Display();
+    dc.SelectObject(MakeFont(-100, "IPAGothic"));
+    TEXTMETRIC tm{};
+    dc.GetTextMetrics(&tm);
+    dc.SelectObject(MakeFont(-100, "IPAGothic", 0, tm.tmAveCharWidth * 2));
+    EXPECT_EQ(Metrics(dc, kA).gmCellIncX, 200);
+    dc.SelectObject(MakeFont(-100, "IPAGothic", 900));
+    const GLYPHMETRICS up = Metrics(dc, kA);
+    EXPECT_EQ(up.gmCellIncX, 0);
+    EXPECT_EQ(up.gmCellIncY, 100);
+}
+
+TEST(DeviceContextText, BoldAndItalicWithoutOwnFacesChangeOutlinesAndMetricsAlike)
+{
+    DeviceContext dc = Display();
+    dc.SelectObject(MakeFont(-100, "IPAMincho"));
+    const GLYPHMETRICS plain = Metrics(dc, 'l');
+    Font bold;
+    bold.CreateFont(-100, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "IPAMincho");
+    dc.SelectObject(bold);
+    const GLYPHMETRICS heavy = Metrics(dc, 'l');
+    EXPECT_GT(heavy.gmBlackBoxX, plain.gmBlackBoxX);
+    EXPECT_GT(heavy.gmCellIncX, plain.gmCellIncX);
+    Font italic;
+    italic.CreateFont(-100, 0, 0, 0, FW_NORMAL, 1, 0, 0, 0, 0, 0, 0, 0, "IPAMincho");
+    dc.SelectObject(italic);
+    const GLYPHMETRICS slanted = Metrics(dc, 'l');
+    EXPECT_GT(slanted.gmBlackBoxX, plain.gmBlackBoxX + 5);
+    EXPECT_EQ(slanted.gmCellIncX, plain.gmCellIncX);
+}
+
+TEST(DeviceContextText, TextOutFillsGlyphsBackgroundAndUnderline)
+{
+    platform::RecordingDeviceContext dc(300, 150);
+    Font font;
+    font.CreateFont(-100, 0, 0, 0, FW_NORMAL, 0, 1, 0, 0, 0, 0, 0, 0, "IPAGothic");
+    dc.SelectObject(font);
+    dc.SetTextColor(RGB(255, 0, 0));
+    dc.SetBkColor(RGB(0, 0, 255));
+    dc.SetBkMode(OPAQUE);
+    dc.SetROP2(R2_NOT);                  // text ignores the pen's raster operation
+    const std::string text = "\x81\x5B"; // ー
+    ASSERT_TRUE(dc.TextOut(10, 5, text));
+    ASSERT_EQ(dc.Lines().size(), 1u);
+    EXPECT_EQ(dc.Lines()[0], "TextOut 10,5 2 bytes height=-100 text=ff0000 opaque");
+    TEXTMETRIC tm{};
+    dc.GetTextMetrics(&tm);
+    const QImage& image = dc.Image();
+    const int baseline = 5 + tm.tmAscent;
+    EXPECT_EQ(image.pixel(60, baseline - 35) & 0xFFFFFF, 0xFF0000u) << "the bar of ー";
+    EXPECT_EQ(image.pixel(60, 10) & 0xFFFFFF, 0x0000FFu) << "the cell's background";
+    EXPECT_EQ(image.pixel(150, 10) & 0xFFFFFF, 0xFFFFFFu) << "nothing beyond the advance";
+    int underline = 0;
+    for (int y = baseline; y < 5 + tm.tmHeight; ++y)
+        underline += (image.pixel(100, y) & 0xFFFFFF) == 0xFF0000u;
+    EXPECT_GT(underline, 0);
+    EXPECT_EQ(dc.GetROP2(), R2_NOT);
+    EXPECT_EQ(dc.GetCurrentBrush(), platform::Brush());
+}
+
+TEST(DeviceContextText, TextOutInsidePathAddsTheGlyphOutlines)
+{
+    platform::RecordingDeviceContext dc(200, 150);
+    dc.SelectObject(MakeFont(-100, "IPAGothic"));
+    dc.BeginPath();
+    dc.TextOut(0, 0, std::string("\x82\xA0"));
+    dc.EndPath();
+    EXPECT_TRUE(dc.Lines().empty());
+    dc.SelectObject(platform::Brush(RGB(0, 0, 0)));
+    ASSERT_TRUE(dc.FillPath());
+    ASSERT_EQ(dc.Lines().size(), 1u);
+    EXPECT_EQ(dc.Lines()[0].rfind("FillPath", 0), 0u);
+    int black = 0;
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x)
+            black += (dc.Image().pixel(x, y) & 0xFFFFFF) == 0;
+    EXPECT_GT(black, 500);
+}
