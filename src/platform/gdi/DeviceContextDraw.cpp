@@ -655,7 +655,7 @@ bool DeviceContext::Rectangle(int left, int top, int right, int bottom)
 {
     DcState& st = *m_dc;
     const QRect box = DeviceBox(st, left, top, right, bottom);
-    if (box.isEmpty())
+    if (box.isEmpty() && (!st.WorldTurns() || left == right || top == bottom))
         return true;
     if (!st.pathOpen && st.recording)
         st.Log("Rectangle " + BoxText(left, top, right, bottom) + " " + st.PenText() + " " + st.BrushText() +
@@ -678,7 +678,7 @@ bool DeviceContext::Ellipse(int left, int top, int right, int bottom)
 {
     DcState& st = *m_dc;
     const QRect box = DeviceBox(st, left, top, right, bottom);
-    if (box.isEmpty())
+    if (box.isEmpty() && (!st.WorldTurns() || left == right || top == bottom))
         return true;
     if (!st.pathOpen && st.recording)
         st.Log("Ellipse " + BoxText(left, top, right, bottom) + " " + st.PenText() + " " + st.BrushText() +
@@ -702,7 +702,7 @@ bool DeviceContext::RoundRect(int left, int top, int right, int bottom, int elli
 {
     DcState& st = *m_dc;
     const QRect box = DeviceBox(st, left, top, right, bottom);
-    if (box.isEmpty())
+    if (box.isEmpty() && (!st.WorldTurns() || left == right || top == bottom))
         return true;
     if (!st.pathOpen && st.recording)
         st.Log("RoundRect " + BoxText(left, top, right, bottom) + " " + std::to_string(ellipseWidth) + "," +

@@ -398,10 +398,10 @@ void WmfPlayer::Objects(std::uint16_t function, RecordReader& r)
     case kSelectClipRegion: {
         const std::uint16_t index = r.U16();
         const Object* slot = r.Ok() ? At(index) : nullptr;
-        if (slot)
-            Select(*slot);
-        else if (function == kSelectClipRegion && r.Ok())
+        if (function == kSelectClipRegion && r.Ok() && (!slot || slot->kind != Object::Kind::Region))
             ResetClip();
+        else if (slot)
+            Select(*slot);
         return;
     }
     case kDeleteObject: {
