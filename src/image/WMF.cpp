@@ -212,12 +212,10 @@ int CWMF::RenderToDib(const platform::DeviceContext* reference, HGLOBAL* out) co
         screen.CreateDC("DISPLAY");
         reference = &screen;
     }
-    const long long pw =
-        std::llabs(static_cast<long long>(m_box.right) + 1 - m_box.left) * reference->GetDeviceCaps(LOGPIXELSX) /
-        m_unitsPerInch;
-    const long long ph =
-        std::llabs(static_cast<long long>(m_box.bottom) + 1 - m_box.top) * reference->GetDeviceCaps(LOGPIXELSY) /
-        m_unitsPerInch;
+    const long long pw = std::llabs(static_cast<long long>(m_box.right) + 1 - m_box.left) *
+                         reference->GetDeviceCaps(LOGPIXELSX) / m_unitsPerInch;
+    const long long ph = std::llabs(static_cast<long long>(m_box.bottom) + 1 - m_box.top) *
+                         reference->GetDeviceCaps(LOGPIXELSY) / m_unitsPerInch;
     if (pw < 1 || ph < 1)
         return IMAGE_BAD_DATA;
     if (pw * ph > kMaxRenderPixels)
@@ -247,8 +245,17 @@ int CWMF::RenderToDib(const platform::DeviceContext* reference, HGLOBAL* out) co
         if (!info)
             return IMAGE_NO_MEMORY;
         BITMAPINFOHEADER& h = info->bmiHeader;
-        h = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), static_cast<LONG>(pw), static_cast<LONG>(ph), 1, 24, BI_RGB,
-                             static_cast<DWORD>(imageBytes), 0, 0, 0, 0};
+        h = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER),
+                             static_cast<LONG>(pw),
+                             static_cast<LONG>(ph),
+                             1,
+                             24,
+                             BI_RGB,
+                             static_cast<DWORD>(imageBytes),
+                             0,
+                             0,
+                             0,
+                             0};
         auto* bits = lock.as<std::uint8_t>() + sizeof(BITMAPINFOHEADER);
         if (memory.GetDIBits(bitmap, 0, static_cast<UINT>(ph), bits, info, DIB_RGB_COLORS) == 0)
             return IMAGE_BAD_DATA;
@@ -276,7 +283,8 @@ bool CWMF::Copy(const CWMF& other)
         GlobalLockGuard from(other.m_hBits);
         if (!to.data() || !from.data())
             return false;
-        std::memcpy(to.data(), from.data(), std::min<std::size_t>(other.m_size, platform::GlobalSize(other.m_hBits)));
+        std::memcpy(to.data(), from.data(),
+                    std::min<std::size_t>(other.m_size, platform::GlobalSize(other.m_hBits)));
     }
     Take(block.release(), other.m_size, other.m_box, other.m_unitsPerInch, other.m_kind);
     m_width = other.m_width;
@@ -314,7 +322,8 @@ void CWMF::Serialize(platform::Archive& ar)
     box.bottom = ar.ReadInt();
     const std::uint32_t size = ar.ReadDword();
     if (size > ar.remaining())
-        throw platform::ArchiveException(platform::ArchiveException::Cause::EndOfFile, "metafile bits beyond the end");
+        throw platform::ArchiveException(platform::ArchiveException::Cause::EndOfFile,
+                                         "metafile bits beyond the end");
     GlobalBlock block;
     if (size > 0) {
         block = GlobalBlock::allocate(size);
@@ -327,7 +336,8 @@ void CWMF::Serialize(platform::Archive& ar)
                 ar.ReadExact(skip, n);
                 left -= n;
             }
-            throw platform::ArchiveException(platform::ArchiveException::Cause::Memory, "no memory for metafile bits");
+            throw platform::ArchiveException(platform::ArchiveException::Cause::Memory,
+                                             "no memory for metafile bits");
         }
         ar.ReadExact(lock.data(), size);
     }

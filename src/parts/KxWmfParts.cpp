@@ -209,9 +209,10 @@ void CKxWmfParts::PlayRotated(platform::DeviceContext& dc, int left, int top, in
         m_pWmf->Play(dc, rect);
     } else {
         DRect fitted;
-        FitRotatedRect(&fitted, m_dAngle * std::numbers::pi / 180.0, DRect{double(left), double(top), double(right),
-                                                                           double(bottom)});
-        m_pWmf->Play(dc, RECT{Whole(fitted.left), Whole(fitted.top), Whole(fitted.right), Whole(fitted.bottom)});
+        FitRotatedRect(&fitted, m_dAngle * std::numbers::pi / 180.0,
+                       DRect{double(left), double(top), double(right), double(bottom)});
+        m_pWmf->Play(dc,
+                     RECT{Whole(fitted.left), Whole(fitted.top), Whole(fitted.right), Whole(fitted.bottom)});
     }
     dc.RestoreDC(level);
 }

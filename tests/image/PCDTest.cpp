@@ -83,8 +83,8 @@ TEST_F(PcdAdapter, CallsInOrderAndClosesWhatItOpened)
     EXPECT_EQ(CPCD::Load("x.pcd", 3, 11, &dib), 0);
     platform::GlobalBlock owned(dib);
     EXPECT_NE(dib, nullptr);
-    const std::vector<std::string> expected = {"open", "resolutions", "resolution 3", "format 11", "decode 0",
-                                               "close"};
+    const std::vector<std::string> expected = {"open",      "resolutions", "resolution 3",
+                                               "format 11", "decode 0",    "close"};
     EXPECT_EQ(m_fake.calls, expected);
 }
 
@@ -102,9 +102,9 @@ TEST_F(PcdAdapter, MissingResolutionAndFailedOpen)
 
 TEST_F(PcdAdapter, StatusTable)
 {
-    const std::pair<std::uint16_t, int> table[] = {{0, 0},    {12, 2},    {3000, 3}, {3005, 3}, {3001, 4},
-                                                   {3002, 4}, {3004, 4},  {3006, 4}, {3003, 1}, {3007, 5},
-                                                   {1, 5},    {65535, 5}};
+    const std::pair<std::uint16_t, int> table[] = {{0, 0},    {12, 2},   {3000, 3}, {3005, 3},
+                                                   {3001, 4}, {3002, 4}, {3004, 4}, {3006, 4},
+                                                   {3003, 1}, {3007, 5}, {1, 5},    {65535, 5}};
     for (const auto& [status, result] : table)
         EXPECT_EQ(CPCD::MapError(status), result) << status;
     // A failure at any step after opening still closes the image.
@@ -165,7 +165,8 @@ TEST(PcdGraphicsMagick, DecodesTheBaseScenes)
         EXPECT_EQ(h->biWidth, c.width);
         EXPECT_EQ(h->biHeight, c.height);
         EXPECT_EQ(h->biBitCount, 24);
-        const auto* centre = lock.as<std::uint8_t>() + 40 + (c.height / 2) * DibRowBytes(c.width, 24) + c.width / 2 * 3;
+        const auto* centre =
+            lock.as<std::uint8_t>() + 40 + (c.height / 2) * DibRowBytes(c.width, 24) + c.width / 2 * 3;
         EXPECT_NEAR(centre[2], 200, 24) << c.resolution;
         EXPECT_NEAR(centre[1], 40, 24) << c.resolution;
         EXPECT_NEAR(centre[0], 40, 24) << c.resolution;

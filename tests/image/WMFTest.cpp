@@ -185,8 +185,8 @@ TEST(Wmf, RenderLimits)
         int right;
         int result;
     };
-    for (const Case& c : {Case{0, 100, IMAGE_BAD_DATA}, Case{254, 0, IMAGE_BAD_DATA},
-                          Case{1, 200000, IMAGE_NO_MEMORY}}) {
+    for (const Case& c :
+         {Case{0, 100, IMAGE_BAD_DATA}, Case{254, 0, IMAGE_BAD_DATA}, Case{1, 200000, IMAGE_NO_MEMORY}}) {
         platform::Archive store;
         store.WriteWord(static_cast<std::uint16_t>(c.units));
         store.WriteInt(c.right);

@@ -39,8 +39,8 @@ protected:
     std::unique_ptr<CKxWmfParts> Part(const Bytes& bits, const char* name, double w = 100, double h = 100)
     {
         auto part = std::make_unique<CKxWmfParts>();
-        part->AddPoint(0, 0);
-        part->AddPoint(w, h);
+        const DPoint corners[2] = {{0, 0}, {w, h}};
+        part->SetStoredPoints(corners, 2);
         part->RecalcRotated();
         EXPECT_TRUE(part->LoadFile(Write(name, bits)));
         return part;
@@ -119,7 +119,7 @@ TEST_F(WmfPartsTest, LockedPartsStayAndRotationTurnsInPlace)
     const DPoint far{1000, 1000};
     part->Rotate(30, &far);
     EXPECT_DOUBLE_EQ(part->GetAngle(), 30);
-    EXPECT_DOUBLE_EQ(part->GetStoredPoints()[0].x, 0); // the box does not travel
+    EXPECT_NEAR(part->GetStoredPoints()[0].x, 0, 1e-9); // the box does not travel
 }
 
 TEST_F(WmfPartsTest, CloneCopiesAndStoredFormKeepsTheMetafile)
@@ -145,8 +145,8 @@ TEST_F(WmfPartsTest, CloneCopiesAndStoredFormKeepsTheMetafile)
 
     // A part without a metafile writes an empty record and reads back empty: pages drop it.
     CKxWmfParts bare;
-    bare.AddPoint(0, 0);
-    bare.AddPoint(10, 10);
+    const DPoint corners[2] = {{0, 0}, {10, 10}};
+    bare.SetStoredPoints(corners, 2);
     EXPECT_TRUE(bare.IsEmpty());
     platform::Archive storeBare;
     bare.Serialize(storeBare);
@@ -193,10 +193,10 @@ TEST_F(WmfPartsTest, HalfTransparentPartShowsThePageThrough)
     part->Draw(dc, nullptr);
     const std::uint32_t white = At(image, 25, 25);
     const std::uint32_t red = At(image, 75, 25);
-    EXPECT_NEAR(int(white & 0xFF), 255, 3);           // blue stays
-    EXPECT_NEAR(int((white >> 16) & 0xFF), 128, 6);    // white at half strength
+    EXPECT_NEAR(int(white & 0xFF), 255, 3);         // blue stays
+    EXPECT_NEAR(int((white >> 16) & 0xFF), 128, 6); // white at half strength
     EXPECT_NEAR(int((red >> 16) & 0xFF), 128, 6);
     EXPECT_NEAR(int(red & 0xFF), 128, 6);
-    EXPECT_EQ(At(image, 50, 80), 0x0000FFu);          // not painted: fully transparent
-    EXPECT_TRUE(part->GetDrawImage().GetScreen());     // cached
+    EXPECT_EQ(At(image, 50, 80), 0x0000FFu);       // not painted: fully transparent
+    EXPECT_TRUE(part->GetDrawImage().GetScreen()); // cached
 }

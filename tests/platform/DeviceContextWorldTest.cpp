@@ -30,7 +30,11 @@ void Turn(DeviceContext& dc, double degrees, double cx, double cy)
     const double t = degrees * std::numbers::pi / 180;
     const double c = std::cos(t);
     const double s = std::sin(t);
-    const XFORM x{float(c), float(s), float(-s), float(c), float(cx - (c * cx - s * cy)),
+    const XFORM x{float(c),
+                  float(s),
+                  float(-s),
+                  float(c),
+                  float(cx - (c * cx - s * cy)),
                   float(cy - (c * cy + s * cx))};
     ASSERT_TRUE(dc.SetWorldTransform(x));
 }

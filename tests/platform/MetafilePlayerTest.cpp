@@ -83,14 +83,14 @@ TEST(WmfPlayer, StateRecordsSaveRestoreAndObjectSlots)
 {
     Wmf w = Unit();
     w.Brush(Rgb(255, 0, 0)).Select(0);
-    w.Record(0x001E, {});                     // SaveDC
-    w.Brush(Rgb(0, 0, 255)).Select(1);        // slot 1
-    w.Record(0x0127, {0xFFFF});               // RestoreDC(-1): the red brush again
+    w.Record(0x001E, {});                        // SaveDC
+    w.Brush(Rgb(0, 0, 255)).Select(1);           // slot 1
+    w.Record(0x0127, {0xFFFF});                  // RestoreDC(-1): the red brush again
     w.Record(0x02FA, {5, 0, 0, 0, 0}).Select(2); // null pen
     w.Rectangle(0, 0, 20, 20);
     w.Delete(0).Brush(Rgb(0, 255, 0)).Select(0); // a new object takes the freed slot 0
     w.Rectangle(30, 0, 50, 20);
-    w.Select(40);                             // no such slot: nothing changes
+    w.Select(40); // no such slot: nothing changes
     w.Rectangle(60, 0, 80, 20);
     const QImage image = PlayWmf(w.Build());
     EXPECT_EQ(At(image, 10, 10), kRed);
@@ -102,10 +102,10 @@ TEST(WmfPlayer, LinesPolygonsPixelsAndBlits)
 {
     Wmf w = Unit();
     w.Pen(Rgb(0, 0, 255)).Select(0).Brush(Rgb(255, 0, 0)).Select(1);
-    w.Record(0x0214, {5, 0}).Record(0x0213, {5, 99});                    // MoveTo (0,5), LineTo (99,5)
-    w.Record(0x0324, {3, 10, 20, 40, 20, 10, 50});                       // triangle
-    w.Record(0x041F, {int(Rgb(0, 255, 0) & 0xFFFF), 0, 90, 90});         // SetPixel(90,90)
-    w.Record(0x061D, {0x0021, 0x00F0, 10, 10, 80, 60});                  // PatBlt PATCOPY 60,80 10x10
+    w.Record(0x0214, {5, 0}).Record(0x0213, {5, 99});            // MoveTo (0,5), LineTo (99,5)
+    w.Record(0x0324, {3, 10, 20, 40, 20, 10, 50});               // triangle
+    w.Record(0x041F, {int(Rgb(0, 255, 0) & 0xFFFF), 0, 90, 90}); // SetPixel(90,90)
+    w.Record(0x061D, {0x0021, 0x00F0, 10, 10, 80, 60});          // PatBlt PATCOPY 60,80 10x10
     const QImage image = PlayWmf(w.Build());
     EXPECT_EQ(At(image, 50, 5), kBlue);
     EXPECT_EQ(At(image, 15, 25), kRed);
@@ -119,7 +119,7 @@ TEST(WmfPlayer, ClippingStaysInsideTheCallersClip)
     w.Brush(Rgb(255, 0, 0)).Select(0).Record(0x02FA, {5, 0, 0, 0, 0}).Select(1);
     w.Record(0x0416, {50, 50, 0, 0}); // IntersectClipRect 0,0,50,50
     w.Rectangle(0, 0, 100, 100);
-    w.Record(0x012C, {7});            // SelectClipRegion with no region: back to the caller's clip
+    w.Record(0x012C, {7}); // SelectClipRegion with no region: back to the caller's clip
     w.Brush(Rgb(0, 0, 255)).Select(2);
     w.Rectangle(0, 60, 100, 100);
     const Bytes bits = w.Build();
@@ -152,10 +152,10 @@ TEST(WmfPlayer, WindowMapsOntoTheDestination)
 TEST(WmfPlayer, JapaneseTextDrawsInTheTextColour)
 {
     Wmf w = Unit();
-    w.Record(0x0209, {int(Rgb(0, 0, 255) & 0xFFFF), int(Rgb(0, 0, 255) >> 16)}); // SetTextColor
-    w.Record(0x0102, {1});                       // transparent background
+    w.Record(0x0209, {int(Rgb(0, 0, 255) & 0xFFFF), int(Rgb(0, 0, 255) >> 16)});     // SetTextColor
+    w.Record(0x0102, {1});                                                           // transparent background
     w.Font(-40, 128, "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e").Select(0); // "ＭＳ ゴシック"
-    w.ExtTextOut(5, 20, "\x93\xfa\x96\x7b");     // "日本"
+    w.ExtTextOut(5, 20, "\x93\xfa\x96\x7b");                                         // "日本"
     const QImage image = PlayWmf(w.Build());
     EXPECT_GT(CountColour(image, kBlue, QRect(5, 20, 85, 45)), 100);
     EXPECT_EQ(CountColour(image, kBlue, QRect(0, 70, 100, 30)), 0);
@@ -184,8 +184,8 @@ TEST(EmfPlayer, OwnWorldTransformComposesWithTheCallers)
 {
     Emf e(0, 0, 1000, 1000);
     e.Brush(1, Rgb(255, 0, 0)).Select(1).Select(0x80000008u);
-    e.Record(17, {1});                                   // MM_TEXT
-    e.WorldTransform(1, 0, 0, 1, 50, 0);                 // moved right by 50 units
+    e.Record(17, {1});                   // MM_TEXT
+    e.WorldTransform(1, 0, 0, 1, 50, 0); // moved right by 50 units
     e.Rectangle(0, 0, 40, 40);
     const Bytes bits = e.Build();
     QImage image = Canvas();
@@ -216,15 +216,15 @@ TEST(EmfPlayer, DibsStretchAndBlend)
     for (int v : {0, 0, 0, 0})
         Put32(rec, v);
     for (int v : {10, 10, 0, 0, 2, 2})
-        Put32(rec, v);                      // xDest, yDest, xSrc, ySrc, cxSrc, cySrc
-    Put32(rec, 80);                         // offBmi
-    Put32(rec, 40);                         // cbBmi
-    Put32(rec, 120);                        // offBits
-    Put32(rec, 16);                         // cbBits
-    Put32(rec, 0);                          // usage
-    Put32(rec, 0x00CC0020);                 // SRCCOPY
-    Put32(rec, 40);                         // cxDest
-    Put32(rec, 40);                         // cyDest
+        Put32(rec, v);      // xDest, yDest, xSrc, ySrc, cxSrc, cySrc
+    Put32(rec, 80);         // offBmi
+    Put32(rec, 40);         // cbBmi
+    Put32(rec, 120);        // offBits
+    Put32(rec, 16);         // cbBits
+    Put32(rec, 0);          // usage
+    Put32(rec, 0x00CC0020); // SRCCOPY
+    Put32(rec, 40);         // cxDest
+    Put32(rec, 40);         // cyDest
     for (int v : {40, 2, 2})
         Put32(rec, v);
     Put16(rec, 1);
@@ -261,10 +261,10 @@ TEST(MetafilePlayer, TruncatedAndDamagedRecordsFailCleanly)
     }
     Emf e(0, 0, 1000, 1000);
     e.Brush(1, Rgb(255, 0, 0)).Select(1).Rectangle(0, 0, 40, 40);
-    e.Record(3, {0, 0, 0, 0, 0x7FFFFFFF, 1, 2});              // point count past the record
-    e.Record(8, {0, 0, 0, 0, 2, 5, 1, 1});                    // poly-polygon counts that do not add up
+    e.Record(3, {0, 0, 0, 0, 0x7FFFFFFF, 1, 2}); // point count past the record
+    e.Record(8, {0, 0, 0, 0, 2, 5, 1, 1});       // poly-polygon counts that do not add up
     e.Record(81, {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 900, 40, 8, 4, 0, 0xCC0020, 1, 1}); // offsets outside
-    e.Record(75, {1000, 5});                                  // region bytes past the record
+    e.Record(75, {1000, 5}); // region bytes past the record
     e.Select(5000).Record(40, {5000});
     e.TextOutW(0, 0, u"日本");
     const Bytes emf = e.Build();
@@ -287,5 +287,6 @@ TEST(MetafilePlayer, HeadersOfOtherKindsAreRefused)
     DeviceContext dc(image);
     EXPECT_FALSE(platform::metafile::PlayWindowsMetafile(dc, notWmf.data(), notWmf.size(), RECT{0, 0, 1, 1},
                                                          RECT{0, 0, 100, 100}));
-    EXPECT_FALSE(platform::metafile::PlayEnhancedMetafile(dc, notEmf.data(), notEmf.size(), RECT{0, 0, 100, 100}));
+    EXPECT_FALSE(
+        platform::metafile::PlayEnhancedMetafile(dc, notEmf.data(), notEmf.size(), RECT{0, 0, 100, 100}));
 }

@@ -49,7 +49,8 @@ PcdLibrary* g_library = nullptr;
 
 std::uint16_t StatusOf(const ExceptionInfo& e)
 {
-    return e.severity == ResourceLimitError || e.severity == ResourceLimitWarning ? kPcdNoMemory : kPcdBadFormat;
+    return e.severity == ResourceLimitError || e.severity == ResourceLimitWarning ? kPcdNoMemory
+                                                                                  : kPcdBadFormat;
 }
 
 } // namespace
@@ -151,9 +152,17 @@ std::uint16_t GraphicsMagickPcd::Decode(Image image, int, HGLOBAL* dib)
     if (status == 0) {
         GlobalLockGuard lock(block.get());
         auto* header = lock.as<BITMAPINFOHEADER>();
-        *header = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), static_cast<LONG>(width), static_cast<LONG>(height),
-                                   1, bitCount, BI_RGB, static_cast<DWORD>(stride * height), 0, 0,
-                                   grey ? 256u : 0u, 0};
+        *header = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER),
+                                   static_cast<LONG>(width),
+                                   static_cast<LONG>(height),
+                                   1,
+                                   bitCount,
+                                   BI_RGB,
+                                   static_cast<DWORD>(stride * height),
+                                   0,
+                                   0,
+                                   grey ? 256u : 0u,
+                                   0};
         auto* colours = reinterpret_cast<RGBQUAD*>(header + 1);
         for (std::size_t i = 0; grey && i < 256; ++i)
             colours[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};

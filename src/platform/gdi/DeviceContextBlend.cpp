@@ -39,7 +39,8 @@ template <typename F> void ForEachPixel(DcState& st, const QRect& area, F&& pain
                 if (iy < 0 || iy >= s.image->height())
                     continue;
                 auto* row = reinterpret_cast<std::uint32_t*>(s.image->scanLine(iy));
-                for (int x = std::max(x0, s.origin.x()); x < std::min(x1, s.origin.x() + s.image->width()); ++x)
+                for (int x = std::max(x0, s.origin.x()); x < std::min(x1, s.origin.x() + s.image->width());
+                     ++x)
                     paint(x, y, row[x - s.origin.x()]);
             }
         });
@@ -102,7 +103,8 @@ void FillGradientTriangle(DcState& st, const TRIVERTEX& a, const TRIVERTEX& b, c
         if (wa < 0 || wb < 0 || wc < 0)
             return;
         pixel = 0xFF000000u | (channel(a.Red, b.Red, c.Red, wa, wb, wc) << 16) |
-                (channel(a.Green, b.Green, c.Green, wa, wb, wc) << 8) | channel(a.Blue, b.Blue, c.Blue, wa, wb, wc);
+                (channel(a.Green, b.Green, c.Green, wa, wb, wc) << 8) |
+                channel(a.Blue, b.Blue, c.Blue, wa, wb, wc);
     });
 }
 
@@ -164,8 +166,8 @@ void BlendPixels(DcState& st, const QImage& picture, const QRect& dst, BLENDFUNC
 
 } // namespace
 
-bool DeviceContext::GradientFill(const TRIVERTEX* vertices, UINT vertexCount, const void* mesh, UINT meshCount,
-                                 DWORD mode)
+bool DeviceContext::GradientFill(const TRIVERTEX* vertices, UINT vertexCount, const void* mesh,
+                                 UINT meshCount, DWORD mode)
 {
     DcState& st = *m_dc;
     if (!vertices || !mesh || mode > GRADIENT_FILL_TRIANGLE)
@@ -201,8 +203,8 @@ bool DeviceContext::AlphaBlend(int x, int y, int width, int height, const Device
         return false;
     const QImage::Format format =
         pixels->hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-    QImage picture = pixels->copy(src).convertToFormat(format).convertToFormat(
-        QImage::Format_ARGB32_Premultiplied);
+    QImage picture =
+        pixels->copy(src).convertToFormat(format).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     return BlendImage(x, y, width, height, picture, blend);
 }
 
@@ -216,22 +218,23 @@ bool DeviceContext::AlphaBlend(int x, int y, int width, int height, const void* 
     return !picture.isNull() && BlendImage(x, y, width, height, picture, blend);
 }
 
-bool DeviceContext::BlendImage(int x, int y, int width, int height, const QImage& picture, BLENDFUNCTION blend)
+bool DeviceContext::BlendImage(int x, int y, int width, int height, const QImage& picture,
+                               BLENDFUNCTION blend)
 {
     DcState& st = *m_dc;
     if (blend.BlendOp != AC_SRC_OVER || picture.isNull() || width == 0 || height == 0)
         return false;
     if (st.recording)
-        st.Log("AlphaBlend " + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(width) + "," +
-               std::to_string(height) + " alpha=" + std::to_string(blend.SourceConstantAlpha));
+        st.Log("AlphaBlend " + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(width) +
+               "," + std::to_string(height) + " alpha=" + std::to_string(blend.SourceConstantAlpha));
     if (st.WorldTurns() || !st.Pixels()) {
         QPainter own;
         QPainter* p = nullptr;
         if (!st.BeginDirect(own, p))
             return false;
-        const QTransform toLogical = QTransform::fromScale(double(width) / picture.width(),
-                                                           double(height) / picture.height()) *
-                                     QTransform::fromTranslate(x, y);
+        const QTransform toLogical =
+            QTransform::fromScale(double(width) / picture.width(), double(height) / picture.height()) *
+            QTransform::fromTranslate(x, y);
         p->setTransform(toLogical * st.LogicalToDevice() * p->transform());
         p->setOpacity(blend.SourceConstantAlpha / 255.0);
         p->drawImage(QPointF(0, 0), (blend.AlphaFormat & AC_SRC_ALPHA)

@@ -178,7 +178,6 @@ bool RunBlit(DcState& st, const raster::RowSource* source, const BlitSpec& spec,
     return true;
 }
 
-
 // The painter composition that stands for a blit's raster operation where the picture is drawn turned.
 QPainter::CompositionMode TurnedComposition(DWORD rop)
 {

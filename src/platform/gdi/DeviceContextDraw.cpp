@@ -468,7 +468,6 @@ std::string BoxText(int left, int top, int right, int bottom)
     return text;
 }
 
-
 // Under a turning world transform a box shape is built upright in logical units (scaled so that its
 // flattening suits the device) and then mapped as a whole.
 QPolygonF TurnedOutline(const DcState& st, int left, int top, int right, int bottom,
@@ -684,9 +683,8 @@ bool DeviceContext::Ellipse(int left, int top, int right, int bottom)
         st.Log("Ellipse " + BoxText(left, top, right, bottom) + " " + st.PenText() + " " + st.BrushText() +
                st.Rop2Text());
     if (st.WorldTurns()) {
-        DrawClosedShape(st, TurnedOutline(st, left, top, right, bottom, [](const QRectF& b, double) {
-                            return raster::EllipsePolygon(b);
-                        }));
+        DrawClosedShape(st, TurnedOutline(st, left, top, right, bottom,
+                                          [](const QRectF& b, double) { return raster::EllipsePolygon(b); }));
         return true;
     }
     DrawClosedShape(st, raster::EllipsePolygon(OutlineBox(box)));
@@ -971,7 +969,8 @@ bool DeviceContext::Arc(int left, int top, int right, int bottom, int xStart, in
     DcState& st = *m_dc;
     if (left == right || top == bottom)
         return true;
-    const QPolygonF arc = ArcOutline(st, left, top, right, bottom, {xStart, yStart}, {xEnd, yEnd}, ArcKind::Open);
+    const QPolygonF arc =
+        ArcOutline(st, left, top, right, bottom, {xStart, yStart}, {xEnd, yEnd}, ArcKind::Open);
     if (st.pathOpen) {
         AddFigure(st, arc, false);
         st.pathNewFigure = true;
@@ -983,12 +982,14 @@ bool DeviceContext::Arc(int left, int top, int right, int bottom, int xStart, in
     return true;
 }
 
-bool DeviceContext::ArcTo(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd)
+bool DeviceContext::ArcTo(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd,
+                          int yEnd)
 {
     DcState& st = *m_dc;
     if (left == right || top == bottom)
         return true;
-    const QPolygonF arc = ArcOutline(st, left, top, right, bottom, {xStart, yStart}, {xEnd, yEnd}, ArcKind::Open);
+    const QPolygonF arc =
+        ArcOutline(st, left, top, right, bottom, {xStart, yStart}, {xEnd, yEnd}, ArcKind::Open);
     const POINT from = st.attr.position;
     const QPointF start = st.ToDevice(from.x, from.y);
     const QPoint last = st.ToLogical(static_cast<int>(std::lround(arc.last().x())),
@@ -1012,11 +1013,13 @@ bool DeviceContext::Pie(int left, int top, int right, int bottom, int xStart, in
     if (!st.pathOpen && st.recording)
         st.Log("Pie " + BoxText(left, top, right, bottom) + " " + st.PenText() + " " + st.BrushText() +
                st.Rop2Text());
-    DrawClosedShape(st, ArcOutline(st, left, top, right, bottom, {xStart, yStart}, {xEnd, yEnd}, ArcKind::Pie));
+    DrawClosedShape(st,
+                    ArcOutline(st, left, top, right, bottom, {xStart, yStart}, {xEnd, yEnd}, ArcKind::Pie));
     return true;
 }
 
-bool DeviceContext::Chord(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd)
+bool DeviceContext::Chord(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd,
+                          int yEnd)
 {
     DcState& st = *m_dc;
     if (left == right || top == bottom)

@@ -54,7 +54,8 @@ QTransform PageTransform(const DcState& st)
     const Mapping& m = st.attr.mapping;
     const double sx = double(m.viewportExt.cx) / m.windowExt.cx;
     const double sy = double(m.viewportExt.cy) / m.windowExt.cy;
-    return QTransform(sx, 0, 0, sy, m.viewportOrg.x - m.windowOrg.x * sx, m.viewportOrg.y - m.windowOrg.y * sy);
+    return QTransform(sx, 0, 0, sy, m.viewportOrg.x - m.windowOrg.x * sx,
+                      m.viewportOrg.y - m.windowOrg.y * sy);
 }
 
 // Where the world transform moves a point the mapping alone would place on the device.
@@ -111,7 +112,8 @@ UINT DeviceContext::GetTextAlign() const
     return m_dc->attr.textAlign;
 }
 
-bool DeviceContext::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::string_view text, const int* dx)
+bool DeviceContext::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::string_view text,
+                               const int* dx)
 {
     return ExtTextRun(x, y, options, rect, Cp932Run(text, dx), text.size());
 }
@@ -121,8 +123,8 @@ bool DeviceContext::ExtTextOutW(int x, int y, UINT options, const RECT* rect, st
 {
     std::vector<RunChar> run;
     for (std::size_t i = 0; i < text.size();) {
-        const bool pair = i + 1 < text.size() && text[i] >= 0xD800 && text[i] < 0xDC00 && text[i + 1] >= 0xDC00 &&
-                          text[i + 1] < 0xE000;
+        const bool pair = i + 1 < text.size() && text[i] >= 0xD800 && text[i] < 0xDC00 &&
+                          text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000;
         const std::size_t n = pair ? 2 : 1;
         bool ok = false;
         std::string bytes = FromUtf16(text.substr(i, n), &ok);
@@ -180,15 +182,19 @@ bool DeviceContext::ExtTextRun(int x, int y, UINT options, const RECT* rect, con
     else if ((align & TA_VERT_MASK) == TA_BOTTOM)
         drop = -descent;
     const QPointF reference = page.map(QPointF(anchor.x, anchor.y));
-    const QPointF baseline(reference.x() + drop * sinE + shift * cosE, reference.y() + drop * cosE - shift * sinE);
+    const QPointF baseline(reference.x() + drop * sinE + shift * cosE,
+                           reference.y() + drop * cosE - shift * sinE);
 
     std::vector<QPolygonF> glyphPolygons;
     double pen = 0;
     for (std::size_t i = 0; i < run.size(); ++i) {
         const auto glyph = font->Glyph(run[i].code);
         if (!glyph->native.empty()) {
-            PlacedSink sink{QPointF(baseline.x() + pen * cosE, baseline.y() - pen * sinE), 1 / zoom, &world,
-                            &glyphPolygons, {}};
+            PlacedSink sink{QPointF(baseline.x() + pen * cosE, baseline.y() - pen * sinE),
+                            1 / zoom,
+                            &world,
+                            &glyphPolygons,
+                            {}};
             glyphs::WalkOutline<double>(glyph->native.data(), glyph->native.size(), sink);
         }
         pen += advances[i];
@@ -201,10 +207,10 @@ bool DeviceContext::ExtTextRun(int x, int y, UINT options, const RECT* rect, con
         else if ((align & TA_HORZ_MASK) == TA_RIGHT)
             move = -width;
         bool invertible = false;
-        const QPointF moved =
-            page.inverted(&invertible).map(reference + QPointF(move * cosE, -move * sinE));
+        const QPointF moved = page.inverted(&invertible).map(reference + QPointF(move * cosE, -move * sinE));
         if (invertible)
-            st.attr.position = {static_cast<LONG>(std::lround(moved.x())), static_cast<LONG>(std::lround(moved.y()))};
+            st.attr.position = {static_cast<LONG>(std::lround(moved.x())),
+                                static_cast<LONG>(std::lround(moved.y()))};
     }
 
     if (st.pathOpen) {
@@ -215,9 +221,9 @@ bool DeviceContext::ExtTextRun(int x, int y, UINT options, const RECT* rect, con
     }
     if (st.recording) {
         char line[160];
-        std::snprintf(line, sizeof line, "ExtTextOut %d,%d %zu units align=%u options=%u text=%02x%02x%02x", anchor.x,
-                      anchor.y, units, align, options, GetRValue(st.attr.textColor), GetGValue(st.attr.textColor),
-                      GetBValue(st.attr.textColor));
+        std::snprintf(line, sizeof line, "ExtTextOut %d,%d %zu units align=%u options=%u text=%02x%02x%02x",
+                      anchor.x, anchor.y, units, align, options, GetRValue(st.attr.textColor),
+                      GetGValue(st.attr.textColor), GetBValue(st.attr.textColor));
         st.Log(line);
     }
 
@@ -238,8 +244,8 @@ bool DeviceContext::ExtTextRun(int x, int y, UINT options, const RECT* rect, con
         FillPath();
     };
     if (rect) {
-        const QPolygonF box = st.LogicalToDevice().map(
-            QPolygonF(QRectF(QPointF(rect->left, rect->top), QPointF(rect->right, rect->bottom)).normalized()));
+        const QPolygonF box = st.LogicalToDevice().map(QPolygonF(
+            QRectF(QPointF(rect->left, rect->top), QPointF(rect->right, rect->bottom)).normalized()));
         if (options & ETO_OPAQUE)
             fill({box}, kept.bkColor);
         if (options & ETO_CLIPPED) {

@@ -81,7 +81,7 @@ bool DeviceContext::GetWorldTransform(XFORM* xform) const
         return false;
     const QTransform& t = m_dc->attr.world;
     *xform = XFORM{static_cast<float>(t.m11()), static_cast<float>(t.m12()), static_cast<float>(t.m21()),
-                   static_cast<float>(t.m22()), static_cast<float>(t.dx()), static_cast<float>(t.dy())};
+                   static_cast<float>(t.m22()), static_cast<float>(t.dx()),  static_cast<float>(t.dy())};
     return true;
 }
 

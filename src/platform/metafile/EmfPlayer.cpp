@@ -388,7 +388,8 @@ bool EmfPlayer::Mapping(std::uint32_t type, RecordReader& r)
         const int xDenom = r.I32();
         const int yNum = r.I32();
         const int yDenom = r.I32();
-        if (!r.Ok() || xDenom == 0 || yDenom == 0 || (p.mapMode != MM_ISOTROPIC && p.mapMode != MM_ANISOTROPIC))
+        if (!r.Ok() || xDenom == 0 || yDenom == 0 ||
+            (p.mapMode != MM_ISOTROPIC && p.mapMode != MM_ANISOTROPIC))
             return true;
         SIZE& ext = type == kScaleWindowExtEx ? p.windowExt : p.viewportExt;
         const long long cx = static_cast<long long>(ext.cx) * xNum / xDenom;
@@ -467,9 +468,9 @@ bool EmfPlayer::Objects(std::uint32_t type, RecordReader& r)
         if (!slot)
             return true;
         slot->kind = Object::Kind::Pen;
-        slot->pen = (style & PS_STYLE_MASK) == PS_NULL ? Pen::Stock(NULL_PEN)
-                                                       : Pen(static_cast<int>(style & PS_STYLE_MASK),
-                                                             std::max(0, width), colour);
+        slot->pen = (style & PS_STYLE_MASK) == PS_NULL
+                        ? Pen::Stock(NULL_PEN)
+                        : Pen(static_cast<int>(style & PS_STYLE_MASK), std::max(0, width), colour);
         return true;
     }
     case kExtCreatePen:
@@ -777,8 +778,8 @@ bool EmfPlayer::Regions(std::uint32_t type, RecordReader& r)
 {
     // Region rectangles are reference-device pixels; they reach logical units through the inverse of
     // the metafile's own page mapping and world transform.
-    const QTransform toLogical =
-        QTransform::fromScale(m_pixelsToHimetricX, m_pixelsToHimetricY) * (m_page.world * PageTransform()).inverted();
+    const QTransform toLogical = QTransform::fromScale(m_pixelsToHimetricX, m_pixelsToHimetricY) *
+                                 (m_page.world * PageTransform()).inverted();
     switch (type) {
     case kExtSelectClipRgn: {
         const std::uint32_t bytes = r.U32();
@@ -861,8 +862,8 @@ bool EmfPlayer::Bitmaps(std::uint32_t type, RecordReader& r)
         }
         // The source rectangle counts rows from the top of the bitmap.
         const bool bottomUp = dib.Info()->bmiHeader.biHeight > 0;
-        m_dc.StretchDIBits(x, y, w, h, xs, bottomUp ? dib.Height() - ys - hs : ys, ws, hs, dib.Bits(), dib.Info(),
-                           DIB_RGB_COLORS, rop);
+        m_dc.StretchDIBits(x, y, w, h, xs, bottomUp ? dib.Height() - ys - hs : ys, ws, hs, dib.Bits(),
+                           dib.Info(), DIB_RGB_COLORS, rop);
         return true;
     }
     case kStretchDiBits: {
@@ -903,7 +904,8 @@ bool EmfPlayer::Bitmaps(std::uint32_t type, RecordReader& r)
         const std::uint32_t scans = r.U32();
         MetafileDib dib;
         if (r.Ok() && ws >= 0 && hs >= 0 && RecordDibAt(r, offBmi, cbBmi, offBits, cbBits, dib))
-            m_dc.SetDIBitsToDevice(x, y, ws, hs, xs, ys, startScan, scans, dib.Bits(), dib.Info(), DIB_RGB_COLORS);
+            m_dc.SetDIBitsToDevice(x, y, ws, hs, xs, ys, startScan, scans, dib.Bits(), dib.Info(),
+                                   DIB_RGB_COLORS);
         return true;
     }
     case kGradientFill: {

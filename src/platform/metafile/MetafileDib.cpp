@@ -19,9 +19,11 @@ bool MetafileDib::ReadHeader(const std::uint8_t* info, std::size_t infoSize, std
     std::memcpy(&h, info, sizeof h);
     if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biSize > infoSize || h.biPlanes != 1)
         return false;
-    if (h.biCompression != BI_RGB && !(h.biCompression == BI_BITFIELDS && (h.biBitCount == 32 || h.biBitCount == 16)))
+    if (h.biCompression != BI_RGB &&
+        !(h.biCompression == BI_BITFIELDS && (h.biBitCount == 32 || h.biBitCount == 16)))
         return false;
-    if (h.biBitCount != 1 && h.biBitCount != 4 && h.biBitCount != 8 && h.biBitCount != 24 && h.biBitCount != 32)
+    if (h.biBitCount != 1 && h.biBitCount != 4 && h.biBitCount != 8 && h.biBitCount != 24 &&
+        h.biBitCount != 32)
         return false;
     const std::int64_t height = h.biHeight < 0 ? -std::int64_t(h.biHeight) : h.biHeight;
     if (h.biWidth <= 0 || height == 0 || h.biWidth > kMaxSide || height > kMaxSide)
@@ -31,7 +33,8 @@ bool MetafileDib::ReadHeader(const std::uint8_t* info, std::size_t infoSize, std
         colours = h.biClrUsed != 0 ? h.biClrUsed : (1u << h.biBitCount);
     if (colours > 256)
         return false;
-    const std::size_t masks = h.biCompression == BI_BITFIELDS && h.biSize == sizeof(BITMAPINFOHEADER) ? 12 : 0;
+    const std::size_t masks =
+        h.biCompression == BI_BITFIELDS && h.biSize == sizeof(BITMAPINFOHEADER) ? 12 : 0;
     const std::size_t tableBytes = colours * 4 + masks;
     if (tableBytes > infoSize - sizeof(BITMAPINFOHEADER) || h.biSize + tableBytes > infoSize)
         return false;

@@ -126,7 +126,8 @@ bool WmfPlayer::Play(const std::uint8_t* bits, std::size_t size)
     const std::uint16_t version = header.U16();
     header.Skip(4 + 2);
     const std::uint16_t objects = header.U16();
-    if (!header.Ok() || (type != 1 && type != 2) || headerWords != 9 || (version != 0x0300 && version != 0x0100))
+    if (!header.Ok() || (type != 1 && type != 2) || headerWords != 9 ||
+        (version != 0x0300 && version != 0x0100))
         return false;
     ResizeTable(objects);
     std::size_t pos = 18;
@@ -430,8 +431,8 @@ void WmfPlayer::CreatePatternBrush(std::uint16_t function, RecordReader& r)
         if (r.Ok() && dib.InitPacked(bytes, rest)) {
             QImage picture(dib.Width(), dib.Height(), QImage::Format_RGB32);
             DeviceContext memory(picture);
-            memory.SetDIBitsToDevice(0, 0, dib.Width(), dib.Height(), 0, 0, 0, dib.Height(), dib.Bits(), dib.Info(),
-                                     DIB_RGB_COLORS);
+            memory.SetDIBitsToDevice(0, 0, dib.Width(), dib.Height(), 0, 0, 0, dib.Height(), dib.Bits(),
+                                     dib.Info(), DIB_RGB_COLORS);
             if (style == BS_PATTERN && dib.BitCount() == 1 && dib.Width() >= 8 && dib.Height() >= 8) {
                 std::uint8_t rows[8] = {};
                 for (int y = 0; y < 8; ++y) {
@@ -685,9 +686,10 @@ void WmfPlayer::Text(std::uint16_t function, RecordReader& r)
         const int y = r.I16();
         const int x = r.I16();
         if (r.Ok())
-            m_dc.ExtTextOut(x, y, 0, nullptr,
-                            std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(count)),
-                            nullptr);
+            m_dc.ExtTextOut(
+                x, y, 0, nullptr,
+                std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(count)),
+                nullptr);
         return;
     }
     const int y = r.I16();
