@@ -1,6 +1,7 @@
 #include "image/ImageLoad.h"
 
 #include "image/DIBEX2.h"
+#include "image/PCD.h"
 #include "platform/codecs/GifCodec.h"
 #include "platform/codecs/JpegCodec.h"
 #include "platform/codecs/PngCodec.h"
@@ -26,9 +27,6 @@ std::unique_ptr<CDIB> LoadDibFromFile(const std::string& path)
     const std::string key = ImageExtensionKey(path);
     if (key == ".WMF" || key == ".EMF")
         return nullptr;
-    // Photo CD images have no decoder yet.
-    if (key == ".PCD")
-        return nullptr;
     auto image = std::unique_ptr<CDIB>(new (std::nothrow) CDIB);
     if (!image)
         return nullptr;
@@ -37,7 +35,10 @@ std::unique_ptr<CDIB> LoadDibFromFile(const std::string& path)
     HGLOBAL transparency = nullptr;
     int transparentIndex = -1;
     int result = 0;
-    if (key == ".JPG") {
+    if (key == ".PCD") {
+        // Fixed here: the chooser's Photo CD settings do not apply to this loader.
+        result = CPCD::Load(path, 3, 13, &dib);
+    } else if (key == ".JPG") {
         result = platform::LoadJPEG(path, &dib);
     } else if (key == ".PNG") {
         result = platform::LoadPNG(path, &dib, &transparency);

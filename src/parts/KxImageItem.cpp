@@ -4,6 +4,8 @@
 #include "image/DIBEX2.h"
 #include "image/ImageLoad.h"
 #include "image/ImageResult.h"
+#include "image/PCD.h"
+#include "image/WMF.h"
 #include "platform/archive/Archive.h"
 #include "platform/codecs/CodecSupport.h"
 #include "platform/codecs/JpegCodec.h"
@@ -136,13 +138,46 @@ bool CKxImageItem::SetDib(HGLOBAL hDib, const MASK_INFO* mask)
     return true;
 }
 
-bool CKxImageItem::LoadFile(const std::string& path, const int*, const int*)
+bool CKxImageItem::TakeBlock(HGLOBAL block, int format)
+{
+    GlobalBlock owned(block);
+    auto image = std::unique_ptr<CDIB>(new (std::nothrow) CDIB);
+    if (!owned || !image || image->Attach(owned.get()) != IMAGE_OK)
+        return false;
+    owned.release();
+    TakeDib(image.release());
+    m_format = format;
+    return true;
+}
+
+bool CKxImageItem::LoadMetafile(const std::string& path)
+{
+    CWMF metafile;
+    if (metafile.Load(path) != IMAGE_OK)
+        return false;
+    // Rendered at the screen's logical resolution (96 dpi without a screen).
+    HGLOBAL dib = nullptr;
+    if (metafile.RenderToDib(nullptr, &dib) != IMAGE_OK)
+        return false;
+    return TakeBlock(dib, kFormatBitmap);
+}
+
+bool CKxImageItem::LoadPhotoCd(const std::string& path, int resolution, int format)
+{
+    HGLOBAL dib = nullptr;
+    if (CPCD::Load(path, resolution, format, &dib) != IMAGE_OK)
+        return false;
+    return TakeBlock(dib, kFormatPhotoCd);
+}
+
+bool CKxImageItem::LoadFile(const std::string& path, const int* pcdResolution, const int* pcdColorFormat)
 {
     Clear();
     const std::string key = ImageExtensionKey(path);
-    // Metafiles and Photo CD pictures have no decoder yet.
-    if (key == ".WMF" || key == ".EMF" || key == ".PCD")
-        return false;
+    if (key == ".WMF" || key == ".EMF")
+        return LoadMetafile(path);
+    if (key == ".PCD")
+        return LoadPhotoCd(path, pcdResolution ? *pcdResolution : 3, pcdColorFormat ? *pcdColorFormat : 11);
     const int format = FormatForKey(key);
 
     std::unique_ptr<CDIB> image;

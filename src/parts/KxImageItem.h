@@ -59,7 +59,8 @@ public:
 
     // Loads a picture file chosen by its extension (the last four characters, upper-cased): ".JPG" (6)
     // and ".PNG" (7) keep their file bytes, ".TIF" and ".GIF" (5), anything else read as a BMP (2).
-    // Metafiles and Photo CD pictures are refused. The Photo CD arguments are kept for the callers.
+    // ".WMF" and ".EMF" are rendered at the screen's resolution (2); ".PCD" is decoded at the given
+    // resolution and colour format (3 and 11 when not given) (3).
     bool LoadFile(const std::string& path, const int* pcdResolution = nullptr,
                   const int* pcdColorFormat = nullptr);
 
@@ -74,6 +75,10 @@ private:
     void Store(platform::Archive& ar);
     void Load(platform::Archive& ar);
     void TakeDib(CDIB* dib);
+    // Takes a packed DIB block (freed when refused) as the image with the format code.
+    bool TakeBlock(platform::HGLOBAL block, int format);
+    bool LoadMetafile(const std::string& path);
+    bool LoadPhotoCd(const std::string& path, int resolution, int format);
 
     std::int32_t m_format = kFormatNone;
     std::string m_fileBytes; // JPEG or PNG file as it was read; empty when none are held

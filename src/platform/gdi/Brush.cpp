@@ -41,6 +41,8 @@ Brush Brush::Stock(int object)
 
 bool Brush::CreateSolidBrush(COLORREF color)
 {
+    m_pattern.reset();
+    m_mono = false;
     m_style = BS_SOLID;
     m_hatch = 0;
     m_color = color & 0xFFFFFF;
@@ -51,6 +53,8 @@ bool Brush::CreateHatchBrush(int hatchStyle, COLORREF color)
 {
     if (hatchStyle < HS_HORIZONTAL || hatchStyle > HS_DIAGCROSS)
         return false;
+    m_pattern.reset();
+    m_mono = false;
     m_style = BS_HATCHED;
     m_hatch = hatchStyle;
     m_color = color & 0xFFFFFF;
@@ -83,6 +87,53 @@ bool Brush::HatchBit(int x, int y) const
     default:
         return false;
     }
+}
+
+bool Brush::CreateDIBPatternBrush(const QImage& picture)
+{
+    if (picture.isNull())
+        return false;
+    auto image = std::make_shared<QImage>(picture.convertToFormat(QImage::Format_RGB32));
+    if (image->isNull())
+        return false;
+    m_pattern = std::move(image);
+    m_mono = false;
+    m_style = BS_DIBPATTERN;
+    m_hatch = 0;
+    m_color = 0;
+    return true;
+}
+
+bool Brush::CreateMonoPatternBrush(const std::uint8_t rows[8])
+{
+    auto image = std::make_shared<QImage>(8, 8, QImage::Format_RGB32);
+    if (!rows || image->isNull())
+        return false;
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x)
+            image->setPixel(x, y, (rows[y] >> (7 - x)) & 1 ? 0xFFFFFFFFu : 0xFF000000u);
+    }
+    m_pattern = std::move(image);
+    m_mono = true;
+    m_style = BS_PATTERN;
+    m_hatch = 0;
+    m_color = 0;
+    return true;
+}
+
+std::uint32_t Brush::PatternPixel(int x, int y, COLORREF text, COLORREF back) const
+{
+    if (!m_pattern)
+        return 0xFF000000u | ((m_color & 0xFF) << 16) | (m_color & 0xFF00) | ((m_color >> 16) & 0xFF);
+    const int w = m_pattern->width();
+    const int h = m_pattern->height();
+    const int px = ((x % w) + w) % w;
+    const int py = ((y % h) + h) % h;
+    const std::uint32_t p = reinterpret_cast<const std::uint32_t*>(m_pattern->constScanLine(py))[px];
+    if (!m_mono)
+        return p | 0xFF000000u;
+    const COLORREF c = (p & 0xFFFFFF) != 0 ? back : text;
+    return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
 }
 
 } // namespace platform

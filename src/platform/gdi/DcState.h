@@ -54,6 +54,10 @@ struct DcAttributes
     Font font = Font::Stock();
     int textCharacterExtra = 0;
     float miterLimit = 5.0f;
+    int graphicsMode = GM_COMPATIBLE;
+    QTransform world; // applied before the mapping; identity unless GM_ADVANCED set one
+    int arcDirection = AD_COUNTERCLOCKWISE;
+    UINT textAlign = 0; // TA_LEFT | TA_TOP
 };
 
 struct PathFigure
@@ -127,6 +131,8 @@ struct DcState
 
     // Logical to device as a continuous transform, and the integer conversions built on it.
     QTransform LogicalToDevice() const;
+    // True while the world transform turns or shears, so that upright boxes stop being upright.
+    bool WorldTurns() const;
     QPoint ToDevice(int x, int y) const;
     QPoint ToLogical(int x, int y) const;
 

@@ -106,15 +106,23 @@ QTransform DcState::LogicalToDevice() const
     const Mapping& m = attr.mapping;
     const double sx = double(m.viewportExt.cx) / m.windowExt.cx;
     const double sy = double(m.viewportExt.cy) / m.windowExt.cy;
-    return QTransform(sx, 0, 0, sy, m.viewportOrg.x - m.windowOrg.x * sx,
-                      m.viewportOrg.y - m.windowOrg.y * sy);
+    const QTransform page(sx, 0, 0, sy, m.viewportOrg.x - m.windowOrg.x * sx,
+                          m.viewportOrg.y - m.windowOrg.y * sy);
+    return attr.world.isIdentity() ? page : attr.world * page;
+}
+
+bool DcState::WorldTurns() const
+{
+    return attr.world.m12() != 0 || attr.world.m21() != 0;
 }
 
 QPoint DcState::ToDevice(int x, int y) const
 {
     const Mapping& m = attr.mapping;
-    const double dx = double(x - double(m.windowOrg.x)) * m.viewportExt.cx / m.windowExt.cx + m.viewportOrg.x;
-    const double dy = double(y - double(m.windowOrg.y)) * m.viewportExt.cy / m.windowExt.cy + m.viewportOrg.y;
+    // The world transform comes first; without one the arithmetic stays exact on integers.
+    const QPointF w = attr.world.isIdentity() ? QPointF(x, y) : attr.world.map(QPointF(x, y));
+    const double dx = (w.x() - double(m.windowOrg.x)) * m.viewportExt.cx / m.windowExt.cx + m.viewportOrg.x;
+    const double dy = (w.y() - double(m.windowOrg.y)) * m.viewportExt.cy / m.windowExt.cy + m.viewportOrg.y;
     return QPoint(RoundToInt(dx), RoundToInt(dy));
 }
 
@@ -123,7 +131,11 @@ QPoint DcState::ToLogical(int x, int y) const
     const Mapping& m = attr.mapping;
     const double lx = double(x - double(m.viewportOrg.x)) * m.windowExt.cx / m.viewportExt.cx + m.windowOrg.x;
     const double ly = double(y - double(m.viewportOrg.y)) * m.windowExt.cy / m.viewportExt.cy + m.windowOrg.y;
-    return QPoint(RoundToInt(lx), RoundToInt(ly));
+    if (attr.world.isIdentity())
+        return QPoint(RoundToInt(lx), RoundToInt(ly));
+    bool invertible = false;
+    const QPointF w = attr.world.inverted(&invertible).map(QPointF(lx, ly));
+    return invertible ? QPoint(RoundToInt(w.x()), RoundToInt(w.y())) : QPoint(RoundToInt(lx), RoundToInt(ly));
 }
 
 std::vector<Surface> DcState::RasterSurfaces(const QRect& area)
@@ -245,6 +257,8 @@ std::string DcState::BrushText(const Brush& b)
 {
     if (b.IsNull())
         return "brush=null";
+    if (b.HasPattern())
+        return "brush=pattern";
     char text[64];
     if (b.Style() == BS_HATCHED)
         std::snprintf(text, sizeof text, "brush=hatch%d/%02x%02x%02x", b.Hatch(), GetRValue(b.Color()),

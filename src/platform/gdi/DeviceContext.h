@@ -113,6 +113,14 @@ public:
     int SetStretchBltMode(int mode);
     int GetStretchBltMode() const;
 
+    // World transform (kept by SaveDC). Only GM_ADVANCED accepts a transform other than the identity;
+    // going back to GM_COMPATIBLE resets it. The transform maps logical points before the mapping.
+    int SetGraphicsMode(int mode);
+    int GetGraphicsMode() const;
+    bool SetWorldTransform(const XFORM& xform);
+    bool ModifyWorldTransform(const XFORM* xform, DWORD mode);
+    bool GetWorldTransform(XFORM* xform) const;
+
     // Saved states: SaveDC answers the new level; RestoreDC takes a level or a negative count back.
     int SaveDC();
     bool RestoreDC(int savedDc);
@@ -126,6 +134,18 @@ public:
     bool PolyPolygon(const POINT* points, const int* counts, int polygonCount);
     // Cubic Bezier pieces: 3n + 1 points.
     bool PolyBezier(const POINT* points, int count);
+    // Appends to the current figure from the current position; the position moves to the last point.
+    bool PolyBezierTo(const POINT* points, int count);
+    bool PolylineTo(const POINT* points, int count);
+    // Elliptic arcs of the box from the ray through the start point to the ray through the end point,
+    // in the arc direction; equal rays give the whole ellipse. ArcTo draws a line from the current
+    // position to the arc's start first and leaves the position at its end.
+    int SetArcDirection(int direction);
+    int GetArcDirection() const;
+    bool Arc(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
+    bool ArcTo(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
+    bool Pie(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
+    bool Chord(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
     bool Rectangle(int left, int top, int right, int bottom);
     bool Rectangle(const RECT& rect);
     bool Ellipse(int left, int top, int right, int bottom);
@@ -145,6 +165,8 @@ public:
 
     // Paths: between BeginPath and EndPath drawing calls add to the path.
     bool BeginPath();
+    // True between BeginPath and EndPath.
+    bool IsPathOpen() const;
     bool EndPath();
     bool AbortPath();
     bool CloseFigure();
@@ -174,6 +196,18 @@ public:
                 DWORD rop);
     bool StretchBlt(int x, int y, int width, int height, const DeviceContext* source, int xSrc, int ySrc,
                     int widthSrc, int heightSrc, DWORD rop);
+
+    // Rectangles shaded between two vertex colours (horizontally or vertically) or Gouraud-shaded
+    // triangles; vertices are logical points. The brush, ROP2 and pens play no part.
+    bool GradientFill(const TRIVERTEX* vertices, UINT vertexCount, const void* mesh, UINT meshCount,
+                      DWORD mode);
+    // Blends the source rectangle over the destination with the constant alpha, and with
+    // AC_SRC_ALPHA the source's own premultiplied alpha (a 32-bit source's fourth byte).
+    bool AlphaBlend(int x, int y, int width, int height, const DeviceContext* source, int xSrc, int ySrc,
+                    int widthSrc, int heightSrc, BLENDFUNCTION blend);
+    // The same from a packed DIB; the source rectangle counts rows from the top.
+    bool AlphaBlend(int x, int y, int width, int height, const void* bits, const BITMAPINFO* info, int xSrc,
+                    int ySrc, int widthSrc, int heightSrc, BLENDFUNCTION blend);
 
     // Packed DIBs of 1, 4, 8, 24 and 32 bits (BI_RGB, or BI_BITFIELDS with the plain 32-bit masks),
     // bottom-up or top-down (negative height), colours through DIB_RGB_COLORS tables. The source
@@ -211,6 +245,17 @@ public:
     // outlines join the path instead.
     bool TextOut(int x, int y, const char* text, int count);
     bool TextOut(int x, int y, std::string_view text);
+    // Text alignment: TA_LEFT, TA_RIGHT or TA_CENTER with TA_TOP, TA_BASELINE or TA_BOTTOM, and
+    // TA_UPDATECP (the current position is the reference and moves past the text).
+    UINT SetTextAlign(UINT align);
+    UINT GetTextAlign() const;
+    // Text by the alignment, through the world transform, the font's escapement turning the line.
+    // dx (optional) gives each byte's advance in logical units (a double-byte character takes both
+    // of its bytes'); ETO_OPAQUE fills rect with the background colour first, ETO_CLIPPED keeps the
+    // text inside rect. The background mode and the underline act as in TextOut.
+    bool ExtTextOut(int x, int y, UINT options, const RECT* rect, std::string_view text, const int* dx);
+    // The same for UTF-16 text (dx per code unit); characters CP932 lacks draw as "?".
+    bool ExtTextOutW(int x, int y, UINT options, const RECT* rect, std::u16string_view text, const int* dx);
     // The advances of the text plus the extra spacing per character, and the font's height.
     bool GetTextExtentPoint32(const char* text, int count, SIZE* size) const;
     // Extra space after every character, logical units; answers the previous value.
@@ -232,8 +277,20 @@ protected:
     const std::vector<std::string>& RecordedLines() const;
     void ClearRecording();
 
+public:
+    struct TextRunChar
+    {
+        UINT code;
+        int dx;
+        bool hasDx;
+    };
+
 private:
+    bool ExtTextRun(int x, int y, UINT options, const RECT* rect, const std::vector<TextRunChar>& run,
+                    std::size_t units);
     void FixIsotropic();
+    bool TurnedPatBlt(int x, int y, int width, int height, DWORD rop);
+    bool BlendImage(int x, int y, int width, int height, const QImage& picture, BLENDFUNCTION blend);
 
     std::shared_ptr<DcState> m_dc;
 };

@@ -36,9 +36,13 @@ struct Pattern
     Brush brush;
     std::uint32_t color;
     std::uint32_t back;
+    COLORREF textColor = 0;
+    COLORREF backColor = 0;
 
     std::uint32_t At(int x, int y) const
     {
+        if (brush.HasPattern())
+            return brush.PatternPixel(x, y, textColor, backColor);
         return brush.Style() != BS_HATCHED || brush.HatchBit(x, y) ? color : back;
     }
 };
@@ -104,7 +108,7 @@ void BlitPixels(DcState& st, const raster::RowSource* source, const BlitSpec& sp
         return;
     const raster::PixelClip clip = st.Clip();
     const Pattern pattern{st.attr.brush, raster::ToPixel(st.attr.brush.Color()),
-                          raster::ToPixel(st.attr.bkColor)};
+                          raster::ToPixel(st.attr.bkColor), st.attr.textColor, st.attr.bkColor};
 
     const int n = area.width();
     std::vector<int> columns(n, 0);
@@ -171,6 +175,62 @@ bool RunBlit(DcState& st, const raster::RowSource* source, const BlitSpec& spec,
     if (st.kind == DcState::Kind::Painter && !st.painter->isActive())
         return false;
     BlitPixels(st, source, spec, code, area);
+    return true;
+}
+
+// The painter composition that stands for a blit's raster operation where the picture is drawn turned.
+QPainter::CompositionMode TurnedComposition(DWORD rop)
+{
+    switch (rop) {
+    case SRCAND:
+        return QPainter::RasterOp_SourceAndDestination;
+    case SRCPAINT:
+        return QPainter::RasterOp_SourceOrDestination;
+    case SRCINVERT:
+        return QPainter::RasterOp_SourceXorDestination;
+    case NOTSRCCOPY:
+        return QPainter::RasterOp_NotSource;
+    default:
+        return QPainter::CompositionMode_SourceOver;
+    }
+}
+
+// A blit under a turning world transform: the source rectangle is drawn onto the parallelogram its
+// logical destination becomes, picking pixels without blending.
+bool TurnedBlit(DcState& st, const raster::RowSource& source, QRect src, bool mirrorX, bool mirrorY, int x,
+                int y, int width, int height, DWORD rop)
+{
+    const QRect visible = src & QRect(0, 0, source.Width(), source.Height());
+    if (visible.isEmpty() || width == 0 || height == 0)
+        return false;
+    QImage picture(visible.size(), QImage::Format_ARGB32);
+    if (picture.isNull())
+        return false;
+    std::vector<int> columns(visible.width());
+    for (int i = 0; i < visible.width(); ++i)
+        columns[i] = visible.left() + i;
+    for (int r = 0; r < visible.height(); ++r) {
+        auto* row = reinterpret_cast<std::uint32_t*>(picture.scanLine(r));
+        if (!source.DecodeRow(visible.top() + r, columns.data(), visible.width(), row))
+            std::fill(row, row + visible.width(), 0u);
+    }
+    picture = picture.mirrored(mirrorX, mirrorY);
+    const double sx = double(width) / src.width();
+    const double sy = double(height) / src.height();
+    const int skipX = mirrorX ? src.right() - visible.right() : visible.left() - src.left();
+    const int skipY = mirrorY ? src.bottom() - visible.bottom() : visible.top() - src.top();
+    const QTransform toLogical =
+        QTransform::fromScale(sx, sy) * QTransform::fromTranslate(x + skipX * sx, y + skipY * sy);
+    QPainter own;
+    QPainter* p = nullptr;
+    if (!st.BeginDirect(own, p))
+        return false;
+    p->setRenderHint(QPainter::Antialiasing, false);
+    p->setTransform(toLogical * st.LogicalToDevice() * p->transform());
+    if (st.Pixels())
+        p->setCompositionMode(TurnedComposition(rop));
+    p->drawImage(QPointF(0, 0), picture);
+    st.EndDirect(own, p);
     return true;
 }
 
@@ -285,6 +345,43 @@ void PackRow(const std::uint32_t* pixels, int width, int bitCount, const RGBQUAD
 
 } // namespace
 
+bool DeviceContext::TurnedPatBlt(int x, int y, int width, int height, DWORD rop)
+{
+    // The destination is a parallelogram: filled as a polygon with the matching binary operation.
+    int rop2 = R2_COPYPEN;
+    Brush brush = GetCurrentBrush();
+    switch (rop) {
+    case BLACKNESS:
+        brush = Brush(RGB(0, 0, 0));
+        break;
+    case WHITENESS:
+        brush = Brush(RGB(255, 255, 255));
+        break;
+    case DSTINVERT:
+        rop2 = R2_NOT;
+        break;
+    case PATINVERT:
+        rop2 = R2_XORPEN;
+        break;
+    case PATCOPY:
+        break;
+    default:
+        return false;
+    }
+    const POINT corners[4] = {{x, y}, {x + width, y}, {x + width, y + height}, {x, y + height}};
+    const DcAttributes kept = m_dc->attr;
+    m_dc->attr.pen = Pen::Stock(NULL_PEN);
+    m_dc->attr.brush = brush;
+    m_dc->attr.rop2 = rop2;
+    m_dc->attr.polyFillMode = ALTERNATE;
+    const bool recording = m_dc->recording;
+    m_dc->recording = false;
+    Polygon(corners, 4);
+    m_dc->recording = recording;
+    m_dc->attr = kept;
+    return true;
+}
+
 bool DeviceContext::PatBlt(int x, int y, int width, int height, DWORD rop)
 {
     DcState& st = *m_dc;
@@ -293,6 +390,8 @@ bool DeviceContext::PatBlt(int x, int y, int width, int height, DWORD rop)
                std::to_string(height) + " rop=" + RopText(rop) + " " + st.BrushText());
     if (raster::Rop3UsesSource(raster::Rop3Code(rop)))
         return false;
+    if (st.WorldTurns())
+        return TurnedPatBlt(x, y, width, height, rop);
     BlitSpec spec;
     DestinationOf(st, x, y, width, height, spec, spec.mirrorX, spec.mirrorY);
     return RunBlit(st, nullptr, spec, rop);
@@ -311,6 +410,8 @@ bool DeviceContext::StretchBlt(int x, int y, int width, int height, const Device
     if (st.recording)
         st.Log("StretchBlt " + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(width) +
                "," + std::to_string(height) + " rop=" + RopText(rop));
+    if (!raster::Rop3UsesSource(raster::Rop3Code(rop)) && st.WorldTurns())
+        return TurnedPatBlt(x, y, width, height, rop);
     BlitSpec spec;
     bool dstMirrorX = false;
     bool dstMirrorY = false;
@@ -320,6 +421,14 @@ bool DeviceContext::StretchBlt(int x, int y, int width, int height, const Device
     const QImage* pixels = source ? source->m_dc->Pixels() : nullptr;
     if (!pixels || pixels->isNull())
         return false;
+    if (st.WorldTurns()) {
+        BlitSpec from;
+        bool mx = false;
+        bool my = false;
+        DestinationOf(*source->m_dc, xSrc, ySrc, widthSrc, heightSrc, from, mx, my);
+        const QImage copy = pixels->copy();
+        return TurnedBlit(st, raster::ImageSource(copy), from.dst, mx, my, x, y, width, height, rop);
+    }
     BlitSpec from;
     bool srcMirrorX = false;
     bool srcMirrorY = false;
@@ -354,6 +463,10 @@ int DeviceContext::StretchDIBits(int xDst, int yDst, int wDst, int hDst, int xSr
     DibSourceRect(dib, xSrc, ySrc, wSrc, hSrc, spec, srcMirrorX, srcMirrorY);
     if (spec.src.isEmpty())
         return 0;
+    if (st.WorldTurns())
+        return TurnedBlit(st, dib, spec.src, srcMirrorX, srcMirrorY, xDst, yDst, wDst, hDst, rop)
+                   ? spec.src.height()
+                   : 0;
     spec.mirrorX = dstMirrorX != srcMirrorX;
     spec.mirrorY = dstMirrorY != srcMirrorY;
     return RunBlit(st, &dib, spec, rop) ? spec.src.height() : 0;
@@ -376,6 +489,14 @@ int DeviceContext::SetDIBitsToDevice(int xDst, int yDst, DWORD width, DWORD heig
     bool mirrorX = false;
     bool mirrorY = false;
     DibSourceRect(dib, xSrc, ySrc, static_cast<int>(width), static_cast<int>(height), spec, mirrorX, mirrorY);
+    if (st.WorldTurns() && !spec.src.isEmpty()) {
+        // One device pixel per source pixel: the logical size that covers the same device size.
+        SIZE logical{static_cast<LONG>(width), static_cast<LONG>(height)};
+        DPtoLP(&logical);
+        return TurnedBlit(st, dib, spec.src, false, false, xDst, yDst, logical.cx, logical.cy, SRCCOPY)
+                   ? static_cast<int>(scanLines)
+                   : 0;
+    }
     if (spec.dst.isEmpty())
         return static_cast<int>(scanLines);
     if (spec.src.isEmpty())

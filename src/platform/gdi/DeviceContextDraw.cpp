@@ -10,6 +10,8 @@
 #include <QPainterPathStroker>
 
 #include <algorithm>
+#include <functional>
+#include <numbers>
 
 #include <cmath>
 #include <cstdio>
@@ -30,10 +32,16 @@ struct BrushPaint
     Brush brush;
     std::uint32_t color = 0;
     std::uint32_t back = 0;
+    COLORREF textColor = 0;
+    COLORREF backColor = 0;
     bool opaque = true;
 
     bool At(int x, int y, std::uint32_t& out) const
     {
+        if (brush.HasPattern()) {
+            out = brush.PatternPixel(x, y, textColor, backColor);
+            return true;
+        }
         if (brush.Style() != BS_HATCHED || brush.HatchBit(x, y)) {
             out = color;
             return true;
@@ -49,6 +57,8 @@ BrushPaint PaintOf(const DcState& st, const Brush& brush, bool forceOpaque)
     paint.brush = brush;
     paint.color = raster::ToPixel(brush.Color());
     paint.back = raster::ToPixel(st.attr.bkColor);
+    paint.textColor = st.attr.textColor;
+    paint.backColor = st.attr.bkColor;
     paint.opaque = forceOpaque || st.attr.bkMode == OPAQUE;
     return paint;
 }
@@ -71,7 +81,7 @@ void ApplyRun(const Surface& s, int y, int x0, int x1, const BrushPaint& paint, 
     if (x0 >= x1)
         return;
     const int shift = s.origin.x();
-    if (paint.brush.Style() != BS_HATCHED && rop2 == R2_COPYPEN) {
+    if (paint.brush.Style() == BS_SOLID && rop2 == R2_COPYPEN) {
         std::fill(row + (x0 - shift), row + (x1 - shift), paint.color);
         return;
     }
@@ -191,6 +201,8 @@ void FillRegion(DcState& st, const QRegion& region, const Brush& brush, int rop2
 // Scale of the mapping used to tell a one-pixel pen from a wide one.
 double PenScale(const DcState& st)
 {
+    if (!st.attr.world.isIdentity())
+        return std::sqrt(std::abs(st.LogicalToDevice().determinant()));
     const Mapping& m = st.attr.mapping;
     return std::sqrt(std::abs(double(m.viewportExt.cx) / m.windowExt.cx * m.viewportExt.cy / m.windowExt.cy));
 }
@@ -456,6 +468,78 @@ std::string BoxText(int left, int top, int right, int bottom)
     return text;
 }
 
+// Under a turning world transform a box shape is built upright in logical units (scaled so that its
+// flattening suits the device) and then mapped as a whole.
+QPolygonF TurnedOutline(const DcState& st, int left, int top, int right, int bottom,
+                        const std::function<QPolygonF(const QRectF&, double)>& shape)
+{
+    const QTransform toDevice = st.LogicalToDevice();
+    const double scale = std::max(1e-6, std::sqrt(std::abs(toDevice.determinant())));
+    const QRectF box(QPointF(std::min(left, right) * scale, std::min(top, bottom) * scale),
+                     QPointF(std::max(left, right) * scale, std::max(top, bottom) * scale));
+    return (QTransform::fromScale(1 / scale, 1 / scale) * toDevice).map(shape(box, scale));
+}
+
+QPolygonF BoxPolygon(const QRectF& o)
+{
+    return QPolygonF({o.topLeft(), o.topRight(), o.bottomRight(), o.bottomLeft()});
+}
+
+enum class ArcKind
+{
+    Open,
+    Pie,
+    Chord
+};
+
+// The arc's points in device units, from the ray through the start point to the ray through the end
+// point. Angles are taken in the space the box is upright in.
+QPolygonF ArcOutline(const DcState& st, int left, int top, int right, int bottom, POINT start, POINT end,
+                     ArcKind kind)
+{
+    const bool clockwise = st.attr.arcDirection == AD_CLOCKWISE;
+    auto build = [&](const QRectF& box, const QPointF& s, const QPointF& e, bool cw) {
+        const QPointF c = box.center();
+        const double rx = std::max(box.width() / 2, 1e-9);
+        const double ry = std::max(box.height() / 2, 1e-9);
+        const double from = std::atan2(-(s.y() - c.y()) / ry, (s.x() - c.x()) / rx);
+        const double to = std::atan2(-(e.y() - c.y()) / ry, (e.x() - c.x()) / rx);
+        const double full = 2 * std::numbers::pi;
+        double sweep = std::fmod(cw ? from - to : to - from, full);
+        if (sweep < 0)
+            sweep += full;
+        if (sweep <= 1e-12)
+            sweep += full;
+        QPolygonF out = raster::ArcPolygon(box, from, cw ? -sweep : sweep);
+        if (kind == ArcKind::Pie)
+            out << c;
+        return out;
+    };
+    if (st.WorldTurns()) {
+        const QTransform toDevice = st.LogicalToDevice();
+        const double scale = std::max(1e-6, std::sqrt(std::abs(toDevice.determinant())));
+        const QRectF box(QPointF(std::min(left, right) * scale, std::min(top, bottom) * scale),
+                         QPointF(std::max(left, right) * scale, std::max(top, bottom) * scale));
+        const QPolygonF arc =
+            build(box, QPointF(start.x, start.y) * scale, QPointF(end.x, end.y) * scale, clockwise);
+        return (QTransform::fromScale(1 / scale, 1 / scale) * toDevice).map(arc);
+    }
+    const QRectF box = OutlineBox(DeviceBox(st, left, top, right, bottom));
+    // The direction is the logical one: a mapping that mirrors one axis turns it round on the device.
+    const QPoint a = st.ToDevice(left, top);
+    const QPoint b = st.ToDevice(right, bottom);
+    const bool mirrored = (b.x() < a.x()) != (b.y() < a.y());
+    return build(box, st.ToDevice(start.x, start.y), st.ToDevice(end.x, end.y), clockwise != mirrored);
+}
+
+// Adds device points to the figure the current position ends, starting one where there is none.
+void ContinueFigure(DcState& st, const QPointF& from, const QPolygonF& points)
+{
+    if (st.pathNewFigure || st.path.empty() || st.path.back().closed)
+        AddFigure(st, QPolygonF() << from, false);
+    st.path.back().points << points;
+    st.pathNewFigure = false;
+}
 } // namespace
 
 POINT DeviceContext::MoveTo(int x, int y)
@@ -570,13 +654,17 @@ bool DeviceContext::Rectangle(int left, int top, int right, int bottom)
 {
     DcState& st = *m_dc;
     const QRect box = DeviceBox(st, left, top, right, bottom);
-    if (box.isEmpty())
+    if (box.isEmpty() && (!st.WorldTurns() || left == right || top == bottom))
         return true;
     if (!st.pathOpen && st.recording)
         st.Log("Rectangle " + BoxText(left, top, right, bottom) + " " + st.PenText() + " " + st.BrushText() +
                st.Rop2Text());
-    const QRectF o = OutlineBox(box);
-    DrawClosedShape(st, QPolygonF({o.topLeft(), o.topRight(), o.bottomRight(), o.bottomLeft()}));
+    if (st.WorldTurns()) {
+        DrawClosedShape(st, TurnedOutline(st, left, top, right, bottom,
+                                          [](const QRectF& b, double) { return BoxPolygon(b); }));
+        return true;
+    }
+    DrawClosedShape(st, BoxPolygon(OutlineBox(box)));
     return true;
 }
 
@@ -589,11 +677,16 @@ bool DeviceContext::Ellipse(int left, int top, int right, int bottom)
 {
     DcState& st = *m_dc;
     const QRect box = DeviceBox(st, left, top, right, bottom);
-    if (box.isEmpty())
+    if (box.isEmpty() && (!st.WorldTurns() || left == right || top == bottom))
         return true;
     if (!st.pathOpen && st.recording)
         st.Log("Ellipse " + BoxText(left, top, right, bottom) + " " + st.PenText() + " " + st.BrushText() +
                st.Rop2Text());
+    if (st.WorldTurns()) {
+        DrawClosedShape(st, TurnedOutline(st, left, top, right, bottom,
+                                          [](const QRectF& b, double) { return raster::EllipsePolygon(b); }));
+        return true;
+    }
     DrawClosedShape(st, raster::EllipsePolygon(OutlineBox(box)));
     return true;
 }
@@ -607,11 +700,17 @@ bool DeviceContext::RoundRect(int left, int top, int right, int bottom, int elli
 {
     DcState& st = *m_dc;
     const QRect box = DeviceBox(st, left, top, right, bottom);
-    if (box.isEmpty())
+    if (box.isEmpty() && (!st.WorldTurns() || left == right || top == bottom))
         return true;
     if (!st.pathOpen && st.recording)
         st.Log("RoundRect " + BoxText(left, top, right, bottom) + " " + std::to_string(ellipseWidth) + "," +
                std::to_string(ellipseHeight) + " " + st.PenText() + " " + st.BrushText() + st.Rop2Text());
+    if (st.WorldTurns()) {
+        DrawClosedShape(st, TurnedOutline(st, left, top, right, bottom, [&](const QRectF& b, double scale) {
+                            return raster::RoundRectPolygon(b, ellipseWidth * scale, ellipseHeight * scale);
+                        }));
+        return true;
+    }
     const Mapping& m = st.attr.mapping;
     const double cw = std::abs(double(ellipseWidth) * m.viewportExt.cx / m.windowExt.cx);
     const double ch = std::abs(double(ellipseHeight) * m.viewportExt.cy / m.windowExt.cy);
@@ -720,6 +819,11 @@ bool DeviceContext::BeginPath()
     return true;
 }
 
+bool DeviceContext::IsPathOpen() const
+{
+    return m_dc->pathOpen;
+}
+
 bool DeviceContext::EndPath()
 {
     if (!m_dc->pathOpen)
@@ -804,6 +908,127 @@ bool DeviceContext::PathToRegion(Region& region)
         return false;
     region = Region(raster::PolygonRegion(PathPolygons(st), st.attr.polyFillMode == WINDING));
     ClearPath(st);
+    return true;
+}
+
+bool DeviceContext::PolyBezierTo(const POINT* points, int count)
+{
+    if (!points || count < 3 || count % 3 != 0)
+        return false;
+    DcState& st = *m_dc;
+    const POINT start = st.attr.position;
+    std::vector<QPoint> device{st.ToDevice(start.x, start.y)};
+    for (const QPoint& p : ToDevicePoints(st, points, count))
+        device.push_back(p);
+    const QPolygonF flat = raster::FlattenBezier(ToPolygon(device).constData(), count + 1);
+    st.attr.position = points[count - 1];
+    if (st.pathOpen) {
+        ContinueFigure(st, flat.first(), flat.mid(1));
+        return true;
+    }
+    if (st.recording)
+        st.Log("PolyBezierTo " + std::to_string(count) + " pts " + st.PenText() + st.Rop2Text());
+    Stroke(st, {Figure{Rounded(flat), false}});
+    return true;
+}
+
+bool DeviceContext::PolylineTo(const POINT* points, int count)
+{
+    if (!points || count < 1)
+        return false;
+    DcState& st = *m_dc;
+    const POINT start = st.attr.position;
+    std::vector<QPoint> device{st.ToDevice(start.x, start.y)};
+    for (const QPoint& p : ToDevicePoints(st, points, count))
+        device.push_back(p);
+    st.attr.position = points[count - 1];
+    if (st.pathOpen) {
+        ContinueFigure(st, QPointF(device.front()), ToPolygon(device).mid(1));
+        return true;
+    }
+    if (st.recording)
+        st.Log("PolylineTo " + std::to_string(count) + " pts " + st.PenText() + st.Rop2Text());
+    Stroke(st, {Figure{device, false}});
+    return true;
+}
+
+int DeviceContext::SetArcDirection(int direction)
+{
+    if (direction != AD_COUNTERCLOCKWISE && direction != AD_CLOCKWISE)
+        return 0;
+    return std::exchange(m_dc->attr.arcDirection, direction);
+}
+
+int DeviceContext::GetArcDirection() const
+{
+    return m_dc->attr.arcDirection;
+}
+
+bool DeviceContext::Arc(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd)
+{
+    DcState& st = *m_dc;
+    if (left == right || top == bottom)
+        return true;
+    const QPolygonF arc =
+        ArcOutline(st, left, top, right, bottom, {xStart, yStart}, {xEnd, yEnd}, ArcKind::Open);
+    if (st.pathOpen) {
+        AddFigure(st, arc, false);
+        st.pathNewFigure = true;
+        return true;
+    }
+    if (st.recording)
+        st.Log("Arc " + BoxText(left, top, right, bottom) + " " + st.PenText() + st.Rop2Text());
+    Stroke(st, {Figure{Rounded(arc), false}});
+    return true;
+}
+
+bool DeviceContext::ArcTo(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd,
+                          int yEnd)
+{
+    DcState& st = *m_dc;
+    if (left == right || top == bottom)
+        return true;
+    const QPolygonF arc =
+        ArcOutline(st, left, top, right, bottom, {xStart, yStart}, {xEnd, yEnd}, ArcKind::Open);
+    const POINT from = st.attr.position;
+    const QPointF start = st.ToDevice(from.x, from.y);
+    const QPoint last = st.ToLogical(static_cast<int>(std::lround(arc.last().x())),
+                                     static_cast<int>(std::lround(arc.last().y())));
+    st.attr.position = {last.x(), last.y()};
+    if (st.pathOpen) {
+        ContinueFigure(st, start, arc);
+        return true;
+    }
+    if (st.recording)
+        st.Log("ArcTo " + BoxText(left, top, right, bottom) + " " + st.PenText() + st.Rop2Text());
+    Stroke(st, {Figure{Rounded(QPolygonF() << start << arc), false}});
+    return true;
+}
+
+bool DeviceContext::Pie(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd)
+{
+    DcState& st = *m_dc;
+    if (left == right || top == bottom)
+        return true;
+    if (!st.pathOpen && st.recording)
+        st.Log("Pie " + BoxText(left, top, right, bottom) + " " + st.PenText() + " " + st.BrushText() +
+               st.Rop2Text());
+    DrawClosedShape(st,
+                    ArcOutline(st, left, top, right, bottom, {xStart, yStart}, {xEnd, yEnd}, ArcKind::Pie));
+    return true;
+}
+
+bool DeviceContext::Chord(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd,
+                          int yEnd)
+{
+    DcState& st = *m_dc;
+    if (left == right || top == bottom)
+        return true;
+    if (!st.pathOpen && st.recording)
+        st.Log("Chord " + BoxText(left, top, right, bottom) + " " + st.PenText() + " " + st.BrushText() +
+               st.Rop2Text());
+    DrawClosedShape(st,
+                    ArcOutline(st, left, top, right, bottom, {xStart, yStart}, {xEnd, yEnd}, ArcKind::Chord));
     return true;
 }
 

@@ -42,6 +42,13 @@ QPolygonF EllipsePolygon(const QRectF& box)
     return out;
 }
 
+QPolygonF ArcPolygon(const QRectF& box, double from, double sweep)
+{
+    QPolygonF out;
+    AppendArc(out, box.center(), box.width() / 2, box.height() / 2, from, sweep);
+    return out;
+}
+
 QPolygonF RoundRectPolygon(const QRectF& box, double cornerWidth, double cornerHeight)
 {
     const double rx = std::clamp(cornerWidth / 2, 0.0, box.width() / 2);

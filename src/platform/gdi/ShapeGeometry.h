@@ -15,6 +15,9 @@ namespace platform::raster {
 QPolygonF EllipsePolygon(const QRectF& box);
 // box with elliptical corners of the given full width and height.
 QPolygonF RoundRectPolygon(const QRectF& box, double cornerWidth, double cornerHeight);
+// Points of the arc of the ellipse inscribed in box from angle from (radians, counter-clockwise as
+// seen with y down) over sweep (negative: clockwise), both ends included.
+QPolygonF ArcPolygon(const QRectF& box, double from, double sweep);
 // A cubic Bezier spline of 3n + 1 points, flattened; the first point is included.
 QPolygonF FlattenBezier(const QPointF* points, int count);
 

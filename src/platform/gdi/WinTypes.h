@@ -121,3 +121,47 @@ constexpr DWORD DibRowBytes(LONG width, WORD bitCount)
 {
     return static_cast<DWORD>(((static_cast<std::int64_t>(width) * bitCount + 31) / 32) * 4);
 }
+
+// A world transform: x' = x * eM11 + y * eM21 + eDx, y' = x * eM12 + y * eM22 + eDy.
+struct XFORM
+{
+    float eM11;
+    float eM12;
+    float eM21;
+    float eM22;
+    float eDx;
+    float eDy;
+};
+static_assert(sizeof(XFORM) == 24);
+
+// GradientFill's vertices (16-bit colour channels) and meshes.
+struct TRIVERTEX
+{
+    LONG x;
+    LONG y;
+    WORD Red;
+    WORD Green;
+    WORD Blue;
+    WORD Alpha;
+};
+struct GRADIENT_RECT
+{
+    DWORD UpperLeft;
+    DWORD LowerRight;
+};
+struct GRADIENT_TRIANGLE
+{
+    DWORD Vertex1;
+    DWORD Vertex2;
+    DWORD Vertex3;
+};
+static_assert(sizeof(TRIVERTEX) == 16 && sizeof(GRADIENT_RECT) == 8 && sizeof(GRADIENT_TRIANGLE) == 12);
+
+struct BLENDFUNCTION
+{
+    BYTE BlendOp;
+    BYTE BlendFlags;
+    BYTE SourceConstantAlpha;
+    BYTE AlphaFormat;
+};
+static_assert(sizeof(BLENDFUNCTION) == 4);

@@ -1,0 +1,3 @@
+#include "parts/StockParamWmfParts.h"
+
+CStockParamWmfParts::~CStockParamWmfParts() = default;

@@ -1,0 +1,227 @@
+#include "platform/metafile/MetafilePlayer.h"
+
+#include <algorithm>
+
+namespace platform::metafile {
+
+namespace {
+
+constexpr std::size_t kMaxObjects = 65535;
+constexpr std::size_t kMaxSaved = 1024;
+
+QTransform ToTransform(const XFORM& x)
+{
+    return QTransform(x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy);
+}
+
+} // namespace
+
+MetafilePlayer::MetafilePlayer(DeviceContext& dc) : m_dc(dc)
+{
+    XFORM world{};
+    m_dc.GetWorldTransform(&world);
+    m_dcWorld = ToTransform(world);
+    Region clip;
+    if (m_dc.GetClipRgn(clip) == 1)
+        m_baseClip = clip;
+    m_baseLevel = m_dc.SaveDC();
+    m_dc.SetGraphicsMode(GM_ADVANCED);
+    // A metafile starts from the defaults of a new device context, whatever the caller left selected.
+    m_dc.SelectStockObject(BLACK_PEN);
+    m_dc.SelectStockObject(WHITE_BRUSH);
+    m_dc.SelectObject(Font::Stock());
+    m_dc.SetBkColor(RGB(255, 255, 255));
+    m_dc.SetBkMode(OPAQUE);
+    m_dc.SetTextColor(RGB(0, 0, 0));
+    m_dc.SetPolyFillMode(ALTERNATE);
+    m_dc.SetROP2(R2_COPYPEN);
+    m_dc.SetTextAlign(0);
+    m_dc.SetTextCharacterExtra(0);
+    m_dc.SetArcDirection(AD_COUNTERCLOCKWISE);
+    m_dc.MoveTo(0, 0);
+}
+
+MetafilePlayer::~MetafilePlayer()
+{
+    if (m_dc.IsPathOpen())
+        m_dc.AbortPath();
+    m_dc.RestoreDC(m_baseLevel);
+}
+
+void MetafilePlayer::SetOuter(const QTransform& outer)
+{
+    m_outer = outer;
+    Apply();
+}
+
+void MetafilePlayer::Apply()
+{
+    const QTransform t = m_page.world * PageTransform() * m_outer * m_dcWorld;
+    if (!t.isInvertible())
+        return;
+    const XFORM x{static_cast<float>(t.m11()), static_cast<float>(t.m12()), static_cast<float>(t.m21()),
+                  static_cast<float>(t.m22()), static_cast<float>(t.dx()),  static_cast<float>(t.dy())};
+    m_dc.SetWorldTransform(x);
+}
+
+void MetafilePlayer::Save()
+{
+    if (m_saved.size() >= kMaxSaved)
+        return;
+    m_saved.push_back(Saved{m_page, m_dc.SaveDC()});
+}
+
+void MetafilePlayer::Restore(int level)
+{
+    const int depth = static_cast<int>(m_saved.size());
+    const int target = level < 0 ? depth + level : level - 1;
+    if (target < 0 || target >= depth)
+        return;
+    m_page = m_saved[target].page;
+    m_dc.RestoreDC(m_saved[target].dcLevel);
+    m_saved.resize(target);
+    Apply();
+}
+
+void MetafilePlayer::ResizeTable(std::size_t count)
+{
+    m_objects.assign(std::min(count, kMaxObjects), Object{});
+}
+
+MetafilePlayer::Object* MetafilePlayer::At(std::size_t index)
+{
+    return index < m_objects.size() ? &m_objects[index] : nullptr;
+}
+
+void MetafilePlayer::Select(const Object& object)
+{
+    switch (object.kind) {
+    case Object::Kind::Pen:
+        m_dc.SelectObject(object.pen);
+        break;
+    case Object::Kind::Brush:
+        m_dc.SelectObject(object.brush);
+        break;
+    case Object::Kind::Font:
+        m_dc.SelectObject(object.font);
+        break;
+    case Object::Kind::Region:
+        ClipRegion(object.rects, RGN_COPY);
+        break;
+    default:
+        break;
+    }
+}
+
+void MetafilePlayer::Delete(std::size_t index)
+{
+    if (index < m_objects.size())
+        m_objects[index] = Object{};
+}
+
+Region MetafilePlayer::DeviceRegion(const std::vector<RECT>& rects, const QTransform* toLogical) const
+{
+    std::vector<POINT> points;
+    std::vector<int> counts;
+    for (const RECT& r : rects) {
+        QPolygonF corners(QRectF(QPointF(r.left, r.top), QPointF(r.right, r.bottom)));
+        corners.removeLast();
+        if (toLogical)
+            corners = toLogical->map(corners);
+        for (const QPointF& c : corners) {
+            POINT p{static_cast<LONG>(std::clamp(std::lround(c.x()), -(1L << 29), 1L << 29)),
+                    static_cast<LONG>(std::clamp(std::lround(c.y()), -(1L << 29), 1L << 29))};
+            m_dc.LPtoDP(&p);
+            points.push_back(p);
+        }
+        counts.push_back(4);
+    }
+    Region region;
+    if (!counts.empty())
+        region.CreatePolyPolygonRgn(points.data(), counts.data(), static_cast<int>(counts.size()), WINDING);
+    return region;
+}
+
+void MetafilePlayer::KeepInsideBase()
+{
+    if (m_baseClip)
+        m_dc.ExtSelectClipRgn(&*m_baseClip, RGN_AND);
+}
+
+void MetafilePlayer::IntersectClip(const RECT& rect)
+{
+    const Region r = DeviceRegion({rect});
+    m_dc.ExtSelectClipRgn(&r, RGN_AND);
+}
+
+void MetafilePlayer::ExcludeClip(const RECT& rect)
+{
+    const Region r = DeviceRegion({rect});
+    m_dc.ExtSelectClipRgn(&r, RGN_DIFF);
+}
+
+void MetafilePlayer::ClipRegion(const std::vector<RECT>& rects, int mode, const QTransform* toLogical)
+{
+    if (mode < RGN_AND || mode > RGN_COPY)
+        return;
+    const Region r = DeviceRegion(rects, toLogical);
+    m_dc.ExtSelectClipRgn(&r, mode);
+    KeepInsideBase();
+}
+
+void MetafilePlayer::ResetClip()
+{
+    if (m_baseClip)
+        m_dc.SelectClipRgn(&*m_baseClip);
+    else
+        m_dc.SelectClipRgn(nullptr);
+}
+
+void MetafilePlayer::OffsetClip(int dx, int dy)
+{
+    Region clip;
+    if (m_dc.GetClipRgn(clip) != 1)
+        return;
+    POINT p[2] = {{0, 0}, {dx, dy}};
+    m_dc.LPtoDP(p, 2);
+    clip.OffsetRgn(p[1].x - p[0].x, p[1].y - p[0].y);
+    m_dc.SelectClipRgn(&clip);
+    KeepInsideBase();
+}
+
+void MetafilePlayer::ClipToPath(int mode)
+{
+    if (mode < RGN_AND || mode > RGN_COPY)
+        return;
+    m_dc.SelectClipPath(mode);
+    KeepInsideBase();
+}
+
+bool StockObject(int number, Pen* pen, Brush* brush, bool* font)
+{
+    *font = false;
+    if (number >= WHITE_BRUSH && number <= NULL_BRUSH) {
+        *brush = Brush::Stock(number);
+        return true;
+    }
+    if (number >= WHITE_PEN && number <= NULL_PEN) {
+        *pen = Pen::Stock(number);
+        return true;
+    }
+    // DC_BRUSH and DC_PEN draw white and black until a colour is set, which metafiles here never do.
+    if (number == 18) {
+        *brush = Brush(RGB(255, 255, 255));
+        return true;
+    }
+    if (number == 19) {
+        *pen = Pen(PS_SOLID, 0, RGB(0, 0, 0));
+        return true;
+    }
+    if ((number >= 10 && number <= 14) || number == 16 || number == 17) {
+        *font = true;
+        return true;
+    }
+    return false;
+}
+
+} // namespace platform::metafile

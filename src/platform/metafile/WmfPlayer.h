@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/metafile/MetafilePlayer.h"
+#include "platform/metafile/RecordReader.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace platform::metafile {
+
+// Plays a Windows metafile (its 18-byte header first, no placeable header) into dc: the window the
+// metafile sets (else box) is mapped onto dest, in dc's logical units. False when the header is not
+// that of a Windows metafile; playing ends at the end record or at the first record that does not fit
+// the bits, and records that do not hold what their function needs are skipped.
+bool PlayWindowsMetafile(DeviceContext& dc, const std::uint8_t* bits, std::size_t size, const RECT& box,
+                         const RECT& dest);
+
+class WmfPlayer : public MetafilePlayer
+{
+public:
+    WmfPlayer(DeviceContext& dc, const RECT& box, const RECT& dest);
+
+    bool Play(const std::uint8_t* bits, std::size_t size);
+
+protected:
+    QTransform PageTransform() const override;
+
+private:
+    void Record(std::uint16_t function, RecordReader& r);
+    void State(std::uint16_t function, RecordReader& r);
+    void Objects(std::uint16_t function, RecordReader& r);
+    void Drawing(std::uint16_t function, RecordReader& r);
+    void Bitmaps(std::uint16_t function, RecordReader& r);
+    void Text(std::uint16_t function, RecordReader& r);
+    void AddObject(const Object& object);
+    void CreatePatternBrush(std::uint16_t function, RecordReader& r);
+    void CreateRegion(RecordReader& r);
+    void StretchDib(const std::uint8_t* dib, std::size_t size, int x, int y, int w, int h, int xs, int ys,
+                    int ws, int hs, DWORD rop);
+
+    RECT m_box;
+};
+
+} // namespace platform::metafile
