@@ -136,7 +136,8 @@ inline platform::DeviceContext DisplayDC()
     return dc;
 }
 
-// A part of the spec measured on the display and laid out from its first line, left unpacked.
+// A part made from the description s, measured on the display and laid out from its first line,
+// left unpacked.
 inline std::unique_ptr<CKxTextParts> LaidOut(const Spec& s, platform::DeviceContext& dc)
 {
     auto part = Load(Record(s));
