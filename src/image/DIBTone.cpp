@@ -396,8 +396,9 @@ double BlurVariance(int level)
 void CDIB::ApplyToneSteps(const IMAGE_EFFECT& effect, IMAGE_EFFECT& applied)
 {
     applied = effect;
-    const BYTE tint[3] = {GetRValue(effect.tintColor), GetGValue(effect.tintColor),
-                          GetBValue(effect.tintColor)};
+    const BYTE tint[3] = {static_cast<BYTE>(GetRValue(effect.tintColor)),
+                          static_cast<BYTE>(GetGValue(effect.tintColor)),
+                          static_cast<BYTE>(GetBValue(effect.tintColor))};
     if (effect.transparentOn) {
         for (COLORREF& c : applied.transparentColors) {
             if (c == kNoTransparentColor)
