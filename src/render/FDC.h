@@ -38,6 +38,8 @@ public:
 
     // Answers the previous flag.
     int SetPrintInvert(int flag);
+    // The gamma gradient colours are corrected by; 1.0 leaves them.
+    void SetGamma(double gamma) { m_gamma = gamma; }
     // Brings line kind, fill kind and (for gradients) the stops into range; stops sorted by position.
     void Normalize();
 

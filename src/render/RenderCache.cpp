@@ -72,6 +72,24 @@ bool RenderOver(platform::DeviceContext& memory, const platform::Bitmap& bitmap,
     return out.CreateFromBitmap(&memory, bitmap, 24, 0, -1) != nullptr;
 }
 
+// The band's reference picture drawn by the request over white and black, masked from the pair.
+bool RenderReference(platform::DeviceContext& memory, const platform::Bitmap& bitmap,
+                     const RenderCacheRequest& request, CScreen& out)
+{
+    CScreen onWhite;
+    for (const COLORREF background : {kWhite, kBlack}) {
+        memory.FillSolidRect(request.box, background);
+        {
+            SavedState saved(memory);
+            request.renderReference(memory, background);
+        }
+        CScreen& capture = background == kWhite ? onWhite : out;
+        if (!capture.CreateFromBitmap(&memory, bitmap, 24, 0, -1))
+            return false;
+    }
+    return out.MakeMaskFromPair(onWhite.GetImageDib(), out.GetImageDib(), 0) != nullptr;
+}
+
 // The rendering at size.width x size.height: bands drawn twice, masked from the pair and copied into
 // result, then the mask feathered.
 bool Render(platform::DeviceContext& dc, const RenderCacheRequest& request, const RenderSize& size,
@@ -111,9 +129,16 @@ bool Render(platform::DeviceContext& dc, const RenderCacheRequest& request, cons
         if (!RenderOver(memory, bitmap, request, kWhite, onWhite) ||
             !RenderOver(memory, bitmap, request, kBlack, onBlack))
             return false;
-        const CMemory* mask = request.reference
+        CScreen bandReference;
+        const CScreen* reference = request.reference;
+        if (!reference && request.renderReference) {
+            if (!RenderReference(memory, bitmap, request, bandReference))
+                return false;
+            reference = &bandReference;
+        }
+        const CMemory* mask = reference
                                   ? onBlack.MakeMaskFromPairEx(onWhite.GetImageDib(), onBlack.GetImageDib(),
-                                                               request.transparency, request.reference)
+                                                               request.transparency, reference)
                                   : onBlack.MakeMaskFromPair(onWhite.GetImageDib(), onBlack.GetImageDib(),
                                                              request.transparency);
         if (!mask || !result.CopyRows(onBlack, firstRow))

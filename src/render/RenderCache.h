@@ -43,6 +43,9 @@ struct RenderCacheRequest
     int softenShape = -1;
     // Masks with MakeMaskFromPairEx against this picture instead of MakeMaskFromPair.
     const CScreen* reference = nullptr;
+    // Without reference: draws the reference picture into each band over the background given (white,
+    // then black); the pair masked with transparency 0 is the band's reference.
+    std::function<void(platform::DeviceContext&, COLORREF background)> renderReference;
     // True: the rendering is blended over what the target shows; false: over white.
     bool blendOverTarget = true;
     // Draws into a memory device context whose mapping shows the box; called twice per band, once over

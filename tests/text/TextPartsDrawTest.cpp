@@ -1,0 +1,342 @@
+#include "TextPartsTestSupport.h"
+
+#include "platform/framework/UserException.h"
+#include "platform/gdi/RecordingDeviceContext.h"
+#include "records/DrawImage.h"
+#include "render/RenderServices.h"
+#include "text/PondrelTextParts.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using texttest::MakeText;
+
+// Render services whose printing state and gamma a test chooses.
+class TestRenderServices : public RenderServices
+{
+public:
+    TestRenderServices() { InstallRenderServices(this); }
+    ~TestRenderServices() override { InstallRenderServices(nullptr); }
+    bool IsPrinting() const override { return printing; }
+    double GetPrintGamma() const override { return gamma; }
+    bool printing = false;
+    double gamma = 1.0;
+};
+
+int CountLines(const std::vector<std::string>& lines, const std::string& prefix)
+{
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(),
+                                          [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
+}
+
+std::unique_ptr<CPondrelTextParts> BigText(const std::string& text, WORD size = 480)
+{
+    auto part = MakeText(text, 10, 10, 210, 70);
+    TEXT_STYLE style = part->GetStyle();
+    style.size = size;
+    style.faceFill.color = 0x0000FF;
+    part->SetCharStyle(style, TextFillImages{});
+    return part;
+}
+
+std::vector<std::string> Record(CPondrelTextParts& part)
+{
+    platform::RecordingDeviceContext dc(300, 120);
+    part.Draw(dc, nullptr);
+    return dc.Lines();
+}
+
+class TextPartsDrawTest : public ::testing::Test
+{
+protected:
+    texttest::InstalledFonts fonts;
+    TestRenderServices services;
+};
+
+TEST_F(TextPartsDrawTest, PlainSolidTextUsesTextOutAndOtherFillsTakeGlyphPaths)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(CPondrelTextParts&, TEXT_STYLE&)> change;
+        bool paths;
+    };
+    const std::vector<Case> cases = {
+        {"solid", [](CPondrelTextParts&, TEXT_STYLE&) {}, false},
+        {"outline", [](CPondrelTextParts&, TEXT_STYLE& s) { s.outline = 1, s.outlineWidthType = 3; }, true},
+        {"hatch", [](CPondrelTextParts&, TEXT_STYLE& s) { s.faceFill.kind = 2; }, true},
+        {"flipped", [](CPondrelTextParts& p, TEXT_STYLE&) { p.SetFlipFlags(1); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto part = BigText("AB");
+        TEXT_STYLE style = part->GetStyle();
+        c.change(*part, style);
+        part->SetCharStyle(style, TextFillImages{});
+        const auto lines = Record(*part);
+        EXPECT_EQ(CountLines(lines, "TextOut") > 0, !c.paths);
+        EXPECT_EQ(CountLines(lines, "StrokeAndFillPath") > 0, c.paths);
+    }
+}
+
+TEST_F(TextPartsDrawTest, ShadowIsDrawnFirstInItsOwnColour)
+{
+    auto part = BigText("A");
+    TEXT_STYLE style = part->GetStyle();
+    style.shadowOn = 1;
+    style.shadowOffsetX = 10;
+    style.shadowOffsetY = 10;
+    style.shadowFill.color = 0x00FF00;
+    part->SetCharStyle(style, TextFillImages{});
+    const auto lines = Record(*part);
+    std::vector<std::string> texts;
+    for (const auto& l : lines)
+        if (l.rfind("TextOut", 0) == 0)
+            texts.push_back(l);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_NE(texts[0].find("text=00ff00"), std::string::npos);
+    EXPECT_NE(texts[1].find("text=ff0000"), std::string::npos);
+}
+
+TEST_F(TextPartsDrawTest, UnknownModesAndStrokeOnlyWithoutOutlineDrawNothing)
+{
+    auto part = BigText("A");
+    platform::RecordingDeviceContext dc(300, 120);
+    part->DrawGlyphsByMode(dc, false, true, part->MakeDrawFrame(), 0);
+    EXPECT_TRUE(dc.Lines().empty());
+    for (WORD mode : {WORD{5}, WORD{9}, WORD{2}, WORD{3}}) {
+        TEXT_LAYOUT layout = part->GetLayout();
+        layout.textMode = mode;
+        part->SetLayout(layout);
+        dc.Clear();
+        part->Draw(dc, nullptr);
+        EXPECT_EQ(CountLines(dc.Lines(), "TextOut"), 0) << mode;
+        EXPECT_EQ(CountLines(dc.Lines(), "StrokeAndFillPath"), 0) << mode;
+    }
+}
+
+TEST_F(TextPartsDrawTest, SolidUnderlineIsABarOfAtLeastTwoPixels)
+{
+    auto part = BigText("AB", 60);
+    TEXT_STYLE style = part->GetStyle();
+    style.decoration = 4;
+    part->SetCharStyle(style, TextFillImages{});
+    const auto lines = Record(*part);
+    ASSERT_EQ(CountLines(lines, "Polygon 4 pts"), 1);
+    QImage image(300, 120, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    platform::DeviceContext dc(image);
+    part->Draw(dc, nullptr);
+    // Somewhere a column holds at least two red pixels under the glyphs' baseline.
+    bool found = false;
+    for (int x = 10; x < 200 && !found; ++x)
+        for (int y = 10; y + 1 < 70 && !found; ++y)
+            found = image.pixel(x, y) == qRgb(255, 0, 0) && image.pixel(x, y + 1) == qRgb(255, 0, 0);
+    EXPECT_TRUE(found);
+}
+
+TEST_F(TextPartsDrawTest, RingLoopRestoresEverythingAndStopsAtTenRings)
+{
+    auto part = BigText("A");
+    TEXT_STYLE style = part->GetStyle();
+    style.ringFlags = 1;
+    style.ringCount = 65535;
+    style.ringJoin = 1;
+    for (int i = 0; i < 10; ++i)
+        style.rings[i].width = 20;
+    part->SetCharStyle(style, TextFillImages{});
+    const TEXT_STYLE before = part->GetStyle();
+    platform::RecordingDeviceContext dc(300, 120);
+    dc.SetMiterLimit(7.0f);
+    part->Draw(dc, nullptr);
+    float limit = 0;
+    dc.GetMiterLimit(&limit);
+    EXPECT_EQ(limit, 7.0f);
+    EXPECT_EQ(std::memcmp(&before, &part->GetStyle(), sizeof before), 0);
+}
+
+TEST_F(TextPartsDrawTest, OpaqueTextNeverFillsTheCacheAndTransparentTextReusesItsRendering)
+{
+    QImage image(400, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    auto opaque = BigText("AB");
+    platform::DeviceContext dc(image);
+    opaque->Draw(dc, nullptr);
+    EXPECT_EQ(opaque->GetDrawImage().GetScreen(), nullptr);
+
+    auto part = BigText("AB");
+    part->SetTransparency(30);
+    part->Draw(dc, nullptr);
+    CScreen* first = part->GetDrawImage().GetScreen();
+    ASSERT_NE(first, nullptr);
+    part->Move(17.0, 9.0);
+    part->Draw(dc, nullptr);
+    EXPECT_EQ(part->GetDrawImage().GetScreen(), first);
+
+    const std::vector<std::pair<const char*, std::function<void(CPondrelTextParts&)>>> changes = {
+        {"text", [](CPondrelTextParts& p) { p.SetText("AC"); }},
+        {"colour",
+         [](CPondrelTextParts& p) {
+             TEXT_STYLE s = p.GetStyle();
+             s.faceFill.color = 0x123456;
+             p.SetCharStyle(s, TextFillImages{});
+         }},
+        {"size",
+         [](CPondrelTextParts& p) {
+             TEXT_STYLE s = p.GetStyle();
+             s.size = 500;
+             p.SetCharStyle(s, TextFillImages{});
+         }},
+        {"angle", [](CPondrelTextParts& p) { p.SetAngle(30); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        change(*part);
+        const auto& params = part->GetDrawImage().GetParams();
+        ASSERT_FALSE(params.empty());
+        const auto* geometry = dynamic_cast<const CStockParamParts*>(params[0].get());
+        ASSERT_NE(geometry, nullptr);
+        EXPECT_EQ(part->FindCachedImage(geometry->m_nWidth, geometry->m_nHeight), nullptr);
+        part->Draw(dc, nullptr);
+    }
+}
+
+TEST_F(TextPartsDrawTest, PrintingCorrectsColoursAndLeavesTheRecordsAsTheyWere)
+{
+    services.gamma = 0.8;
+    services.printing = true;
+    auto part = BigText("A");
+    part->SetTransparency(30);
+    TEXT_STYLE style = part->GetStyle();
+    style.shadowOn = 1;
+    style.faceFill.color = 0x808080;
+    part->SetCharStyle(style, TextFillImages{});
+    const TEXT_STYLE before = part->GetStyle();
+    const TEXT_LAYOUT layout = part->GetLayout();
+    const TEXT_FRAME frame = part->GetFrame();
+
+    platform::RecordingDeviceContext dc(300, 120);
+    dc.SetPrinting(true);
+    part->Draw(dc, nullptr);
+    EXPECT_EQ(std::memcmp(&before, &part->GetStyle(), sizeof before), 0);
+    // Printer renderings are kept even while a job runs.
+    EXPECT_NE(part->GetDrawImage().GetScreen(), nullptr);
+
+    // A box far too wide for a band bitmap ends the drawing; the records are still as they were.
+    const DPoint wide[2] = {DPoint{0, 0}, DPoint{40000, 30}};
+    part->SetStoredPoints(wide, 2);
+    part->RecalcRotated();
+    EXPECT_THROW(part->Draw(dc, nullptr), platform::UserException);
+    EXPECT_EQ(std::memcmp(&before, &part->GetStyle(), sizeof before), 0);
+    EXPECT_EQ(std::memcmp(&layout, &part->GetLayout(), sizeof layout), 0);
+    EXPECT_EQ(std::memcmp(&frame, &part->GetFrame(), sizeof frame), 0);
+}
+
+TEST_F(TextPartsDrawTest, ScreenDrawingDuringAPrintJobIsNotStored)
+{
+    services.printing = true;
+    QImage image(400, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    auto part = BigText("AB");
+    part->SetTransparency(30);
+    platform::DeviceContext dc(image);
+    part->Draw(dc, nullptr);
+    EXPECT_EQ(part->GetDrawImage().GetScreen(), nullptr);
+}
+
+// Arc text placed character by character.
+class ArcPlacementTest : public TextPartsDrawTest
+{
+protected:
+    std::unique_ptr<CPondrelTextParts> Arc(const std::string& text, int alignment, int bulge)
+    {
+        auto part = MakeText(text, 0, 0, 200, 60);
+        TEXT_LAYOUT layout = part->GetLayout();
+        layout.textMode = 1;
+        layout.arcBulge = bulge;
+        layout.arcCenterX = 100;
+        layout.arcCenterY = 130;
+        part->SetLayout(layout);
+        TEXT_FRAME frame = part->GetFrame();
+        frame.alignment = alignment;
+        frame.autoSize = 0;
+        part->SetFrame(frame);
+        return part;
+    }
+    static bool Placed(const DPoint& p) { return p.x != CPondrelTextParts::kArcSkip; }
+};
+
+TEST_F(ArcPlacementTest, JustifySpreadsOverTheArcAndLeftDropsWhatRunsPastItsEnd)
+{
+    platform::DeviceContext dc = texttest::Display();
+    const std::string longText(40, 'W');
+    auto left = Arc(longText, 0, 0);
+    int placed = 0;
+    for (int n = 0; n < 40; ++n) {
+        DPoint p;
+        double r = 0;
+        left->PlaceArcChar(&p, dc, 0, n, true, false, left->MakeDrawFrame(), &r);
+        placed += Placed(p);
+    }
+    EXPECT_GT(placed, 0);
+    EXPECT_LT(placed, 40);
+
+    auto justify = Arc("ABCD", 3, 0);
+    DPoint first, last;
+    double r = 0;
+    justify->PlaceArcChar(&first, dc, 0, 0, true, false, justify->MakeDrawFrame(), &r);
+    justify->PlaceArcChar(&last, dc, 0, 3, true, false, justify->MakeDrawFrame(), &r);
+    ASSERT_TRUE(Placed(first) && Placed(last));
+    // Spread over the whole arc, from near one chord end to near the other.
+    EXPECT_GT(std::abs(last.x - first.x), 120);
+}
+
+TEST_F(ArcPlacementTest, LineZeroIsOutermostUnlessTheBulgeIsSet)
+{
+    platform::DeviceContext dc = texttest::Display();
+    for (int bulge : {0, 1}) {
+        SCOPED_TRACE(bulge);
+        auto part = Arc("A\nA\nA", 1, bulge);
+        const DPoint centre{100, bulge ? -70.0 : 130.0};
+        TEXT_LAYOUT layout = part->GetLayout();
+        layout.arcCenterY = centre.y;
+        part->SetLayout(layout);
+        double distance[3] = {};
+        for (int line = 0; line < 3; ++line) {
+            DPoint p;
+            double r = 0;
+            part->PlaceArcChar(&p, dc, line, 0, true, false, part->MakeDrawFrame(), &r);
+            ASSERT_TRUE(Placed(p));
+            distance[line] = std::hypot(p.x - centre.x, p.y - centre.y);
+        }
+        if (bulge) {
+            EXPECT_LT(distance[0], distance[2]);
+        } else {
+            EXPECT_GT(distance[0], distance[2]);
+        }
+    }
+}
+
+TEST_F(ArcPlacementTest, ADegenerateCircleDrawsNothing)
+{
+    auto part = Arc("ABC", 0, 0);
+    TEXT_LAYOUT layout = part->GetLayout();
+    layout.arcCenterX = 0;
+    layout.arcCenterY = 30;
+    part->SetLayout(layout);
+    platform::RecordingDeviceContext dc(300, 120);
+    part->Draw(dc, nullptr);
+    EXPECT_EQ(CountLines(dc.Lines(), "TextOut"), 0);
+    EXPECT_EQ(std::memcmp(&layout, &part->GetLayout(), sizeof layout), 0);
+}
+
+} // namespace
