@@ -2,6 +2,7 @@
 
 #include "model/KxRectParts.h"
 #include "platform/glyphs/GlyphTypes.h"
+#include "records/StyleRecords.h"
 #include "records/TextRecords.h"
 #include "text/TextLayoutCache.h"
 
@@ -200,6 +201,9 @@ public:
                           RECT* bounds);
     // The bounds the region fill reports, all zero without a glyph region.
     void GetFillBounds(platform::DeviceContext& dc, bool shadow, DRect* bounds);
+    // The gradation record a region fill paints with: the drawing context turns the other way, and the
+    // flips mirror the gradation.
+    FILL_STYLE RegionFillStyle(bool shadow) const;
     bool NeedsGlyphPath(bool shadow) const;
     void SelectDrawObjects(PenBrushPair& saved, platform::DeviceContext& dc, bool opaque, bool shadow,
                            bool strokeOnly, WORD join, bool deviceUnits);

@@ -140,17 +140,8 @@ void CPondrelTextParts::FillGlyphRegion(platform::DeviceContext& dc, bool shadow
     RestoreDrawObjects(pair, dc);
 }
 
-void CPondrelTextParts::PaintGlyphRegion(platform::DeviceContext& dc, bool shadow,
-                                         const platform::Region& all, RECT* bounds, bool arc)
+FILL_STYLE CPondrelTextParts::RegionFillStyle(bool shadow) const
 {
-    RECT box{};
-    all.GetRgnBox(&box);
-    dc.DPtoLP(&box);
-    if (bounds) {
-        *bounds = box;
-        return;
-    }
-    dc.ExtSelectClipRgn(&all, RGN_AND);
     const TEXT_FILL& fill = shadow ? m_style.shadowFill : m_style.faceFill;
     FILL_STYLE style{};
     style.kind = 3;
@@ -173,6 +164,22 @@ void CPondrelTextParts::PaintGlyphRegion(platform::DeviceContext& dc, bool shado
         mirror |= 0x0200;
     if (m_wFlip & KXRECT_FLIP_VERT)
         mirror |= 0x0100;
+    return style;
+}
+
+void CPondrelTextParts::PaintGlyphRegion(platform::DeviceContext& dc, bool shadow,
+                                         const platform::Region& all, RECT* bounds, bool arc)
+{
+    RECT box{};
+    all.GetRgnBox(&box);
+    dc.DPtoLP(&box);
+    if (bounds) {
+        *bounds = box;
+        return;
+    }
+    dc.ExtSelectClipRgn(&all, RGN_AND);
+    const TEXT_FILL& fill = shadow ? m_style.shadowFill : m_style.faceFill;
+    FILL_STYLE style = RegionFillStyle(shadow);
     CKxImageItem* item = fill.kind == 4 ? (shadow ? m_pShadowImage : m_pFaceImage) : nullptr;
     if (item)
         style.kind = 4;

@@ -253,6 +253,67 @@ TEST_F(TextPartsDrawTest, ScreenDrawingDuringAPrintJobIsNotStored)
     EXPECT_EQ(part->GetDrawImage().GetScreen(), nullptr);
 }
 
+TEST_F(TextPartsDrawTest, GradationAngleAndMirrorBitsReachTheDrawingContext)
+{
+    struct Case
+    {
+        double partAngle;
+        WORD flip;
+        double expected;
+        WORD mirror;
+    };
+    for (const Case& c :
+         {Case{90, 0, -300, 0}, Case{0, 0, -30, 0}, Case{0, 1, -30, 0x200}, Case{0, 2, -30, 0x100}}) {
+        SCOPED_TRACE(c.partAngle + c.flip);
+        auto part = BigText("A");
+        TEXT_STYLE style = part->GetStyle();
+        style.faceFill.kind = 3;
+        style.faceFill.gradAngle = 30;
+        style.faceFill.gradExParam[0] = 0x0301;
+        part->SetCharStyle(style, TextFillImages{});
+        part->SetAngle(c.partAngle);
+        part->SetFlipFlags(c.flip);
+        const FILL_STYLE fill = part->RegionFillStyle(false);
+        EXPECT_DOUBLE_EQ(fill.gradientAngle, c.expected);
+        EXPECT_EQ(fill.gradientExParam[0], 0x0001 | c.mirror);
+    }
+}
+
+TEST_F(TextPartsDrawTest, GradationRegionsHoldTheUnderlineAndAnImageFillWithoutPicturePaintsTheGradation)
+{
+    for (WORD kind : {WORD{3}, WORD{4}}) {
+        SCOPED_TRACE(kind);
+        auto part = BigText("AB");
+        TEXT_STYLE style = part->GetStyle();
+        style.decoration = 4;
+        style.faceFill.kind = kind;
+        style.faceFill.gradColorNum = 2;
+        style.faceFill.gradColorPos[0] = 0;
+        style.faceFill.gradColorPos[1] = 100;
+        style.faceFill.gradColorTbl[0] = 0x0000FF;
+        style.faceFill.gradColorTbl[1] = 0xFF0000;
+        part->SetCharStyle(style, TextFillImages{});
+        QImage image(300, 120, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        platform::DeviceContext dc(image);
+        part->Draw(dc, nullptr);
+        int reddish = 0, bluish = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 300; ++x) {
+                const QRgb p = image.pixel(x, y);
+                reddish += qRed(p) > 200 && qBlue(p) < 60;
+                bluish += qBlue(p) > 200 && qRed(p) < 60;
+            }
+        EXPECT_GT(reddish, 0);
+        EXPECT_GT(bluish, 0);
+        DRect bounds;
+        part->GetFillBounds(dc, false, &bounds);
+        EXPECT_GT(bounds.right, bounds.left);
+        // The underline lies below every glyph: the region reaches below the glyph cells' baseline.
+        EXPECT_GT(bounds.bottom, 10 + 0.8 * 48 * 254 / 720.0);
+    }
+}
+
 // Arc text placed character by character.
 class ArcPlacementTest : public TextPartsDrawTest
 {
