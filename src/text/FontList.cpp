@@ -127,7 +127,7 @@ int CFontList::MapIndexFrom(int index, const CFontList& other) const
 namespace {
 // Far more faces than any system installs.
 constexpr std::uint32_t kMaxStoredFaces = 20000;
-} // namespace
+}
 
 void CFontList::Serialize(platform::Archive& ar)
 {
