@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Characters per second of a 2,000-character Japanese text written vertically against the same text
 // written horizontally: the layout alone, the TextOut road and the glyph path road (single outline).
@@ -23,11 +24,14 @@ using bench::InstalledFonts;
 
 constexpr int kCharacters = 2000;
 constexpr int kPerLine = 40;
+// A part lays out at most 2,048 bytes: the text goes into two parts of 1,000 characters.
+constexpr int kParts = 2;
+constexpr int kPerPart = kCharacters / kParts;
 
 // "IPAゴシック" in CP932.
 constexpr char kGothic[] = "IPA\x83\x53\x83\x56\x83\x62\x83\x4e";
 
-// 2,000 kana, kanji and punctuation characters (long vowel marks and brackets among them, which
+// 1,000 kana, kanji and punctuation characters (long vowel marks and brackets among them, which
 // take their vertical forms), a line feed after every 40.
 std::string JapaneseText()
 {
@@ -35,13 +39,13 @@ std::string JapaneseText()
         "吾輩は猫である。名前はまだ無い。「どこで生れたか」とんと見当がつかぬ。ニャーニャー泣いた、");
     std::string text;
     int characters = 0;
-    for (std::size_t i = 0; characters < kCharacters; ++characters) {
+    for (std::size_t i = 0; characters < kPerPart; ++characters) {
         if (i >= sample.size())
             i = 0;
         const std::size_t n = platform::IsLeadByte(static_cast<unsigned char>(sample[i])) ? 2 : 1;
         text.append(sample, i, n);
         i += n;
-        if ((characters + 1) % kPerLine == 0 && characters + 1 < kCharacters)
+        if ((characters + 1) % kPerLine == 0 && characters + 1 < kPerPart)
             text += '\n';
     }
     return text;
@@ -69,8 +73,8 @@ std::unique_ptr<CPondrelTextParts> MakePart(bool vertical, bool outline)
     frame.direction = vertical ? 0 : 1;
     part->SetFrame(frame);
     part->SetText(JapaneseText());
-    // 40 characters of 3.5 mm along a line, 50 lines across.
-    const DPoint along{1500, 2000};
+    // 40 characters of 3.5 mm along a line, 25 lines across.
+    const DPoint along{1500, 1100};
     const DPoint corners[2] = {DPoint{0, 0}, vertical ? DPoint{along.y, along.x} : along};
     part->SetStoredPoints(corners, 2);
     part->RecalcRotated();
@@ -91,26 +95,36 @@ struct Target
     platform::DeviceContext dc;
 };
 
+std::vector<std::unique_ptr<CPondrelTextParts>> MakeParts(bool vertical, bool outline)
+{
+    std::vector<std::unique_ptr<CPondrelTextParts>> parts;
+    for (int i = 0; i < kParts; ++i)
+        parts.push_back(MakePart(vertical, outline));
+    return parts;
+}
+
 void Layout(benchmark::State& state, bool vertical)
 {
     InstalledFonts fonts;
-    auto part = MakePart(vertical, false);
+    auto parts = MakeParts(vertical, false);
     Target target;
     textdc::TextFont font;
-    part->CreateTextFont(target.dc, font, 0);
+    parts[0]->CreateTextFont(target.dc, font, 0);
     textdc::ScopedFont selected(target.dc, font);
     for (auto _ : state)
-        part->LayoutText(target.dc, false, false);
+        for (auto& part : parts)
+            part->LayoutText(target.dc, false, false);
     state.SetItemsProcessed(state.iterations() * kCharacters);
 }
 
 void Draw(benchmark::State& state, bool vertical, bool outline)
 {
     InstalledFonts fonts;
-    auto part = MakePart(vertical, outline);
+    auto parts = MakeParts(vertical, outline);
     Target target;
     for (auto _ : state)
-        part->Draw(target.dc, nullptr);
+        for (auto& part : parts)
+            part->Draw(target.dc, nullptr);
     state.SetItemsProcessed(state.iterations() * kCharacters);
 }
 
