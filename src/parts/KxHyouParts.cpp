@@ -51,6 +51,16 @@ void SetRuleBorder(LINE_STYLE& border, int kind, double width, COLORREF color)
         border.color = color;
 }
 
+void KeepMarked(LINE_STYLE& line, const LINE_STYLE& previous)
+{
+    if (line.kind == kHyouMixedKind)
+        line.kind = previous.kind;
+    if (line.width == kHyouMixedWidth)
+        line.width = previous.width;
+    if (line.color == kHyouMixedColor)
+        line.color = previous.color;
+}
+
 void RequireFiniteLine(const LINE_STYLE& line)
 {
     platform::RequireFinite({line.width});
@@ -318,13 +328,21 @@ void CKxHyouParts::SetTableInfo(const HYOU_INFO& info)
     if (m_bRange) {
         GetMergedRange(&first, &last);
     } else {
-        const int rows = m_info.rows;
-        const int columns = m_info.columns;
+        const HYOU_INFO previous = m_info;
         m_info = info;
         // The grid keeps its own counts: the arrays were made for them.
-        m_info.rows = rows;
-        m_info.columns = columns;
-        m_info.cellCount = rows * columns;
+        m_info.rows = previous.rows;
+        m_info.columns = previous.columns;
+        m_info.cellCount = previous.cellCount;
+        // A mixed marker keeps the setting: new cells and unmerged ones are made from it.
+        KeepMarked(m_info.frame, previous.frame);
+        KeepMarked(m_info.rule, previous.rule);
+        if (m_info.fill.kind == kHyouMixedKind)
+            m_info.fill.kind = previous.fill.kind;
+        if (m_info.fill.color == kHyouMixedColor)
+            m_info.fill.color = previous.fill.color;
+        if (m_info.fill.hatchColor == kHyouMixedColor)
+            m_info.fill.hatchColor = previous.fill.hatchColor;
     }
     ApplyRangeStyle(first.column, first.row, last.column, last.row, info);
 }

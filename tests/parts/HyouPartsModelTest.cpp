@@ -115,6 +115,11 @@ TEST(HyouPartsModel, MixedValuesComeOutAsMarkersAndMarkersGivenBackLeaveEachValu
     EXPECT_EQ(table->Cell(1, 1).fill.kind, 1);
     EXPECT_EQ(table->Cell(1, 0).fill.kind, 0);
 
+    // The table's own settings never take a marker: cells made from them later stay drawable.
+    EXPECT_EQ(table->GetInfo().rule.width, 0.0);
+    EXPECT_EQ(table->GetInfo().rule.color, RGB(0, 128, 0));
+    EXPECT_EQ(table->GetInfo().fill.kind, 0);
+
     // Two solid cells of different colours mix the colour.
     table->Cell(0, 0).fill.kind = 1;
     table->Cell(0, 0).fill.color = RGB(1, 2, 3);
