@@ -193,6 +193,29 @@ DRect LabelRect(double x, double y, double w, double h, std::uint32_t bleed)
     return DRect{x - b, y - b, x + w + b, y + h + b};
 }
 
+// Loads count records of at least minBytes each, failing before anything is allocated when the
+// archive cannot hold them.
+template <typename Record, typename Loader>
+void LoadRecords(Archive& ar, std::size_t count, std::size_t minBytes, std::vector<Record>& records,
+                 Loader load)
+{
+    ar.CheckRemaining(count, minBytes);
+    records.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        records.push_back(load(ar));
+}
+
+// Scales what fixed and free label records share: size, decorations, hole and bleed.
+template <typename Record> void ScaleLabelRecord(Record& r, int factor)
+{
+    const double f = factor;
+    r.width *= f;
+    r.height *= f;
+    ScaleDecos(r.decos, f);
+    r.hole.diameter *= f;
+    r.bleed = ScaleBleed(r.bleed, factor);
+}
+
 std::int64_t LabelsOf(const FORMDATA_FIXED& r)
 {
     return static_cast<std::int64_t>(r.horzPos.size()) * static_cast<std::int64_t>(r.vertPos.size());
@@ -338,22 +361,12 @@ void CFormData::Load(Archive& ar)
     if (n < 0)
         throw ArchiveException(ArchiveException::Cause::BadFormat, "negative paper layout record count");
     const auto count = static_cast<std::size_t>(n);
-    if (IsFixed()) {
-        ar.CheckRemaining(count, kMinFixedBytes);
-        m_fixed.reserve(count);
-        for (std::size_t i = 0; i < count; ++i)
-            m_fixed.push_back(LoadFixed(ar));
-    } else if (IsFree()) {
-        ar.CheckRemaining(count, kMinFreeBytes);
-        m_free.reserve(count);
-        for (std::size_t i = 0; i < count; ++i)
-            m_free.push_back(LoadFree(ar));
-    } else {
-        ar.CheckRemaining(count, kSheetDecoBytes);
-        m_sheetDecos.reserve(count);
-        for (std::size_t i = 0; i < count; ++i)
-            m_sheetDecos.push_back(LoadSheetDeco(ar));
-    }
+    if (IsFixed())
+        LoadRecords(ar, count, kMinFixedBytes, m_fixed, LoadFixed);
+    else if (IsFree())
+        LoadRecords(ar, count, kMinFreeBytes, m_free, LoadFree);
+    else
+        LoadRecords(ar, count, kSheetDecoBytes, m_sheetDecos, LoadSheetDeco);
     ar.ReadInt();
 }
 
@@ -434,25 +447,17 @@ void CFormData::ConvertToTenthMm()
     m_dOffsetY *= f;
     if (IsFixed()) {
         for (FORMDATA_FIXED& r : m_fixed) {
-            r.width *= f;
-            r.height *= f;
+            ScaleLabelRecord(r, factor);
             for (double& x : r.horzPos)
                 x *= f;
             for (double& y : r.vertPos)
                 y *= f;
-            ScaleDecos(r.decos, f);
-            r.hole.diameter *= f;
-            r.bleed = ScaleBleed(r.bleed, factor);
         }
     } else if (IsFree()) {
         for (FORMDATA_FREE& r : m_free) {
-            r.width *= f;
-            r.height *= f;
+            ScaleLabelRecord(r, factor);
             r.x *= f;
             r.y *= f;
-            ScaleDecos(r.decos, f);
-            r.hole.diameter *= f;
-            r.bleed = ScaleBleed(r.bleed, factor);
         }
     } else {
         m_nLayoutKind = FORMLAYOUT_PLAIN;

@@ -32,6 +32,8 @@ void KxTextFontCache::Clear()
 {
     m_fonts.clear();
     m_entries.clear();
+    m_last = nullptr;
+    m_lastFont = platform::Font();
 }
 
 platform::Font KxTextFontCache::GetFont(const LOGFONT& logFont)
@@ -60,11 +62,16 @@ KxTextFontCache::Entry& KxTextFontCache::EntryFor(const platform::DeviceContext&
                             static_cast<int>(viewport.cx),
                             static_cast<int>(viewport.cy),
                             dc.GetDeviceCaps(LOGPIXELSY)};
+    if (m_last && m_lastFont == font && std::memcmp(mapping, m_lastMapping, sizeof mapping) == 0)
+        return *m_last;
     std::string key = FontKey(font.LogFont());
     key.append(reinterpret_cast<const char*>(mapping), sizeof mapping);
     if (m_entries.size() >= kMaxEntries && !m_entries.contains(key))
         m_entries.clear();
-    return m_entries[key];
+    m_last = &m_entries[key];
+    m_lastFont = font;
+    std::memcpy(m_lastMapping, mapping, sizeof mapping);
+    return *m_last;
 }
 
 void KxTextFontCache::Select(platform::DeviceContext& dc, const platform::Font& font)

@@ -43,4 +43,9 @@ private:
 
     std::unordered_map<std::string, platform::Font> m_fonts;
     std::unordered_map<std::string, Entry> m_entries;
+    // The entry of the last look-up: a text asks for one font many times running. The font is kept,
+    // so that its handle cannot stand for another one meanwhile.
+    Entry* m_last = nullptr;
+    platform::Font m_lastFont;
+    int m_lastMapping[6] = {};
 };

@@ -201,9 +201,8 @@ private:
     std::unique_ptr<KXTEXT_BUFFER> m_pBuffer;
     KXTEXT_STYLE m_currentStyle{};
 
-    // Handle-drag state.
-    DPoint m_savedCorners[2]{};
-    DPoint m_savedRotated[4]{};
+    // Handle-drag state. The frame stays as it is until the drag ends (the feedback works on a
+    // copy), so the drag's start corners are the part's own and need no saved copy.
     int m_nDragKeys = 0;
     int m_nRemappedHandle = -1;
 };

@@ -189,15 +189,10 @@ TEST(GraphicPartsPage, DrawsTheSameAfterSavingAndMatchesTheReference)
     const QImage after = DrawPage(reloaded);
     EXPECT_EQ(reftest::DifferingPixels(before, after, 0), 0);
 
-    const std::string path = ReferencePath();
-    const QImage reference = reftest::ReferenceImage(path, before);
-    ASSERT_FALSE(reference.isNull()) << path
-                                     << " is missing; run once with PV2_WRITE_FIXTURES=1 and check it";
-    ASSERT_EQ(reference.size(), before.size());
     // Antialiased edges may move a little between painter versions; a lost, moved or recoloured part
     // changes far more pixels than this.
-    EXPECT_LE(reftest::DifferingPixels(before, reference, 24), kWidth * kHeight / 300);
-    EXPECT_LE(reftest::DifferingPixels(after, reference, 24), kWidth * kHeight / 300);
+    EXPECT_TRUE(reftest::MatchesReference(before, ReferencePath(), 24, kWidth * kHeight / 300));
+    EXPECT_TRUE(reftest::MatchesReference(after, ReferencePath(), 24, kWidth * kHeight / 300));
 }
 
 } // namespace

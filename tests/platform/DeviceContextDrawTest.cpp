@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -300,6 +301,34 @@ TEST(DeviceContextDraw, WidePensHaveTheirEndCaps)
     dc.LineTo(12, 5);
     EXPECT_EQ(Rgb(image, 24, 17), kBlack);
     EXPECT_EQ(Rgb(image, 24, 24), kWhite);
+}
+
+// The miter limit is the longest miter, from the inner to the outer corner of the join, over the
+// pen's width; a join whose miter is longer is bevelled, not cut short.
+TEST(DeviceContextDraw, MiterLimitIsTheMiterLengthOverTheWidth)
+{
+    // A V pointing right whose half angle has a sine of about 1/3: its miter is 2.97 widths long, and
+    // with a 20-unit pen the tip lies 29.7 units beyond the vertex at (100, 60), a bevel 3.4 beyond.
+    const int h = static_cast<int>(std::lround(70 * std::tan(std::asin(1.0 / 3))));
+    const POINT v[3] = {{30, 60 - h}, {100, 60}, {30, 60 + h}};
+    struct Case
+    {
+        float limit;
+        bool mitred;
+    };
+    for (const Case c : {Case{10, true}, Case{3.1f, true}, Case{2.9f, false}, Case{1.5f, false}}) {
+        QImage image = dctest::Filled(160, 120, 0xFFFFFFFF);
+        DeviceContext dc(image);
+        dc.SetAntialiasing(false);
+        dc.SetMiterLimit(c.limit);
+        dc.SelectObject(
+            Pen::Extended(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT | PS_JOIN_MITER, 20, RGB(0, 0, 0)));
+        dc.Polyline(v, 3);
+        EXPECT_EQ(Rgb(image, 102, 60), kBlack) << c.limit;
+        EXPECT_EQ(Rgb(image, 110, 60), c.mitred ? kBlack : kWhite) << c.limit;
+        EXPECT_EQ(Rgb(image, 124, 60), c.mitred ? kBlack : kWhite) << c.limit;
+        EXPECT_EQ(Rgb(image, 133, 60), kWhite) << c.limit;
+    }
 }
 
 TEST(DeviceContextDraw, PenWidthFollowsTheMappingUnlessCosmetic)

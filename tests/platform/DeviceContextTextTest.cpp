@@ -90,15 +90,15 @@ TEST(DeviceContextText, ExtentAddsTheCharacterExtraPerCharacter)
     EXPECT_EQ(size.cx, 164);
 }
 
-TEST(DeviceContextText, MiterLimitDefaultsToFiveAndRefusesBelowOne)
+TEST(DeviceContextText, MiterLimitDefaultsToTenAndRefusesBelowOne)
 {
     DeviceContext dc = Display();
     float limit = 0;
     ASSERT_TRUE(dc.GetMiterLimit(&limit));
-    EXPECT_FLOAT_EQ(limit, 5.0f);
+    EXPECT_FLOAT_EQ(limit, 10.0f);
     float previous = 0;
     EXPECT_TRUE(dc.SetMiterLimit(2.0f, &previous));
-    EXPECT_FLOAT_EQ(previous, 5.0f);
+    EXPECT_FLOAT_EQ(previous, 10.0f);
     EXPECT_FALSE(dc.SetMiterLimit(0.5f));
     dc.GetMiterLimit(&limit);
     EXPECT_FLOAT_EQ(limit, 2.0f);

@@ -1,7 +1,4 @@
-#include "platform/gdi/DeviceContext.h"
-#include "platform/metafile/EmfPlayer.h"
-#include "platform/metafile/WmfPlayer.h"
-#include "support/MetafileBuilder.h"
+#include "platform/MetafileTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,37 +12,6 @@ namespace {
 constexpr std::uint32_t kRed = 0xFF0000;
 constexpr std::uint32_t kBlue = 0x0000FF;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
-
-QImage Canvas()
-{
-    QImage image(100, 100, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    return image;
-}
-
-std::uint32_t At(const QImage& image, int x, int y)
-{
-    return image.pixel(x, y) & 0xFFFFFF;
-}
-
-// A Windows metafile of 100 x 100 units played onto a 100 x 100 pixel picture.
-QImage PlayWmf(const Bytes& bits)
-{
-    QImage image = Canvas();
-    DeviceContext dc(image);
-    platform::metafile::PlayWindowsMetafile(dc, bits.data(), bits.size(), RECT{0, 0, 100, 100},
-                                            RECT{0, 0, 100, 100});
-    return image;
-}
-
-// An enhanced metafile with a 10 x 10 mm frame (100 logical units) onto 100 x 100 pixels.
-QImage PlayEmf(const Bytes& bits)
-{
-    QImage image = Canvas();
-    DeviceContext dc(image);
-    platform::metafile::PlayEnhancedMetafile(dc, bits.data(), bits.size(), RECT{0, 0, 100, 100});
-    return image;
-}
 
 Wmf Unit()
 {

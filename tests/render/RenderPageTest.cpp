@@ -1,16 +1,14 @@
 #include "render/FillTestSupport.h"
 #include "render/KxFDCTestSupport.h"
+#include "support/ReferenceImage.h"
 
 #include "image/DibFunctions.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QImage>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -120,17 +118,6 @@ QImage DrawPage()
     return page;
 }
 
-// Pixels whose channels differ by more than tolerance.
-int DifferingPixels(const QImage& a, const QImage& b, int tolerance)
-{
-    int count = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (!Near(PixelAt(a, x, y), PixelAt(b, x, y), tolerance))
-                ++count;
-    return count;
-}
-
 class RenderPage : public testing::Test
 {
 protected:
@@ -148,20 +135,9 @@ private:
 
 TEST_F(RenderPage, MatchesTheReferencePicture)
 {
-    const std::string path = ReferencePath();
-    const char* write = std::getenv("PV2_WRITE_FIXTURES");
-    if (write && std::string(write) == "1") {
-        QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
-        ASSERT_TRUE(Page().save(QString::fromStdString(path), "PNG")) << path;
-    }
-    QImage reference(QString::fromStdString(path));
-    ASSERT_FALSE(reference.isNull()) << path
-                                     << " is missing; run once with PV2_WRITE_FIXTURES=1 and check it";
-    ASSERT_EQ(reference.size(), Page().size());
     // Antialiased edges may shift a little between painter versions; a lost or moved primitive
     // changes far more pixels than this.
-    EXPECT_LE(DifferingPixels(Page(), reference.convertToFormat(QImage::Format_RGB32), 40),
-              kPageWidth * kPageHeight / 400);
+    EXPECT_TRUE(reftest::MatchesReference(Page(), ReferencePath(), 40, kPageWidth * kPageHeight / 400));
 }
 
 TEST_F(RenderPage, HatchLineAndGap)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -39,6 +40,91 @@ inline void Set32(Bytes& b, std::size_t at, std::int64_t v)
 inline std::uint32_t Rgb(int r, int g, int b)
 {
     return static_cast<std::uint32_t>(r | (g << 8) | (b << 16));
+}
+
+// A packed bottom-up 24-bit DIB (header, rows); colour(x, y) is a Rgb value, y counted from the top.
+inline Bytes PackedDib24(int width, int height, const std::function<std::uint32_t(int, int)>& colour)
+{
+    Bytes b;
+    for (int v : {40, width, height})
+        Put32(b, v);
+    Put16(b, 1);
+    Put16(b, 24);
+    const int rowBytes = (width * 3 + 3) / 4 * 4;
+    for (int v : {0, rowBytes * height, 0, 0, 0, 0})
+        Put32(b, v);
+    for (int y = height - 1; y >= 0; --y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t c = colour(x, y);
+            b.push_back(static_cast<std::uint8_t>((c >> 16) & 0xFF));
+            b.push_back(static_cast<std::uint8_t>((c >> 8) & 0xFF));
+            b.push_back(static_cast<std::uint8_t>(c & 0xFF));
+        }
+        b.resize(b.size() + static_cast<std::size_t>(rowBytes - width * 3), 0);
+    }
+    return b;
+}
+
+// A blit's rectangles.
+struct BlitRect
+{
+    int x, y, w, h;     // destination
+    int xs, ys, ws, hs; // source
+};
+
+// A WMF blit record: raster operation, the source size when stretched, then source origin,
+// destination size and origin (last parameter first), then the bitmap.
+inline Bytes WmfBlitParams(const BlitRect& r, std::uint32_t rop, bool stretched, const Bytes& bitmap)
+{
+    Bytes p;
+    Put32(p, rop);
+    if (stretched) {
+        Put16(p, r.hs);
+        Put16(p, r.ws);
+    }
+    for (int v : {r.ys, r.xs, r.h, r.w, r.y, r.x})
+        Put16(p, v);
+    p.insert(p.end(), bitmap.begin(), bitmap.end());
+    return p;
+}
+
+// The EMF blit records (BitBlt 76, StretchBlt 77, StretchDIBits 81, AlphaBlend 114, whose raster
+// operation is the blend function) with their DIB after the fixed part.
+inline Bytes EmfBlitParams(std::uint32_t type, const BlitRect& r, std::uint32_t rop, const Bytes& dib)
+{
+    Bytes p;
+    for (int v : {0, 0, 99, 99})
+        Put32(p, v);
+    const std::int64_t cbBmi = 40;
+    const std::int64_t cbBits = static_cast<std::int64_t>(dib.size()) - cbBmi;
+    if (type == 81) { // StretchDIBits
+        for (int v : {r.x, r.y, r.xs, r.ys, r.ws, r.hs})
+            Put32(p, v);
+        for (std::int64_t v : {std::int64_t(80), cbBmi, 80 + cbBmi, cbBits, std::int64_t(0)})
+            Put32(p, v);
+        Put32(p, rop);
+        Put32(p, r.w);
+        Put32(p, r.h);
+    } else {
+        for (int v : {r.x, r.y, r.w, r.h})
+            Put32(p, v);
+        Put32(p, rop);
+        Put32(p, r.xs);
+        Put32(p, r.ys);
+        for (float f : {1.f, 0.f, 0.f, 1.f, 0.f, 0.f})
+            PutFloat(p, f);
+        Put32(p, 0xFFFFFF); // background colour of the source
+        Put32(p, 0);        // DIB_RGB_COLORS
+        const std::int64_t offBmi = type == 76 ? 100 : 108;
+        for (std::int64_t v : {offBmi, cbBmi, offBmi + cbBmi, cbBits})
+            Put32(p, v);
+        if (type != 76) {
+            Put32(p, r.ws);
+            Put32(p, r.hs);
+        }
+    }
+    p.insert(p.end(), dib.begin(), dib.end());
+    return p;
 }
 
 // A Windows metafile: records of 16-bit words (parameters in the order the format keeps them).

@@ -76,6 +76,44 @@ TEST_F(KxTextGeometry, ControlOnTheLineEndRewrapsKeepingSizes)
     EXPECT_EQ(handle, 3);
 }
 
+// The select tool corrects the handle and draws the feedback on every move, then moves the handle by
+// the whole drag on release: the re-wrap must start from the frame the drag started with, turned or
+// not, and end where one correction and move of the whole drag ends.
+TEST_F(KxTextGeometry, AControlDragRewrapsFromTheFrameItStartedWith)
+{
+    const auto drag = [&](CKxTextParts& part, std::initializer_list<double> moves) {
+        const DRect start = part.FrameBox();
+        int handle = 3;
+        DPoint d;
+        for (double dx : moves) {
+            d = DPoint{dx, 40};
+            part.AdjustHandleDrag(&ctx, kControl, &handle, &d, DPoint{});
+            EXPECT_EQ(handle, 4);
+            part.DrawHandleFeedback(&ctx, handle, d.x, d.y);
+            part.DrawHandleFeedback(&ctx, handle, d.x, d.y);
+            EXPECT_TRUE(part.FrameBox().IsEqual(start));
+            EXPECT_EQ(Lines(part), 2);
+        }
+        part.MoveHandle(&ctx, handle, d.x, d.y);
+    };
+    for (double angle : {0.0, 30.0}) {
+        SCOPED_TRACE(angle);
+        auto dragged = Part();
+        dragged->Rotate(angle, nullptr);
+        drag(*dragged, {-0.5 * kEm, -1.2 * kEm, -2.6 * kEm, -2 * kEm});
+        auto once = Part();
+        once->Rotate(angle, nullptr);
+        drag(*once, {-2 * kEm});
+        EXPECT_TRUE(dragged->FrameBox().IsEqual(once->FrameBox()));
+        EXPECT_EQ(Lines(*dragged), 4);
+        EXPECT_EQ(FirstStyle(*dragged).size, 720);
+    }
+    // Upright, the line length follows the drag and the height the four lines.
+    auto upright = Part();
+    drag(*upright, {-1.2 * kEm, -2 * kEm});
+    EXPECT_TRUE(upright->FrameBox().IsEqual(DRect{0, 0, 2 * kEm + 2, 4 * kEm}));
+}
+
 TEST_F(KxTextGeometry, WideningByACornerWidensTheCharacters)
 {
     auto part = Part();

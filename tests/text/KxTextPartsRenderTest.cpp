@@ -1,14 +1,11 @@
 #include "text/KxTextParts.h"
 
+#include "support/ReferenceImage.h"
 #include "text/KxTextTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFileInfo>
 #include <QImage>
-
-#include <cstdlib>
 
 using namespace kxtexttest;
 
@@ -111,18 +108,6 @@ QImage DrawAll()
     return image;
 }
 
-int DifferingPixels(const QImage& a, const QImage& b, int tolerance)
-{
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            n += std::abs(qRed(p) - qRed(q)) > tolerance || std::abs(qGreen(p) - qGreen(q)) > tolerance ||
-                 std::abs(qBlue(p) - qBlue(q)) > tolerance;
-        }
-    return n;
-}
-
 bool Near(QRgb p, COLORREF c, int tolerance)
 {
     return std::abs(qRed(p) - GetRValue(c)) <= tolerance && std::abs(qGreen(p) - GetGValue(c)) <= tolerance &&
@@ -152,18 +137,8 @@ TEST(KxTextPartsRender, ThreePartsMatchTheReference)
     EXPECT_TRUE(Shows(image, QRect(10, 300, 320, 100), kYellow));
     EXPECT_TRUE(Shows(image, QRect(10, 300, 320, 100), kBlack, 30));
 
-    const std::string path = std::string(PV2_FIXTURES_DIR) + "/text/library-text.png";
-    const char* write = std::getenv("PV2_WRITE_FIXTURES");
-    if (write && std::string(write) == "1") {
-        QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
-        ASSERT_TRUE(image.save(QString::fromStdString(path), "PNG")) << path;
-    }
-    QImage reference(QString::fromStdString(path));
-    ASSERT_FALSE(reference.isNull()) << path
-                                     << " is missing; run once with PV2_WRITE_FIXTURES=1 and check it";
-    reference = reference.convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(reference.size(), image.size());
-    EXPECT_LE(DifferingPixels(image, reference, 24), kWidth * kHeight / 300);
+    EXPECT_TRUE(reftest::MatchesReference(image, std::string(PV2_FIXTURES_DIR) + "/text/library-text.png", 24,
+                                          kWidth * kHeight / 300));
 }
 
 } // namespace

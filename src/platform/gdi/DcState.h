@@ -53,7 +53,7 @@ struct DcAttributes
     POINT position{0, 0};
     Font font = Font::Stock();
     int textCharacterExtra = 0;
-    float miterLimit = 5.0f;
+    float miterLimit = 10.0f;
     int graphicsMode = GM_COMPATIBLE;
     QTransform world; // applied before the mapping; identity unless GM_ADVANCED set one
     int arcDirection = AD_COUNTERCLOCKWISE;

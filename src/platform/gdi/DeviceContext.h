@@ -266,7 +266,8 @@ public:
     // Extra space after every character, logical units; answers the previous value.
     int SetTextCharacterExtra(int extra);
     int GetTextCharacterExtra() const;
-    // Miter limit of wide pens with mitred joins (5.0 by default); values below 1 are refused.
+    // Miter limit of wide pens with mitred joins: the longest miter over the pen width (10.0 by
+    // default); values below 1 are refused.
     bool SetMiterLimit(float limit, float* previous = nullptr);
     bool GetMiterLimit(float* limit) const;
 

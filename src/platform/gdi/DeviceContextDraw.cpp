@@ -289,7 +289,9 @@ Qt::PenJoinStyle JoinOf(const Pen& pen)
     case PS_JOIN_BEVEL:
         return Qt::BevelJoin;
     case PS_JOIN_MITER:
-        return Qt::MiterJoin;
+        // The limit is the miter's length over the width and a longer miter is bevelled, as with
+        // SVG joins; Qt's plain miter join measures from the join point and cuts the tip off.
+        return Qt::SvgMiterJoin;
     default:
         return Qt::RoundJoin;
     }

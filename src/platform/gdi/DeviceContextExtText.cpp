@@ -3,10 +3,11 @@
 
 #include "platform/cp932/Cp932.h"
 #include "platform/gdi/DcState.h"
+#include "platform/gdi/GlyphPlacement.h"
+#include "platform/gdi/TextFiller.h"
 #include "platform/gdi/ScanlineFill.h"
 #include "platform/gdi/ShapeGeometry.h"
 #include "platform/glyphs/FontCache.h"
-#include "platform/glyphs/OutlineRules.h"
 
 #include <cmath>
 #include <cstdio>
@@ -16,36 +17,6 @@ namespace platform {
 namespace {
 
 using RunChar = DeviceContext::TextRunChar;
-
-// Collects a glyph's contours, placed at an origin (y turned down) and mapped to the device.
-struct PlacedSink
-{
-    QPointF origin;
-    double shrink;
-    const QTransform* toDevice;
-    std::vector<QPolygonF>* out;
-    QPolygonF control;
-
-    void BeginContour(const glyphs::OutlinePoint<double>& p)
-    {
-        control.clear();
-        control << Place(p);
-    }
-    void Segment(const glyphs::OutlinePoint<double>&, const glyphs::OutlinePoint<double>& c1,
-                 const glyphs::OutlinePoint<double>& c2, const glyphs::OutlinePoint<double>& e)
-    {
-        control << Place(c1) << Place(c2) << Place(e);
-    }
-    void EndContour()
-    {
-        if (control.size() >= 4)
-            out->push_back(raster::FlattenBezier(control.constData(), static_cast<int>(control.size())));
-    }
-    QPointF Place(const glyphs::OutlinePoint<double>& p) const
-    {
-        return toDevice->map(QPointF(origin.x() + p.x * shrink, origin.y() - p.y * shrink));
-    }
-};
 
 // The text as the mapping alone would place it ("unturned device" units) to where the world
 // transform puts it.
@@ -65,19 +36,6 @@ QTransform WorldInDevice(const DcState& st)
         return QTransform();
     const QTransform page = PageTransform(st);
     return page.inverted() * st.attr.world * page;
-}
-
-double Scale(LONG viewport, LONG window)
-{
-    return window == 0 ? 1.0 : std::abs(double(viewport) / window);
-}
-
-QPolygonF Band(QPointF baseline, double cosE, double sinE, double from, double to, double a, double b)
-{
-    auto at = [&](double u, double v) {
-        return QPointF(baseline.x() + u * cosE - v * sinE, baseline.y() - (u * sinE + v * cosE));
-    };
-    return QPolygonF{at(from, a), at(to, a), at(to, b), at(from, b)};
 }
 
 std::vector<RunChar> Cp932Run(std::string_view text, const int* dx)
@@ -149,8 +107,8 @@ bool DeviceContext::ExtTextRun(int x, int y, UINT options, const RECT* rect, con
     // factor, which the world transform then restores.
     const double zoom = std::clamp(std::sqrt(std::abs(world.determinant())), 1e-3, 1e3);
     const auto font = glyphs::RealiseFont(st.attr.font.LogFont(), st.attr.font.HeightInPixels(),
-                                          Scale(m.viewportExt.cx, m.windowExt.cx) * zoom,
-                                          Scale(m.viewportExt.cy, m.windowExt.cy) * zoom);
+                                          raster::AxisScale(m.viewportExt.cx, m.windowExt.cx) * zoom,
+                                          raster::AxisScale(m.viewportExt.cy, m.windowExt.cy) * zoom);
     if (!font)
         return false;
     const UINT align = st.attr.textAlign;
@@ -160,12 +118,14 @@ bool DeviceContext::ExtTextRun(int x, int y, UINT options, const RECT* rect, con
     const double cosE = std::cos(font->Escapement());
     const double sinE = std::sin(font->Escapement());
     const TEXTMETRIC& tm = font->DeviceMetrics();
-    const double unit = Scale(m.viewportExt.cx, m.windowExt.cx);
+    const double unit = raster::AxisScale(m.viewportExt.cx, m.windowExt.cx);
     const double extra = st.attr.textCharacterExtra * unit;
+    std::vector<UINT> codes;
     std::vector<double> advances;
     double width = 0;
     for (const RunChar& c : run) {
         const double a = c.hasDx ? c.dx * unit : font->Glyph(c.code)->advance / zoom + extra;
+        codes.push_back(c.code);
         advances.push_back(a);
         width += a;
     }
@@ -185,20 +145,8 @@ bool DeviceContext::ExtTextRun(int x, int y, UINT options, const RECT* rect, con
     const QPointF baseline(reference.x() + drop * sinE + shift * cosE,
                            reference.y() + drop * cosE - shift * sinE);
 
-    std::vector<QPolygonF> glyphPolygons;
-    double pen = 0;
-    for (std::size_t i = 0; i < run.size(); ++i) {
-        const auto glyph = font->Glyph(run[i].code);
-        if (!glyph->native.empty()) {
-            PlacedSink sink{QPointF(baseline.x() + pen * cosE, baseline.y() - pen * sinE),
-                            1 / zoom,
-                            &world,
-                            &glyphPolygons,
-                            {}};
-            glyphs::WalkOutline<double>(glyph->native.data(), glyph->native.size(), sink);
-        }
-        pen += advances[i];
-    }
+    const std::vector<QPolygonF> glyphPolygons =
+        raster::PlaceGlyphs(*font, codes, advances, baseline, cosE, sinE, 1 / zoom, world);
 
     if (updateCp) {
         double move = 0;
@@ -227,51 +175,34 @@ bool DeviceContext::ExtTextRun(int x, int y, UINT options, const RECT* rect, con
         st.Log(line);
     }
 
-    const DcAttributes kept = st.attr;
-    std::vector<PathFigure> keptPath = std::move(st.path);
-    const bool keptReady = st.pathReady;
-    const bool keptNewFigure = st.pathNewFigure;
-    const bool keptRecording = st.recording;
-    st.recording = false;
-    st.attr.rop2 = R2_COPYPEN;
-    st.attr.polyFillMode = WINDING;
-    auto fill = [&](const std::vector<QPolygonF>& polygons, COLORREF color) {
-        st.path.clear();
-        for (const QPolygonF& p : polygons)
-            st.path.push_back(PathFigure{p, true});
-        st.pathReady = true;
-        st.attr.brush = Brush(color);
-        FillPath();
-    };
+    TextFiller filler(*this, st);
+    const DcAttributes& kept = filler.Kept();
     if (rect) {
         const QPolygonF box = st.LogicalToDevice().map(QPolygonF(
             QRectF(QPointF(rect->left, rect->top), QPointF(rect->right, rect->bottom)).normalized()));
         if (options & ETO_OPAQUE)
-            fill({box}, kept.bkColor);
+            filler.Fill({box}, kept.bkColor);
         if (options & ETO_CLIPPED) {
             const QRegion area = raster::PolygonRegion({box}, false);
             st.attr.clip = kept.clip ? (*kept.clip & area) : area;
         }
     }
     if (kept.bkMode == OPAQUE && width > 0)
-        fill({world.map(Band(baseline, cosE, sinE, 0, width, ascent, -descent))}, kept.bkColor);
+        filler.Fill({world.map(raster::TextBand(baseline, cosE, sinE, 0, width, ascent, -descent))},
+                    kept.bkColor);
     if (!glyphPolygons.empty())
-        fill(glyphPolygons, kept.textColor);
+        filler.Fill(glyphPolygons, kept.textColor);
     const LOGFONT& lf = font->LogFont();
     if (lf.lfUnderline && width > 0)
-        fill({world.map(Band(baseline, cosE, sinE, 0, width, font->UnderlineTop() / zoom,
-                             (font->UnderlineTop() - font->UnderlineThickness()) / zoom))},
-             kept.textColor);
+        filler.Fill({world.map(raster::TextBand(baseline, cosE, sinE, 0, width, font->UnderlineTop() / zoom,
+                                                (font->UnderlineTop() - font->UnderlineThickness()) / zoom))},
+                    kept.textColor);
     if (lf.lfStrikeOut && width > 0) {
         const double middle = ascent * 0.3;
         const double thickness = font->UnderlineThickness() / zoom;
-        fill({world.map(Band(baseline, cosE, sinE, 0, width, middle + thickness, middle))}, kept.textColor);
+        filler.Fill({world.map(raster::TextBand(baseline, cosE, sinE, 0, width, middle + thickness, middle))},
+                    kept.textColor);
     }
-    st.recording = keptRecording;
-    st.attr = kept;
-    st.path = std::move(keptPath);
-    st.pathReady = keptReady;
-    st.pathNewFigure = keptNewFigure;
     return true;
 }
 

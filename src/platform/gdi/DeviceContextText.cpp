@@ -3,9 +3,9 @@
 
 #include "platform/cp932/Cp932.h"
 #include "platform/gdi/DcState.h"
-#include "platform/gdi/ShapeGeometry.h"
+#include "platform/gdi/GlyphPlacement.h"
+#include "platform/gdi/TextFiller.h"
 #include "platform/glyphs/FontCache.h"
-#include "platform/glyphs/OutlineRules.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -18,13 +18,9 @@ namespace platform {
 
 namespace {
 
-double AxisScale(LONG viewport, LONG window)
-{
-    return window == 0 ? 1.0 : std::abs(double(viewport) / window);
-}
-
 std::shared_ptr<glyphs::RealisedFont> CurrentFont(DcState& st)
 {
+    using raster::AxisScale;
     const Mapping& m = st.attr.mapping;
     const double sx = AxisScale(m.viewportExt.cx, m.windowExt.cx);
     const double sy = AxisScale(m.viewportExt.cy, m.windowExt.cy);
@@ -56,43 +52,6 @@ template <typename F> void ForEachCode(std::string_view text, F&& f)
         f(code);
         i += n;
     }
-}
-
-// Collects a glyph's contours as device polygons, placed at a device origin (y turned down).
-struct PolygonSink
-{
-    QPointF origin;
-    std::vector<QPolygonF>* out;
-    QPolygonF control;
-
-    void BeginContour(const glyphs::OutlinePoint<double>& p)
-    {
-        control.clear();
-        control << Place(p);
-    }
-    void Segment(const glyphs::OutlinePoint<double>&, const glyphs::OutlinePoint<double>& c1,
-                 const glyphs::OutlinePoint<double>& c2, const glyphs::OutlinePoint<double>& e)
-    {
-        control << Place(c1) << Place(c2) << Place(e);
-    }
-    void EndContour()
-    {
-        if (control.size() >= 4)
-            out->push_back(raster::FlattenBezier(control.constData(), static_cast<int>(control.size())));
-    }
-    QPointF Place(const glyphs::OutlinePoint<double>& p) const
-    {
-        return {origin.x() + p.x, origin.y() - p.y};
-    }
-};
-
-// A band along the line from its start to length, between heights a and b above the baseline.
-QPolygonF LineBand(QPointF baseline, double cosE, double sinE, double length, double a, double b)
-{
-    auto at = [&](double u, double v) {
-        return QPointF(baseline.x() + u * cosE - v * sinE, baseline.y() - (u * sinE + v * cosE));
-    };
-    return QPolygonF{at(0, a), at(length, a), at(length, b), at(0, b)};
 }
 
 } // namespace
@@ -202,16 +161,15 @@ bool DeviceContext::TextOut(int x, int y, std::string_view text)
     SIZE extra{st.attr.textCharacterExtra, 0};
     LPtoDP(&extra);
 
-    std::vector<QPolygonF> glyphs;
+    std::vector<UINT> codes;
+    std::vector<double> advances;
     double pen = 0;
     ForEachCode(text, [&](UINT code) {
-        const auto glyph = font->Glyph(code);
-        if (!glyph->native.empty()) {
-            PolygonSink sink{QPointF(baseline.x() + pen * cosE, baseline.y() - pen * sinE), &glyphs, {}};
-            glyphs::WalkOutline<double>(glyph->native.data(), glyph->native.size(), sink);
-        }
-        pen += glyph->advance + extra.cx;
+        codes.push_back(code);
+        advances.push_back(font->Glyph(code)->advance + extra.cx);
+        pen += advances.back();
     });
+    const std::vector<QPolygonF> glyphs = raster::PlaceGlyphs(*font, codes, advances, baseline, cosE, sinE);
 
     if (st.pathOpen) {
         for (const QPolygonF& p : glyphs)
@@ -228,37 +186,17 @@ bool DeviceContext::TextOut(int x, int y, std::string_view text)
         st.Log(line);
     }
 
-    // The fills go through the path road with the text's own brush, unlogged, leaving the caller's
-    // path, brush and modes as they were.
-    const DcAttributes kept = st.attr;
-    std::vector<PathFigure> keptPath = std::move(st.path);
-    const bool keptReady = st.pathReady;
-    const bool keptNewFigure = st.pathNewFigure;
-    const bool keptRecording = st.recording;
-    st.recording = false;
-    st.attr.rop2 = R2_COPYPEN;
-    st.attr.polyFillMode = WINDING;
-    auto fill = [&](const std::vector<QPolygonF>& polygons, COLORREF color) {
-        st.path.clear();
-        for (const QPolygonF& p : polygons)
-            st.path.push_back(PathFigure{p, true});
-        st.pathReady = true;
-        st.attr.brush = Brush(color);
-        FillPath();
-    };
-    if (st.attr.bkMode == OPAQUE && pen > 0)
-        fill({LineBand(baseline, cosE, sinE, pen, tm.tmAscent, -tm.tmDescent)}, kept.bkColor);
+    TextFiller filler(*this, st);
+    const DcAttributes& kept = filler.Kept();
+    if (kept.bkMode == OPAQUE && pen > 0)
+        filler.Fill({raster::TextBand(baseline, cosE, sinE, 0, pen, tm.tmAscent, -tm.tmDescent)},
+                    kept.bkColor);
     if (!glyphs.empty())
-        fill(glyphs, kept.textColor);
+        filler.Fill(glyphs, kept.textColor);
     if (font->LogFont().lfUnderline && pen > 0)
-        fill({LineBand(baseline, cosE, sinE, pen, font->UnderlineTop(),
-                       font->UnderlineTop() - font->UnderlineThickness())},
-             kept.textColor);
-    st.recording = keptRecording;
-    st.attr = kept;
-    st.path = std::move(keptPath);
-    st.pathReady = keptReady;
-    st.pathNewFigure = keptNewFigure;
+        filler.Fill({raster::TextBand(baseline, cosE, sinE, 0, pen, font->UnderlineTop(),
+                                      font->UnderlineTop() - font->UnderlineThickness())},
+                    kept.textColor);
     return true;
 }
 

@@ -485,12 +485,7 @@ bool EmfPlayer::Objects(std::uint32_t type, RecordReader& r)
         if (!slot)
             return true;
         slot->kind = Object::Kind::Brush;
-        if (style == BS_NULL)
-            slot->brush = Brush::Null();
-        else if (style == BS_HATCHED)
-            slot->brush = Brush(static_cast<int>(hatch), colour);
-        else
-            slot->brush = Brush(colour);
+        slot->brush = LogBrush(style, colour, static_cast<int>(hatch));
         return true;
     }
     case kCreateMonoBrush:
@@ -499,20 +494,7 @@ bool EmfPlayer::Objects(std::uint32_t type, RecordReader& r)
         return true;
     case kExtCreateFontIndirectW: {
         const std::uint32_t index = r.U32();
-        LOGFONT lf{};
-        lf.lfHeight = r.I32();
-        lf.lfWidth = r.I32();
-        lf.lfEscapement = r.I32();
-        lf.lfOrientation = r.I32();
-        lf.lfWeight = r.I32();
-        lf.lfItalic = r.U8();
-        lf.lfUnderline = r.U8();
-        lf.lfStrikeOut = r.U8();
-        lf.lfCharSet = r.U8();
-        lf.lfOutPrecision = r.U8();
-        lf.lfClipPrecision = r.U8();
-        lf.lfQuality = r.U8();
-        lf.lfPitchAndFamily = r.U8();
+        LOGFONT lf = ReadLogFont(r, true);
         std::u16string face;
         for (int i = 0; i < 32 && r.Has(2); ++i) {
             const char16_t c = r.U16();
@@ -575,26 +557,9 @@ void EmfPlayer::CreateBrushFromDib(std::uint32_t type, RecordReader& r)
     MetafileDib dib;
     if (!slot || !RecordDibAt(r, offBmi, cbBmi, offBits, cbBits, dib))
         return;
-    QImage picture(dib.Width(), dib.Height(), QImage::Format_RGB32);
-    if (picture.isNull())
-        return;
-    DeviceContext memory(picture);
-    memory.SetDIBitsToDevice(0, 0, dib.Width(), dib.Height(), 0, 0, 0, dib.Height(), dib.Bits(), dib.Info(),
-                             DIB_RGB_COLORS);
     Object object;
     object.kind = Object::Kind::Brush;
-    if (type == kCreateMonoBrush && dib.Width() >= 8 && dib.Height() >= 8) {
-        std::uint8_t rows[8] = {};
-        for (int y = 0; y < 8; ++y) {
-            for (int x = 0; x < 8; ++x) {
-                if ((picture.pixel(x, y) & 0xFFFFFF) != 0)
-                    rows[y] |= static_cast<std::uint8_t>(0x80 >> x);
-            }
-        }
-        object.brush.CreateMonoPatternBrush(rows);
-    } else {
-        object.brush.CreateDIBPatternBrush(picture);
-    }
+    object.brush = DibBrush(dib, type == kCreateMonoBrush);
     *slot = object;
 }
 
@@ -631,14 +596,11 @@ bool EmfPlayer::Shapes(std::uint32_t type, RecordReader& r)
         const int ye = r.I32();
         if (!r.Ok())
             return true;
-        if (type == kArc)
-            m_dc.Arc(b.left, b.top, b.right, b.bottom, xs, ys, xe, ye);
-        else if (type == kArcTo)
-            m_dc.ArcTo(b.left, b.top, b.right, b.bottom, xs, ys, xe, ye);
-        else if (type == kPie)
-            m_dc.Pie(b.left, b.top, b.right, b.bottom, xs, ys, xe, ye);
-        else
-            m_dc.Chord(b.left, b.top, b.right, b.bottom, xs, ys, xe, ye);
+        const ArcKind kind = type == kArc     ? ArcKind::Arc
+                             : type == kArcTo ? ArcKind::ArcTo
+                             : type == kPie   ? ArcKind::Pie
+                                              : ArcKind::Chord;
+        DrawArc(kind, b, POINT{xs, ys}, POINT{xe, ye});
         return true;
     }
     case kLineTo: {

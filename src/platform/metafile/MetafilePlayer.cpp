@@ -197,6 +197,77 @@ void MetafilePlayer::ClipToPath(int mode)
     KeepInsideBase();
 }
 
+void MetafilePlayer::DrawArc(ArcKind kind, const RECT& b, POINT s, POINT e)
+{
+    switch (kind) {
+    case ArcKind::Arc:
+        m_dc.Arc(b.left, b.top, b.right, b.bottom, s.x, s.y, e.x, e.y);
+        break;
+    case ArcKind::ArcTo:
+        m_dc.ArcTo(b.left, b.top, b.right, b.bottom, s.x, s.y, e.x, e.y);
+        break;
+    case ArcKind::Pie:
+        m_dc.Pie(b.left, b.top, b.right, b.bottom, s.x, s.y, e.x, e.y);
+        break;
+    case ArcKind::Chord:
+        m_dc.Chord(b.left, b.top, b.right, b.bottom, s.x, s.y, e.x, e.y);
+        break;
+    }
+}
+
+Brush MetafilePlayer::LogBrush(std::uint32_t style, COLORREF colour, int hatch)
+{
+    if (style == BS_NULL)
+        return Brush::Null();
+    if (style == BS_HATCHED)
+        return Brush(hatch, colour);
+    return Brush(colour);
+}
+
+Brush MetafilePlayer::DibBrush(const MetafileDib& dib, bool mono)
+{
+    QImage picture(dib.Width(), dib.Height(), QImage::Format_RGB32);
+    if (picture.isNull())
+        return Brush(RGB(0, 0, 0));
+    DeviceContext memory(picture);
+    memory.SetDIBitsToDevice(0, 0, dib.Width(), dib.Height(), 0, 0, 0, dib.Height(), dib.Bits(), dib.Info(),
+                             DIB_RGB_COLORS);
+    Brush brush;
+    if (!mono || dib.Width() < 8 || dib.Height() < 8) {
+        brush.CreateDIBPatternBrush(picture);
+        return brush;
+    }
+    std::uint8_t rows[8] = {};
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            if ((picture.pixel(x, y) & 0xFFFFFF) != 0)
+                rows[y] |= static_cast<std::uint8_t>(0x80 >> x);
+        }
+    }
+    brush.CreateMonoPatternBrush(rows);
+    return brush;
+}
+
+LOGFONT MetafilePlayer::ReadLogFont(RecordReader& r, bool wide)
+{
+    const auto integer = [&] { return wide ? r.I32() : r.I16(); };
+    LOGFONT lf{};
+    lf.lfHeight = integer();
+    lf.lfWidth = integer();
+    lf.lfEscapement = integer();
+    lf.lfOrientation = integer();
+    lf.lfWeight = integer();
+    lf.lfItalic = r.U8();
+    lf.lfUnderline = r.U8();
+    lf.lfStrikeOut = r.U8();
+    lf.lfCharSet = r.U8();
+    lf.lfOutPrecision = r.U8();
+    lf.lfClipPrecision = r.U8();
+    lf.lfQuality = r.U8();
+    lf.lfPitchAndFamily = r.U8();
+    return lf;
+}
+
 bool StockObject(int number, Pen* pen, Brush* brush, bool* font)
 {
     *font = false;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/gdi/DeviceContext.h"
+#include "platform/metafile/MetafileDib.h"
+#include "platform/metafile/RecordReader.h"
 
 #include <QTransform>
 
@@ -80,6 +82,25 @@ protected:
     void ClipToPath(int mode);
     // The device region the rectangles cover, through the current transform.
     Region DeviceRegion(const std::vector<RECT>& rects, const QTransform* toLogical = nullptr) const;
+
+    // Arcs and the shapes they bound, by the box and the points on the radials that end them.
+    enum class ArcKind
+    {
+        Arc,
+        ArcTo,
+        Pie,
+        Chord
+    };
+    void DrawArc(ArcKind kind, const RECT& box, POINT start, POINT end);
+
+    // A logical brush of the records: null, hatched or solid.
+    static Brush LogBrush(std::uint32_t style, COLORREF colour, int hatch);
+    // A brush of a record's DIB; a monochrome one as the 8 x 8 pattern of its first rows, the
+    // colours then coming from the device context.
+    static Brush DibBrush(const MetafileDib& dib, bool mono);
+    // The fields of a logical font before its face name: five integers (16 bits in a Windows
+    // metafile, 32 in an enhanced one) and eight bytes.
+    static LOGFONT ReadLogFont(RecordReader& r, bool wide);
 
     DeviceContext& m_dc;
     PageState m_page;

@@ -2,6 +2,7 @@
 
 #include "platform/metafile/MetafileDib.h"
 
+#include <cstring>
 #include <string>
 
 namespace platform::metafile {
@@ -84,6 +85,28 @@ std::vector<POINT> ReadPoints(RecordReader& r, std::size_t count)
         points.push_back(POINT{x, y});
     }
     return points;
+}
+
+// The head of a device bitmap: type, width, height, row bytes, planes and bits per pixel.
+struct DeviceBitmapHead
+{
+    int width;
+    int height;
+    int rowBytes;
+    int planes;
+    int bitsPixel;
+};
+
+DeviceBitmapHead ReadDeviceBitmapHead(RecordReader& r)
+{
+    r.Skip(2);
+    DeviceBitmapHead head{};
+    head.width = r.I16();
+    head.height = r.I16();
+    head.rowBytes = r.I16();
+    head.planes = r.U8();
+    head.bitsPixel = r.U8();
+    return head;
 }
 
 } // namespace
@@ -348,29 +371,11 @@ void WmfPlayer::Objects(std::uint16_t function, RecordReader& r)
         if (!r.Ok())
             return;
         object.kind = Object::Kind::Brush;
-        if (style == BS_NULL)
-            object.brush = Brush::Null();
-        else if (style == BS_HATCHED)
-            object.brush = Brush(hatch, colour);
-        else
-            object.brush = Brush(colour);
+        object.brush = LogBrush(style, colour, hatch);
         break;
     }
     case kCreateFontIndirect: {
-        LOGFONT lf{};
-        lf.lfHeight = r.I16();
-        lf.lfWidth = r.I16();
-        lf.lfEscapement = r.I16();
-        lf.lfOrientation = r.I16();
-        lf.lfWeight = r.I16();
-        lf.lfItalic = r.U8();
-        lf.lfUnderline = r.U8();
-        lf.lfStrikeOut = r.U8();
-        lf.lfCharSet = r.U8();
-        lf.lfOutPrecision = r.U8();
-        lf.lfClipPrecision = r.U8();
-        lf.lfQuality = r.U8();
-        lf.lfPitchAndFamily = r.U8();
+        LOGFONT lf = ReadLogFont(r, false);
         if (!r.Ok())
             return;
         // The face name runs to its terminator or to the record's end.
@@ -428,40 +433,19 @@ void WmfPlayer::CreatePatternBrush(std::uint16_t function, RecordReader& r)
         MetafileDib dib;
         const std::size_t rest = r.Size() - std::min(r.Size(), r.Offset());
         const std::uint8_t* bytes = r.Bytes(rest);
-        if (r.Ok() && dib.InitPacked(bytes, rest)) {
-            QImage picture(dib.Width(), dib.Height(), QImage::Format_RGB32);
-            DeviceContext memory(picture);
-            memory.SetDIBitsToDevice(0, 0, dib.Width(), dib.Height(), 0, 0, 0, dib.Height(), dib.Bits(),
-                                     dib.Info(), DIB_RGB_COLORS);
-            if (style == BS_PATTERN && dib.BitCount() == 1 && dib.Width() >= 8 && dib.Height() >= 8) {
-                std::uint8_t rows[8] = {};
-                for (int y = 0; y < 8; ++y) {
-                    for (int x = 0; x < 8; ++x) {
-                        if ((picture.pixel(x, y) & 0xFFFFFF) != 0)
-                            rows[y] |= static_cast<std::uint8_t>(0x80 >> x);
-                    }
-                }
-                object.brush.CreateMonoPatternBrush(rows);
-            } else {
-                object.brush.CreateDIBPatternBrush(picture);
-            }
-        }
+        if (r.Ok() && dib.InitPacked(bytes, rest))
+            object.brush = DibBrush(dib, style == BS_PATTERN && dib.BitCount() == 1);
     } else {
-        // A device bitmap: type, width, height, row bytes, planes and bits per pixel, a pointer field and
-        // 18 reserved bytes, then the rows. Only monochrome 8 x 8 patterns are read.
-        r.Skip(2);
-        const int width = r.I16();
-        const int height = r.I16();
-        const int rowBytes = r.I16();
-        const int planes = r.U8();
-        const int bitsPixel = r.U8();
+        // A device bitmap whose head has a pointer field and 18 reserved bytes after it, then the rows.
+        // Only monochrome 8 x 8 patterns are read.
+        const DeviceBitmapHead head = ReadDeviceBitmapHead(r);
         r.Skip(4 + 18);
-        if (r.Ok() && planes == 1 && bitsPixel == 1 && width >= 8 && height >= 8 && rowBytes > 0 &&
-            r.Has(std::size_t(rowBytes) * 8)) {
+        if (r.Ok() && head.planes == 1 && head.bitsPixel == 1 && head.width >= 8 && head.height >= 8 &&
+            head.rowBytes > 0 && r.Has(std::size_t(head.rowBytes) * 8)) {
             std::uint8_t rows[8];
             for (int y = 0; y < 8; ++y) {
                 rows[y] = r.U8();
-                r.Skip(rowBytes - 1);
+                r.Skip(head.rowBytes - 1);
             }
             object.brush.CreateMonoPatternBrush(rows);
         }
@@ -569,12 +553,10 @@ void WmfPlayer::Drawing(std::uint16_t function, RecordReader& r)
         const int left = r.I16();
         if (!r.Ok())
             return;
-        if (function == kArc)
-            m_dc.Arc(left, top, right, bottom, xStart, yStart, xEnd, yEnd);
-        else if (function == kPie)
-            m_dc.Pie(left, top, right, bottom, xStart, yStart, xEnd, yEnd);
-        else
-            m_dc.Chord(left, top, right, bottom, xStart, yStart, xEnd, yEnd);
+        const ArcKind kind = function == kArc   ? ArcKind::Arc
+                             : function == kPie ? ArcKind::Pie
+                                                : ArcKind::Chord;
+        DrawArc(kind, RECT{left, top, right, bottom}, POINT{xStart, yStart}, POINT{xEnd, yEnd});
         return;
     }
     case kSetPixel: {
@@ -619,13 +601,48 @@ void WmfPlayer::Drawing(std::uint16_t function, RecordReader& r)
     }
 }
 
-void WmfPlayer::StretchDib(const std::uint8_t* dib, std::size_t size, int x, int y, int w, int h, int xs,
-                           int ys, int ws, int hs, DWORD rop)
+void WmfPlayer::StretchDib(const std::uint8_t* dib, std::size_t size, const Blit& b)
 {
     MetafileDib picture;
     if (!picture.InitPacked(dib, size))
         return;
-    m_dc.StretchDIBits(x, y, w, h, xs, ys, ws, hs, picture.Bits(), picture.Info(), DIB_RGB_COLORS, rop);
+    m_dc.StretchDIBits(b.x, b.y, b.w, b.h, b.xs, b.ys, b.ws, b.hs, picture.Bits(), picture.Info(),
+                       DIB_RGB_COLORS, b.rop);
+}
+
+void WmfPlayer::StretchDeviceBitmap(RecordReader& r, const Blit& b)
+{
+    // The rows follow the head top down, each padded to a word. Monochrome and 24- and 32-bit ones are
+    // read; the rest are device colours that no longer mean anything.
+    const auto [width, height, rowBytes, planes, bitsPixel] = ReadDeviceBitmapHead(r);
+    if (!r.Ok() || planes != 1 || (bitsPixel != 1 && bitsPixel != 24 && bitsPixel != 32) || width <= 0 ||
+        height <= 0 || rowBytes < ((width * bitsPixel + 15) >> 4) << 1)
+        return;
+    const std::uint8_t* rows = r.Bytes(std::size_t(rowBytes) * std::size_t(height));
+    if (!rows)
+        return;
+    // As a top-down DIB. A monochrome source takes the text colour for its 0 bits and the background
+    // colour for its 1 bits, as a blit from a monochrome bitmap does.
+    struct
+    {
+        BITMAPINFOHEADER header;
+        RGBQUAD colours[2];
+    } info{};
+    info.header = BITMAPINFOHEADER{
+        sizeof(BITMAPINFOHEADER), width, -height, 1, static_cast<WORD>(bitsPixel), BI_RGB, 0, 0, 0, 0, 0};
+    const auto quad = [](COLORREF c) {
+        return RGBQUAD{static_cast<BYTE>((c >> 16) & 0xFF), static_cast<BYTE>((c >> 8) & 0xFF),
+                       static_cast<BYTE>(c & 0xFF), 0};
+    };
+    info.colours[0] = quad(m_dc.GetTextColor());
+    info.colours[1] = quad(m_dc.GetBkColor());
+    const std::size_t dibRow = DibRowBytes(width, static_cast<WORD>(bitsPixel));
+    const std::size_t used = (std::size_t(width) * bitsPixel + 7) / 8;
+    std::vector<std::uint8_t> bits(dibRow * std::size_t(height), 0);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(bits.data() + dibRow * y, rows + std::size_t(rowBytes) * y, used);
+    m_dc.StretchDIBits(b.x, b.y, b.w, b.h, b.xs, b.ys, b.ws, b.hs, bits.data(),
+                       reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, b.rop);
 }
 
 void WmfPlayer::Bitmaps(std::uint16_t function, RecordReader& r)
@@ -650,29 +667,35 @@ void WmfPlayer::Bitmaps(std::uint16_t function, RecordReader& r)
     // The high byte of the function is the parameter count of the form without a bitmap, which has a
     // reserved word after the raster operation.
     const bool withoutBitmap = r.Size() == std::size_t(function >> 8) * 2;
-    const DWORD rop = r.U32();
+    Blit b{};
+    b.rop = r.U32();
     if (function == kStretchDib || withoutBitmap)
         r.Skip(2);
     const bool stretched = function == kStretchBlt || function == kDibStretchBlt || function == kStretchDib;
-    const int hs = stretched ? r.I16() : 0;
-    const int ws = stretched ? r.I16() : 0;
-    const int ys = r.I16();
-    const int xs = r.I16();
-    const int h = r.I16();
-    const int w = r.I16();
-    const int y = r.I16();
-    const int x = r.I16();
+    b.hs = stretched ? r.I16() : 0;
+    b.ws = stretched ? r.I16() : 0;
+    b.ys = r.I16();
+    b.xs = r.I16();
+    b.h = r.I16();
+    b.w = r.I16();
+    b.y = r.I16();
+    b.x = r.I16();
     if (!r.Ok())
         return;
     if (withoutBitmap) {
-        m_dc.PatBlt(x, y, w, h, rop);
+        m_dc.PatBlt(b.x, b.y, b.w, b.h, b.rop);
         return;
     }
-    // Device bitmaps of early metafiles are not read.
-    if (function == kBitBlt || function == kStretchBlt)
+    if (!stretched) {
+        b.ws = b.w;
+        b.hs = b.h;
+    }
+    if (function == kBitBlt || function == kStretchBlt) {
+        StretchDeviceBitmap(r, b);
         return;
+    }
     const std::size_t rest = r.Size() - r.Offset();
-    StretchDib(r.Bytes(rest), rest, x, y, w, h, xs, ys, stretched ? ws : w, stretched ? hs : h, rop);
+    StretchDib(r.Bytes(rest), rest, b);
 }
 
 void WmfPlayer::Text(std::uint16_t function, RecordReader& r)

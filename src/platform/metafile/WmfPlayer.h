@@ -35,8 +35,16 @@ private:
     void AddObject(const Object& object);
     void CreatePatternBrush(std::uint16_t function, RecordReader& r);
     void CreateRegion(RecordReader& r);
-    void StretchDib(const std::uint8_t* dib, std::size_t size, int x, int y, int w, int h, int xs, int ys,
-                    int ws, int hs, DWORD rop);
+
+    // A blit's destination and source rectangles and its raster operation.
+    struct Blit
+    {
+        int x, y, w, h;
+        int xs, ys, ws, hs;
+        DWORD rop;
+    };
+    void StretchDib(const std::uint8_t* dib, std::size_t size, const Blit& blit);
+    void StretchDeviceBitmap(RecordReader& r, const Blit& blit);
 
     RECT m_box;
 };
