@@ -5,6 +5,9 @@
 #include "platform/glyphs/GlyphTypes.h"
 #include "platform/memory/GlobalMemory.h"
 #include "text/ArtTextBlock.h"
+#include "text/DeformOutline.h"
+
+#include <vector>
 
 namespace platform {
 class DeviceContext;
@@ -18,6 +21,8 @@ class CHenkei : public platform::ArchiveObject
 
 public:
     static constexpr int kMaxFitRounds = 30;
+    static constexpr int kMax3DPoints = 100000;
+    static constexpr int kMax3DPolygons = 300;
 
     CHenkei() = default;
     ~CHenkei() override = default;
@@ -34,6 +39,13 @@ public:
     // Scales the envelope until its display extent is width x height, within 0.9..1.05.
     void FitToSize(platform::DeviceContext* dc, double sx, double sy, double width, double height);
     void Recalc(platform::DeviceContext* dc);
+    // Draws the text with the top-left of its display extent at (x, y), turned by angle degrees and
+    // mirrored by flip about centre. False when memory or the 3-D limits run out.
+    bool Draw(platform::DeviceContext* dc, double x, double y, double angle, short flip,
+              const DPoint* centre);
+    // The characters' outlines mapped into the envelope, in the envelope's coordinates plus the
+    // origin; empty for a text without extent.
+    std::vector<CDeformOutline> MapCharacters(platform::DeviceContext* dc) const;
     // Everything but the block.
     void CopyFrom(const CHenkei* other);
     void Serialize(platform::Archive& ar) override;
@@ -57,6 +69,13 @@ protected:
 
 private:
     void LoadShape(double fx, double fy);
+    // The points of one contour as drawn: turned, mirrored and rounded.
+    std::vector<POINT> ScreenPoints(const std::vector<DPoint>& points, const DPoint& centre) const;
+    bool Draw3D(platform::DeviceContext* dc, const std::vector<CDeformOutline>& glyphs, double x, double y);
+    void FillGradient(platform::DeviceContext* dc, const std::vector<std::vector<POINT>>& polygons,
+                      bool beziers) const;
+    void PaintFace(platform::DeviceContext* dc, const std::vector<std::vector<POINT>>& polygons,
+                   bool beziers) const;
     bool Is3D() const { return m_block.threeD != 0; }
 
     ART_TEXT_BLOCK m_block{};

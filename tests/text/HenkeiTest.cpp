@@ -1,11 +1,13 @@
 #include "text/Henkei.h"
 
 #include "platform/archive/Archive.h"
+#include "platform/gdi/RecordingDeviceContext.h"
 #include "text/DeformTables.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -195,4 +197,103 @@ TEST(Henkei, DamagedRecordsFailAndChangeNothing)
         EXPECT_EQ(e.cause(), ArchiveException::Cause::BadFormat);
     }
     EXPECT_EQ(target.Size().x, 0);
+}
+
+namespace {
+
+// count copies of a CP932 character in a block on a 72-point gothic face at 96 units per inch.
+ART_TEXT_BLOCK TextBlock(const char* character, int count, WORD shape, bool horizontal)
+{
+    ART_TEXT_BLOCK b = Block(shape, 0, 0);
+    std::strcpy(b.style.faceName, "\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E");
+    b.style.size = 720;
+    b.style.fillKind = 1;
+    b.style.fillColor = RGB(255, 0, 0);
+    const std::size_t len = std::strlen(character);
+    for (int i = 0; i < count && (i + 1) * len < sizeof b.text; ++i)
+        std::memcpy(b.text + i * len, character, len);
+    b.textLength = static_cast<WORD>(std::strlen(b.text));
+    b.charCount = static_cast<WORD>(count);
+    b.direction = horizontal ? 1 : 0;
+    for (int i = 0; i < 64; ++i)
+        b.advances[i] = 96;
+    b.extentX = horizontal ? 96 * count : 96;
+    b.extentY = horizontal ? 96 : 96 * count;
+    return b;
+}
+
+DRect BoxOf(const CDeformOutline& g)
+{
+    DRect r{1e9, 1e9, -1e9, -1e9};
+    for (int c = 0; c < g.ContourCount(); ++c)
+        for (const DPoint& p : g.ContourPoints(c))
+            r = DRect{std::min(r.left, p.x), std::min(r.top, p.y), std::max(r.right, p.x),
+                      std::max(r.bottom, p.y)};
+    return r;
+}
+
+} // namespace
+
+TEST(HenkeiDraw, VerticalTextOnAHorizontalEnvelopeRunsDown)
+{
+    platform::RecordingDeviceContext dc(400, 400);
+    const ART_TEXT_BLOCK block = TextBlock("\x81\xA1", 3, 9, false);
+    CHenkei h;
+    h.SetBlockAndScale(&dc, &block, 96.0);
+    const std::vector<CDeformOutline> glyphs = h.MapCharacters(&dc);
+    ASSERT_EQ(glyphs.size(), 3u);
+    const DRect first = BoxOf(glyphs[0]);
+    const DRect last = BoxOf(glyphs[2]);
+    EXPECT_LT(first.bottom, last.top);
+    EXPECT_NEAR((first.left + first.right) / 2, (last.left + last.right) / 2, 10);
+}
+
+TEST(HenkeiDraw, TextWithoutExtentDrawsNothing)
+{
+    platform::RecordingDeviceContext dc(200, 200);
+    ART_TEXT_BLOCK block = TextBlock("\x81\xA1", 2, 0, true);
+    block.extentX = 0;
+    block.charCount = 500; // more than the text holds
+    CHenkei h;
+    h.SetBlockAndScale(&dc, &block, 96.0);
+    EXPECT_TRUE(h.MapCharacters(&dc).empty());
+    EXPECT_TRUE(h.Draw(&dc, 10, 10, 0, 0, nullptr));
+    EXPECT_EQ(dc.Image().pixel(100, 100), qRgb(255, 255, 255));
+}
+
+TEST(HenkeiDraw, FlatAndSolidTextPaintTheFill)
+{
+    for (bool threeD : {false, true}) {
+        platform::RecordingDeviceContext dc(400, 300);
+        ART_TEXT_BLOCK block = TextBlock("\x81\xA1", 2, 9, true);
+        block.threeD = threeD ? 1 : 0;
+        CHenkei h;
+        h.SetBlockAndScale(&dc, &block, 96.0);
+        ASSERT_TRUE(h.Draw(&dc, 20, 20, 0, 0, nullptr)) << threeD;
+        const DRect box = BoxOf(h.MapCharacters(&dc)[0]);
+        const QPoint inside(RoundToInt((box.left + box.right) / 2), RoundToInt((box.top + box.bottom) / 2));
+        EXPECT_EQ(dc.Image().pixel(inside), qRgb(255, 0, 0)) << threeD;
+    }
+}
+
+TEST(HenkeiDraw, TooManyPolygonsFailTheSolid)
+{
+    // A character of many contours: a full text of it passes the 300 polygon limit, a few stay inside.
+    platform::RecordingDeviceContext probe(200, 200);
+    CHenkei one;
+    const ART_TEXT_BLOCK single = TextBlock("\xE9\x8A", 1, 0, true);
+    one.SetBlockAndScale(&probe, &single, 96.0);
+    const std::vector<CDeformOutline> glyph = one.MapCharacters(&probe);
+    ASSERT_EQ(glyph.size(), 1u);
+    const int contours = glyph[0].ContourCount();
+    ASSERT_GT(31 * contours, CHenkei::kMax3DPolygons);
+    const int fits = CHenkei::kMax3DPolygons / contours;
+    for (int count : {fits, fits + 1}) {
+        platform::RecordingDeviceContext dc(200, 200);
+        ART_TEXT_BLOCK block = TextBlock("\xE9\x8A", count, 0, true);
+        block.threeD = 1;
+        CHenkei h;
+        h.SetBlockAndScale(&dc, &block, 96.0);
+        EXPECT_EQ(h.Draw(&dc, 0, 0, 0, 0, nullptr), count == fits) << count << " of " << contours;
+    }
 }
