@@ -399,9 +399,3 @@ COLORREF CPondrelTextParts::FindStopColour(int position, const TEXT_FILL& fill)
     }
     return static_cast<COLORREF>(-1);
 }
-
-void CPondrelTextParts::Draw(platform::DeviceContext& dc, CKxEventDefine* ctx)
-{
-    m_pLastContext = ctx;
-    (void)dc;
-}

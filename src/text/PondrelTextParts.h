@@ -1,17 +1,28 @@
 #pragma once
 
 #include "model/KxRectParts.h"
+#include "platform/glyphs/GlyphTypes.h"
+#include "records/StyleRecords.h"
 #include "records/TextRecords.h"
 #include "text/TextLayoutCache.h"
 
 #include <memory>
 #include <string>
 
+class CKxFDC;
 class CKxImageItem;
+class CScreen;
+
+namespace platform {
+class Brush;
+class Pen;
+class Region;
+} // namespace platform
 
 namespace textdc {
+class ScopedFont;
 class TextFont;
-}
+} // namespace textdc
 
 // Attribute kinds of the text part (GetAttribute and SetAttribute).
 constexpr int KXATTR_TEXT_FACE = 1;      // get: FaceNameList; set: const char* with a DC, else replacements
@@ -20,6 +31,28 @@ constexpr int KXATTR_TEXT_FLAGS = 3;     // int[4] bold, italic, underline, shad
 constexpr int KXATTR_TEXT_COLOR = 4;     // int (COLORREF)
 constexpr int KXATTR_TEXT_ALIGNMENT = 5; // int
 constexpr int KXATTR_TEXT_VERTICAL = 6;  // int: nonzero for vertical writing
+
+// What every drawing routine of a pass works with: half the frame's size (routines work relative to
+// the frame's top-left), the part's angle in radians and its flip bits.
+struct TEXT_DRAW_FRAME
+{
+    double cx = 0;
+    double cy = 0;
+    double angle = 0;
+    WORD flip = 0;
+};
+
+// The pen that strokes one outline ring, made for each ring of a drawing call: width in the context's
+// logical units (device pixels on the device-unit road), opaque colour and join.
+struct TextRingPen
+{
+    double width = 1.0;
+    COLORREF colour = 0;
+    WORD join = 0;
+    float miterLimit = 5.0f;
+};
+
+class PenBrushPair;
 
 // The image items of a style's two image fills, handed over with the style. The style's own slots only
 // say whether an item is there; the items travel beside it. Not owned.
@@ -154,8 +187,70 @@ public:
     void DrawHandleFeedback(CKxEventDefine* ctx, int handle, double dx, double dy) override;
     void DrawRotateFeedback(CKxEventDefine* ctx, double degrees) override;
     void DrawScaleFeedback(CKxEventDefine* ctx, double sx, double sy, double ox, double oy) override;
-    // Drawing comes with the text renderer; until then nothing is drawn.
     void Draw(platform::DeviceContext& dc, CKxEventDefine* ctx) override;
+    void DrawCached(platform::DeviceContext& dc);
+    CScreen* FindCachedImage(int width, int height) const;
+    bool StoreCachedImage(const CScreen& rendering, int width, int height);
+    static void SetFdcGamma(CKxFDC& fdc, bool printing);
+
+    // One pass: the shadow pass (shadow true) or the face pass with rings, fill and outline.
+    void DrawTextPass(platform::DeviceContext& dc, bool shadow);
+    void DrawGlyphsByMode(platform::DeviceContext& dc, bool shadow, bool strokeOnly,
+                          const TEXT_DRAW_FRAME& frame, WORD join);
+    void FillGlyphsByMode(platform::DeviceContext& dc, bool shadow, const TEXT_DRAW_FRAME& frame,
+                          RECT* bounds);
+    // The bounds the region fill reports, all zero without a glyph region.
+    void GetFillBounds(platform::DeviceContext& dc, bool shadow, DRect* bounds);
+    // The gradation record a region fill paints with: the drawing context turns the other way, and the
+    // flips mirror the gradation.
+    FILL_STYLE RegionFillStyle(bool shadow) const;
+    bool NeedsGlyphPath(bool shadow) const;
+    void SelectDrawObjects(PenBrushPair& saved, platform::DeviceContext& dc, bool opaque, bool shadow,
+                           bool strokeOnly, WORD join, bool deviceUnits);
+    void RestoreDrawObjects(PenBrushPair& saved, platform::DeviceContext& dc);
+    TEXT_DRAW_FRAME MakeDrawFrame() const;
+
+    // Plain and arc text.
+    void DrawPlainText(platform::DeviceContext& dc, bool needsPath, bool shadow, bool strokeOnly,
+                       const TEXT_DRAW_FRAME& frame, WORD join);
+    void DrawArcText(platform::DeviceContext& dc, bool needsPath, bool shadow, bool strokeOnly,
+                     const TEXT_DRAW_FRAME& frame, WORD join);
+    void FillPlainText(platform::DeviceContext& dc, bool shadow, const TEXT_DRAW_FRAME& frame, RECT* bounds);
+    void FillArcText(platform::DeviceContext& dc, bool shadow, const TEXT_DRAW_FRAME& frame, RECT* bounds);
+    bool DrawGlyphOutline(platform::DeviceContext& dc, int code, double x, double y,
+                          const TEXT_DRAW_FRAME& frame, const PenBrushPair& pair);
+    bool GetLineChar(int line, int n, int* code, int* bytes) const;
+    void GetCharOrigin(DPoint* out, platform::DeviceContext& dc, int line, int n, bool forPath, bool shadow,
+                       const TEXT_DRAW_FRAME* frame, bool extentWidth, double along, double across) const;
+    void AlignCharToLine(platform::DeviceContext& dc, bool forPath, double lineHeight, DPoint& origin,
+                         const TEXTMETRIC& tm) const;
+    void PlaceArcChar(DPoint* out, platform::DeviceContext& dc, int line, int n, bool forPath, bool shadow,
+                      const TEXT_DRAW_FRAME& frame, double* rotation);
+    void ClipToArcBand(platform::DeviceContext& dc);
+    void DrawUnderline(platform::DeviceContext& dc, int line, bool forPath, const TEXT_DRAW_FRAME* frame);
+    bool CreateFillBrush(platform::Brush& brush, bool shadow) const;
+    // Set while a drawing stroke: the face fill after the rings.
+    static constexpr WORD kRingFacePass = 0x8000;
+
+    // Arc text: the result of PlaceArcChar for a character that is not drawn.
+    static constexpr double kArcSkip = 999999;
+    static int AngleQuarter(double angle);
+    // The wedge outline from start to end on the circle round square; answers 2 to 6 points.
+    static int ArcBandPoints(double start, double middle, double end, const DRect& square, DPoint* out);
+    void GetArcBandEnds(platform::DeviceContext& dc, DRect* outer, DRect* inner, const DPoint ends[2],
+                        DPoint out[4]);
+
+    // ---- Outline pens and rings (PondrelTextPartsOutline.cpp) ----
+    // False when the single outline is off. deviceUnits: the width in dc's device pixels.
+    bool CreateOutlinePen(platform::DeviceContext& dc, platform::Pen& pen, WORD join, bool deviceUnits) const;
+    // The ring pen for the present single-outline settings; false when the rings are off.
+    bool SetupRingPen(platform::DeviceContext& dc, WORD join, bool deviceUnits, TextRingPen* pen) const;
+    void RingsToSingleOutline();
+    static void SetRingsFlag(TEXT_STYLE& style, bool on);
+    // The ring road of DrawGlyphOutline: the character's float contours stroked with the ring pen.
+    bool DrawGlyphOutlineRings(platform::DeviceContext& dc, int code, double x, double y,
+                               const TEXT_DRAW_FRAME& frame, const TextRingPen& pen);
+    // ---- end of outline pens and rings ----
 
     // Drawn-extent margins around the frame: italic slant, outlines, shadow offsets and, with dc and
     // allowance, a few device pixels for antialiasing. dc may be null.
@@ -208,6 +303,44 @@ protected:
     void MirrorArcCentre(bool horizontal);
     void DrawArcDragFeedback(CKxEventDefine* ctx, int handle, double dx, double dy);
     void DrawFrameDragFeedback(CKxEventDefine* ctx, int handle, double dx, double dy);
+    // What one arc pass changes and puts back on every exit: the laid-out text with the unrotated font,
+    // a justified arc's spacing and the mirrored arc centre.
+    class ArcPassGuard
+    {
+    public:
+        ArcPassGuard(CPondrelTextParts& part, platform::DeviceContext& dc);
+        ~ArcPassGuard();
+        ArcPassGuard(const ArcPassGuard&) = delete;
+        ArcPassGuard& operator=(const ArcPassGuard&) = delete;
+        // The unrotated arc geometry with the centre mirrored as the flips want; false for a circle that
+        // places nothing.
+        bool Geometry(ArcGeometry* g);
+
+    private:
+        CPondrelTextParts& m_part;
+        platform::DeviceContext& m_dc;
+        TEXT_LAYOUT m_layout;
+        std::int16_t m_spacing;
+        std::unique_ptr<textdc::TextFont> m_font;
+        std::unique_ptr<textdc::ScopedFont> m_selected;
+    };
+    void PlaceArcCharOn(const ArcGeometry& g, DPoint* out, platform::DeviceContext& dc, int line, int n,
+                        bool forPath, bool shadow, const TEXT_DRAW_FRAME& frame, double* rotation);
+    static double ArcFontAngle(const TEXT_DRAW_FRAME& frame, double rotation);
+    void LayoutUnrotated(platform::DeviceContext& dc, bool noAlignment);
+    // The drawing clip of plain text: the frame grown by the drawn-extent margins, turned and mirrored.
+    void ClipToRotatedFrame(platform::DeviceContext& dc, bool polygonAlways) const;
+    bool AddGlyphRegion(platform::DeviceContext& dc, int code, DPoint origin, const TEXT_DRAW_FRAME& frame,
+                        platform::Region& all, bool& have);
+    void FillGlyphRegion(platform::DeviceContext& dc, bool shadow, const TEXT_DRAW_FRAME& frame, RECT* bounds,
+                         bool arc);
+    void PaintGlyphRegion(platform::DeviceContext& dc, bool shadow, const platform::Region& all, RECT* bounds,
+                          bool arc);
+    // The face fill's picture has a transparency mask that shapes the off-screen rendering.
+    bool HasFaceImageMask() const;
+    // The reference picture of a masked face image: the mask over the fill bounds, the outline in the
+    // background colour.
+    void DrawFaceImageReference(platform::DeviceContext& dc, COLORREF background);
     void MarkFillImagesChanged() { ++m_nFillImageChanges; }
     void SyncImageSlots();
 

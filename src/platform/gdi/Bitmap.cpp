@@ -1,8 +1,21 @@
 #include "platform/gdi/Bitmap.h"
 
+#include "platform/gdi/BitmapFailureHook.h"
 #include "platform/gdi/DeviceContext.h"
 
 namespace platform {
+
+namespace {
+
+// Compatible bitmaps still made before the failure hook strikes; negative: never.
+int g_bitmapsBeforeFailure = -1;
+
+} // namespace
+
+void FailCompatibleBitmapsAfter(int after)
+{
+    g_bitmapsBeforeFailure = after;
+}
 
 Bitmap::Bitmap(QImage image)
 {
@@ -13,6 +26,10 @@ Bitmap::Bitmap(QImage image)
 
 bool Bitmap::CreateCompatibleBitmap(const DeviceContext*, int width, int height)
 {
+    if (g_bitmapsBeforeFailure == 0)
+        return false;
+    if (g_bitmapsBeforeFailure > 0)
+        --g_bitmapsBeforeFailure;
     return CreateBitmap(width, height);
 }
 

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/gdi/Brush.h"
+#include "platform/gdi/Pen.h"
+#include "text/PondrelTextParts.h"
+
+// What one drawing routine of a text part selected into the context, and what was there before.
+class PenBrushPair
+{
+public:
+    platform::Pen pen;
+    platform::Brush brush;
+    platform::Pen previousPen;
+    platform::Brush previousBrush;
+    bool penSelected = false;
+    COLORREF previousText = 0;
+    COLORREF previousBack = 0;
+    int previousBkMode = 0;
+    // The ring being stroked; null unless a ring stroke runs.
+    const TextRingPen* ringPen = nullptr;
+    TextRingPen ringPenValue;
+};

@@ -1,0 +1,485 @@
+#include "TextPartsTestSupport.h"
+
+#include "platform/framework/UserException.h"
+#include "platform/gdi/BitmapFailureHook.h"
+#include "platform/gdi/RecordingDeviceContext.h"
+#include "records/DrawImage.h"
+#include "render/RenderServices.h"
+#include "text/PondrelTextParts.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using texttest::MakeText;
+
+// Render services whose printing state and gamma a test chooses.
+class TestRenderServices : public RenderServices
+{
+public:
+    TestRenderServices() { InstallRenderServices(this); }
+    ~TestRenderServices() override { InstallRenderServices(nullptr); }
+    bool IsPrinting() const override { return printing; }
+    double GetPrintGamma() const override { return gamma; }
+    bool printing = false;
+    double gamma = 1.0;
+};
+
+int CountLines(const std::vector<std::string>& lines, const std::string& prefix)
+{
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(),
+                                          [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
+}
+
+std::unique_ptr<CPondrelTextParts> BigText(const std::string& text, WORD size = 480)
+{
+    auto part = MakeText(text, 10, 10, 210, 70);
+    TEXT_STYLE style = part->GetStyle();
+    style.size = size;
+    style.faceFill.color = 0x0000FF;
+    part->SetCharStyle(style, TextFillImages{});
+    return part;
+}
+
+std::vector<std::string> Record(CPondrelTextParts& part)
+{
+    platform::RecordingDeviceContext dc(300, 120);
+    part.Draw(dc, nullptr);
+    return dc.Lines();
+}
+
+class TextPartsDrawTest : public ::testing::Test
+{
+protected:
+    texttest::InstalledFonts fonts;
+    TestRenderServices services;
+};
+
+TEST_F(TextPartsDrawTest, PlainSolidTextUsesTextOutAndOtherFillsTakeGlyphPaths)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(CPondrelTextParts&, TEXT_STYLE&)> change;
+        bool paths;
+    };
+    const std::vector<Case> cases = {
+        {"solid", [](CPondrelTextParts&, TEXT_STYLE&) {}, false},
+        {"outline", [](CPondrelTextParts&, TEXT_STYLE& s) { s.outline = 1, s.outlineWidthType = 3; }, true},
+        {"hatch", [](CPondrelTextParts&, TEXT_STYLE& s) { s.faceFill.kind = 2; }, true},
+        {"flipped", [](CPondrelTextParts& p, TEXT_STYLE&) { p.SetFlipFlags(1); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto part = BigText("AB");
+        TEXT_STYLE style = part->GetStyle();
+        c.change(*part, style);
+        part->SetCharStyle(style, TextFillImages{});
+        const auto lines = Record(*part);
+        EXPECT_EQ(CountLines(lines, "TextOut") > 0, !c.paths);
+        EXPECT_EQ(CountLines(lines, "StrokeAndFillPath") > 0, c.paths);
+    }
+}
+
+TEST_F(TextPartsDrawTest, ShadowIsDrawnFirstInItsOwnColour)
+{
+    auto part = BigText("A");
+    TEXT_STYLE style = part->GetStyle();
+    style.shadowOn = 1;
+    style.shadowOffsetX = 10;
+    style.shadowOffsetY = 10;
+    style.shadowFill.color = 0x00FF00;
+    part->SetCharStyle(style, TextFillImages{});
+    const auto lines = Record(*part);
+    std::vector<std::string> texts;
+    for (const auto& l : lines)
+        if (l.rfind("TextOut", 0) == 0)
+            texts.push_back(l);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_NE(texts[0].find("text=00ff00"), std::string::npos);
+    EXPECT_NE(texts[1].find("text=ff0000"), std::string::npos);
+}
+
+TEST_F(TextPartsDrawTest, UnknownModesAndStrokeOnlyWithoutOutlineDrawNothing)
+{
+    auto part = BigText("A");
+    platform::RecordingDeviceContext dc(300, 120);
+    part->DrawGlyphsByMode(dc, false, true, part->MakeDrawFrame(), 0);
+    EXPECT_TRUE(dc.Lines().empty());
+    for (WORD mode : {WORD{5}, WORD{9}, WORD{2}, WORD{3}}) {
+        TEXT_LAYOUT layout = part->GetLayout();
+        layout.textMode = mode;
+        part->SetLayout(layout);
+        dc.Clear();
+        part->Draw(dc, nullptr);
+        EXPECT_EQ(CountLines(dc.Lines(), "TextOut"), 0) << mode;
+        EXPECT_EQ(CountLines(dc.Lines(), "StrokeAndFillPath"), 0) << mode;
+    }
+}
+
+TEST_F(TextPartsDrawTest, SolidUnderlineIsABarOfAtLeastTwoPixels)
+{
+    auto part = BigText("AB", 60);
+    TEXT_STYLE style = part->GetStyle();
+    style.decoration = 4;
+    part->SetCharStyle(style, TextFillImages{});
+    const auto lines = Record(*part);
+    ASSERT_EQ(CountLines(lines, "Polygon 4 pts"), 1);
+    QImage image(300, 120, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    platform::DeviceContext dc(image);
+    part->Draw(dc, nullptr);
+    // Somewhere a column holds at least two red pixels under the glyphs' baseline.
+    bool found = false;
+    for (int x = 10; x < 200 && !found; ++x)
+        for (int y = 10; y + 1 < 70 && !found; ++y)
+            found = image.pixel(x, y) == qRgb(255, 0, 0) && image.pixel(x, y + 1) == qRgb(255, 0, 0);
+    EXPECT_TRUE(found);
+}
+
+TEST_F(TextPartsDrawTest, RingLoopRestoresEverythingAndStopsAtTenRings)
+{
+    auto part = BigText("A");
+    TEXT_STYLE style = part->GetStyle();
+    style.ringFlags = 1;
+    style.ringCount = 65535;
+    style.ringJoin = 1;
+    for (int i = 0; i < 10; ++i)
+        style.rings[i].width = 20;
+    part->SetCharStyle(style, TextFillImages{});
+    const TEXT_STYLE before = part->GetStyle();
+    platform::RecordingDeviceContext dc(300, 120);
+    dc.SetMiterLimit(7.0f);
+    part->Draw(dc, nullptr);
+    float limit = 0;
+    dc.GetMiterLimit(&limit);
+    EXPECT_EQ(limit, 7.0f);
+    EXPECT_EQ(std::memcmp(&before, &part->GetStyle(), sizeof before), 0);
+}
+
+TEST_F(TextPartsDrawTest, OpaqueTextNeverFillsTheCacheAndTransparentTextReusesItsRendering)
+{
+    QImage image(400, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    auto opaque = BigText("AB");
+    platform::DeviceContext dc(image);
+    opaque->Draw(dc, nullptr);
+    EXPECT_EQ(opaque->GetDrawImage().GetScreen(), nullptr);
+
+    auto part = BigText("AB");
+    part->SetTransparency(30);
+    part->Draw(dc, nullptr);
+    CScreen* first = part->GetDrawImage().GetScreen();
+    ASSERT_NE(first, nullptr);
+    part->Move(17.0, 9.0);
+    part->Draw(dc, nullptr);
+    EXPECT_EQ(part->GetDrawImage().GetScreen(), first);
+
+    const std::vector<std::pair<const char*, std::function<void(CPondrelTextParts&)>>> changes = {
+        {"text", [](CPondrelTextParts& p) { p.SetText("AC"); }},
+        {"colour",
+         [](CPondrelTextParts& p) {
+             TEXT_STYLE s = p.GetStyle();
+             s.faceFill.color = 0x123456;
+             p.SetCharStyle(s, TextFillImages{});
+         }},
+        {"size",
+         [](CPondrelTextParts& p) {
+             TEXT_STYLE s = p.GetStyle();
+             s.size = 500;
+             p.SetCharStyle(s, TextFillImages{});
+         }},
+        {"angle", [](CPondrelTextParts& p) { p.SetAngle(30); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        change(*part);
+        const auto& params = part->GetDrawImage().GetParams();
+        ASSERT_FALSE(params.empty());
+        const auto* geometry = dynamic_cast<const CStockParamParts*>(params[0].get());
+        ASSERT_NE(geometry, nullptr);
+        EXPECT_EQ(part->FindCachedImage(geometry->m_nWidth, geometry->m_nHeight), nullptr);
+        part->Draw(dc, nullptr);
+    }
+}
+
+// Lets compatible bitmaps fail for one test and succeed again afterwards.
+class BitmapFailure
+{
+public:
+    explicit BitmapFailure(int after) { platform::FailCompatibleBitmapsAfter(after); }
+    ~BitmapFailure() { platform::FailCompatibleBitmapsAfter(-1); }
+    BitmapFailure(const BitmapFailure&) = delete;
+    BitmapFailure& operator=(const BitmapFailure&) = delete;
+};
+
+// A part whose drawing changes everything a drawing may change for its own purpose: print colours,
+// rings, a mirrored centre and a justified spacing of arc text.
+std::unique_ptr<CPondrelTextParts> PrintedText(WORD mode)
+{
+    auto part = BigText("AB");
+    TEXT_STYLE style = part->GetStyle();
+    style.shadowOn = 1;
+    style.shadowOffsetX = 5;
+    style.shadowFill.color = 0x404040;
+    style.faceFill.color = 0x808080;
+    style.ringFlags = 1;
+    style.ringCount = 2;
+    style.ringJoin = 1;
+    style.rings[0] = {20, {}, 0x0000FF};
+    style.rings[1] = {30, {}, 0x00FF00};
+    part->SetCharStyle(style, TextFillImages{});
+    TEXT_LAYOUT layout = part->GetLayout();
+    layout.textMode = mode;
+    layout.arcCenterX = 100;
+    layout.arcCenterY = 130;
+    part->SetLayout(layout);
+    TEXT_FRAME frame = part->GetFrame();
+    frame.alignment = 3;
+    frame.charSpacing = 7;
+    part->SetFrame(frame);
+    part->SetFlipFlags(2);
+    return part;
+}
+
+struct Records
+{
+    explicit Records(const CPondrelTextParts& part)
+        : style(part.GetStyle()), layout(part.GetLayout()), frame(part.GetFrame())
+    {
+    }
+    bool operator==(const Records& o) const
+    {
+        return std::memcmp(&style, &o.style, sizeof style) == 0 &&
+               std::memcmp(&layout, &o.layout, sizeof layout) == 0 &&
+               std::memcmp(&frame, &o.frame, sizeof frame) == 0;
+    }
+    TEXT_STYLE style;
+    TEXT_LAYOUT layout;
+    TEXT_FRAME frame;
+};
+
+TEST_F(TextPartsDrawTest, PrintingCorrectsColoursAndLeavesTheRecordsAsTheyWere)
+{
+    services.gamma = 0.8;
+    services.printing = true;
+    auto part = BigText("A");
+    TEXT_STYLE style = part->GetStyle();
+    style.shadowOn = 1;
+    style.shadowFill.color = 0x404040;
+    style.faceFill.color = 0x808080;
+    part->SetCharStyle(style, TextFillImages{});
+    const Records before(*part);
+    platform::RecordingDeviceContext dc(300, 120);
+    dc.SetPrinting(true);
+    part->Draw(dc, nullptr);
+    // 255 x (c / 255) ^ (1 / 0.8) + 0.5: 0x40 -> 0x2d, 0x80 -> 0x6c.
+    std::vector<std::string> texts;
+    for (const auto& l : dc.Lines())
+        if (l.rfind("TextOut", 0) == 0)
+            texts.push_back(l);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_NE(texts[0].find("text=2d2d2d"), std::string::npos) << texts[0];
+    EXPECT_NE(texts[1].find("text=6c6c6c"), std::string::npos) << texts[1];
+    EXPECT_TRUE(Records(*part) == before);
+
+    // Printer renderings are kept even while a job runs.
+    part->SetTransparency(30);
+    part->Draw(dc, nullptr);
+    EXPECT_NE(part->GetDrawImage().GetScreen(), nullptr);
+}
+
+TEST_F(TextPartsDrawTest, EveryExitPutsTheRecordsBackAlsoWhenABitmapCannotBeMade)
+{
+    services.gamma = 0.8;
+    services.printing = true;
+    // Bitmap 0 is the band, bitmap 1 the capture of the target for the blend.
+    for (WORD mode : {WORD{0}, WORD{1}})
+        for (int after : {0, 1}) {
+            SCOPED_TRACE(mode * 10 + after);
+            auto part = PrintedText(mode);
+            part->SetTransparency(30);
+            const Records before(*part);
+            platform::RecordingDeviceContext dc(300, 120);
+            dc.SetPrinting(true);
+            {
+                BitmapFailure failure(after);
+                EXPECT_THROW(part->Draw(dc, nullptr), platform::UserException);
+            }
+            EXPECT_TRUE(Records(*part) == before);
+            // A failed band keeps nothing; a failed blend comes after the rendering was kept.
+            EXPECT_EQ(part->GetDrawImage().GetScreen() != nullptr, after == 1);
+            // Drawn again, nothing of the failed drawing is left over.
+            part->Draw(dc, nullptr);
+            EXPECT_TRUE(Records(*part) == before);
+        }
+}
+
+TEST_F(TextPartsDrawTest, ScreenDrawingDuringAPrintJobIsNotStored)
+{
+    services.printing = true;
+    QImage image(400, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    auto part = BigText("AB");
+    part->SetTransparency(30);
+    platform::DeviceContext dc(image);
+    part->Draw(dc, nullptr);
+    EXPECT_EQ(part->GetDrawImage().GetScreen(), nullptr);
+}
+
+TEST_F(TextPartsDrawTest, GradationAngleAndMirrorBitsReachTheDrawingContext)
+{
+    struct Case
+    {
+        double partAngle;
+        WORD flip;
+        double expected;
+        WORD mirror;
+    };
+    for (const Case& c :
+         {Case{90, 0, -300, 0}, Case{0, 0, -30, 0}, Case{0, 1, -30, 0x200}, Case{0, 2, -30, 0x100}}) {
+        SCOPED_TRACE(c.partAngle + c.flip);
+        auto part = BigText("A");
+        TEXT_STYLE style = part->GetStyle();
+        style.faceFill.kind = 3;
+        style.faceFill.gradAngle = 30;
+        style.faceFill.gradExParam[0] = 0x0301;
+        part->SetCharStyle(style, TextFillImages{});
+        part->SetAngle(c.partAngle);
+        part->SetFlipFlags(c.flip);
+        const FILL_STYLE fill = part->RegionFillStyle(false);
+        EXPECT_DOUBLE_EQ(fill.gradientAngle, c.expected);
+        EXPECT_EQ(fill.gradientExParam[0], 0x0001 | c.mirror);
+    }
+}
+
+TEST_F(TextPartsDrawTest, GradationRegionsHoldTheUnderlineAndAnImageFillWithoutPicturePaintsTheGradation)
+{
+    for (WORD kind : {WORD{3}, WORD{4}}) {
+        SCOPED_TRACE(kind);
+        auto part = BigText("AB");
+        TEXT_STYLE style = part->GetStyle();
+        style.decoration = 4;
+        style.faceFill.kind = kind;
+        style.faceFill.gradColorNum = 2;
+        style.faceFill.gradColorPos[0] = 0;
+        style.faceFill.gradColorPos[1] = 100;
+        style.faceFill.gradColorTbl[0] = 0x0000FF;
+        style.faceFill.gradColorTbl[1] = 0xFF0000;
+        part->SetCharStyle(style, TextFillImages{});
+        QImage image(300, 120, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        platform::DeviceContext dc(image);
+        part->Draw(dc, nullptr);
+        int reddish = 0, bluish = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 300; ++x) {
+                const QRgb p = image.pixel(x, y);
+                reddish += qRed(p) > 200 && qBlue(p) < 60;
+                bluish += qBlue(p) > 200 && qRed(p) < 60;
+            }
+        EXPECT_GT(reddish, 0);
+        EXPECT_GT(bluish, 0);
+        DRect bounds;
+        part->GetFillBounds(dc, false, &bounds);
+        EXPECT_GT(bounds.right, bounds.left);
+        // The underline lies below every glyph: the region reaches below the glyph cells' baseline.
+        EXPECT_GT(bounds.bottom, 10 + 0.8 * 48 * 254 / 720.0);
+    }
+}
+
+// Arc text placed character by character.
+class ArcPlacementTest : public TextPartsDrawTest
+{
+protected:
+    std::unique_ptr<CPondrelTextParts> Arc(const std::string& text, int alignment, int bulge)
+    {
+        auto part = MakeText(text, 0, 0, 200, 60);
+        TEXT_LAYOUT layout = part->GetLayout();
+        layout.textMode = 1;
+        layout.arcBulge = bulge;
+        layout.arcCenterX = 100;
+        layout.arcCenterY = 130;
+        part->SetLayout(layout);
+        TEXT_FRAME frame = part->GetFrame();
+        frame.alignment = alignment;
+        frame.autoSize = 0;
+        part->SetFrame(frame);
+        return part;
+    }
+    static bool Placed(const DPoint& p) { return p.x != CPondrelTextParts::kArcSkip; }
+};
+
+TEST_F(ArcPlacementTest, JustifySpreadsOverTheArcAndLeftDropsWhatRunsPastItsEnd)
+{
+    platform::DeviceContext dc = texttest::Display();
+    const std::string longText(40, 'W');
+    auto left = Arc(longText, 0, 0);
+    int placed = 0;
+    for (int n = 0; n < 40; ++n) {
+        DPoint p;
+        double r = 0;
+        left->PlaceArcChar(&p, dc, 0, n, true, false, left->MakeDrawFrame(), &r);
+        placed += Placed(p);
+    }
+    EXPECT_GT(placed, 0);
+    EXPECT_LT(placed, 40);
+
+    auto justify = Arc("ABCD", 3, 0);
+    DPoint first, last;
+    double r = 0;
+    justify->PlaceArcChar(&first, dc, 0, 0, true, false, justify->MakeDrawFrame(), &r);
+    justify->PlaceArcChar(&last, dc, 0, 3, true, false, justify->MakeDrawFrame(), &r);
+    ASSERT_TRUE(Placed(first) && Placed(last));
+    // Spread over the whole arc, from near one chord end to near the other.
+    EXPECT_GT(std::abs(last.x - first.x), 120);
+}
+
+TEST_F(ArcPlacementTest, LineZeroIsOutermostUnlessTheBulgeIsSet)
+{
+    platform::DeviceContext dc = texttest::Display();
+    for (int bulge : {0, 1}) {
+        SCOPED_TRACE(bulge);
+        auto part = Arc("A\nA\nA", 1, bulge);
+        const DPoint centre{100, bulge ? -70.0 : 130.0};
+        TEXT_LAYOUT layout = part->GetLayout();
+        layout.arcCenterY = centre.y;
+        part->SetLayout(layout);
+        double distance[3] = {};
+        for (int line = 0; line < 3; ++line) {
+            DPoint p;
+            double r = 0;
+            part->PlaceArcChar(&p, dc, line, 0, true, false, part->MakeDrawFrame(), &r);
+            ASSERT_TRUE(Placed(p));
+            distance[line] = std::hypot(p.x - centre.x, p.y - centre.y);
+        }
+        if (bulge) {
+            EXPECT_LT(distance[0], distance[2]);
+        } else {
+            EXPECT_GT(distance[0], distance[2]);
+        }
+    }
+}
+
+TEST_F(ArcPlacementTest, ADegenerateCircleDrawsNothing)
+{
+    auto part = Arc("ABC", 0, 0);
+    TEXT_LAYOUT layout = part->GetLayout();
+    layout.arcCenterX = 0;
+    layout.arcCenterY = 30;
+    part->SetLayout(layout);
+    platform::RecordingDeviceContext dc(300, 120);
+    part->Draw(dc, nullptr);
+    EXPECT_EQ(CountLines(dc.Lines(), "TextOut"), 0);
+    EXPECT_EQ(std::memcmp(&layout, &part->GetLayout(), sizeof layout), 0);
+}
+
+} // namespace
