@@ -1,3 +1,5 @@
+#include "BenchSupport.h"
+
 #include "model/GeometrySnapshot.h"
 #include "model/KxParts.h"
 #include "parts/CompositedDraw.h"
@@ -21,9 +23,10 @@
 
 namespace {
 
-// An A4 page in document units (0.1 mm), its centre at the logical origin.
-constexpr int kPageWidth = 2100;
-constexpr int kPageHeight = 2970;
+using bench::kPageHeight;
+using bench::kPageWidth;
+using bench::PageTarget;
+
 constexpr int kPartCount = 500;
 
 // A 30 % transparent rectangle that counts how often it is rendered; a warm page must leave it at 0.
@@ -155,29 +158,6 @@ std::vector<std::unique_ptr<CKxParts>> MakePage()
     }
     return parts;
 }
-
-// A target image of the page at dpi; a printer-like target marks its device context as printing.
-struct PageTarget
-{
-    PageTarget(int dpi, bool printing)
-        : image(kPageWidth * dpi / 254, kPageHeight * dpi / 254, QImage::Format_RGB32), dc(image)
-    {
-        image.fill(Qt::white);
-        dc.SetPrinting(printing);
-        dc.SetMapMode(MM_ANISOTROPIC);
-        dc.SetWindowExt(254, 254);
-        dc.SetViewportExt(dpi, dpi);
-        dc.SetViewportOrg(image.width() / 2, image.height() / 2);
-    }
-    void Draw(std::vector<std::unique_ptr<CKxParts>>& parts)
-    {
-        for (auto& part : parts)
-            part->Draw(dc, nullptr);
-    }
-
-    QImage image;
-    platform::DeviceContext dc;
-};
 
 void ClearCaches(std::vector<std::unique_ptr<CKxParts>>& parts)
 {

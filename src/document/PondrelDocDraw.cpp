@@ -8,6 +8,7 @@
 #include "model/KxPartsContainer.h"
 #include "parts/KxBackGround.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/SavedDc.h"
 #include "render/RenderCache.h"
 #include "render/Screen.h"
 
@@ -24,20 +25,6 @@ constexpr COLORREF kFrameFill = RGB(0xC0, 0xC0, 0xC0);
 
 // Passes of the soft-edge filter of off-screen backgrounds.
 constexpr int kSoftenPasses = 50;
-
-// Restores the saved state when it goes, also when a drawing ends by an exception.
-class SavedDc
-{
-public:
-    explicit SavedDc(platform::DeviceContext& dc) : m_dc(dc), m_level(dc.SaveDC()) {}
-    ~SavedDc() { m_dc.RestoreDC(m_level); }
-    SavedDc(const SavedDc&) = delete;
-    SavedDc& operator=(const SavedDc&) = delete;
-
-private:
-    platform::DeviceContext& m_dc;
-    int m_level;
-};
 
 RECT NormalizedRect(RECT r)
 {
@@ -165,7 +152,7 @@ void CPondrelDoc::DrawPageContents(platform::DeviceContext& dc, CKxPartsContaine
                                    CKxEventDefine* ctx, const DPoint* labelPos, const DPoint* labelSize,
                                    int frameWidth)
 {
-    const SavedDc saved(dc);
+    const platform::SavedDc saved(dc);
     const POINT origin = dc.GetWindowOrg();
     const bool placed = labelPos && labelSize;
     if (placed) {
@@ -223,7 +210,7 @@ void CPondrelDoc::DrawBackground(platform::DeviceContext& dc, CKxPartsContainer*
     CKxBackGround* background = BackgroundOf(page);
     if (!background)
         return;
-    const SavedDc saved(dc);
+    const platform::SavedDc saved(dc);
     int shape = LABEL_SHAPE_RECT;
     SetLabelClip(dc, page, &shape, 2);
     if (background->GetSoftness() != 0 && GetAppServices().IsPrintDirectOff(dc)) {
@@ -298,7 +285,7 @@ bool CPondrelDoc::DrawTileMarks(platform::DeviceContext& dc, CKxEventDefine* ctx
     if (common.right <= common.left || common.bottom <= common.top)
         return false;
 
-    const SavedDc saved(dc);
+    const platform::SavedDc saved(dc);
     dc.SelectClipRgn(nullptr);
     const platform::Pen solid(PS_SOLID, 1, kBlack);
     const platform::Pen dotted(PS_DOT, 0, kBlack);

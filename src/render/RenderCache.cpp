@@ -3,6 +3,8 @@
 #include "platform/framework/UserException.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/GdiConstants.h"
+#include "platform/gdi/SavedDc.h"
 #include "render/RenderServices.h"
 #include "render/Screen.h"
 
@@ -10,24 +12,12 @@
 #include <climits>
 #include <cstdint>
 #include <new>
+#include <vector>
 
 namespace {
 
 constexpr COLORREF kWhite = 0x00FFFFFF;
 constexpr COLORREF kBlack = 0x00000000;
-
-class SavedState
-{
-public:
-    explicit SavedState(platform::DeviceContext& dc) : m_dc(dc), m_level(dc.SaveDC()) {}
-    ~SavedState() { m_dc.RestoreDC(m_level); }
-    SavedState(const SavedState&) = delete;
-    SavedState& operator=(const SavedState&) = delete;
-
-private:
-    platform::DeviceContext& m_dc;
-    int m_level;
-};
 
 class WaitCursor
 {
@@ -66,7 +56,7 @@ bool RenderOver(platform::DeviceContext& memory, const platform::Bitmap& bitmap,
 {
     memory.FillSolidRect(box, background);
     {
-        SavedState saved(memory);
+        platform::SavedDc saved(memory);
         draw(memory);
     }
     return out.CreateFromBitmap(&memory, bitmap, 24, 0, -1) != nullptr;
@@ -166,12 +156,67 @@ void Put(platform::DeviceContext& dc, const CScreen& picture, const RECT& at,
                          bits);
 }
 
+// The bytes of a packed bitmap's rows, after its header and colour table.
+const unsigned char* DibBits(const BITMAPINFOHEADER* h)
+{
+    const std::size_t colours = h->biClrUsed ? h->biClrUsed : (h->biBitCount <= 8 ? 1u << h->biBitCount : 0u);
+    return reinterpret_cast<const unsigned char*>(h) + h->biSize + 4 * colours;
+}
+
+// A device whose pixels cannot be read back (a printer, a PDF) cannot show what lies under the
+// rendering: the rendering goes there with its mask as per-pixel alpha, which the device blends.
+void PutWithAlpha(platform::DeviceContext& dc, const CScreen& picture, const RECT& at, int factor,
+                  POINT phase)
+{
+    const BITMAPINFOHEADER* image = picture.GetImageDib();
+    const BITMAPINFOHEADER* mask = picture.GetMaskDib();
+    if (!image || !mask || image->biBitCount != 24 || mask->biBitCount != 8 ||
+        image->biWidth != mask->biWidth || image->biHeight != mask->biHeight || image->biWidth <= 0 ||
+        image->biHeight <= 0)
+        return;
+    const int width = image->biWidth;
+    const int height = image->biHeight;
+    const std::size_t imageStride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
+    const std::size_t maskStride = (static_cast<std::size_t>(width) + 3) & ~std::size_t{3};
+    std::vector<unsigned char> block;
+    try {
+        block.resize(sizeof(BITMAPINFOHEADER) + static_cast<std::size_t>(width) * height * 4);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    auto* header = reinterpret_cast<BITMAPINFOHEADER*>(block.data());
+    *header = BITMAPINFOHEADER{};
+    header->biSize = sizeof(BITMAPINFOHEADER);
+    header->biWidth = width;
+    header->biHeight = height;
+    header->biPlanes = 1;
+    header->biBitCount = 32;
+    header->biCompression = BI_RGB;
+    unsigned char* out = block.data() + sizeof(BITMAPINFOHEADER);
+    const unsigned char* pixels = DibBits(image);
+    const unsigned char* levels = DibBits(mask);
+    for (int row = 0; row < height; ++row) {
+        const unsigned char* s = pixels + imageStride * row;
+        const unsigned char* a = levels + maskStride * row;
+        unsigned char* o = out + static_cast<std::size_t>(width) * 4 * row;
+        for (int x = 0; x < width; ++x) {
+            const unsigned level = a[x];
+            for (int c = 0; c < 3; ++c)
+                o[4 * x + c] = static_cast<unsigned char>((s[3 * x + c] * level + 127) / 255);
+            o[4 * x + 3] = static_cast<unsigned char>(level);
+        }
+    }
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    dc.AlphaBlend(at.left - phase.x, at.top - phase.y, width * factor, height * factor, out,
+                  reinterpret_cast<const BITMAPINFO*>(header), 0, 0, width, height, blend);
+}
+
 // Blends the rendering onto dc with its top-left pixel on the device corner; false when nothing of the
 // box is visible.
 bool Blend(platform::DeviceContext& dc, const CScreen& rendering, POINT corner, int deviceWidth,
            int deviceHeight, int factor, bool overTarget)
 {
-    SavedState saved(dc);
+    platform::SavedDc saved(dc);
     dc.SetMapMode(MM_TEXT);
     dc.SetViewportOrg(0, 0);
     dc.SetWindowOrg(corner.x == INT_MIN ? INT_MAX : -corner.x, corner.y == INT_MIN ? INT_MAX : -corner.y);
@@ -200,6 +245,10 @@ bool Blend(platform::DeviceContext& dc, const CScreen& rendering, POINT corner, 
         cut.Crop(visible.left, visible.top, visible.right - visible.left, visible.bottom - visible.top,
                  &rendering);
         picture = &cut;
+    }
+    if (overTarget && !dc.TargetImage()) {
+        PutWithAlpha(dc, *picture, visible, factor, phase);
+        return true;
     }
     if (overTarget && !under.CaptureDC(dc, visible))
         return true;

@@ -4,6 +4,7 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiConstants.h"
+#include "platform/gdi/SavedDc.h"
 
 #include <algorithm>
 #include <climits>
@@ -211,20 +212,6 @@ std::unique_ptr<CMemory> CopyBlock(const CMemory* block)
     return copy;
 }
 
-// Restores a device context's saved state however the capture ends.
-class SavedDc
-{
-public:
-    explicit SavedDc(platform::DeviceContext& dc) : m_dc(dc), m_level(dc.SaveDC()) {}
-    ~SavedDc() { m_dc.RestoreDC(m_level); }
-    SavedDc(const SavedDc&) = delete;
-    SavedDc& operator=(const SavedDc&) = delete;
-
-private:
-    platform::DeviceContext& m_dc;
-    int m_level;
-};
-
 // Bilinear enlargement of the work copy a (frame included, rows of span cells) onto the pixels of the
 // mask that are set, in exact integers: trunc of the mix of the four cells around each pixel.
 template <typename T>
@@ -379,7 +366,7 @@ bool CScreen::CaptureDC(platform::DeviceContext& dc, const RECT& logicalRect)
     const int width = size.cx == INT_MIN ? INT_MAX : std::abs(size.cx);
     const int height = size.cy == INT_MIN ? INT_MAX : std::abs(size.cy);
 
-    SavedDc saved(dc);
+    platform::SavedDc saved(dc);
     dc.SetMapMode(MM_TEXT);
     dc.SetWindowOrg(0, 0);
     dc.SetViewportOrg(corner.x, corner.y);

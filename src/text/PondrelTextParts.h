@@ -1,6 +1,8 @@
 #pragma once
 
 #include "model/KxRectParts.h"
+#include "platform/gdi/PathStroker.h"
+#include "platform/gdi/Pen.h"
 #include "platform/glyphs/GlyphTypes.h"
 #include "records/StyleRecords.h"
 #include "records/TextRecords.h"
@@ -8,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,7 +20,6 @@ class CScreen;
 
 namespace platform {
 class Brush;
-class Pen;
 class Region;
 } // namespace platform
 
@@ -44,16 +46,6 @@ struct TEXT_DRAW_FRAME
     double cy = 0;
     double angle = 0;
     WORD flip = 0;
-};
-
-// The pen that strokes one outline ring, made for each ring of a drawing call: width in the context's
-// logical units (device pixels on the device-unit road), opaque colour and join.
-struct TextRingPen
-{
-    double width = 1.0;
-    COLORREF colour = 0;
-    WORD join = 0;
-    float miterLimit = 5.0f;
 };
 
 class PenBrushPair;
@@ -244,18 +236,6 @@ public:
     void GetArcBandEnds(platform::DeviceContext& dc, DRect* outer, DRect* inner, const DPoint ends[2],
                         DPoint out[4]);
 
-    // ---- Outline pens and rings (PondrelTextPartsOutline.cpp) ----
-    // False when the single outline is off. deviceUnits: the width in dc's device pixels.
-    bool CreateOutlinePen(platform::DeviceContext& dc, platform::Pen& pen, WORD join, bool deviceUnits) const;
-    // The ring pen for the present single-outline settings; false when the rings are off.
-    bool SetupRingPen(platform::DeviceContext& dc, WORD join, bool deviceUnits, TextRingPen* pen) const;
-    void RingsToSingleOutline();
-    static void SetRingsFlag(TEXT_STYLE& style, bool on);
-    // The ring road of DrawGlyphOutline: the character's float contours stroked with the ring pen.
-    bool DrawGlyphOutlineRings(platform::DeviceContext& dc, int code, double x, double y,
-                               const TEXT_DRAW_FRAME& frame, const TextRingPen& pen);
-    // ---- end of outline pens and rings ----
-
     // Drawn-extent margins around the frame: italic slant, outlines, shadow offsets and, with dc and
     // allowance, a few device pixels for antialiasing. dc may be null.
     void GetDrawMargins(double* left, double* top, double* right, double* bottom, platform::DeviceContext* dc,
@@ -404,4 +384,38 @@ protected:
     CKxImageItem* m_pFaceImage = nullptr;     // one use held
     CKxImageItem* m_pShadowImage = nullptr;   // one use held
     unsigned m_nFillImageChanges = 0;
+
+    // ---- Outlines and outline rings (PondrelTextPartsOutline.cpp) ----
+public:
+    // The single outline's width: thousandths of the font size (its preset's, or the custom width),
+    // whole 0.1 mm, and logical units or, with deviceUnits, device pixels (at least 1).
+    int OutlinePerMille() const;
+    int OutlineWidthTenths() const;
+    int OutlineWidth(platform::DeviceContext& dc, bool deviceUnits) const;
+    // The geometric pen of the single outline; false when the outline is off.
+    bool CreateOutlinePen(platform::DeviceContext& dc, platform::Pen& pen, WORD join, bool deviceUnits) const;
+    // A ring pen for the current single-outline settings, made for one drawing; none when the rings
+    // are off.
+    std::optional<platform::StrokePen> SetupRingPen(platform::DeviceContext& dc, WORD join,
+                                                    bool deviceUnits) const;
+    void FillRingSubpath(platform::PathStroker& stroker, const platform::WidenedSubpath& subpath) const;
+    // The rings as one single outline as wide as all of them (bit 0 of the ring flags cleared).
+    void RingsToSingleOutline();
+    static void SetRingsFlag(TEXT_STYLE& style, bool on);
+    // The sum of the usable ring widths, thousandths of the font size.
+    int RingWidthSum() const;
+    // The ring loop of the face pass: outermost ring first, the single outline set to each ring's
+    // doubled cumulative width and colour while strokeRing runs; mitred rings with the DC's miter
+    // limit at 5. The outline settings and the limit are put back however the loop ends.
+    void StrokeOutlineRings(platform::DeviceContext& dc, const std::function<void()>& strokeRing);
+    // The ring road of DrawGlyphOutline: the character at (x, y) (logical, relative to the frame's
+    // top-left) as float contours in device pixels, mirrored by flips about frameCentre, stroked as
+    // one path or widened contour by contour with pen. False when the glyph has no outline.
+    bool DrawGlyphRings(platform::DeviceContext& dc, int code, double x, double y, const DPoint& frameCentre,
+                        WORD flips, const platform::StrokePen& pen);
+    // Float glyph contour points: outline to device (y turned down), mirrored, offset.
+    static void GlyphPointsToDeviceF(platform::PointF* points, int count, double ox, double oy);
+    static void MirrorGlyphPointsF(platform::PointF* points, int count, WORD flips, double cx, double cy);
+    static void OffsetGlyphPointsF(platform::PointF* points, int count, double dx, double dy);
+    // ---- end of outlines and outline rings ----
 };

@@ -7,6 +7,7 @@
 #include "parts/CompositedDraw.h"
 #include "parts/KxImageItem.h"
 #include "parts/PartRenderCache.h"
+#include "platform/gdi/SavedDc.h"
 #include "render/RenderCache.h"
 #include "render/RenderServices.h"
 #include "render/Screen.h"
@@ -44,19 +45,6 @@ private:
     TEXT_STYLE& m_style;
     const TEXT_STYLE m_saved;
     int& m_printInvert;
-};
-
-class SavedDc
-{
-public:
-    explicit SavedDc(platform::DeviceContext& dc) : m_dc(dc), m_level(dc.SaveDC()) {}
-    ~SavedDc() { m_dc.RestoreDC(m_level); }
-    SavedDc(const SavedDc&) = delete;
-    SavedDc& operator=(const SavedDc&) = delete;
-
-private:
-    platform::DeviceContext& m_dc;
-    int m_level;
 };
 
 void GammaCorrectFill(TEXT_FILL& fill)
@@ -114,10 +102,10 @@ void CPondrelTextParts::DrawCached(platform::DeviceContext& dc)
     }
     const bool shadowFirst = m_style.shadowOn != 0;
     if (shadowFirst) {
-        SavedDc saved(dc);
+        platform::SavedDc saved(dc);
         DrawTextPass(dc, true);
     }
-    SavedDc saved(dc);
+    platform::SavedDc saved(dc);
     if (m_bRefitPending && !printing) {
         FitFrameToText(dc);
         m_bRefitPending = 0;

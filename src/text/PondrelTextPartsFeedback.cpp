@@ -77,10 +77,7 @@ void CPondrelTextParts::GetDrawMargins(double* left, double* top, double* right,
     }
     const double size01 = m_style.size * 25.4 / 72.0;
     if (m_style.ringFlags & 1) {
-        double sum = 0;
-        for (int i = 0; i < UsableRingCount(m_style); ++i)
-            sum += std::max<int>(m_style.rings[i].width, 0);
-        double f = size01 * sum / 1000.0;
+        double f = size01 * RingWidthSum() / 1000.0;
         if (f == 0)
             f = 1;
         const double g = m_dUnitsPerInch * (m_style.ringJoin == 1 ? 9 * f : f) / 254.0;
@@ -89,9 +86,7 @@ void CPondrelTextParts::GetDrawMargins(double* left, double* top, double* right,
         r += g;
         b += g;
     } else if (m_style.outline) {
-        const int w = m_style.outlineWidthType == 6 ? m_style.outlineWidth : m_style.outlineWidthType * 10;
-        const int e = RoundToInt(size01 * w / 1000.0);
-        const double g = e / 254.0 * m_dUnitsPerInch * 0.5;
+        const double g = OutlineWidthTenths() / 254.0 * m_dUnitsPerInch * 0.5;
         l += g;
         t += g;
         r += g;

@@ -169,7 +169,7 @@ bool CPondrelTextParts::DrawGlyphOutline(platform::DeviceContext& dc, int code, 
                                          const TEXT_DRAW_FRAME& frame, const PenBrushPair& pair)
 {
     if (pair.ringPen)
-        return DrawGlyphOutlineRings(dc, code, x, y, frame, *pair.ringPen);
+        return DrawGlyphRings(dc, code, x, y, DPoint{frame.cx, frame.cy}, frame.flip, *pair.ringPen);
     GLYPH_REQUEST request{&dc, static_cast<UINT>(code), 0, 0, 0.0, 0.0};
     platform::GlobalBlock block(CLayFont::CharToPath(&request));
     if (!block)

@@ -44,11 +44,6 @@ bool IsSimpleFill(const TEXT_FILL& fill)
     return fill.kind == 1 || fill.kind == 2;
 }
 
-WORD DoubledWidth(long long sum)
-{
-    return static_cast<WORD>(std::clamp<long long>(2 * sum, 0, 0xFFFF));
-}
-
 } // namespace
 
 TEXT_DRAW_FRAME CPondrelTextParts::MakeDrawFrame() const
@@ -82,29 +77,11 @@ void CPondrelTextParts::DrawTextPass(platform::DeviceContext& dc, bool shadow)
 
     OutlineFieldsGuard guard(m_style);
     const WORD join = m_style.ringJoin;
-    float oldLimit = 10.0f;
-    const bool miter = join == 1;
-    if (miter)
-        dc.SetMiterLimit(5.0f, &oldLimit);
-    // The stored count may be anything; the table has ten rings.
-    const int count = UsableRingCount(m_style);
-    long long sum = 0;
-    for (int k = 0; k < count; ++k)
-        sum += m_style.rings[k].width;
-    for (int k = count - 1; k >= 0; --k) {
-        m_style.outline = 1;
-        m_style.outlineWidthType = 6;
-        m_style.outlineWidth = DoubledWidth(sum);
-        m_style.outlineColor = m_style.rings[k].color;
-        DrawGlyphsByMode(dc, false, true, frame, join);
-        sum -= m_style.rings[k].width;
-    }
-    if (miter)
-        dc.SetMiterLimit(oldLimit);
+    StrokeOutlineRings(dc, [&] { DrawGlyphsByMode(dc, false, true, frame, join); });
     guard.Restore();
     m_style.ringFlags &= static_cast<WORD>(~1u);
     if (simple) {
-        if (count > 0)
+        if (UsableRingCount(m_style) > 0)
             m_style.outlineColor = m_style.rings[0].color;
         m_style.outlineWidth = 0;
         DrawGlyphsByMode(dc, false, false, frame, 0);
@@ -186,8 +163,8 @@ void CPondrelTextParts::SelectDrawObjects(PenBrushPair& saved, platform::DeviceC
     saved.previousBkMode = dc.SetBkMode(opaque ? OPAQUE : TRANSPARENT);
 
     if (!shadow && (m_style.ringFlags & 1)) {
-        if (strokeOnly && SetupRingPen(dc, join, deviceUnits, &saved.ringPenValue))
-            saved.ringPen = &saved.ringPenValue;
+        if (strokeOnly)
+            saved.ringPen = SetupRingPen(dc, join, deviceUnits);
     } else {
         if (shadow || !CreateOutlinePen(dc, saved.pen, join, deviceUnits))
             saved.pen = platform::Pen::Stock(NULL_PEN);

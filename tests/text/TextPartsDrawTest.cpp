@@ -153,7 +153,7 @@ TEST_F(TextPartsDrawTest, RingLoopRestoresEverythingAndStopsAtTenRings)
     style.ringCount = 65535;
     style.ringJoin = 1;
     for (int i = 0; i < 10; ++i)
-        style.rings[i].width = 20;
+        style.rings[i] = {20, {}, RGB(i + 1, 0, 0)};
     part->SetCharStyle(style, TextFillImages{});
     const TEXT_STYLE before = part->GetStyle();
     platform::RecordingDeviceContext dc(300, 120);
@@ -163,6 +163,48 @@ TEST_F(TextPartsDrawTest, RingLoopRestoresEverythingAndStopsAtTenRings)
     dc.GetMiterLimit(&limit);
     EXPECT_EQ(limit, 7.0f);
     EXPECT_EQ(std::memcmp(&before, &part->GetStyle(), sizeof before), 0);
+    // Every ring stroked once in its own colour, outermost first.
+    std::vector<std::string> colours;
+    for (const std::string& l : dc.Lines()) {
+        if (!l.starts_with("StrokeFigures") && !l.starts_with("FillSubpath"))
+            continue;
+        const std::string colour = l.substr(l.size() - 6);
+        if (colours.empty() || colours.back() != colour)
+            colours.push_back(colour);
+    }
+    ASSERT_EQ(colours.size(), 10u);
+    EXPECT_EQ(colours.front(), "0a0000");
+    EXPECT_EQ(colours.back(), "010000");
+}
+
+TEST_F(TextPartsDrawTest, ShadowHasNoRingsAndTheFaceCoversThemInTheOrderOfThePass)
+{
+    auto part = BigText("A");
+    TEXT_STYLE style = part->GetStyle();
+    style.shadowOn = 1;
+    style.shadowOffsetX = 10;
+    style.shadowFill.color = 0x00FF00;
+    style.ringFlags = 1;
+    style.ringCount = 3;
+    style.ringJoin = 1;
+    style.rings[0] = {20, {}, 0x0000AA};
+    style.rings[1] = {30, {}, 0x0000BB};
+    style.rings[2] = {50, {}, 0x0000CC};
+    part->SetCharStyle(style, TextFillImages{});
+    const auto lines = Record(*part);
+    // Shadow glyph first, then rings 2, 1, 0, then the face; nothing stroked before the shadow.
+    std::vector<std::string> order;
+    for (const std::string& l : lines) {
+        std::string what;
+        if (l.starts_with("TextOut") || l.starts_with("StrokeAndFillPath"))
+            what = l.find("text=00ff00") != std::string::npos ? "shadow" : "face";
+        else if (l.starts_with("StrokeFigures") || l.starts_with("FillSubpath"))
+            what = l.substr(l.size() - 6);
+        if (!what.empty() && (order.empty() || order.back() != what))
+            order.push_back(what);
+    }
+    const std::vector<std::string> expected = {"shadow", "cc0000", "bb0000", "aa0000", "face"};
+    EXPECT_EQ(order, expected);
 }
 
 TEST_F(TextPartsDrawTest, OpaqueTextNeverFillsTheCacheAndTransparentTextReusesItsRendering)
@@ -209,6 +251,73 @@ TEST_F(TextPartsDrawTest, OpaqueTextNeverFillsTheCacheAndTransparentTextReusesIt
         EXPECT_EQ(part->FindCachedImage(geometry->m_nWidth, geometry->m_nHeight), nullptr);
         part->Draw(dc, nullptr);
     }
+}
+
+TEST_F(TextPartsDrawTest, ANewFacePictureRendersAgain)
+{
+    texttest::PngItems pictures;
+    QImage image(400, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    platform::DeviceContext dc(image);
+    auto part = BigText("AB");
+    part->SetTransparency(30);
+    TEXT_STYLE style = part->GetStyle();
+    style.faceFill.kind = 4;
+    std::unique_ptr<CKxImageItem> first(pictures.Make());
+    part->SetCharStyle(style, TextFillImages{first.get(), nullptr});
+    part->Draw(dc, nullptr);
+    const auto* geometry = dynamic_cast<const CStockParamParts*>(part->GetDrawImage().GetParams()[0].get());
+    ASSERT_NE(geometry, nullptr);
+    const int width = geometry->m_nWidth;
+    const int height = geometry->m_nHeight;
+    EXPECT_NE(part->FindCachedImage(width, height), nullptr);
+    std::unique_ptr<CKxImageItem> second(pictures.Make());
+    part->SetCharStyle(style, TextFillImages{second.get(), nullptr});
+    EXPECT_EQ(part->FindCachedImage(width, height), nullptr);
+}
+
+TEST_F(TextPartsDrawTest, LargeScreenRenderingsAreHalvedAndTheShadowStaysOpaque)
+{
+    // A transparent text whose box covers about 2000 x 1000 pixels is rendered at half that size.
+    QImage image(2100, 1100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    platform::DeviceContext dc(image);
+    auto part = MakeText("A", 0, 0, 1990, 990);
+    TEXT_STYLE style = part->GetStyle();
+    style.size = 2000;
+    style.faceFill.color = 0xFF0000;
+    style.shadowOn = 1;
+    style.shadowOffsetX = 30;
+    style.shadowOffsetY = 0;
+    style.shadowFill.color = 0x00FF00;
+    part->SetCharStyle(style, TextFillImages{});
+    TEXT_FRAME frame = part->GetFrame();
+    frame.autoSize = 0;
+    part->SetFrame(frame);
+    part->SetTransparency(50);
+    part->Draw(dc, nullptr);
+    const auto& params = part->GetDrawImage().GetParams();
+    ASSERT_FALSE(params.empty());
+    const auto* geometry = dynamic_cast<const CStockParamParts*>(params[0].get());
+    ASSERT_NE(geometry, nullptr);
+    DPoint quad[4];
+    part->GetOuterQuad(quad, 5.0);
+    const int boxWidth = static_cast<int>(quad[2].x) - static_cast<int>(quad[0].x);
+    const int boxHeight = static_cast<int>(quad[2].y) - static_cast<int>(quad[0].y);
+    ASSERT_GT(boxWidth * boxHeight, 1228800);
+    ASSERT_LE(boxWidth * boxHeight / 4, 1228800);
+    EXPECT_EQ(geometry->m_nWidth, boxWidth / 2);
+    EXPECT_EQ(geometry->m_nHeight, boxHeight / 2);
+    // The shadow is drawn straight on the target, the face through its transparency.
+    int shadow = 0, face = 0;
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3) {
+            const QRgb p = image.pixel(x, y);
+            shadow += p == qRgb(0, 255, 0);
+            face += qBlue(p) > 240 && qRed(p) > 100 && qRed(p) < 155 && qGreen(p) > 100 && qGreen(p) < 155;
+        }
+    EXPECT_GT(shadow, 100);
+    EXPECT_GT(face, 100);
 }
 
 // Lets compatible bitmaps fail for one test and succeed again afterwards.
@@ -467,6 +576,54 @@ TEST_F(ArcPlacementTest, LineZeroIsOutermostUnlessTheBulgeIsSet)
             EXPECT_GT(distance[0], distance[2]);
         }
     }
+}
+
+TEST_F(ArcPlacementTest, ShadowOffsetsAreWholePixelsOnScreenAndExactOnPrinters)
+{
+    // 1 % of a 12-point text is 0.42 units, 0.04 pixels at this zoom.
+    constexpr double kOffset = 120 * 254 / 720.0 / 100;
+    auto arc = Arc("ABC", 1, 0);
+    auto plain = MakeText("ABC", 0, 0, 200, 60);
+    for (CPondrelTextParts* part : {arc.get(), plain.get()}) {
+        TEXT_STYLE style = part->GetStyle();
+        style.size = 120;
+        style.shadowOn = 1;
+        style.shadowOffsetX = 1;
+        style.shadowOffsetY = -1;
+        part->SetCharStyle(style, TextFillImages{});
+    }
+    for (bool printer : {false, true}) {
+        SCOPED_TRACE(printer);
+        platform::DeviceContext dc = texttest::Display();
+        dc.SetPrinting(printer);
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(254, 254);
+        dc.SetViewportExt(24, 24);
+        DPoint face, shadow;
+        double r = 0;
+        arc->PlaceArcChar(&face, dc, 0, 1, true, false, arc->MakeDrawFrame(), &r);
+        arc->PlaceArcChar(&shadow, dc, 0, 1, true, true, arc->MakeDrawFrame(), &r);
+        ASSERT_TRUE(Placed(face) && Placed(shadow));
+        const double wholePixels = 2 * 254 / 24.0;
+        EXPECT_NEAR(shadow.x - face.x, printer ? kOffset : wholePixels, 1e-6);
+        EXPECT_NEAR(shadow.y - face.y, printer ? -kOffset : -wholePixels, 1e-6);
+        // Plain text takes the offsets as they are.
+        plain->GetCharOrigin(&face, dc, 0, 1, true, false, nullptr, false, 0, 0);
+        plain->GetCharOrigin(&shadow, dc, 0, 1, true, true, nullptr, false, 0, 0);
+        EXPECT_NEAR(shadow.x - face.x, kOffset, 1e-6);
+        EXPECT_NEAR(shadow.y - face.y, -kOffset, 1e-6);
+    }
+}
+
+TEST_F(ArcPlacementTest, ArcTextHasNoUnderline)
+{
+    auto part = Arc("ABC", 1, 0);
+    TEXT_STYLE style = part->GetStyle();
+    style.decoration = 4;
+    part->SetCharStyle(style, TextFillImages{});
+    const auto lines = Record(*part);
+    EXPECT_GT(CountLines(lines, "TextOut"), 0);
+    EXPECT_EQ(CountLines(lines, "Polygon 4 pts"), 0);
 }
 
 TEST_F(ArcPlacementTest, ADegenerateCircleDrawsNothing)

@@ -16,6 +16,7 @@
 
 class QImage;
 class QPainter;
+class QPainterPath;
 
 namespace platform {
 
@@ -176,6 +177,10 @@ public:
     bool SelectClipPath(int mode);
     // The closed path as a device region (the path is used up).
     bool PathToRegion(Region& region);
+    // Fills a path of logical float coordinates with a solid colour by the nonzero rule, as copy-pen
+    // fills are drawn, whatever the raster operation, the selected objects and an open path; note is
+    // the line a recording keeps. What the float-path stroker paints with.
+    bool FillPathF(const QPainterPath& path, COLORREF color, std::string_view note);
 
     // Clipping. Clip regions are in device units; GetClipBox answers logical units.
     int SelectClipRgn(const Region* region);

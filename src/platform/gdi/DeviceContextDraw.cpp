@@ -812,6 +812,18 @@ bool DeviceContext::InvertRgn(const Region& region)
     return true;
 }
 
+bool DeviceContext::FillPathF(const QPainterPath& path, COLORREF color, std::string_view note)
+{
+    DcState& st = *m_dc;
+    if (st.recording)
+        st.Log(std::string(note));
+    std::vector<QPolygonF> polygons;
+    for (const QPolygonF& p : st.LogicalToDevice().map(path).toSubpathPolygons())
+        polygons.push_back(p);
+    FillPolygons(st, polygons, true, Brush(color), R2_COPYPEN, true);
+    return true;
+}
+
 bool DeviceContext::BeginPath()
 {
     ClearPath(*m_dc);

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "model/PartServices.h"
+#include "platform/gdi/DeviceContext.h"
+#include "text/FontList.h"
+
+#include <QImage>
+
+// What several benchmarks share: the installed faces and an A4 page target.
+namespace bench {
+
+// An A4 page in document units (0.1 mm), its centre at the logical origin.
+inline constexpr int kPageWidth = 2100;
+inline constexpr int kPageHeight = 2970;
+
+// The system's faces installed as the application's font list for as long as the object lives.
+class InstalledFonts : public PartServices
+{
+public:
+    InstalledFonts()
+    {
+        platform::DeviceContext dc;
+        dc.CreateDC("DISPLAY");
+        m_fonts.Enumerate(&dc);
+        InstallPartServices(this);
+    }
+    ~InstalledFonts() override { InstallPartServices(nullptr); }
+    const CFontList* GetInstalledFonts() const override { return &m_fonts; }
+
+private:
+    CFontList m_fonts;
+};
+
+// A target image of the page at dpi; a printer-like target marks its device context as printing.
+struct PageTarget
+{
+    PageTarget(int dpi, bool printing)
+        : image(kPageWidth * dpi / 254, kPageHeight * dpi / 254, QImage::Format_RGB32), dc(image)
+    {
+        image.fill(Qt::white);
+        dc.SetPrinting(printing);
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(254, 254);
+        dc.SetViewportExt(dpi, dpi);
+        dc.SetViewportOrg(image.width() / 2, image.height() / 2);
+    }
+    template <typename Parts> void Draw(Parts& parts)
+    {
+        for (auto& part : parts)
+            part->Draw(dc, nullptr);
+    }
+
+    QImage image;
+    platform::DeviceContext dc;
+};
+
+} // namespace bench
