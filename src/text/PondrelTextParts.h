@@ -345,9 +345,9 @@ protected:
     void GetCharCell(platform::DeviceContext& dc, int line, int n, bool shadow, HENKEI_PARAM* param) const;
     // The deformed contours of one character, moved onto the page; false when it has none.
     bool DeformedContours(HENKEI_PARAM* param, std::vector<std::vector<POINT>>* contours) const;
-    // Mode 2's character walk: every deformed character as the open path of its contours, then done().
+    // Mode 2's character walk: the contours of every deformed character, on the page.
     void ForEachDeformedChar(platform::DeviceContext& dc, bool shadow, const TEXT_DRAW_FRAME& frame,
-                             const std::function<void()>& done);
+                             const std::function<void(const std::vector<std::vector<POINT>>&)>& fn);
     // Lays the text out with the unrotated font, aligned to the widest line.
     void LayoutToWidest(platform::DeviceContext& dc);
     // Clips to the envelope and lays the lines along it; false when the envelope has no height.
@@ -398,6 +398,9 @@ public:
     // are off.
     std::optional<platform::StrokePen> SetupRingPen(platform::DeviceContext& dc, WORD join,
                                                     bool deviceUnits) const;
+    // The ring road's stroke: one path below the widening threshold, else each contour widened.
+    void StrokeRingFigures(platform::DeviceContext& dc, const std::vector<platform::BezierFigure>& contours,
+                           const platform::StrokePen& pen);
     void FillRingSubpath(platform::PathStroker& stroker, const platform::WidenedSubpath& subpath) const;
     // The rings as one single outline as wide as all of them (bit 0 of the ring flags cleared).
     void RingsToSingleOutline();

@@ -20,10 +20,15 @@
 
 namespace {
 
-void AddContours(platform::DeviceContext& dc, const std::vector<std::vector<POINT>>& contours)
+// The contours as one path; false when no path could be begun.
+bool PathOfContours(platform::DeviceContext& dc, const std::vector<std::vector<POINT>>& contours)
 {
+    if (!dc.BeginPath())
+        return false;
     for (const std::vector<POINT>& c : contours)
         dc.PolyBezier(c.data(), static_cast<int>(c.size()));
+    dc.EndPath();
+    return true;
 }
 
 // The first sample from *at on whose coordinate reaches value; the last sample when none does.
@@ -127,8 +132,9 @@ bool CPondrelTextParts::DeformedContours(HENKEI_PARAM* param, std::vector<std::v
     return !contours->empty();
 }
 
-void CPondrelTextParts::ForEachDeformedChar(platform::DeviceContext& dc, bool shadow,
-                                            const TEXT_DRAW_FRAME& frame, const std::function<void()>& done)
+void CPondrelTextParts::ForEachDeformedChar(
+    platform::DeviceContext& dc, bool shadow, const TEXT_DRAW_FRAME& frame,
+    const std::function<void(const std::vector<std::vector<POINT>>&)>& fn)
 {
     textdc::TextFont font;
     CreateTextFont(dc, font, 0);
@@ -142,12 +148,8 @@ void CPondrelTextParts::ForEachDeformedChar(platform::DeviceContext& dc, bool sh
         WalkLayoutLine(cache, line, [&](int n, int, int code) {
             param.character = static_cast<UINT>(code);
             GetCharCell(dc, line, n, shadow, &param);
-            if (!DeformedContours(&param, &contours) || !dc.BeginPath())
-                return;
-            AddContours(dc, contours);
-            dc.EndPath();
-            done();
-            dc.AbortPath();
+            if (DeformedContours(&param, &contours))
+                fn(contours);
         });
     }
 }
@@ -161,7 +163,23 @@ void CPondrelTextParts::DrawCharDeformedText(platform::DeviceContext& dc, bool s
     m_style.size = LineFontSize();
     SelectDrawObjects(pair, dc, true, shadow, strokeOnly, join, false);
     m_style.size = size;
-    ForEachDeformedChar(dc, shadow, frame, [&] { dc.StrokeAndFillPath(); });
+    ForEachDeformedChar(dc, shadow, frame, [&](const std::vector<std::vector<POINT>>& contours) {
+        if (pair.ringPen) {
+            // The ring road: float figures stroked in document units.
+            std::vector<platform::BezierFigure> figures;
+            for (const std::vector<POINT>& c : contours) {
+                platform::BezierFigure& f = figures.emplace_back();
+                for (const POINT& p : c)
+                    f.push_back(platform::PointF{float(p.x), float(p.y)});
+            }
+            StrokeRingFigures(dc, figures, *pair.ringPen);
+            return;
+        }
+        if (!PathOfContours(dc, contours))
+            return;
+        dc.StrokeAndFillPath();
+        dc.AbortPath();
+    });
     RestoreDrawObjects(pair, dc);
 }
 
@@ -173,10 +191,13 @@ void CPondrelTextParts::FillCharDeformedText(platform::DeviceContext& dc, bool s
     const int saved = dc.SaveDC();
     platform::Region all;
     bool have = false;
-    ForEachDeformedChar(dc, shadow, frame, [&] {
+    ForEachDeformedChar(dc, shadow, frame, [&](const std::vector<std::vector<POINT>>& contours) {
+        if (!PathOfContours(dc, contours))
+            return;
         platform::Region region;
         if (dc.PathToRegion(region))
             UniteRegion(all, have, region);
+        dc.AbortPath();
     });
     if (have)
         PaintGlyphRegion(dc, shadow, all, bounds, false);

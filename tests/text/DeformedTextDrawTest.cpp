@@ -118,6 +118,32 @@ TEST_F(DeformedTextDrawTest, ModeTwoBendsEveryGlyphAndDrawsNoUnderline)
         EXPECT_FALSE(IsRed(image.pixel(x, 118))) << x;
 }
 
+TEST_F(DeformedTextDrawTest, ModeTwoOutlineWidthFollowsTheLineHeightNotTheFontSize)
+{
+    auto penOf = [](WORD size, double bottom) {
+        auto part = texttest::MakeText(kSquares, 20, 20, 260, bottom);
+        TEXT_STYLE style = part->GetStyle();
+        style.size = size;
+        style.outline = 1;
+        style.outlineWidthType = 3;
+        part->SetCharStyle(style, TextFillImages{});
+        TEXT_LAYOUT layout = part->GetLayout();
+        layout.textMode = 2;
+        layout.deformPattern = 30;
+        part->SetLayout(layout);
+        platform::RecordingDeviceContext dc(300, 200);
+        part->Draw(dc, nullptr);
+        for (const std::string& l : dc.Lines())
+            if (l.rfind("StrokeAndFillPath", 0) == 0)
+                return l.substr(l.find("pen="));
+        return std::string();
+    };
+    const std::string small = penOf(120, 100);
+    ASSERT_FALSE(small.empty());
+    EXPECT_EQ(penOf(480, 100), small);
+    EXPECT_NE(penOf(120, 180), small);
+}
+
 TEST_F(DeformedTextDrawTest, DrawingLeavesTheStoredPartAsItWas)
 {
     for (WORD mode : {WORD{2}, WORD{3}}) {
