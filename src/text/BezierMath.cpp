@@ -201,3 +201,44 @@ void BezierBounds(const double x[4], const double y[4], DRect* out)
     range(x, ax, out->left, out->right);
     range(y, ay, out->top, out->bottom);
 }
+
+BezierCurve BezierFromPoints(const DPoint p[4])
+{
+    BezierCurve c{};
+    for (int i = 0; i < 4; ++i) {
+        c.x[i] = p[i].x;
+        c.y[i] = p[i].y;
+    }
+    return c;
+}
+
+namespace {
+
+void SubAxis(const double c[4], double a, double b, double out[4])
+{
+    const double k = (b - a) / 3;
+    out[0] = BezierPoint(c, a);
+    out[1] = out[0] + k * BezierDerivative(c, a);
+    out[3] = BezierPoint(c, b);
+    out[2] = out[3] - k * BezierDerivative(c, b);
+}
+
+} // namespace
+
+BezierCurve BezierSubCurve(const BezierCurve& c, double a, double b)
+{
+    BezierCurve s{};
+    SubAxis(c.x, a, b, s.x);
+    SubAxis(c.y, a, b, s.y);
+    return s;
+}
+
+BezierCurve BezierBlend(const BezierCurve& p, const BezierCurve& q, double f)
+{
+    BezierCurve r{};
+    for (int i = 0; i < 4; ++i) {
+        r.x[i] = p.x[i] + f * (q.x[i] - p.x[i]);
+        r.y[i] = p.y[i] + f * (q.y[i] - p.y[i]);
+    }
+    return r;
+}

@@ -22,3 +22,16 @@ void BezierPointAtLength(const double x[4], const double y[4], double length, do
 void BezierRange(const double c[4], double out[2]);
 // The exact bounding rectangle.
 void BezierBounds(const double x[4], const double y[4], DRect* out);
+
+// One cubic curve as its x and y coordinates.
+struct BezierCurve
+{
+    double x[4];
+    double y[4];
+};
+
+BezierCurve BezierFromPoints(const DPoint p[4]);
+// The cubic through c(a) and c(b) with end tangents scaled to the interval.
+BezierCurve BezierSubCurve(const BezierCurve& c, double a, double b);
+// Each point p + f (q - p).
+BezierCurve BezierBlend(const BezierCurve& p, const BezierCurve& q, double f);

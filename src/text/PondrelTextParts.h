@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class CKxFDC;
 class CKxImageItem;
@@ -37,6 +38,8 @@ constexpr int KXATTR_TEXT_VERTICAL = 6;  // int: nonzero for vertical writing
 
 // What every drawing routine of a pass works with: half the frame's size (routines work relative to
 // the frame's top-left), the part's angle in radians and its flip bits.
+struct HENKEI_PARAM;
+
 struct TEXT_DRAW_FRAME
 {
     double cx = 0;
@@ -313,10 +316,51 @@ protected:
     void ClipToRotatedFrame(platform::DeviceContext& dc, bool polygonAlways) const;
     bool AddGlyphRegion(platform::DeviceContext& dc, int code, DPoint origin, const TEXT_DRAW_FRAME& frame,
                         platform::Region& all, bool& have);
+    // Joins the line's underline to the union of a region fill.
+    void UniteUnderline(platform::DeviceContext& dc, int line, const TEXT_DRAW_FRAME& frame,
+                        platform::Region& all, bool& have);
     void FillGlyphRegion(platform::DeviceContext& dc, bool shadow, const TEXT_DRAW_FRAME& frame, RECT* bounds,
                          bool arc);
     void PaintGlyphRegion(platform::DeviceContext& dc, bool shadow, const platform::Region& all, RECT* bounds,
                           bool arc);
+    // ---- Deformed text, modes 2 and 3 (PondrelTextPartsDeformed.cpp) ----
+    // One line of block deformation: where its characters go along and across, and each one's drop.
+    struct BlockLine
+    {
+        double along = 0;
+        double across = 0;
+        std::vector<double> drops;
+    };
+    void DrawCharDeformedText(platform::DeviceContext& dc, bool shadow, bool strokeOnly,
+                              const TEXT_DRAW_FRAME& frame, WORD join);
+    void FillCharDeformedText(platform::DeviceContext& dc, bool shadow, const TEXT_DRAW_FRAME& frame,
+                              RECT* bounds);
+    void DrawBlockDeformedText(platform::DeviceContext& dc, bool needsPath, bool shadow, bool strokeOnly,
+                               const TEXT_DRAW_FRAME& frame, WORD join);
+    void FillBlockDeformedText(platform::DeviceContext& dc, bool shadow, const TEXT_DRAW_FRAME& frame,
+                               RECT* bounds);
+    // The request of one drawing: the preset loaded into a scratch copy of the layout for the frame.
+    void PrepareEnvelope(platform::DeviceContext& dc, const TEXT_DRAW_FRAME* frame,
+                         HENKEI_PARAM* param) const;
+    void GetCharCell(platform::DeviceContext& dc, int line, int n, bool shadow, HENKEI_PARAM* param) const;
+    // The deformed contours of one character, moved onto the page; false when it has none.
+    bool DeformedContours(HENKEI_PARAM* param, std::vector<std::vector<POINT>>* contours) const;
+    // Mode 2's character walk: the contours of every deformed character, on the page.
+    void ForEachDeformedChar(platform::DeviceContext& dc, bool shadow, const TEXT_DRAW_FRAME& frame,
+                             const std::function<void(const std::vector<std::vector<POINT>>&)>& fn);
+    // Lays the text out with the unrotated font, aligned to the widest line.
+    void LayoutToWidest(platform::DeviceContext& dc);
+    // Clips to the envelope and lays the lines along it; false when the envelope has no height.
+    bool PrepareBlockLines(platform::DeviceContext& dc, const TEXT_DRAW_FRAME& frame,
+                           std::vector<BlockLine>* lines);
+    void BlockCharOrigin(DPoint* out, platform::DeviceContext& dc, const BlockLine& line, int index, int n,
+                         bool forPath, bool shadow, const TEXT_DRAW_FRAME& frame) const;
+    // ---- end of deformed text ----
+public:
+    // The font size in tenths of a point at which one line fills its share of the frame height.
+    WORD LineFontSize() const;
+
+protected:
     // The face fill's picture has a transparency mask that shapes the off-screen rendering.
     bool HasFaceImageMask() const;
     // The reference picture of a masked face image: the mask over the fill bounds, the outline in the
@@ -354,6 +398,9 @@ public:
     // are off.
     std::optional<platform::StrokePen> SetupRingPen(platform::DeviceContext& dc, WORD join,
                                                     bool deviceUnits) const;
+    // The ring road's stroke: one path below the widening threshold, else each contour widened.
+    void StrokeRingFigures(platform::DeviceContext& dc, const std::vector<platform::BezierFigure>& contours,
+                           const platform::StrokePen& pen);
     void FillRingSubpath(platform::PathStroker& stroker, const platform::WidenedSubpath& subpath) const;
     // The rings as one single outline as wide as all of them (bit 0 of the ring flags cleared).
     void RingsToSingleOutline();

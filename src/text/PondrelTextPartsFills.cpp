@@ -11,6 +11,7 @@
 #include "text/PenBrushPair.h"
 #include "text/TextDeviceContext.h"
 #include "text/TextGlyphPoints.h"
+#include "text/TextLineWalk.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,19 +19,6 @@
 #include <vector>
 
 namespace {
-
-// Adds a region to the union; the first one becomes it.
-void Unite(platform::Region& all, bool& have, const platform::Region& one)
-{
-    if (!have) {
-        if (all.CopyRgn(one) != ERROR)
-            have = true;
-        return;
-    }
-    platform::Region combined;
-    if (combined.CombineRgn(all, one, RGN_OR) != ERROR)
-        all.CopyRgn(combined);
-}
 
 } // namespace
 
@@ -60,9 +48,22 @@ bool CPondrelTextParts::AddGlyphRegion(platform::DeviceContext& dc, int code, DP
     dc.EndPath();
     platform::Region region;
     if (dc.PathToRegion(region))
-        Unite(all, have, region);
+        UniteRegion(all, have, region);
     dc.AbortPath();
     return true;
+}
+
+void CPondrelTextParts::UniteUnderline(platform::DeviceContext& dc, int line, const TEXT_DRAW_FRAME& frame,
+                                       platform::Region& all, bool& have)
+{
+    if (!dc.BeginPath())
+        return;
+    DrawUnderline(dc, line, true, &frame);
+    dc.EndPath();
+    platform::Region region;
+    if (dc.PathToRegion(region))
+        UniteRegion(all, have, region);
+    dc.AbortPath();
 }
 
 void CPondrelTextParts::FillPlainText(platform::DeviceContext& dc, bool shadow, const TEXT_DRAW_FRAME& frame,
@@ -124,14 +125,8 @@ void CPondrelTextParts::FillGlyphRegion(platform::DeviceContext& dc, bool shadow
                 GetCharOrigin(&o, dc, line, n, true, shadow, &frame, false, 0, 0);
                 AddGlyphRegion(dc, code, o, frame, all, have);
             }
-            if (!shadow && (m_style.decoration & 4) && dc.BeginPath()) {
-                DrawUnderline(dc, line, true, &frame);
-                dc.EndPath();
-                platform::Region region;
-                if (dc.PathToRegion(region))
-                    Unite(all, have, region);
-                dc.AbortPath();
-            }
+            if (!shadow && (m_style.decoration & 4))
+                UniteUnderline(dc, line, frame, all, have);
         }
     }
     if (have)

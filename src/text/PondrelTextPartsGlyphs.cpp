@@ -11,6 +11,7 @@
 #include "text/PenBrushPair.h"
 #include "text/TextDeviceContext.h"
 #include "text/TextGlyphPoints.h"
+#include "text/TextLineWalk.h"
 
 #include <algorithm>
 #include <climits>
@@ -20,23 +21,6 @@
 #include <vector>
 
 namespace {
-
-// The character walk: fn(n, first byte, code) for every character of the line up to a line feed.
-template <class Fn> void WalkLine(const TextLayoutCache& cache, int line, Fn fn)
-{
-    const TextLayoutLine& record = cache.lines[line];
-    const int end = std::min<int>(record.first + record.bytes, cache.byteCount);
-    int n = 0;
-    for (int i = record.first; i < end; ++n) {
-        const auto lead = static_cast<unsigned char>(cache.text[i]);
-        const bool wide = platform::IsLeadByte(lead) && i + 1 < end;
-        const int code = wide ? lead * 256 + static_cast<unsigned char>(cache.text[i + 1]) : lead;
-        if (code == '\n')
-            return;
-        fn(n, i, code);
-        i += wide ? 2 : 1;
-    }
-}
 
 POINT ToPoint(const DPoint& p)
 {
@@ -51,7 +35,7 @@ bool CPondrelTextParts::GetLineChar(int line, int n, int* code, int* bytes) cons
     if (line < 0 || line >= cache.lineCount)
         return false;
     bool found = false;
-    WalkLine(cache, line, [&](int k, int first, int c) {
+    WalkLayoutLine(cache, line, [&](int k, int first, int c) {
         if (k != n || found)
             return;
         found = true;
@@ -91,7 +75,7 @@ void CPondrelTextParts::GetCharOrigin(DPoint* out, platform::DeviceContext& dc, 
         p.y += EmHeight() * m_style.shadowOffsetY / 100.0;
     }
     int firstByte = -1;
-    WalkLine(cache, line, [&](int k, int first, int) {
+    WalkLayoutLine(cache, line, [&](int k, int first, int) {
         if (k == n)
             firstByte = first;
     });
@@ -163,7 +147,7 @@ void CPondrelTextParts::DrawPlainText(platform::DeviceContext& dc, bool needsPat
         const DRect f = Frame();
         const TextLayoutCache& cache = *m_pLayout;
         for (int line = 0; line < cache.lineCount; ++line) {
-            WalkLine(cache, line, [&](int n, int first, int code) {
+            WalkLayoutLine(cache, line, [&](int n, int first, int code) {
                 DPoint o;
                 GetCharOrigin(&o, dc, line, n, needsPath, shadow, &frame, false, 0, 0);
                 if (needsPath) {

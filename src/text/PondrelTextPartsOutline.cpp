@@ -243,10 +243,18 @@ bool CPondrelTextParts::DrawGlyphRings(platform::DeviceContext& dc, int code, do
         MirrorGlyphPointsF(c.data(), n, flips, centre.cx, centre.cy);
         OffsetGlyphPointsF(c.data(), n, topLeft.x, topLeft.y);
     }
+    StrokeRingFigures(dc, contours, pen);
+    return true;
+}
+
+void CPondrelTextParts::StrokeRingFigures(platform::DeviceContext& dc,
+                                          const std::vector<platform::BezierFigure>& contours,
+                                          const platform::StrokePen& pen)
+{
     platform::PathStroker stroker(dc);
     if (OutlinePerMille() < kWidenFromPerMille || (m_style.ringFlags & kRingsAsOnePath)) {
         stroker.DrawFigures(contours, pen);
-        return true;
+        return;
     }
     for (const platform::BezierFigure& c : contours) {
         for (const platform::WidenedSubpath& sub : platform::PathStroker::Widen(c, pen, kRingFlatness)) {
@@ -254,5 +262,4 @@ bool CPondrelTextParts::DrawGlyphRings(platform::DeviceContext& dc, int code, do
                 FillRingSubpath(stroker, sub);
         }
     }
-    return true;
 }

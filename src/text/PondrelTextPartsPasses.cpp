@@ -104,8 +104,13 @@ void CPondrelTextParts::DrawGlyphsByMode(platform::DeviceContext& dc, bool shado
     case 1:
         DrawArcText(dc, needsPath, shadow, strokeOnly, frame, join);
         break;
+    case 2:
+        DrawCharDeformedText(dc, shadow, strokeOnly, frame, join);
+        break;
+    case 3:
+        DrawBlockDeformedText(dc, needsPath, shadow, strokeOnly, frame, join);
+        break;
     default:
-        // Deformed text (modes 2 and 3) comes with its own renderer; other modes draw nothing.
         break;
     }
 }
@@ -121,6 +126,12 @@ void CPondrelTextParts::FillGlyphsByMode(platform::DeviceContext& dc, bool shado
         break;
     case 1:
         FillArcText(dc, shadow, frame, bounds);
+        break;
+    case 2:
+        FillCharDeformedText(dc, shadow, frame, bounds);
+        break;
+    case 3:
+        FillBlockDeformedText(dc, shadow, frame, bounds);
         break;
     default:
         break;

@@ -114,7 +114,7 @@ TEST_F(TextPartsDrawTest, UnknownModesAndStrokeOnlyWithoutOutlineDrawNothing)
     platform::RecordingDeviceContext dc(300, 120);
     part->DrawGlyphsByMode(dc, false, true, part->MakeDrawFrame(), 0);
     EXPECT_TRUE(dc.Lines().empty());
-    for (WORD mode : {WORD{5}, WORD{9}, WORD{2}, WORD{3}}) {
+    for (WORD mode : {WORD{5}, WORD{9}}) {
         TEXT_LAYOUT layout = part->GetLayout();
         layout.textMode = mode;
         part->SetLayout(layout);
