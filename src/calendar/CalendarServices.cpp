@@ -1,0 +1,33 @@
+#include "calendar/CalendarServices.h"
+
+#include "calendar/Holiday.h"
+#include "calendar/Kyuureki.h"
+
+namespace {
+
+CalendarServices* g_installed = nullptr;
+
+} // namespace
+
+const CHoliday& CalendarServices::GetHolidayTable() const
+{
+    static const CHoliday empty;
+    return empty;
+}
+
+const CKyuureki& CalendarServices::GetOldCalendar() const
+{
+    static const CKyuureki empty;
+    return empty;
+}
+
+CalendarServices& GetCalendarServices()
+{
+    static CalendarServices builtIn;
+    return g_installed ? *g_installed : builtIn;
+}
+
+void InstallCalendarServices(CalendarServices* services)
+{
+    g_installed = services;
+}
