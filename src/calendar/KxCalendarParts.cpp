@@ -1,5 +1,6 @@
 #include "calendar/KxCalendarParts.h"
 
+#include "calendar/CalendarDates.h"
 #include "calendar/CalendarServices.h"
 #include "calendar/CellImageItem.h"
 #include "calendar/DayNote.h"
@@ -18,7 +19,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <ctime>
 #include <new>
 #include <numbers>
 #include <string>
@@ -70,15 +70,8 @@ void CKxCalendarParts::SetMonthDrawer(MonthDrawer drawer)
 
 CKxCalendarParts::CKxCalendarParts()
 {
-    int year = 0;
-    int month = 0;
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    if (now != static_cast<std::time_t>(-1) && localtime_r(&now, &local)) {
-        year = local.tm_year + 1900;
-        month = local.tm_mon + 1;
-    }
-    m_style = DefaultCalendarStyle(year, month);
+    const YearMonth now = LocalYearMonth();
+    m_style = DefaultCalendarStyle(now.year, now.month);
     SetDefaultStyles(nullptr, nullptr, &m_fill);
     m_fill.color = kDefaultBackground;
     m_style2 = DefaultCalendarStyle2();

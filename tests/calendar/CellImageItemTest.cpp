@@ -116,7 +116,9 @@ TEST(CellImageItem, ShrinkToFitsALargeBitmapKeepingItsAspect)
         int expectedW, expectedH;
     };
     const Case cases[] = {
-        {1024, 512, 512, 0, 0, 512, 256}, {300, 900, 512, 512, 0, 170, 512}, {100, 50, 512, 512, 0, 100, 50},
+        {1024, 512, 512, 0, 0, 512, 256},
+        {300, 900, 512, 512, 0, 170, 512},
+        {100, 50, 512, 512, 0, 100, 50},
         {1024, 512, 512, 512, 1, 1024, 512}, // a kind already set keeps the bitmap
     };
     for (const Case& c : cases) {
