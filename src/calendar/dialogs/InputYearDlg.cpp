@@ -91,7 +91,8 @@ void CInputYearDlg::accept()
 {
     const int year = ReadYear(m_yearEdit->text());
     if (year < kFirstYear || year > kLastYear) {
-        showMessage(QStringLiteral("年は %1 ～ %2 までの間で指定して下さい。").arg(kFirstYear).arg(kLastYear));
+        showMessage(
+            QStringLiteral("年は %1 ～ %2 までの間で指定して下さい。").arg(kFirstYear).arg(kLastYear));
         m_yearEdit->setFocus();
         return;
     }
