@@ -2,6 +2,7 @@
 
 #include "calendar/Holiday.h"
 #include "calendar/Kyuureki.h"
+#include "calendar/ScheduleDataArray.h"
 
 namespace {
 
@@ -18,6 +19,12 @@ const CHoliday& CalendarServices::GetHolidayTable() const
 const CKyuureki& CalendarServices::GetOldCalendar() const
 {
     static const CKyuureki empty;
+    return empty;
+}
+
+const CScheduleDataArray& CalendarServices::GetCurrentSchedule() const
+{
+    static const CScheduleDataArray empty{std::string()};
     return empty;
 }
 

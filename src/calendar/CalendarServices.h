@@ -13,7 +13,8 @@ public:
 
     virtual const CHoliday& GetHolidayTable() const;
     virtual const CKyuureki& GetOldCalendar() const;
-    virtual CScheduleDataArray* GetCurrentSchedule() const { return nullptr; }
+    // The schedule calendars show the entries of.
+    virtual const CScheduleDataArray& GetCurrentSchedule() const;
 };
 
 // The installed services, or the built-in ones when none are installed.
