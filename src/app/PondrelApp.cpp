@@ -104,6 +104,8 @@ bool CPondrelApp::InitInstance(const QStringList& arguments)
     InitWorkFolder();
     InitUserFolders();
     SetCurrentDirToAppFolder();
+    m_holidays.Load(QString::fromStdString(platform::JoinPath(m_strProgramFolder, "Holiday.ini")));
+    m_oldCalendar.Load(QString::fromStdString(platform::JoinPath(m_strProgramFolder, "Wareki.ini")));
     LoadColorPattern(-1);
     InstallUserSettingsFile();
     InstallSampleDocument();

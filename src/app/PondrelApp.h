@@ -2,6 +2,8 @@
 
 #include "app/CommandLineInfo.h"
 #include "app/SDIWinApp.h"
+#include "calendar/Holiday.h"
+#include "calendar/Kyuureki.h"
 #include "document/AppServices.h"
 #include "document/SheetStore.h"
 #include "print/MediaDataList.h"
@@ -54,6 +56,9 @@ public:
     // Folders (UTF-8, no trailing '/'). The program folder holds the shipped data; tests may set it
     // before start-up.
     const std::string& GetProgramFolder() const { return m_strProgramFolder; }
+    // "Holiday.ini" and "Wareki.ini" of the program folder, read at start-up.
+    const CHoliday& GetHolidayTable() const override { return m_holidays; }
+    const CKyuureki& GetOldCalendar() const override { return m_oldCalendar; }
     void SetProgramFolder(const std::string& folder) { m_strProgramFolder = folder; }
     const std::string& GetWorkFolder() const { return m_strWorkFolder; }
     const std::string& GetBorderFolder() const { return m_strBorderFolder; }
@@ -183,6 +188,8 @@ private:
     std::array<unsigned, 4> m_colorScheme{};
     CFontList m_fontList;
     CMediaDataList m_mediaData;
+    CHoliday m_holidays;
+    CKyuureki m_oldCalendar;
     platform::QtPrinterSystem m_printerSystem;
     PrinterState m_printerState{m_printerSystem};
     std::unique_ptr<CWaitDlg> m_pWaitDlg;

@@ -68,5 +68,6 @@ AppServices* SetAppServices(AppServices* services)
     g_installed = services;
     InstallRenderServices(services);
     InstallPartServices(services);
+    InstallCalendarServices(services);
     return previous;
 }

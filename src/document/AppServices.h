@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calendar/CalendarServices.h"
 #include "model/PartServices.h"
 #include "render/RenderServices.h"
 
@@ -16,10 +17,11 @@ struct PrinterMetrics;
 struct SPLIT_PRINT_INFO;
 
 // What the document needs of the application: the main frame's object list, the views, the version of
-// the document being loaded and the printing state, on top of what the part model and drawing need.
+// the document being loaded and the printing state, on top of what the part model, drawing and calendars
+// need.
 // The document calls only this; the application installs its implementation at start-up, and without
 // one the document runs against built-in services that behave as if no window existed.
-class AppServices : public RenderServices, public PartServices
+class AppServices : public RenderServices, public PartServices, public CalendarServices
 {
 public:
     bool HasMainWindow() const override = 0;

@@ -284,27 +284,35 @@ std::unique_ptr<CKxParts> CKxImageParts::Clone(bool share) const
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
-    if (share) {
-        if ((copy->m_pImageItem = m_pImageItem))
-            ++m_pImageItem->m_useCount;
-        if ((copy->m_pDispDib = m_pDispDib))
-            ++m_pDispDib->m_refCount;
-        return copy;
-    }
-    if (m_pImageItem) {
-        copy->m_pImageItem = m_pImageItem->Clone();
-        if (!copy->m_pImageItem)
-            return nullptr;
-        copy->m_pImageItem->m_useCount = 1;
-    }
-    if (m_pDispDib) {
-        auto dib = std::unique_ptr<CDIB>(new (std::nothrow) CDIB);
-        if (!dib || !dib->Copy(*m_pDispDib))
-            return nullptr;
-        dib->m_refCount = 1;
-        copy->m_pDispDib = dib.release();
-    }
+    if (!copy->TakeImagesOf(*this, share))
+        return nullptr;
     return copy;
+}
+
+bool CKxImageParts::TakeImagesOf(const CKxImageParts& source, bool share)
+{
+    ReleaseImage();
+    if (share) {
+        if ((m_pImageItem = source.m_pImageItem))
+            ++m_pImageItem->m_useCount;
+        if ((m_pDispDib = source.m_pDispDib))
+            ++m_pDispDib->m_refCount;
+        return true;
+    }
+    if (source.m_pImageItem) {
+        m_pImageItem = source.m_pImageItem->Clone();
+        if (!m_pImageItem)
+            return false;
+        m_pImageItem->m_useCount = 1;
+    }
+    if (source.m_pDispDib) {
+        auto dib = std::unique_ptr<CDIB>(new (std::nothrow) CDIB);
+        if (!dib || !dib->Copy(*source.m_pDispDib))
+            return false;
+        dib->m_refCount = 1;
+        m_pDispDib = dib.release();
+    }
+    return true;
 }
 
 bool CKxImageParts::GetAttribute(int kind, void* data, int)

@@ -73,6 +73,11 @@ public:
     CScreen* FindCachedScreen(int width, int height);
     bool StoreRenderCache(const CScreen& screen, int width, int height);
 
+protected:
+    // Lets go of its own pictures and takes the source's: shared through their counts, or deep copies
+    // with count 1. False when a copy cannot be had.
+    bool TakeImagesOf(const CKxImageParts& source, bool share);
+
 private:
     // The stored corners as a rectangle.
     DRect StoredBox() const;

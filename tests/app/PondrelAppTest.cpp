@@ -2,6 +2,9 @@
 #include "app/PondrelView.h"
 #include "app/SDIFrameWnd.h"
 #include "app/WaitDlg.h"
+#include "calendar/DayNote.h"
+#include "calendar/Holiday.h"
+#include "calendar/KxCalendarParts.h"
 #include "document/ChildDoc.h"
 #include "document/PondrelDoc.h"
 #include "edit/PondrelEvent.h"
@@ -134,6 +137,26 @@ TEST_F(AppTest, TheStartReadsTheMediaDefinitionsOfTheProgramFolder)
     ASSERT_NE(app->FindMediaData(5), nullptr);
     EXPECT_EQ(*app->FindMediaData(5), (std::vector<std::int32_t>{1, 2}));
     EXPECT_EQ(app->FindMediaData(6), nullptr);
+    app->ExitInstance();
+}
+
+TEST_F(AppTest, TheStartReadsTheHolidaysAndOldCalendarOfTheProgramFolder)
+{
+    WriteFile(programFolder + "/Holiday.ini", "[Test]\r\nName=Test day\r\n2010=6/7\r\n");
+    WriteFile(programFolder + "/Wareki.ini",
+              "[AD2OS]\r\n2010=11/17,12/18,1/16,2/17,3/17,4/19,5/20,6/21,7/22,8/23,9/24,10/25\r\n");
+    auto app = MakeApp();
+    ASSERT_TRUE(app->InitInstance({}));
+    EXPECT_TRUE(GetHolidayOfDate(2010, 6, 7));
+    std::string name;
+    EXPECT_TRUE(GetHolidayText(2010, 6, 7, name));
+    EXPECT_EQ(name, "Test day");
+    EXPECT_FALSE(GetHolidayOfDate(2010, 1, 1));
+    DAY_NOTE note;
+    ASSERT_TRUE(CKxCalendarParts::GetDayNote(2010, 1, 3, note));
+    EXPECT_EQ(note.oldMonth, 11);
+    EXPECT_EQ(note.oldDay, 19);
+    EXPECT_EQ(note.oldYear, 2009);
     app->ExitInstance();
 }
 

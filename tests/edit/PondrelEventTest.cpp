@@ -1,5 +1,6 @@
 #include "edit/PondrelEvent.h"
 
+#include "calendar/KxCalendarParts.h"
 #include "edit/EditTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -212,6 +213,19 @@ TEST_F(PondrelEventTest, ContinuePartsKeepsTheRectangleToolWithItsTemplate)
     EXPECT_EQ(view.manager.GetCurrentTool()->GetState(), 0);
     EXPECT_FALSE(view.captured);
     EXPECT_TRUE(view.IsClean());
+}
+
+} // namespace
+
+namespace {
+
+TEST(PondrelEventRotatedFrame, CalendarsInTheLayoutViewKeepAnUprightFrame)
+{
+    FakeEditView view;
+    CKxCalendarParts calendar;
+    CKxRectParts plain;
+    EXPECT_FALSE(view.context.UseRotatedFrame(&calendar));
+    EXPECT_TRUE(view.context.UseRotatedFrame(&plain));
 }
 
 } // namespace

@@ -1,0 +1,40 @@
+#include "calendar/CalendarServices.h"
+
+#include "calendar/Holiday.h"
+#include "calendar/Kyuureki.h"
+#include "calendar/ScheduleDataArray.h"
+
+namespace {
+
+CalendarServices* g_installed = nullptr;
+
+} // namespace
+
+const CHoliday& CalendarServices::GetHolidayTable() const
+{
+    static const CHoliday empty;
+    return empty;
+}
+
+const CKyuureki& CalendarServices::GetOldCalendar() const
+{
+    static const CKyuureki empty;
+    return empty;
+}
+
+const CScheduleDataArray& CalendarServices::GetCurrentSchedule() const
+{
+    static const CScheduleDataArray empty{std::string()};
+    return empty;
+}
+
+CalendarServices& GetCalendarServices()
+{
+    static CalendarServices builtIn;
+    return g_installed ? *g_installed : builtIn;
+}
+
+void InstallCalendarServices(CalendarServices* services)
+{
+    g_installed = services;
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "calendar/CalendarRecords.h"
+#include "model/KxRectParts.h"
+#include "records/StyleRecords.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class CCellImageItem;
+class CKxImageItem;
+class CScreen;
+struct DAY_NOTE;
+
+// Passes of the month drawing: the surface (fills, cell images, rules), the content (texts and
+// pictures), or both.
+inline constexpr int kCalendarPassSurface = 1;
+inline constexpr int kCalendarPassContent = 2;
+inline constexpr int kCalendarPassBoth = 3;
+
+// A calendar on a page: one month, half month or week of a year as a grid, a vertical list or a
+// horizontal strip. Its look is six raw records beside the background fill; transparency and soft edges
+// act on its surface only, drawn off-screen through the render cache, with the texts drawn over it.
+class CKxCalendarParts : public CKxRectParts
+{
+    PV2_DECLARE_SERIAL(CKxCalendarParts)
+
+public:
+    // Draws one month pass into box; the month layouts install it, without one nothing is drawn.
+    using MonthDrawer = std::function<void(const CKxCalendarParts& part, platform::DeviceContext& dc,
+                                           const RECT& box, int pass)>;
+    static void SetMonthDrawer(MonthDrawer drawer);
+
+    // The records' defaults dated the current local month (0 and 0 when the time cannot be read), a grey
+    // background colour, ImageType 3.
+    CKxCalendarParts();
+    // The rectangle part, the six records and ImageType; no image item and no cell images.
+    CKxCalendarParts(const CKxCalendarParts& other);
+    CKxCalendarParts& operator=(const CKxCalendarParts&) = delete;
+    ~CKxCalendarParts() override;
+
+    // Takes the other's look: transparency, soft edge, the style, style 2, style 3 and fill records, its
+    // images deeply copied and ImageType; style 5 and style 6 stay.
+    void CopyFrom(const CKxCalendarParts& other);
+    void FreeImages();
+    // Null releases the item; the one held changes nothing; another is taken with use count 1.
+    void SetImageItem(CKxImageItem* item);
+    // Null deletes the image; the one held changes nothing; another is copied deeply.
+    void SetCellImageA(const CCellImageItem* image);
+    void SetCellImageB(const CCellImageItem* image);
+    CKxImageItem* GetImageItem() const { return m_pImageItem; }
+    CCellImageItem* GetCellImageA() const { return m_pCellImageA.get(); }
+    CCellImageItem* GetCellImageB() const { return m_pCellImageB.get(); }
+
+    void Serialize(platform::Archive& ar) override;
+    void Scale(CKxEventDefine* ctx, double sx, double sy, double ox, double oy) override;
+    void MoveHandle(CKxEventDefine* ctx, int handle, double dx, double dy) override;
+    void Rotate(double degrees, const DPoint* centre) override;
+    void MakeSquare() override;
+    bool SetSize(double cx, double cy, CKxEventDefine* ctx) override;
+    void Flip(CKxEventDefine* ctx, bool horizontal) override;
+    void AdjustHandleDrag(CKxEventDefine* ctx, UINT keyFlags, int* handle, DPoint* offset,
+                          DPoint start) override;
+    void Draw(platform::DeviceContext& dc, CKxEventDefine* ctx) override;
+    void GetQuad(DPoint out[4], double margin) const override;
+    std::unique_ptr<CKxParts> Clone(bool share) const override;
+    // Kind 1: the weekday and date faces appended to a FaceNameList.
+    bool GetAttribute(int kind, void* data, int extra) override;
+    // Kind 1: the ten face fields replaced through a FontReplacementList; true only when each found a
+    // pair. A direct call (extra given) changes nothing.
+    bool SetAttribute(int kind, const void* data, const void* extra) override;
+    bool IsDateDependent() const override { return true; }
+
+    // Draws the calendar into the box (logical units): straight, or the surface through the render
+    // cache and the content over it.
+    void DrawCalendar(platform::DeviceContext& dc, int left, int top, int right, int bottom);
+    // The month drawing: the installed drawer, else nothing.
+    void DrawMonth(platform::DeviceContext& dc, const RECT& box, int pass) const;
+
+    // The old date and the names of a day from the application's tables; false leaves note as it was.
+    static bool GetDayNote(int year, int month, int day, DAY_NOTE& note);
+
+    CScreen* FindCachedScreen(int width, int height);
+    bool StoreRenderCache(const CScreen& screen, int width, int height);
+
+    CALENDAR_STYLE m_style{};
+    FILL_STYLE m_fill{};
+    std::int32_t m_nImageType = 3;
+    CALENDAR_STYLE2 m_style2{};
+    CALENDAR_STYLE3 m_style3{};
+    CALENDAR_STYLE5 m_style5{};
+    CALENDAR_STYLE6 m_style6{};
+
+private:
+    // The part at 180 degrees with both flips is the unturned, unflipped part.
+    void FoldHalfTurn();
+    // The angle GetQuad turns by: the part's angle mirrored for each flip.
+    double FlipAdjustedAngle() const;
+    void SerializeCellImage(platform::Archive& ar, std::unique_ptr<CCellImageItem>& image);
+    void DrawOffScreen(platform::DeviceContext& dc, const RECT& box);
+
+    CKxImageItem* m_pImageItem = nullptr; // held through its use count
+    std::unique_ptr<CCellImageItem> m_pCellImageA;
+    std::unique_ptr<CCellImageItem> m_pCellImageB;
+};
