@@ -14,7 +14,7 @@ constexpr std::uint16_t kSelectObject = 0x012D;
 constexpr std::uint16_t kCreatePenIndirect = 0x02FA;
 constexpr std::uint16_t kCreateBrushIndirect = 0x02FC;
 constexpr std::uint16_t kRectangle = 0x041B;
-constexpr std::int16_t kPsNull = 5;
+constexpr std::int16_t kPsSolid = 0;
 constexpr std::int16_t kBsSolid = 0;
 
 void PutWord(std::vector<std::uint8_t>& out, std::uint16_t v)
@@ -65,9 +65,10 @@ int WmfWriter::CreateSolidBrush(COLORREF color)
     return m_objects++;
 }
 
-int WmfWriter::CreateNullPen()
+int WmfWriter::CreateThinPen(COLORREF color)
 {
-    Record(kCreatePenIndirect, {kPsNull, 0, 0, 0, 0});
+    Record(kCreatePenIndirect, {kPsSolid, 0, 0, static_cast<std::int16_t>(color & 0xFFFF),
+                                static_cast<std::int16_t>(color >> 16)});
     return m_objects++;
 }
 
@@ -76,9 +77,9 @@ void WmfWriter::SelectObject(int index)
     Record(kSelectObject, {Short(index)});
 }
 
-void WmfWriter::FillRectangle(int left, int top, int right, int bottom)
+void WmfWriter::Rectangle(int left, int top, int right, int bottom)
 {
-    Record(kRectangle, {Short(bottom + 1), Short(right + 1), Short(top), Short(left)});
+    Record(kRectangle, {Short(bottom), Short(right), Short(top), Short(left)});
 }
 
 std::vector<std::uint8_t> WmfWriter::Finish(const RECT& box, std::uint16_t unitsPerInch) const

@@ -18,12 +18,12 @@ public:
     void SetWindowExt(int cx, int cy);
     // A solid brush of the colour; answers its object index.
     int CreateSolidBrush(COLORREF color);
-    // A pen that draws nothing, so that rectangles are filled only; answers its object index.
-    int CreateNullPen();
+    // A solid pen one device pixel wide; answers its object index. With a pen of the brush's colour a
+    // rectangle covers its box exactly (right and bottom edges excluded), where a null pen would leave
+    // a pixel out on each side.
+    int CreateThinPen(COLORREF color);
     void SelectObject(int index);
-    // Logical corners; with a null pen the filled area runs from left/top up to right/bottom excluded,
-    // as with any pen, because the record is written one unit larger the way GDI expects.
-    void FillRectangle(int left, int top, int right, int bottom);
+    void Rectangle(int left, int top, int right, int bottom);
 
     // The whole file: placeable header with the box in logical units and the units per inch, the
     // metafile header, the records and the end record.

@@ -181,9 +181,9 @@ short CQRmakerPro::SaveMetafile(platform::DeviceContext*, const std::string& pat
     writer.SetWindowOrg(0, 0);
     writer.SetWindowExt(side, side);
     writer.SelectObject(writer.CreateSolidBrush(RGB(0, 0, 0)));
-    writer.SelectObject(writer.CreateNullPen());
+    writer.SelectObject(writer.CreateThinPen(RGB(0, 0, 0)));
     ForEachRun(modules, [&](int x0, int x1, int y) {
-        writer.FillRectangle(x0 * cell, y * cell, x1 * cell, (y + 1) * cell);
+        writer.Rectangle(x0 * cell, y * cell, x1 * cell, (y + 1) * cell);
     });
     const auto bytes = writer.Finish(RECT{0, 0, side, side}, static_cast<std::uint16_t>(m_resolution));
     if (!WriteAll(path, bytes)) {

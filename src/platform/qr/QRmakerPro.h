@@ -80,6 +80,14 @@ public:
     // quiet zone the whole square is painted white first. 1, or 0 with the status.
     virtual short Draw(platform::DeviceContext& dc, long reserved1, long reserved2);
 
+    // What was set, as the control holds it.
+    const std::string& GetText() const { return m_text; }
+    long GetModel() const { return m_model; }
+    short GetResolution() const { return m_resolution; }
+    long GetErrorLevel() const { return m_errorLevel; }
+    short GetQuietZone() const { return m_quietZone; }
+    long GetRotation() const { return m_rotation; }
+
     // The dark modules of the symbol the last method made, quiet zone and rotation included, row by
     // row; side is 0 when the last call failed.
     struct Modules
