@@ -7,6 +7,7 @@
 #include "model/KxGroupParts.h"
 #include "model/KxParts.h"
 #include "model/KxPartsContainer.h"
+#include "parts/KxHyouParts.h"
 #include "text/KxTextParts.h"
 #include "ui/AppResources.h"
 
@@ -100,9 +101,33 @@ QCursor AdjustCursor()
         QPoint(3, 27));
 }
 
+// An arrow with a small grid beside it: the table-editing mode.
+QCursor FineSelectCursor()
+{
+    return DrawnCursor(
+        [](QPainterPath& p) {
+            p.moveTo(2, 2);
+            p.lineTo(2, 20);
+            p.lineTo(7, 15);
+            p.lineTo(11, 23);
+            p.lineTo(14, 21);
+            p.lineTo(10, 14);
+            p.lineTo(16, 14);
+            p.closeSubpath();
+            p.addRect(18, 18, 10, 10);
+            p.moveTo(23, 18);
+            p.lineTo(23, 28);
+            p.moveTo(18, 23);
+            p.lineTo(28, 23);
+        },
+        QPoint(2, 2));
+}
+
 QCursor CursorOf(int id)
 {
     switch (id) {
+    case kCursorFineSelect:
+        return FineSelectCursor();
     case kCursorIBeam:
         return QCursor(Qt::IBeamCursor);
     case kCursorCross:
@@ -368,6 +393,15 @@ void LayoutViewInput::OnDoubleClick(QMouseEvent* event)
     GetAppServices().AddPartToObjectList(hit);
 }
 
+CKxHyouParts* LayoutViewInput::SelectedTableInCellMode() const
+{
+    CKxPartsContainer* page = m_view.GetPage();
+    if (!page || page->GetSelection().size() != 1)
+        return nullptr;
+    CKxParts* part = page->GetSelection().front();
+    return IsTableInCellMode(m_pContext, part) ? static_cast<CKxHyouParts*>(part) : nullptr;
+}
+
 void LayoutViewInput::OnRButtonDown(QMouseEvent* event)
 {
     const DPoint point = ToDocument(event->position().toPoint());
@@ -382,6 +416,10 @@ void LayoutViewInput::OnRButtonDown(QMouseEvent* event)
         m_view.ResetTool();
         return;
     }
+    // A click on a table in cell mode only brings its own menu.
+    if (CKxHyouParts* table = SelectedTableInCellMode();
+        table && table->HitTestWhole(point.x, point.y, m_pContext))
+        return;
     if (m_view.GetClickMode() != 0) {
         m_view.SetClickMode(0);
         m_pContext->SetContextMenuSwitch(0);
@@ -409,7 +447,8 @@ void LayoutViewInput::OnContextMenu(QContextMenuEvent* event)
         pos = m_view.viewport()->mapToGlobal(QPoint(5, 5));
 
     std::vector<MenuItem> items;
-    std::unique_ptr<QMenu> menu(BuildPopupMenu(kContextMenu, nullptr));
+    const bool tableMenu = SelectedTableInCellMode() != nullptr;
+    std::unique_ptr<QMenu> menu(BuildPopupMenu(tableMenu ? kTableContextMenu : kContextMenu, nullptr));
     auto add = [&](int id, const QString& text) {
         bool enabled = false;
         bool checked = false;
@@ -423,7 +462,7 @@ void LayoutViewInput::OnContextMenu(QContextMenuEvent* event)
     }
     CKxPartsContainer* page = m_view.GetPage();
     const std::size_t selected = page ? page->GetSelection().size() : 0;
-    if (selected > 0) {
+    if (selected > 0 && !tableMenu) {
         add(0, QString());
         for (const AppendedItem& item : kArrangeItems)
             add(item.id, QString::fromUtf8(item.text));

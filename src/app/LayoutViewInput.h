@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+class CKxHyouParts;
 class CPondrelEvent;
 class CPondrelView;
 class QContextMenuEvent;
@@ -28,6 +29,7 @@ public:
     static constexpr int kHandToolCommand = 33232;
     static constexpr int kEscapeCommand = 32768;
     static constexpr int kContextMenu = 138;
+    static constexpr int kTableContextMenu = 599;
 
     explicit LayoutViewInput(CPondrelView& view);
     ~LayoutViewInput() override;
@@ -35,6 +37,11 @@ public:
     CPondrelEvent& GetContext() const { return *m_pContext; }
     CKxToolManager& GetManager() { return m_manager; }
     bool IsHandTool() const { return m_bHandTool; }
+    // The table-editing mode.
+    bool IsFineSelect() const override { return m_bFineSelect; }
+    void SetFineSelect(bool on) { m_bFineSelect = on; }
+    // The only selected part when it is a table in cell mode.
+    CKxHyouParts* SelectedTableInCellMode() const;
     // The main frame picked another tool: the hand tool ends and the select tool starts.
     void EndHandTool();
     // The tool-choice commands; true when id is one of them.
@@ -117,6 +124,7 @@ private:
     CKxToolManager m_manager;
     QTimer m_timer;
     bool m_bHandTool = false;
+    bool m_bFineSelect = false;
     bool m_bLeftDown = false;
     QPoint m_lastMouse;
     Qt::KeyboardModifiers m_modifiers;

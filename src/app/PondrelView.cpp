@@ -123,8 +123,10 @@ void CPondrelView::OnUpdate(ViewHost* sender, long hint, void* hintObject)
         break;
     case 3:
         // Handles are drawn by the page drawing; a repaint shows the new selection.
-        if (m_pPage)
+        if (m_pPage) {
+            CheckFineSelect();
             viewport()->update();
+        }
         break;
     default:
         break;

@@ -116,6 +116,18 @@ public:
     bool CanStartTextEdit() const;
     void StartTextEdit();
 
+    // Table editing: the table-mode switch (130 and 33030, written to Config "FineSelect"), its end
+    // (33031), and merging and unmerging the cells of the table in cell mode.
+    static constexpr int kTableModeCommand = 130;
+    static constexpr int kStartTableEditCommand = 33030;
+    static constexpr int kEndTableEditCommand = 33031;
+    static constexpr int kMergeCellsCommand = 33011;
+    static constexpr int kUnmergeCellsCommand = 33023;
+    bool OnTableCommand(int id);
+    bool OnUpdateTableCommand(int id, bool* enabled);
+    // Ends the table mode unless the selection asks to keep it (no part does).
+    void CheckFineSelect();
+
     // Commands of the view: true when the view handled the id.
     bool OnCommand(int id);
     // Whether the view has an update rule for id; enabled and checked are then set.

@@ -109,7 +109,7 @@ void CPondrelView::UndoRedo(bool redo)
 
 bool CPondrelView::OnCommand(int id)
 {
-    if (m_pInput->OnCommand(id))
+    if (m_pInput->OnCommand(id) || OnTableCommand(id))
         return true;
     platform::Profile& profile = platform::AppProfile();
     switch (id) {
@@ -181,6 +181,8 @@ bool CPondrelView::OnUpdateCommand(int id, bool* enabled, bool* checked)
         return true;
     const bool page = m_pPage != nullptr;
     *checked = false;
+    if (OnUpdateTableCommand(id, enabled))
+        return true;
     switch (id) {
     case kEditTextCommand:
         *enabled = CanStartTextEdit();

@@ -1,11 +1,14 @@
 #include "edit/KxSelectTool.h"
 
 #include "document/AppServices.h"
+#include "edit/EditingView.h"
 #include "edit/KxToolManager.h"
+#include "edit/PondrelEvent.h"
 #include "model/KxEventDefine.h"
 #include "model/KxParts.h"
 #include "model/KxPartsContainer.h"
 #include "model/KxRectParts.h"
+#include "parts/KxHyouParts.h"
 
 #include <cmath>
 #include <memory>
@@ -76,16 +79,68 @@ bool CKxSelectTool::PressHandle(CKxPartsContainer* page, UINT flags, DPoint poin
     return true;
 }
 
+CKxHyouParts* CKxSelectTool::SelectedTableInCellMode(CKxPartsContainer* page) const
+{
+    if (!page || page->GetSelection().size() != 1)
+        return nullptr;
+    CKxParts* part = page->GetSelection().front();
+    return IsTableInCellMode(m_pContext, part) ? static_cast<CKxHyouParts*>(part) : nullptr;
+}
+
+bool CKxSelectTool::PressesInnerRule(CKxPartsContainer* page, CKxParts* hit, DPoint point) const
+{
+    if (page->GetSelection().size() != 1 || page->GetSelection().front() != hit || hit->IsLocked())
+        return false;
+    auto* table = dynamic_cast<CKxHyouParts*>(hit);
+    return table && !table->IsRotated() && !table->IsCellMode(m_pContext) &&
+           table->HitInnerRule(m_pContext, point);
+}
+
+void CKxSelectTool::SendTableModeCommand()
+{
+    auto* context = dynamic_cast<CPondrelEvent*>(m_pContext);
+    if (context && context->GetEditingView())
+        context->GetEditingView()->SendCommand(CPondrelEvent::kTableModeCommand);
+}
+
+void CKxSelectTool::PressEmptyPlace(CKxPartsContainer* page, UINT flags, DPoint point)
+{
+    if (CKxHyouParts* table = SelectedTableInCellMode(page)) {
+        UpdateViews(2, table);
+        if (table->IntersectsRect(DRect{point.x, point.y, point.x + 1, point.y + 1}, m_pContext, false))
+            return;
+        page->Deselect(table);
+        UpdateViews(3, nullptr);
+        table->ClearSelection();
+    }
+    TakeCapture();
+    m_nState = 4;
+    SetToolCursor(page, flags, point);
+}
+
 void CKxSelectTool::PressPart(CKxPartsContainer* page, UINT flags, DPoint point)
 {
     CKxParts* hit = page->HitPart(point.x, point.y, m_pContext);
+    // A press on an inner rule of the selected table switches to cell mode and picks the rule.
+    if (hit && PressesInnerRule(page, hit, point)) {
+        m_pContext->RecordUndo();
+        SendTableModeCommand();
+        EndInPlaceEdit(page);
+        hit = page->HitPart(point.x, point.y, m_pContext);
+    }
     if (!hit) {
-        TakeCapture();
-        m_nState = 4;
-        SetToolCursor(page, flags, point);
+        PressEmptyPlace(page, flags, point);
         return;
     }
     const bool toggle = (flags & MK_SHIFT) && !IsTableInCellMode(m_pContext, hit);
+    if (!page->IsSelected(hit)) {
+        for (CKxParts* part : page->GetSelection()) {
+            if (!IsTableInCellMode(m_pContext, part))
+                continue;
+            UpdateViews(2, part);
+            static_cast<CKxHyouParts*>(part)->ClearSelection();
+        }
+    }
     if (!page->IsSelected(hit) && !toggle) {
         const CKxPartList selected = page->GetSelection();
         for (CKxParts* part : selected) {
@@ -276,7 +331,8 @@ void CKxSelectTool::MovePartsFeedback(CKxPartsContainer* page, UINT flags, DPoin
             m_bFeedbackLost = 0;
             m_pContext->AutoScroll(m_pManager, page, point);
             m_pContext->DrawSelectionOutline(page, d);
-        } else if (!(m_pPart->GetCellFlag() != 0)) {
+        } else if (!(m_pPart->GetCellFlag() != 0 &&
+                     !static_cast<CKxHyouParts*>(m_pPart)->IsOtherCell(d.x, d.y))) {
             m_pPart->DrawHandleFeedback(m_pContext, 0, old.x, old.y);
             m_pContext->AutoScroll(m_pManager, page, point);
             m_pPart->DrawHandleFeedback(m_pContext, 0, d.x, d.y);
@@ -501,6 +557,12 @@ bool CKxSelectTool::End(bool, CKxPartsContainer* page, bool returnToSelect)
         break;
     default:
         break;
+    }
+    if (CKxHyouParts* table = SelectedTableInCellMode(page)) {
+        UpdateViews(2, table);
+        page->Deselect(table);
+        UpdateViews(3, nullptr);
+        table->ClearSelection();
     }
     const int state = m_nState;
     m_pPart = nullptr;

@@ -5,6 +5,8 @@
 struct GuideHit;
 
 // Selects, moves, copies (Ctrl), resizes and nudges parts, draws the rubber band and drags guides.
+class CKxHyouParts;
+
 class CKxSelectTool : public CKxTool
 {
 public:
@@ -20,6 +22,12 @@ public:
 private:
     bool PressHandle(CKxPartsContainer* page, UINT flags, DPoint point);
     void PressPart(CKxPartsContainer* page, UINT flags, DPoint point);
+    void PressEmptyPlace(CKxPartsContainer* page, UINT flags, DPoint point);
+    // The only selected part when it is a table in cell mode.
+    CKxHyouParts* SelectedTableInCellMode(CKxPartsContainer* page) const;
+    // The press lies on an inner rule of the one selected, unlocked, upright table outside cell mode.
+    bool PressesInnerRule(CKxPartsContainer* page, CKxParts* hit, DPoint point) const;
+    void SendTableModeCommand();
     void MoveHandle(UINT flags, DPoint point);
     void MovePartsFeedback(CKxPartsContainer* page, UINT flags, DPoint point);
     void ReleaseMove(CKxPartsContainer* page, UINT flags);

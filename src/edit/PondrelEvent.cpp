@@ -12,6 +12,7 @@
 #include "model/ViewHost.h"
 #include "parts/KxBezierParts.h"
 #include "parts/KxFigParts.h"
+#include "parts/KxHyouParts.h"
 #include "parts/KxPolyParts.h"
 #include "platform/archive/ArchiveObject.h"
 #include "platform/gdi/DeviceContext.h"
@@ -608,8 +609,10 @@ void CPondrelEvent::SetSelectToolCursor(CKxTool* tool, UINT flags)
         const int handle = tool->GetHandle();
         const int count = part->GetHandleCount(this);
         if (fineSelect) {
-            if (IsTableInCellMode(this, part))
+            if (IsTableInCellMode(this, part)) {
+                SetTableRuleCursor(part, nullptr);
                 return;
+            }
             SetCursor(handle == 2 && !IsPolyOrCurve(part) ? kCursorRotate : kCursorCross);
             return;
         }
@@ -627,8 +630,10 @@ void CPondrelEvent::SetSelectToolCursor(CKxTool* tool, UINT flags)
         return;
     }
     if (part && state == 2) {
-        if (IsTableInCellMode(this, part))
+        if (IsTableInCellMode(this, part)) {
+            SetTableRuleCursor(part, nullptr);
             return;
+        }
         SetCursor(control && SecondQuery() ? kCursorCopyMove : kCursorMove);
         return;
     }
@@ -733,11 +738,41 @@ void CPondrelEvent::SetSelectHoverCursor(CKxPartsContainer* page, UINT flags, DP
             SetCursor(shift ? kCursorCross : kCursorRotate);
         else if (handle == 8 && dynamic_cast<CKxRectParts*>(part))
             SetCursor(kCursorAdjust);
-        else if (!IsTableInCellMode(this, part))
+        else if (IsTableInCellMode(this, part))
+            SetTableRuleCursor(part, nullptr);
+        else
             SetCursor(kCursorCross);
         return;
     }
-    SetCursor(fineSelect ? kCursorFineSelect : kCursorArrow);
+    const CKxPartList& selected = page->GetSelection();
+    CKxParts* only = selected.size() == 1 ? selected.front() : nullptr;
+    auto* onlyTable = dynamic_cast<CKxHyouParts*>(only);
+    if (fineSelect && !(onlyTable && IsTableInCellMode(this, only) && onlyTable->HitInnerRule(this, point)))
+        SetCursor(kCursorFineSelect);
+    int rule = 0;
+    CKxParts* cell = page->HitSelectedCell(point.x, point.y, &rule, this);
+    if (cell && cell == onlyTable && !cell->IsLocked() && !cell->IsRotated()) {
+        SetTableRuleCursor(cell, &point);
+        return;
+    }
+    if (!fineSelect)
+        SetCursor(kCursorArrow);
+}
+
+void CPondrelEvent::SetTableRuleCursor(CKxParts* part, const DPoint* point)
+{
+    auto* table = dynamic_cast<CKxHyouParts*>(part);
+    if (!table)
+        return;
+    if (point) {
+        if (table->HitVerticalRule(this, *point))
+            SetCursor(kCursorSizeWE);
+        else if (table->HitHorizontalRule(this, *point))
+            SetCursor(kCursorSizeNS);
+        return;
+    }
+    if (table->HasSelectedRule())
+        SetCursor(table->IsSelectedRuleVertical() ? kCursorSizeWE : kCursorSizeNS);
 }
 
 void CPondrelEvent::RecordUndo()

@@ -104,6 +104,9 @@ private:
     void SetCursor(int cursor);
     void SetSelectToolCursor(CKxTool* tool, UINT flags);
     void SetSelectHoverCursor(CKxPartsContainer* page, UINT flags, DPoint point);
+    // The sizing cursor of the table's rule under point (nothing off its inner rules), or of its
+    // selected rule when point is null.
+    void SetTableRuleCursor(CKxParts* part, const DPoint* point);
 
     EditingView* m_pEditView = nullptr;
     unsigned m_nTimer = 0;

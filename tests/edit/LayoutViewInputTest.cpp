@@ -1,4 +1,5 @@
 #include "app/LayoutViewInput.h"
+#include "edit/LayoutViewFixture.h"
 
 #include "app/PondrelView.h"
 #include "document/PondrelDoc.h"
@@ -28,114 +29,8 @@
 
 namespace {
 
-constexpr int kZoom100Command = 32783;
-
-// A layout view over a new A4 document at 100 % and 96 dpi, driven with QTest through its viewport.
-class LayoutViewInputTest : public ::testing::Test
+class LayoutViewInputTest : public layouttest::LayoutViewFixture
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        platform::SetAppProfile(std::make_unique<platform::Profile>(m_dir.filePath(QStringLiteral("p.ini"))));
-        m_paper.form.m_dSheetWidth = 2100.0;
-        m_paper.form.m_dSheetHeight = 2970.0;
-        services.newDocumentPaper = &m_paper;
-        ASSERT_TRUE(document.OnNewDocument());
-        view = std::make_unique<CPondrelView>();
-        view->SetResolution(96, 96);
-        view->showMessage = [this](const std::string& text) { messages.push_back(text); };
-        view->SetDocument(&document);
-        view->resize(640, 480);
-        view->show();
-        Process();
-        view->OnInitialUpdate(0);
-        view->SetZoomPreset(kZoom100Command);
-        view->setFocus();
-        Process();
-        page = view->GetPage();
-        ASSERT_NE(page, nullptr);
-    }
-
-    static void Process()
-    {
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
-    }
-
-    LayoutViewInput& Input() { return view->GetInput(); }
-    CPondrelEvent& Context() { return Input().GetContext(); }
-    CKxToolManager& Manager() { return Input().GetManager(); }
-    QWidget* Port() { return view->viewport(); }
-
-    QPoint Client(DPoint p) { return view->DocToClient(p).toPoint(); }
-    void Press(DPoint p, Qt::KeyboardModifiers m = {})
-    {
-        QTest::mouseEvent(QTest::MousePress, Port(), Qt::LeftButton, m, Client(p));
-    }
-    void Move(DPoint p, Qt::KeyboardModifiers m = {})
-    {
-        QTest::mouseEvent(QTest::MouseMove, Port(), Qt::NoButton, m, Client(p));
-    }
-    void Release(DPoint p, Qt::KeyboardModifiers m = {})
-    {
-        QTest::mouseEvent(QTest::MouseRelease, Port(), Qt::LeftButton, m, Client(p));
-    }
-    void Drag(DPoint from, DPoint to, Qt::KeyboardModifiers m = {})
-    {
-        Press(from, m);
-        Move(DPoint{(from.x + to.x) / 2, (from.y + to.y) / 2}, m);
-        Move(to, m);
-        Release(to, m);
-    }
-    void Click(DPoint p, Qt::KeyboardModifiers m = {})
-    {
-        Press(p, m);
-        Release(p, m);
-    }
-    void Key(Qt::Key key, Qt::KeyboardModifiers m = {}) { QTest::keyClick(view.get(), key, m); }
-
-    CKxRectParts* AddRect(double l, double t, double r, double b)
-    {
-        auto* part = new CKxRectParts;
-        const DPoint points[2] = {DPoint{l, t}, DPoint{r, b}};
-        part->SetStoredPoints(points, 2);
-        part->RecalcRotated();
-        page->AddPart(part);
-        return part;
-    }
-    static DRect Bounds(CKxParts* part)
-    {
-        DPoint quad[4];
-        part->GetQuad(quad, 0);
-        DRect r;
-        BoundingDRect(&r, quad, 4);
-        return r;
-    }
-    CKxParts* Front() { return page->GetParts().front(); }
-
-    // The page as a paint draws it without any feedback: equal to RenderClient when the overlay is empty.
-    QImage PlainRendering()
-    {
-        QImage image(Port()->size(), QImage::Format_RGB32);
-        platform::DeviceContext dc(image);
-        view->PrepareDC(dc);
-        view->DrawContents(dc);
-        dc.Flush();
-        return image;
-    }
-    bool OverlayIsEmpty() { return view->RenderClient() == PlainRendering(); }
-
-    // One pixel at 100 % and 96 dpi is 254 / 96 document units; points round-trip within that.
-    static constexpr double kPixel = 254.0 / 96.0 + 0.01;
-
-    QTemporaryDir m_dir;
-    NewDocumentPaper m_paper;
-    RecordingAppServices services;
-    CPondrelDoc document;
-    std::unique_ptr<CPondrelView> view;
-    CKxPartsContainer* page = nullptr;
-    std::vector<std::string> messages;
 };
 
 bool Near(double a, double b, double tolerance)

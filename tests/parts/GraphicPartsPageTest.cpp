@@ -9,14 +9,12 @@
 #include "platform/gdi/DeviceContext.h"
 #include "render/KxFDC.h"
 #include "support/RecordingAppServices.h"
+#include "support/ReferenceImage.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFileInfo>
 #include <QImage>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -174,20 +172,6 @@ QImage DrawPage(const CKxPartsContainer& page)
     return image;
 }
 
-int DifferingPixels(const QImage& a, const QImage& b, int tolerance)
-{
-    int count = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(q)) > tolerance || std::abs(qGreen(p) - qGreen(q)) > tolerance ||
-                std::abs(qBlue(p) - qBlue(q)) > tolerance)
-                ++count;
-        }
-    return count;
-}
-
 TEST(GraphicPartsPage, DrawsTheSameAfterSavingAndMatchesTheReference)
 {
     RecordingAppServices services;
@@ -203,23 +187,17 @@ TEST(GraphicPartsPage, DrawsTheSameAfterSavingAndMatchesTheReference)
     EXPECT_EQ(in.remaining(), 0u);
     ASSERT_EQ(reloaded.GetParts().size(), 6u);
     const QImage after = DrawPage(reloaded);
-    EXPECT_EQ(DifferingPixels(before, after, 0), 0);
+    EXPECT_EQ(reftest::DifferingPixels(before, after, 0), 0);
 
     const std::string path = ReferencePath();
-    const char* write = std::getenv("PV2_WRITE_FIXTURES");
-    if (write && std::string(write) == "1") {
-        QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
-        ASSERT_TRUE(before.save(QString::fromStdString(path), "PNG")) << path;
-    }
-    QImage reference(QString::fromStdString(path));
+    const QImage reference = reftest::ReferenceImage(path, before);
     ASSERT_FALSE(reference.isNull()) << path
                                      << " is missing; run once with PV2_WRITE_FIXTURES=1 and check it";
-    reference = reference.convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(reference.size(), before.size());
     // Antialiased edges may move a little between painter versions; a lost, moved or recoloured part
     // changes far more pixels than this.
-    EXPECT_LE(DifferingPixels(before, reference, 24), kWidth * kHeight / 300);
-    EXPECT_LE(DifferingPixels(after, reference, 24), kWidth * kHeight / 300);
+    EXPECT_LE(reftest::DifferingPixels(before, reference, 24), kWidth * kHeight / 300);
+    EXPECT_LE(reftest::DifferingPixels(after, reference, 24), kWidth * kHeight / 300);
 }
 
 } // namespace

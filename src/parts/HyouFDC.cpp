@@ -1,0 +1,5 @@
+#include "parts/HyouFDC.h"
+
+CHyouFDC::CHyouFDC(const platform::DeviceContext& dc) : CKxFDC(dc) {}
+
+CHyouFDC::~CHyouFDC() = default;

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/gdi/WinTypes.h"
+
+#include <QPushButton>
+
+// A push button showing a colour swatch on the style's button face; -1 and a disabled button show the
+// bare face. A click is the owner's to handle (it opens the colour picker).
+class CColorButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    static constexpr COLORREF kNoColor = 0xFFFFFFFF;
+
+    explicit CColorButton(QWidget* parent = nullptr);
+
+    // Sets the colour and redraws the button.
+    void SetColor(COLORREF color);
+    COLORREF GetColor() const { return m_color; }
+    // Opens the colour picker at the button; true when a colour was chosen and set.
+    bool Pick();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    COLORREF m_color = kNoColor;
+};

@@ -1,0 +1,187 @@
+// Cell mode of tables in the layout view: entering and leaving it, rules, ranges, merging and the menu.
+#include "edit/LayoutViewFixture.h"
+#include "parts/KxHyouParts.h"
+#include "model/KxEventDefine.h"
+#include "platform/archive/Archive.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMouseEvent>
+
+#include <vector>
+
+namespace {
+
+QByteArray Stored(CKxParts& part)
+{
+    platform::Archive ar;
+    part.Serialize(ar);
+    return ar.bytes();
+}
+
+class TableCellModeTest : public layouttest::LayoutViewFixture
+{
+protected:
+    // A selected 2 x 3 table from (-300, -200) to (300, 200): column rules at -300, -100, 100, 300, row
+    // rules at -200, 0, 200.
+    CKxHyouParts* AddTable()
+    {
+        auto* table = new CKxHyouParts;
+        const DPoint corners[2] = {DPoint{-300, -200}, DPoint{-299, -199}};
+        table->SetStoredPoints(corners, 2);
+        HYOU_INFO info;
+        CKxHyouParts::GetDefaultInfo(&info);
+        info.rows = 2;
+        info.columns = 3;
+        info.cellCount = 6;
+        table->InitTable(info, DPoint{600, 400});
+        page->AddPart(table);
+        page->Select(table, false);
+        return table;
+    }
+    void DoubleClick(DPoint p)
+    {
+        QTest::mouseDClick(Port(), Qt::LeftButton, {}, Client(p));
+        Process();
+    }
+    void EnterCellMode()
+    {
+        DoubleClick(DPoint{0, 100});
+        ASSERT_TRUE(Input().IsFineSelect());
+    }
+    void Hover(DPoint p)
+    {
+        QMouseEvent move(QEvent::MouseMove, Client(p), Port()->mapToGlobal(Client(p)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(Port(), &move);
+    }
+    bool Enabled(int id)
+    {
+        bool enabled = false;
+        bool checked = false;
+        EXPECT_TRUE(view->OnUpdateCommand(id, &enabled, &checked));
+        return enabled;
+    }
+    int Config(const char* name) { return platform::AppProfile().GetProfileInt("Config", name, -1); }
+};
+
+TEST_F(TableCellModeTest, ADoubleClickEntersCellModeAndEndingItOrAHintLeavesIt)
+{
+    CKxHyouParts* table = AddTable();
+    EXPECT_FALSE(IsTableInCellMode(&Context(), table));
+    EnterCellMode();
+    EXPECT_EQ(Config("FineSelect"), 1);
+    EXPECT_TRUE(IsTableInCellMode(&Context(), table));
+    EXPECT_EQ(Port()->cursor().shape(), Qt::ArrowCursor);
+
+    view->OnCommand(CPondrelView::kEndTableEditCommand);
+    EXPECT_FALSE(page->IsSelected(table));
+    EXPECT_EQ(services.lastHint, 3);
+    // The document hands hint 3 to its views.
+    view->OnUpdate(nullptr, 3, nullptr);
+    EXPECT_FALSE(Input().IsFineSelect());
+
+    page->Select(table, false);
+    view->OnCommand(CPondrelView::kStartTableEditCommand);
+    EXPECT_TRUE(Input().IsFineSelect());
+    EXPECT_EQ(Config("FineSelect"), 1);
+    view->OnUpdate(nullptr, 3, nullptr);
+    EXPECT_FALSE(Input().IsFineSelect());
+    // The switch is written at each toggle, never read back.
+    view->OnCommand(CPondrelView::kTableModeCommand);
+    view->OnCommand(CPondrelView::kTableModeCommand);
+    EXPECT_EQ(Config("FineSelect"), 0);
+
+    // A turned table opens the properties instead.
+    table->Rotate(30, nullptr);
+    DoubleClick(DPoint{0, 50});
+    EXPECT_FALSE(Input().IsFineSelect());
+}
+
+TEST_F(TableCellModeTest, AnInnerRuleIsSelectedDraggedWithinItsNeighboursAndUndone)
+{
+    CKxHyouParts* table = AddTable();
+    const QByteArray before = Stored(*table);
+    // Outside cell mode a press on an inner rule switches cell mode on and picks the rule at once.
+    Hover(DPoint{-100, 100});
+    EXPECT_EQ(Port()->cursor().shape(), Qt::SizeHorCursor);
+    Click(DPoint{-100, 100});
+    ASSERT_TRUE(Input().IsFineSelect());
+    ASSERT_TRUE(table->HasSelectedRule());
+    EXPECT_EQ(table->GetHandleCount(&Context()), 2);
+    EXPECT_TRUE(table->IsSelectedRuleVertical());
+
+    Hover(DPoint{100, 100});
+    EXPECT_EQ(Port()->cursor().shape(), Qt::SizeHorCursor);
+    Hover(DPoint{200, 0});
+    EXPECT_EQ(Port()->cursor().shape(), Qt::SizeVerCursor);
+    Hover(DPoint{200, 100});
+    EXPECT_EQ(Port()->cursor().shape(), static_cast<Qt::CursorShape>(Qt::BitmapCursor))
+        << "fine-select arrow";
+
+    Drag(DPoint{-100, 100}, DPoint{400, 100});
+    EXPECT_EQ(table->ColumnRule(1).start.x, 99);
+    EXPECT_TRUE(OverlayIsEmpty());
+    EXPECT_TRUE(document.IsModified());
+
+    view->OnCommand(CPondrelView::kUndoCommand);
+    auto* restored = dynamic_cast<CKxHyouParts*>(view->GetPage()->GetParts().front());
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(Stored(*restored), before);
+}
+
+TEST_F(TableCellModeTest, DraggingOverCellsSelectsARangeToMergeAndUnmerge)
+{
+    CKxHyouParts* table = AddTable();
+    EnterCellMode();
+    EXPECT_FALSE(Enabled(CPondrelView::kMergeCellsCommand));
+    Press(DPoint{-200, -100});
+    EXPECT_TRUE(table->IsRangeActive());
+    Move(DPoint{-180, -90}); // the same cell: nothing drawn
+    EXPECT_TRUE(OverlayIsEmpty());
+    Move(DPoint{0, -100});
+    EXPECT_FALSE(OverlayIsEmpty());
+    EXPECT_EQ(table->GetCurrentCell(), (HyouCellPos{1, 0}));
+    Release(DPoint{0, -100});
+    EXPECT_TRUE(Enabled(CPondrelView::kMergeCellsCommand));
+    EXPECT_FALSE(Enabled(CPondrelView::kUnmergeCellsCommand));
+
+    const int undoPoints = Context().GetUndoCount();
+    document.SetModifiedFlag(false);
+    view->OnCommand(CPondrelView::kMergeCellsCommand);
+    EXPECT_EQ(table->Cell(0, 0).group, 1);
+    EXPECT_EQ(table->Cell(0, 1).group, 1);
+    EXPECT_TRUE(document.IsModified());
+    EXPECT_EQ(Context().GetUndoCount(), undoPoints);
+    EXPECT_TRUE(Enabled(CPondrelView::kUnmergeCellsCommand));
+    view->OnCommand(CPondrelView::kUnmergeCellsCommand);
+    EXPECT_EQ(table->Cell(0, 1).group, 0);
+
+    // The range is inverted in the view while the table is drawn with its handles.
+    const QImage shown = view->RenderClient();
+    const QPoint inRange = Client(DPoint{-200, -100});
+    const QPoint outside = Client(DPoint{200, 100});
+    EXPECT_NE(shown.pixel(inRange) & 0xFFFFFF, shown.pixel(outside) & 0xFFFFFF);
+}
+
+TEST_F(TableCellModeTest, TheRightButtonOnATableInCellModeShowsItsOwnMenu)
+{
+    CKxHyouParts* table = AddTable();
+    EnterCellMode();
+    std::vector<std::vector<LayoutViewInput::MenuItem>> menus;
+    Input().showContextMenu = [&](QPoint, const std::vector<LayoutViewInput::MenuItem>& items) {
+        menus.push_back(items);
+    };
+    const QPoint at = Client(DPoint{0, 100});
+    QTest::mousePress(Port(), Qt::RightButton, {}, at);
+    EXPECT_TRUE(page->IsSelected(table));
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, Port()->mapToGlobal(at));
+    QCoreApplication::sendEvent(Port(), &menu);
+    ASSERT_EQ(menus.size(), 1u);
+    std::vector<int> ids;
+    for (const auto& item : menus[0])
+        ids.push_back(item.id);
+    EXPECT_EQ(ids, (std::vector<int>{33011, 33023, 33031, 32871}));
+}
+
+} // namespace
