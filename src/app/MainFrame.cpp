@@ -188,7 +188,8 @@ void CMainFrame::CreateQrHost()
     }
     // The program goes on without QR codes: their parts show crossed boxes.
     m_pQrHost.reset();
-    GetAppServices().ShowMessage("QRmakerのコントロールがシステムに登録されていません。\nQR CODEの表示／印刷はできません。");
+    GetAppServices().ShowMessage(
+        "QRmakerのコントロールがシステムに登録されていません。\nQR CODEの表示／印刷はできません。");
 }
 
 void CMainFrame::ReleaseQrHost()

@@ -91,8 +91,8 @@ void CKxQRcodeParts::Serialize(platform::Archive& ar)
         return;
     }
     QRCODE_SETTING loaded;
-    for (int* v : {&loaded.binaryInput, &loaded.symbolType, &loaded.errorLevel, &loaded.version,
-                   &loaded.sizePreset})
+    for (int* v :
+         {&loaded.binaryInput, &loaded.symbolType, &loaded.errorLevel, &loaded.version, &loaded.sizePreset})
         *v = ar.ReadInt();
     loaded.moduleSize = ar.ReadDouble();
     // The module fit would turn such a size into an integer.
@@ -175,7 +175,8 @@ void CKxQRcodeParts::Draw(platform::DeviceContext& dc, CKxEventDefine* ctx)
     DrawSymbol(BuildQrPayload(m_param), dc, ctx);
 }
 
-void CKxQRcodeParts::SearchVersion(const std::string& payload, platform::DeviceContext& dc, CQRmakerPro& control)
+void CKxQRcodeParts::SearchVersion(const std::string& payload, platform::DeviceContext& dc,
+                                   CQRmakerPro& control)
 {
     const int saved = m_setting.version;
     const bool micro = m_setting.symbolType == kSymbolMicro;
@@ -225,7 +226,8 @@ int CKxQRcodeParts::Resolution(const platform::DeviceContext& dc, CKxEventDefine
     return dpi;
 }
 
-double CKxQRcodeParts::ZoomFactor(const platform::DeviceContext& dc, CKxEventDefine* ctx, int resolution) const
+double CKxQRcodeParts::ZoomFactor(const platform::DeviceContext& dc, CKxEventDefine* ctx,
+                                  int resolution) const
 {
     if (dc.IsPrinting() || !ctx)
         return 1.0;
@@ -330,5 +332,6 @@ void CKxQRcodeParts::DrawSymbol(const std::string& payload, platform::DeviceCont
     const short drawn = control->Draw(dc, 0, 0);
     dc.RestoreDC(saved);
     if (drawn < 1 && control->GetStatus() != 0)
-        CrossedBoxOnScreen(dc, ctx, DRect{double(box.left), double(box.top), double(box.right), double(box.bottom)});
+        CrossedBoxOnScreen(dc, ctx,
+                           DRect{double(box.left), double(box.top), double(box.right), double(box.bottom)});
 }

@@ -91,7 +91,8 @@ int GenerateQrCodeFile(platform::DeviceContext& dc, CQRmakerPro& control, const 
     control.SetErrorLevel(settings.errorLevel);
     control.SetModel(settings.symbolType + 1);
     control.SetVersion(static_cast<short>(std::clamp(settings.version, -32768, 32767)));
-    control.SetQuietZone(settings.whiteMargin ? static_cast<short>(std::clamp(settings.quietZone, 0, 32767)) : 0);
+    control.SetQuietZone(settings.whiteMargin ? static_cast<short>(std::clamp(settings.quietZone, 0, 32767))
+                                              : 0);
     control.SetOption16(1);
     control.SetResolution(kMetafileResolution);
     control.SetCellSize(cell);

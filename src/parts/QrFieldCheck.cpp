@@ -100,8 +100,9 @@ std::string CheckMail(const std::string& address, const char* badCharacters, con
 std::string CheckAddressBook(const P& p)
 {
     auto field = [&](int index) { return TrimField(p.strings[index]); };
-    std::string message = CheckPhone(field(P::kTel1), "電話番号1に使用出来る文字は0～9と-*#()の記号のみです。",
-                                     "電話番号1は3桁～36桁で指定して下さい。");
+    std::string message =
+        CheckPhone(field(P::kTel1), "電話番号1に使用出来る文字は0～9と-*#()の記号のみです。",
+                   "電話番号1は3桁～36桁で指定して下さい。");
     if (message.empty())
         message = CheckPhone(field(P::kTel2), "電話番号2に使用出来る文字は0～9と-*#()の記号のみです。",
                              "電話番号2は3桁～36桁で指定して下さい。");
@@ -124,8 +125,9 @@ std::string CheckAddressBook(const P& p)
 
 std::string CheckMailFields(const P& p)
 {
-    const std::string message = CheckMail(TrimField(p.strings[P::kRecipient]),
-                                          "メールアドレスに不正な文字があります。", "メールアドレスの文字数が多すぎます。");
+    const std::string message =
+        CheckMail(TrimField(p.strings[P::kRecipient]), "メールアドレスに不正な文字があります。",
+                  "メールアドレスの文字数が多すぎます。");
     if (!message.empty())
         return message;
     if (TrimField(p.strings[P::kSubject]).size() > 100)
@@ -143,7 +145,8 @@ std::string CheckKindFields(const P& p)
     case P::kKindMail:
         return CheckMailFields(p);
     case P::kKindBookmark:
-        return IsPrintableAscii(TrimField(p.strings[P::kUrl])) ? std::string() : "URLに不正な文字があります。";
+        return IsPrintableAscii(TrimField(p.strings[P::kUrl])) ? std::string()
+                                                               : "URLに不正な文字があります。";
     default:
         return {};
     }

@@ -9,7 +9,7 @@ struct QRCODE_SETTING
     int symbolType = 1;  // 1 QR Code, 2 Micro QR
     int errorLevel = 1;  // 0 L, 1 M, 2 Q, 3 H
     int version = 6;
-    int sizePreset = 0; // 0 small, 1 medium, 2 large, 3 custom
+    int sizePreset = 0;       // 0 small, 1 medium, 2 large, 3 custom
     double moduleSize = 0.38; // millimetres
     int quietZone = 3;        // modules
     int autoFit = 1;

@@ -104,10 +104,10 @@ int CornerWithoutFinder(const qrtest::Decoded& symbol)
 {
     const QPoint& p = symbol.corners[2];
     const int midX = (Leftmost(symbol.corners) + std::max({symbol.corners[0].x(), symbol.corners[1].x(),
-                                                          symbol.corners[2].x(), symbol.corners[3].x()})) /
+                                                           symbol.corners[2].x(), symbol.corners[3].x()})) /
                      2;
     const int midY = (Topmost(symbol.corners) + std::max({symbol.corners[0].y(), symbol.corners[1].y(),
-                                                         symbol.corners[2].y(), symbol.corners[3].y()})) /
+                                                          symbol.corners[2].y(), symbol.corners[3].y()})) /
                      2;
     const bool right = p.x() > midX;
     const bool bottom = p.y() > midY;

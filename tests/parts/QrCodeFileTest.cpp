@@ -23,7 +23,9 @@ public:
     short SaveMetafile(platform::DeviceContext* dc, const std::string& path, short reserved) override
     {
         paths.push_back(path);
-        struct stat st{};
+        struct stat st
+        {
+        };
         fresh = ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0777) == 0600 &&
                 st.st_size == 0;
         cellSize = GetCellSize();
@@ -48,7 +50,8 @@ protected:
 
     QString LastName() const
     {
-        return m_control.paths.empty() ? QString() : QFileInfo(QString::fromStdString(m_control.paths.back())).fileName();
+        return m_control.paths.empty() ? QString()
+                                       : QFileInfo(QString::fromStdString(m_control.paths.back())).fileName();
     }
 
     QStringList Entries() const
@@ -144,12 +147,9 @@ TEST(QrHexListTest, ParsesBytesAtCommas)
         const char* text;
         std::vector<std::uint8_t> bytes;
     } cases[] = {
-        {"0A,FF", {0x0A, 0xFF}},
-        {"", {0x00}},
-        {"12,", {0x12, 0x00}},
-        {",", {0x00, 0x00}},
-        {"123", {0x23}},       // the accumulator keeps 8 bits
-        {"a1,G2", {0x01, 0x02}}, // lower case and other letters add nothing but still shift
+        {"0A,FF", {0x0A, 0xFF}}, {"", {0x00}},    {"12,", {0x12, 0x00}},
+        {",", {0x00, 0x00}},     {"123", {0x23}}, // the accumulator keeps 8 bits
+        {"a1,G2", {0x01, 0x02}},                  // lower case and other letters add nothing but still shift
         {"7", {0x07}},
     };
     for (const auto& c : cases) {

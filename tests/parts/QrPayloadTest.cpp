@@ -68,7 +68,8 @@ TEST(QrPayloadTest, DoubleByteTrailBytesAreNotBackslashes)
     const std::string so = Sjis("ソ");
     ASSERT_EQ(hyou[1], '\\');
     ASSERT_EQ(so[1], '\\');
-    const QRCODE_PARAM p = Param(0, 0, {{QRCODE_PARAM::kName, hyou + ";" + so}, {QRCODE_PARAM::kReading, "x"}});
+    const QRCODE_PARAM p =
+        Param(0, 0, {{QRCODE_PARAM::kName, hyou + ";" + so}, {QRCODE_PARAM::kReading, "x"}});
     EXPECT_EQ(BuildQrPayload(p), "MECARD:N:" + hyou + "\\;" + so + ";SOUND:x;;");
     EXPECT_EQ(EscapeField(so + "\\" + hyou + ",", true), so + "\\\\" + hyou + "\\,");
     EXPECT_EQ(EscapeField("a,b", false), "a,b");

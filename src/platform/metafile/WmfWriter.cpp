@@ -60,8 +60,8 @@ void WmfWriter::SetWindowExt(int cx, int cy)
 
 int WmfWriter::CreateSolidBrush(COLORREF color)
 {
-    Record(kCreateBrushIndirect, {kBsSolid, static_cast<std::int16_t>(color & 0xFFFF),
-                                  static_cast<std::int16_t>(color >> 16), 0});
+    Record(kCreateBrushIndirect,
+           {kBsSolid, static_cast<std::int16_t>(color & 0xFFFF), static_cast<std::int16_t>(color >> 16), 0});
     return m_objects++;
 }
 

@@ -216,7 +216,8 @@ short CQRmakerPro::Draw(platform::DeviceContext& dc, long, long)
     dc.SetWindowOrg(0, 0);
     dc.SetViewportOrg(0, 0);
     if (m_quietZone > 0)
-        dc.FillRect(RECT{edgeX(0), edgeY(0), edgeX(modules.side), edgeY(modules.side)}, platform::Brush(RGB(255, 255, 255)));
+        dc.FillRect(RECT{edgeX(0), edgeY(0), edgeX(modules.side), edgeY(modules.side)},
+                    platform::Brush(RGB(255, 255, 255)));
     const platform::Brush black(RGB(0, 0, 0));
     ForEachRun(modules, [&](int x0, int x1, int y) {
         dc.FillRect(RECT{edgeX(x0), edgeY(y), edgeX(x1), edgeY(y + 1)}, black);
