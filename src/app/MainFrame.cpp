@@ -6,6 +6,7 @@
 #include "app/SDIDocTemplate.h"
 #include "app/SDIWinApp.h"
 #include "document/AppServices.h"
+#include "parts/dialogs/QRmakerProDlg.h"
 #include "document/PondrelDoc.h"
 #include "document/SheetStore.h"
 #include "edit/HorRulerBar.h"
@@ -104,6 +105,7 @@ CMainFrame::CMainFrame(QWidget* parent) : CSDIFrameWnd(parent)
 
 CMainFrame::~CMainFrame()
 {
+    ReleaseQrHost();
     if (m_pIdleTimer)
         m_pIdleTimer->stop();
 }
@@ -147,7 +149,8 @@ bool CMainFrame::IsLayoutViewShown() const
 
 int CMainFrame::OnCreate()
 {
-    // The QR-code host, the palette and the schedule come with their own parts of the program.
+    // The palette and the schedule come with their own parts of the program.
+    CreateQrHost();
     PlacementStep();
     if (!CreateHotBar())
         return -1;
@@ -173,6 +176,27 @@ int CMainFrame::OnCreate()
     connect(m_pIdleTimer, &QTimer::timeout, this, &CMainFrame::OnIdle);
     m_pIdleTimer->start();
     return 0;
+}
+
+void CMainFrame::CreateQrHost()
+{
+    ReleaseQrHost();
+    m_pQrHost = std::make_unique<CQRmakerProDlg>();
+    if (m_pQrHost->HasWindow()) {
+        GetAppServices().SetQrControl(m_pQrHost->GetControl());
+        return;
+    }
+    // The program goes on without QR codes: their parts show crossed boxes.
+    m_pQrHost.reset();
+    GetAppServices().ShowMessage(
+        "QRmakerのコントロールがシステムに登録されていません。\nQR CODEの表示／印刷はできません。");
+}
+
+void CMainFrame::ReleaseQrHost()
+{
+    if (m_pQrHost && GetAppServices().GetQrControl() == m_pQrHost->GetControl())
+        GetAppServices().SetQrControl(nullptr);
+    m_pQrHost.reset();
 }
 
 void CMainFrame::OnFontChange()

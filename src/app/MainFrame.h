@@ -33,6 +33,7 @@ class QToolBar;
 // bar, the figure bar, the object list, the two rulers and the status bar. It keeps the recently
 // chosen fonts, the ruler origin, the print check and the figure defaults new figures start from, and
 // saves its placement and bar layout when it closes.
+class CQRmakerProDlg;
 class CMainFrame : public CSDIFrameWnd
 {
     Q_OBJECT
@@ -166,6 +167,9 @@ private:
     void UpdateTextStyle(int commandId, int flag, CKxPartsContainer* page, int* state);
     bool QueryCommonValue(CKxPartsContainer* page, int kind, int* value) const;
     void PlacementStep();
+    // The hidden QR-code host; when it cannot be made, a message and no control.
+    void CreateQrHost();
+    void ReleaseQrHost();
     void OnRulerClick(bool horizontal, QPoint rulerPoint);
     void ConnectLayoutView();
 
@@ -193,5 +197,6 @@ private:
     QTimer* m_pIdleTimer = nullptr;
 
     std::unique_ptr<DroppedFileHandler> m_pAppDropHandler;
+    std::unique_ptr<CQRmakerProDlg> m_pQrHost;
     DroppedFileHandler* m_pDropHandler = nullptr;
 };

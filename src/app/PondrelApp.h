@@ -131,6 +131,8 @@ public:
     int GetPrintFrame() const override { return m_nPrintFrame; }
     unsigned GetDeskColor() const override { return m_colorScheme[0]; }
     void ShowMessage(const std::string& text) override;
+    CQRmakerPro* GetQrControl() const override { return m_pQrControl; }
+    void SetQrControl(CQRmakerPro* control) override { m_pQrControl = control; }
     void BeginWaitBox(const std::string& message) override;
     void EndWaitBox() override;
     const CFontList* GetInstalledFonts() const override { return &m_fontList; }
@@ -187,6 +189,7 @@ private:
     std::string m_strBorderFolder;
     std::array<unsigned, 4> m_colorScheme{};
     CFontList m_fontList;
+    CQRmakerPro* m_pQrControl = nullptr;
     CMediaDataList m_mediaData;
     CHoliday m_holidays;
     CKyuureki m_oldCalendar;

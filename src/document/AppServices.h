@@ -84,7 +84,9 @@ public:
     // The layout view's desk colour (first colour of the colour scheme), as a COLORREF.
     virtual unsigned GetDeskColor() const { return 0x00984E00; }
     // A message box with an OK button over the main window (UTF-8 text); without windows nothing shows.
-    virtual void ShowMessage(const std::string& text) { (void)text; }
+    void ShowMessage(const std::string& text) override { (void)text; }
+    // The main frame hands over the control of its QR-code host (null: none); GetQrControl answers it.
+    virtual void SetQrControl(CQRmakerPro* control) { (void)control; }
     // The modeless wait box with a message (CP932) while a document loads, and its removal.
     virtual void BeginWaitBox(const std::string& message) { (void)message; }
     virtual void EndWaitBox() {}

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <string>
+
 class CFontList;
 class CKxParts;
+class CQRmakerPro;
 
 // What the part model needs of the application: whether the main window exists, the
 // main frame's object list and the printed label frame. The document level's
@@ -25,6 +28,12 @@ public:
 
     // The installed faces text parts are set in; null while the application holds no list.
     virtual const CFontList* GetInstalledFonts() const { return nullptr; }
+
+    // The QR-code control inside the main frame's hidden host; null when it could not be made.
+    virtual CQRmakerPro* GetQrControl() const { return nullptr; }
+
+    // A message box with an OK button over the main window (UTF-8 text); without windows nothing shows.
+    virtual void ShowMessage(const std::string& text) { (void)text; }
 };
 
 // The installed services, or the built-in ones when none are installed.

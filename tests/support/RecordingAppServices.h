@@ -26,6 +26,12 @@ public:
 
     bool HasMainWindow() const override { return mainWindow; }
 
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    CQRmakerPro* GetQrControl() const override { return qrControl; }
+    void SetQrControl(CQRmakerPro* control) override { qrControl = control; }
+    std::vector<std::string> messages;
+    CQRmakerPro* qrControl = nullptr;
+
     void AddPartToObjectList(CKxParts* part) override
     {
         record("AddPartToObjectList", part);

@@ -11,6 +11,8 @@ namespace {
 
 constexpr unsigned kNameCount = 0x10000;
 
+} // namespace
+
 std::string TempFolder()
 {
     const char* dir = std::getenv("TMPDIR");
@@ -19,8 +21,6 @@ std::string TempFolder()
         folder.pop_back();
     return folder;
 }
-
-} // namespace
 
 bool MakeTempFileNameIn(const std::string& folder, unsigned start, std::string& out)
 {

@@ -2,6 +2,9 @@
 
 #include <string>
 
+// The system temporary folder: $TMPDIR when set and not empty, else /tmp; no trailing slash.
+std::string TempFolder();
+
 // Creates a new, empty file named "~Kx" + four hexadecimal digits + ".tmp" in the system temporary
 // folder ($TMPDIR, else /tmp), readable by the user only, and gives its full path. False when no file
 // can be made there. The caller deletes the file.

@@ -1,0 +1,337 @@
+#include "parts/KxQRcodeParts.h"
+
+#include "model/KxEventDefine.h"
+#include "model/PartServices.h"
+#include "model/ViewHost.h"
+#include "parts/QrCodeFile.h"
+#include "parts/QrPayload.h"
+#include "platform/archive/Archive.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/GdiConstants.h"
+#include "platform/geometry/Geometry.h"
+#include "platform/qr/QRmakerPro.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+PV2_IMPLEMENT_SERIAL_VERSIONABLE(CKxQRcodeParts, CKxRectParts, 0)
+
+namespace {
+
+constexpr int kSearchResolution = 1000;
+constexpr int kScreenResolution = 1000;
+constexpr int kQrMaxVersion = 40;
+constexpr int kMicroMaxVersion = 4;
+constexpr int kSymbolMicro = 2;
+constexpr int kLevelQ = 2;
+constexpr double kFarAway = 1.0e8;
+
+int Whole(double v)
+{
+    return static_cast<int>(std::clamp(v, -kFarAway, kFarAway));
+}
+
+bool IsQuarterAngle(double degrees)
+{
+    return static_cast<long long>(std::trunc(degrees)) % 90 == 0;
+}
+
+bool OnScreen(const platform::DeviceContext& dc, CKxEventDefine* ctx)
+{
+    return !dc.IsPrinting() && ctx && !ctx->GetNoHandles();
+}
+
+void CrossedBoxOnScreen(platform::DeviceContext& dc, CKxEventDefine* ctx, const DRect& r)
+{
+    if (OnScreen(dc, ctx))
+        DrawCrossedBox(dc, Whole(r.left), Whole(r.top), Whole(r.right), Whole(r.bottom));
+}
+
+} // namespace
+
+void DrawCrossedBox(platform::DeviceContext& dc, int left, int top, int right, int bottom)
+{
+    const platform::Pen pen = dc.GetCurrentPen();
+    const platform::Brush brush = dc.GetCurrentBrush();
+    dc.SelectStockObject(NULL_BRUSH);
+    dc.SelectStockObject(BLACK_PEN);
+    dc.Rectangle(left, top, right, bottom);
+    dc.MoveTo(left, top);
+    dc.LineTo(right, bottom);
+    dc.MoveTo(right, top);
+    dc.LineTo(left, bottom);
+    dc.SelectObject(pen);
+    dc.SelectObject(brush);
+}
+
+CKxQRcodeParts::CKxQRcodeParts() = default;
+
+CKxQRcodeParts::CKxQRcodeParts(const CKxQRcodeParts& other)
+    : CKxRectParts(other), m_param(other.m_param), m_setting(other.m_setting)
+{
+}
+
+CKxQRcodeParts::~CKxQRcodeParts() = default;
+
+void CKxQRcodeParts::Serialize(platform::Archive& ar)
+{
+    CKxRectParts::Serialize(ar);
+    QRCODE_SETTING& s = m_setting;
+    if (ar.IsStoring()) {
+        for (int v : {s.binaryInput, s.symbolType, s.errorLevel, s.version, s.sizePreset})
+            ar.WriteInt(v);
+        ar.WriteDouble(s.moduleSize);
+        for (int v : {s.quietZone, s.autoFit, s.whiteMargin})
+            ar.WriteInt(v);
+        ar.WriteInt(m_param.kind);
+        ar.WriteInt(m_param.purpose);
+        for (const std::string& text : m_param.strings)
+            ar.WriteString(text);
+        return;
+    }
+    QRCODE_SETTING loaded;
+    for (int* v :
+         {&loaded.binaryInput, &loaded.symbolType, &loaded.errorLevel, &loaded.version, &loaded.sizePreset})
+        *v = ar.ReadInt();
+    loaded.moduleSize = ar.ReadDouble();
+    // The module fit would turn such a size into an integer.
+    platform::RequireFinite({loaded.moduleSize});
+    for (int* v : {&loaded.quietZone, &loaded.autoFit, &loaded.whiteMargin})
+        *v = ar.ReadInt();
+    QRCODE_PARAM param;
+    param.kind = ar.ReadInt();
+    param.purpose = ar.ReadInt();
+    for (std::string& text : param.strings)
+        text = ar.ReadString();
+    m_setting = loaded;
+    m_param = std::move(param);
+}
+
+void CKxQRcodeParts::MoveHandle(CKxEventDefine* ctx, int handle, double dx, double dy)
+{
+    if (!IsLocked())
+        CKxRectParts::MoveHandle(ctx, handle, dx, dy);
+}
+
+double CKxQRcodeParts::GetSymbolSize(const QRCODE_SETTING& setting, bool whiteMargin)
+{
+    int modules = setting.symbolType == kSymbolMicro ? 2 * setting.version + 9 : 4 * setting.version + 17;
+    if (whiteMargin)
+        modules += 2 * setting.quietZone;
+    return setting.moduleSize * modules * 10;
+}
+
+int CKxQRcodeParts::GetSymbolSizeInt() const
+{
+    return Whole(GetSymbolSize(m_setting, m_setting.whiteMargin != 0));
+}
+
+void CKxQRcodeParts::SetSymbolCorner(double size)
+{
+    if (m_nPoints < 2)
+        return;
+    m_pPoints[1].x = m_pPoints[0].x + size + 1;
+    m_pPoints[1].y = m_pPoints[0].y + size + 1;
+    RecalcRotated();
+}
+
+void CKxQRcodeParts::MakeSquare()
+{
+    if (m_nPoints < 2)
+        return;
+    DPoint quad[4];
+    GetQuad(quad, 0);
+    DRect before;
+    BoundingDRect(&before, quad, 4);
+    if (GetPartServices().HasMainWindow()) {
+        SetSymbolCorner(GetSymbolSizeInt());
+    } else {
+        m_pPoints[1].x = m_pPoints[0].x + (before.right - before.left) + 1;
+        m_pPoints[1].y = m_pPoints[0].y + (before.bottom - before.top) + 1;
+        RecalcRotated();
+    }
+    GetQuad(quad, 0);
+    DRect after;
+    BoundingDRect(&after, quad, 4);
+    Move(before.left - after.left, before.top - after.top);
+}
+
+bool CKxQRcodeParts::SetSize(double, double, CKxEventDefine* ctx)
+{
+    SetSymbolCorner(ctx && ctx->GetView() ? GetSymbolSizeInt() : 100);
+    return true;
+}
+
+std::unique_ptr<CKxParts> CKxQRcodeParts::Clone(bool) const
+{
+    return std::make_unique<CKxQRcodeParts>(*this);
+}
+
+void CKxQRcodeParts::Draw(platform::DeviceContext& dc, CKxEventDefine* ctx)
+{
+    if (!IsVisible() && !dc.IsPrinting())
+        return;
+    DrawSymbol(BuildQrPayload(m_param), dc, ctx);
+}
+
+void CKxQRcodeParts::SearchVersion(const std::string& payload, platform::DeviceContext& dc,
+                                   CQRmakerPro& control)
+{
+    const int saved = m_setting.version;
+    const bool micro = m_setting.symbolType == kSymbolMicro;
+    const int last = micro ? kMicroMaxVersion : kQrMaxVersion;
+    m_setting.autoFit = 0;
+    m_setting.version = micro ? (m_setting.errorLevel == kLevelQ ? 4 : 2) : 1;
+    bool found = false;
+    // Every version up to the last is tried at most once: a payload no version holds ends the search.
+    while (m_setting.version <= last) {
+        const int result = GenerateQrCodeFile(dc, control, m_setting, kSearchResolution, payload);
+        ++m_setting.version;
+        if (result == kQrVersionChanged) {
+            --m_setting.version;
+            found = true;
+            break;
+        }
+        if (result == 0) {
+            found = true;
+            break;
+        }
+    }
+    m_setting.version = found ? control.GetVersion() : saved;
+    m_setting.autoFit = 1;
+}
+
+DRect CKxQRcodeParts::Frame(bool withControl) const
+{
+    DPoint quad[4];
+    GetQuad(quad, 0);
+    DRect frame;
+    BoundingDRect(&frame, quad, 4);
+    if (withControl && !IsQuarterAngle(m_dAngle) && m_nPoints >= 2) {
+        const DRect corners{m_pPoints[0].x, m_pPoints[0].y, m_pPoints[1].x, m_pPoints[1].y};
+        FitRotatedRect(&frame, m_dAngle * std::numbers::pi / 180.0, corners);
+    }
+    return frame;
+}
+
+int CKxQRcodeParts::Resolution(const platform::DeviceContext& dc, CKxEventDefine* ctx) const
+{
+    const int dpi = std::min(dc.GetDeviceCaps(LOGPIXELSX), dc.GetDeviceCaps(LOGPIXELSY));
+    if (!dc.IsPrinting())
+        return ctx && ctx->GetHideHandles() ? 10 * dpi : kScreenResolution;
+    POINT stored{0, 0};
+    if (ctx && ctx->GetStoredPoint(&stored))
+        return std::min(stored.x, stored.y);
+    return dpi;
+}
+
+double CKxQRcodeParts::ZoomFactor(const platform::DeviceContext& dc, CKxEventDefine* ctx,
+                                  int resolution) const
+{
+    if (dc.IsPrinting() || !ctx)
+        return 1.0;
+    auto extentRatio = [&] {
+        const double window = dc.GetWindowExt().cx * double(resolution) / 2540.0;
+        return window != 0 ? dc.GetViewportExt().cx / window : 1.0;
+    };
+    if (ctx->GetHideHandles() || ctx->GetNoHandles() || !ctx->GetView())
+        return extentRatio();
+    return ctx->GetView()->GetZoom() / 100.0;
+}
+
+int CKxQRcodeParts::QuarterTurns() const
+{
+    if (!IsQuarterAngle(m_dAngle))
+        return 0;
+    return static_cast<int>(std::trunc(NormalizeDegrees(360.0 - m_dAngle))) / 90;
+}
+
+void CKxQRcodeParts::DrawSymbol(const std::string& payload, platform::DeviceContext& dc, CKxEventDefine* ctx)
+{
+    if (payload.empty())
+        return;
+    m_setting.binaryInput = 0;
+    CQRmakerPro* control = GetPartServices().GetQrControl();
+    if (control && m_setting.autoFit)
+        SearchVersion(payload, dc, *control);
+    DRect frame = Frame(control != nullptr);
+    const double frameWidth = frame.right - frame.left;
+    const double frameHeight = frame.bottom - frame.top;
+    if (!control) {
+        CrossedBoxOnScreen(dc, ctx, frame);
+        return;
+    }
+
+    const bool margin = m_setting.whiteMargin != 0;
+    double size = GetSymbolSize(m_setting, margin);
+    if (m_setting.autoFit) {
+        const bool fitted = size <= frameWidth && size <= frameHeight;
+        for (;;) {
+            const double before = m_setting.moduleSize;
+            if (fitted) {
+                if (size > frameWidth || size > frameHeight) {
+                    m_setting.moduleSize = before - 0.01;
+                    break;
+                }
+                m_setting.moduleSize += 0.01;
+            } else {
+                if (size <= frameWidth && size <= frameHeight)
+                    break;
+                m_setting.moduleSize -= 0.01;
+            }
+            const int m = static_cast<int>(std::trunc(m_setting.moduleSize * 100));
+            if (m < 13) {
+                m_setting.moduleSize = 0.13;
+                break;
+            }
+            if (m > 100) {
+                m_setting.moduleSize = 1.0;
+                break;
+            }
+            size = GetSymbolSize(m_setting, margin);
+        }
+    }
+
+    const int resolution = Resolution(dc, ctx);
+    control->SetOption26(0);
+    control->SetErrorLevel(m_setting.errorLevel);
+    control->SetModel(m_setting.symbolType + 1);
+    control->SetVersion(static_cast<short>(std::clamp(m_setting.version, -32768, 32767)));
+    control->SetQuietZone(margin ? static_cast<short>(std::clamp(m_setting.quietZone, 0, 32767)) : 0);
+    control->SetResolution(static_cast<short>(std::clamp(resolution, 1, 32767)));
+    const double cell = resolution * m_setting.moduleSize / 25.4 * ZoomFactor(dc, ctx, resolution);
+    control->SetCellSize(static_cast<short>(std::clamp(std::trunc(cell), 1.0, 32767.0)));
+    control->SetRotation(QuarterTurns());
+    control->SetOption16(1);
+    control->SetText(payload);
+
+    if (m_setting.autoFit)
+        size = GetSymbolSize(m_setting, margin);
+    DPoint rounded;
+    RoundDPoint(&rounded, DPoint{size, size}, 1);
+    DPoint frameRounded;
+    RoundDPoint(&frameRounded, DPoint{frameWidth, frameHeight}, 1);
+    if (rounded.x > frameRounded.x || rounded.y > frameRounded.y) {
+        CrossedBoxOnScreen(dc, ctx, frame);
+        return;
+    }
+
+    frame.left += (frameWidth - size) / 2;
+    frame.right -= (frameWidth - size) / 2;
+    frame.top += (frameHeight - size) / 2;
+    frame.bottom -= (frameHeight - size) / 2;
+    const RECT box{Whole(frame.left), Whole(frame.top), Whole(frame.right), Whole(frame.bottom)};
+    const int saved = dc.SaveDC();
+    POINT corner{box.left, box.top};
+    dc.LPtoDP(&corner);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetViewportExt(RoundToInt((box.right - box.left) * double(dc.GetDeviceCaps(LOGPIXELSX)) / 254),
+                      RoundToInt((box.bottom - box.top) * double(dc.GetDeviceCaps(LOGPIXELSY)) / 254));
+    dc.SetViewportOrg(corner.x, corner.y);
+    const short drawn = control->Draw(dc, 0, 0);
+    dc.RestoreDC(saved);
+    if (drawn < 1 && control->GetStatus() != 0)
+        CrossedBoxOnScreen(dc, ctx,
+                           DRect{double(box.left), double(box.top), double(box.right), double(box.bottom)});
+}
