@@ -1,5 +1,6 @@
 // How a table follows the transforms, how it is hit and how its rules and cells are chosen.
 #include "parts/KxHyouParts.h"
+#include "parts/PolyPartsShared.h"
 
 #include "model/KxEventDefine.h"
 #include "model/ViewHost.h"
@@ -481,28 +482,5 @@ bool CKxHyouParts::IsOtherCell(double dx, double dy) const
 
 void CKxHyouParts::Invalidate(CKxEventDefine* ctx, bool erase)
 {
-    ViewHost* view = ctx ? ctx->GetView() : nullptr;
-    if (!view)
-        return;
-    DPoint quad[4];
-    GetOuterQuad(quad, 1.5 * ctx->GetHandleSize(this).x);
-    if (!ctx->UseRotatedFrame(this)) {
-        DRect b;
-        BoundingDRect(&b, quad, 4);
-        RectToQuad(b.left, b.top, b.right, b.bottom, quad);
-    }
-    POINT corners[4];
-    for (int i = 0; i < 4; ++i) {
-        ctx->LPtoDP(&quad[i]);
-        corners[i] = POINT{TruncToInt(quad[i].x), TruncToInt(quad[i].y)};
-    }
-    platform::Region region;
-    if (region.CreatePolygonRgn(corners, 4, WINDING)) {
-        view->InvalidateRgn(region, erase);
-        return;
-    }
-    DRect b;
-    BoundingDRect(&b, quad, 4);
-    const CRect device = DRectToRect(b);
-    view->InvalidateRect(&device, erase);
+    InvalidateOuterQuad(*this, ctx, erase);
 }

@@ -100,7 +100,7 @@ double OutlineMargin(const LINE_STYLE& line, const ARROW_STYLE& arrow, bool open
     return m;
 }
 
-void InvalidateOuterQuad(CKxParts& part, CKxEventDefine* ctx)
+void InvalidateOuterQuad(CKxParts& part, CKxEventDefine* ctx, bool erase)
 {
     ViewHost* view = ctx ? ctx->GetView() : nullptr;
     if (!view)
@@ -120,7 +120,7 @@ void InvalidateOuterQuad(CKxParts& part, CKxEventDefine* ctx)
     }
     platform::Region region;
     if (region.CreatePolygonRgn(corners, 4, WINDING)) {
-        view->InvalidateRgn(region, true);
+        view->InvalidateRgn(region, erase);
         return;
     }
     CRect bounds(corners[0].x, corners[0].y, corners[0].x, corners[0].y);
@@ -130,7 +130,7 @@ void InvalidateOuterQuad(CKxParts& part, CKxEventDefine* ctx)
         bounds.right = std::max<LONG>(bounds.right, c.x);
         bounds.bottom = std::max<LONG>(bounds.bottom, c.y);
     }
-    view->InvalidateRect(&bounds, true);
+    view->InvalidateRect(&bounds, erase);
 }
 
 std::vector<DPoint> CopyPartPoints(CKxParts& part)

@@ -32,7 +32,7 @@ void TurnGradientWithShape(FILL_STYLE& fill, double degrees);
 double OutlineMargin(const LINE_STYLE& line, const ARROW_STYLE& arrow, bool open);
 // The graphic parts' invalidation with the part's outer quad: the quad grown by one and a half handles,
 // upright when the context does not use the part's own frame, in device units.
-void InvalidateOuterQuad(CKxParts& part, CKxEventDefine* ctx);
+void InvalidateOuterQuad(CKxParts& part, CKxEventDefine* ctx, bool erase = true);
 // A copy of the part's points for feedback; empty when there are none or no memory for them.
 std::vector<DPoint> CopyPartPoints(CKxParts& part);
 // Draws shape with the tracking style by exclusive-or on the context's view, so a second pass erases it.
