@@ -311,6 +311,9 @@ protected:
     void PlaceArcCharOn(const ArcGeometry& g, DPoint* out, platform::DeviceContext& dc, int line, int n,
                         bool forPath, bool shadow, const TEXT_DRAW_FRAME& frame, double* rotation);
     static double ArcFontAngle(const TEXT_DRAW_FRAME& frame, double rotation);
+    // Every placed character of arc text, its turned font selected into dc while each runs.
+    void ForEachArcChar(const ArcGeometry& g, platform::DeviceContext& dc, bool forPath, bool shadow,
+                        const TEXT_DRAW_FRAME& frame, const std::function<void(int code, DPoint o)>& each);
     void LayoutUnrotated(platform::DeviceContext& dc, bool noAlignment);
     // The drawing clip of plain text: the frame grown by the drawn-extent margins, turned and mirrored.
     void ClipToRotatedFrame(platform::DeviceContext& dc, bool polygonAlways) const;

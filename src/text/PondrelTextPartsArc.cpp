@@ -177,6 +177,29 @@ void CPondrelTextParts::PlaceArcCharOn(const ArcGeometry& g, DPoint* out, platfo
     *rotation = turn;
 }
 
+void CPondrelTextParts::ForEachArcChar(const ArcGeometry& g, platform::DeviceContext& dc, bool forPath,
+                                       bool shadow, const TEXT_DRAW_FRAME& frame,
+                                       const std::function<void(int code, DPoint o)>& each)
+{
+    const TextLayoutCache& cache = *m_pLayout;
+    for (int line = 0; line < cache.lineCount; ++line) {
+        for (int n = 0;; ++n) {
+            int code = 0, bytes = 0;
+            if (!GetLineChar(line, n, &code, &bytes))
+                break;
+            DPoint o;
+            double rotation = 0;
+            PlaceArcCharOn(g, &o, dc, line, n, forPath, shadow, frame, &rotation);
+            if (o.x == kArcSkip && o.y == kArcSkip)
+                continue;
+            textdc::TextFont font;
+            CreateTextFont(dc, font, ArcFontAngle(frame, rotation));
+            textdc::ScopedFont selected(dc, font);
+            each(code, o);
+        }
+    }
+}
+
 void CPondrelTextParts::DrawArcText(platform::DeviceContext& dc, bool needsPath, bool shadow, bool strokeOnly,
                                     const TEXT_DRAW_FRAME& frame, WORD join)
 {
@@ -188,30 +211,15 @@ void CPondrelTextParts::DrawArcText(platform::DeviceContext& dc, bool needsPath,
     ArcGeometry g;
     if (guard.Geometry(&g)) {
         const DRect f = Frame();
-        const TextLayoutCache& cache = *m_pLayout;
-        for (int line = 0; line < cache.lineCount; ++line) {
-            for (int n = 0;; ++n) {
-                int code = 0, bytes = 0;
-                if (!GetLineChar(line, n, &code, &bytes))
-                    break;
-                DPoint o;
-                double rotation = 0;
-                PlaceArcCharOn(g, &o, dc, line, n, needsPath, shadow, frame, &rotation);
-                if (o.x == kArcSkip && o.y == kArcSkip)
-                    continue;
-                textdc::TextFont font;
-                CreateTextFont(dc, font, ArcFontAngle(frame, rotation));
-                textdc::ScopedFont selected(dc, font);
-                if (needsPath) {
-                    DrawGlyphOutline(dc, code, o.x, o.y, frame, pair);
-                    continue;
-                }
-                const char text[2] = {static_cast<char>(code > 0xFF ? code >> 8 : code),
-                                      static_cast<char>(code)};
-                const CPoint at = DPointToPoint(o.x + f.left, o.y + f.top);
-                dc.TextOut(at.x, at.y, code > 0xFF ? text : text + 1, code > 0xFF ? 2 : 1);
+        ForEachArcChar(g, dc, needsPath, shadow, frame, [&](int code, DPoint o) {
+            if (needsPath) {
+                DrawGlyphOutline(dc, code, o.x, o.y, frame, pair);
+                return;
             }
-        }
+            const char text[2] = {static_cast<char>(code > 0xFF ? code >> 8 : code), static_cast<char>(code)};
+            const CPoint at = DPointToPoint(o.x + f.left, o.y + f.top);
+            dc.TextOut(at.x, at.y, code > 0xFF ? text : text + 1, code > 0xFF ? 2 : 1);
+        });
     }
     RestoreDrawObjects(pair, dc);
     dc.RestoreDC(saved);

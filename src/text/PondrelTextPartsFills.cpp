@@ -91,23 +91,8 @@ void CPondrelTextParts::FillGlyphRegion(platform::DeviceContext& dc, bool shadow
         ClipToArcBand(dc);
         ArcGeometry g;
         if (guard.Geometry(&g)) {
-            const TextLayoutCache& cache = *m_pLayout;
-            for (int line = 0; line < cache.lineCount; ++line) {
-                for (int n = 0;; ++n) {
-                    int code = 0, bytes = 0;
-                    if (!GetLineChar(line, n, &code, &bytes))
-                        break;
-                    DPoint o;
-                    double rotation = 0;
-                    PlaceArcCharOn(g, &o, dc, line, n, true, shadow, frame, &rotation);
-                    if (o.x == kArcSkip && o.y == kArcSkip)
-                        continue;
-                    textdc::TextFont font;
-                    CreateTextFont(dc, font, ArcFontAngle(frame, rotation));
-                    textdc::ScopedFont selected(dc, font);
-                    AddGlyphRegion(dc, code, o, frame, all, have);
-                }
-            }
+            ForEachArcChar(g, dc, true, shadow, frame,
+                           [&](int code, DPoint o) { AddGlyphRegion(dc, code, o, frame, all, have); });
         }
     } else {
         LayoutUnrotated(dc, false);
