@@ -7,6 +7,7 @@
 #include "model/KxPartsContainer.h"
 #include "platform/archive/Archive.h"
 #include "platform/profile/Profile.h"
+#include "edit/LayoutViewFixture.h"
 #include "support/RecordingAppServices.h"
 #include "text/KxTextParts.h"
 
@@ -22,8 +23,6 @@
 #include <memory>
 
 namespace {
-
-constexpr int kZoom100Command = 32783;
 
 // A library text part with an editor standing in: beginning to edit names it the page's edit part.
 class EditedText : public CKxTextParts
@@ -42,31 +41,9 @@ public:
 };
 
 // A layout view over a new A4 document at 100 %, with library text parts on its page.
-class LibraryTextInput : public ::testing::Test
+class LibraryTextInput : public layouttest::LayoutViewFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        platform::SetAppProfile(std::make_unique<platform::Profile>(m_dir.filePath(QStringLiteral("p.ini"))));
-        m_paper.form.m_dSheetWidth = 2100.0;
-        m_paper.form.m_dSheetHeight = 2970.0;
-        services.newDocumentPaper = &m_paper;
-        ASSERT_TRUE(document.OnNewDocument());
-        view = std::make_unique<CPondrelView>();
-        view->SetResolution(96, 96);
-        view->SetDocument(&document);
-        view->resize(640, 480);
-        view->show();
-        QCoreApplication::processEvents();
-        view->OnInitialUpdate(0);
-        view->SetZoomPreset(kZoom100Command);
-        view->setFocus();
-        QCoreApplication::processEvents();
-        page = view->GetPage();
-        ASSERT_NE(page, nullptr);
-    }
-
     // A text part over the box; with text it holds one byte "A" in a plain style.
     EditedText* AddText(DRect box, bool withText, int direction = 1)
     {
@@ -105,20 +82,10 @@ protected:
         return part;
     }
 
-    QPoint Client(DPoint p) { return view->DocToClient(p).toPoint(); }
-    CKxToolManager& Manager() { return view->GetInput().GetManager(); }
-    QWidget* Port() { return view->viewport(); }
     bool OnPage(CKxParts* part)
     {
         return std::find(page->GetParts().begin(), page->GetParts().end(), part) != page->GetParts().end();
     }
-
-    QTemporaryDir m_dir;
-    NewDocumentPaper m_paper;
-    RecordingAppServices services;
-    CPondrelDoc document;
-    std::unique_ptr<CPondrelView> view;
-    CKxPartsContainer* page = nullptr;
 };
 
 TEST_F(LibraryTextInput, DoubleClickOnASelectedTextStartsEditingInsteadOfASheet)
