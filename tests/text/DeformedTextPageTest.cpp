@@ -7,6 +7,8 @@
 #include "text/HenkeiPrc.h"
 #include "text/PondrelTextParts.h"
 
+#include "support/ReferenceImage.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -133,19 +135,6 @@ private:
     static inline std::unique_ptr<QImage> s_page;
 };
 
-int DifferingPixels(const QImage& a, const QImage& b, int tolerance)
-{
-    int count = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            count += std::abs(qRed(p) - qRed(q)) > tolerance || std::abs(qGreen(p) - qGreen(q)) > tolerance ||
-                     std::abs(qBlue(p) - qBlue(q)) > tolerance;
-        }
-    return count;
-}
-
 bool Near(QRgb p, COLORREF c, int tolerance)
 {
     return std::abs(qRed(p) - int(GetRValue(c))) <= tolerance &&
@@ -157,18 +146,8 @@ bool Near(QRgb p, COLORREF c, int tolerance)
 
 TEST_F(DeformedPage, MatchesTheReferencePicture)
 {
-    const std::string path = std::string(PV2_FIXTURES_DIR) + "/text/deformed-text.png";
-    const char* write = std::getenv("PV2_WRITE_FIXTURES");
-    if (write && std::string(write) == "1") {
-        QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
-        ASSERT_TRUE(Page().save(QString::fromStdString(path), "PNG")) << path;
-    }
-    QImage reference(QString::fromStdString(path));
-    ASSERT_FALSE(reference.isNull()) << path
-                                     << " is missing; run once with PV2_WRITE_FIXTURES=1 and check it";
-    ASSERT_EQ(reference.size(), Page().size());
-    EXPECT_LE(DifferingPixels(Page(), reference.convertToFormat(QImage::Format_RGB32), 40),
-              kWidth * kHeight / 400);
+    EXPECT_TRUE(reftest::MatchesReference(Page(), std::string(PV2_FIXTURES_DIR) + "/text/deformed-text.png",
+                                          40, kWidth * kHeight / 400));
 }
 
 TEST_F(DeformedPage, NamedPixelsHoldTheirColours)

@@ -6,6 +6,8 @@
 #include "parts/KxImageItem.h"
 #include "text/PondrelTextParts.h"
 
+#include "support/ReferenceImage.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -236,33 +238,9 @@ std::string ReferencePath()
     return std::string(PV2_FIXTURES_DIR) + "/text/text-page.png";
 }
 
-int DifferingPixels(const QImage& a, const QImage& b, int tolerance)
-{
-    int count = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            count += std::abs(qRed(p) - qRed(q)) > tolerance || std::abs(qGreen(p) - qGreen(q)) > tolerance ||
-                     std::abs(qBlue(p) - qBlue(q)) > tolerance;
-        }
-    return count;
-}
-
 TEST_F(TextPage, MatchesTheReferencePicture)
 {
-    const std::string path = ReferencePath();
-    const char* write = std::getenv("PV2_WRITE_FIXTURES");
-    if (write && std::string(write) == "1") {
-        QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
-        ASSERT_TRUE(Page().save(QString::fromStdString(path), "PNG")) << path;
-    }
-    QImage reference(QString::fromStdString(path));
-    ASSERT_FALSE(reference.isNull()) << path
-                                     << " is missing; run once with PV2_WRITE_FIXTURES=1 and check it";
-    ASSERT_EQ(reference.size(), Page().size());
-    EXPECT_LE(DifferingPixels(Page(), reference.convertToFormat(QImage::Format_RGB32), 40),
-              kWidth * kHeight / 400);
+    EXPECT_TRUE(reftest::MatchesReference(Page(), ReferencePath(), 40, kWidth * kHeight / 400));
 }
 
 TEST_F(TextPage, HatchShowsLinesInTheFillColourOnTheSecondColour)
