@@ -420,9 +420,21 @@ void CPondrelApp::InvalidateViews()
     }
 }
 
-void CPondrelApp::UpdateAllViews(ViewHost*, long, void*)
+void CPondrelApp::UpdateAllViews(ViewHost* sender, long hint, void* hintObject)
 {
-    InvalidateViews();
+    // Every view but the sender hears the hint: a layout view acts on it (a selection change ends
+    // the table cell mode), the others repaint.
+    for (const auto& docTemplate : GetTemplates()) {
+        QWidget* view = docTemplate->m_pView;
+        if (!view)
+            continue;
+        if (auto* layout = qobject_cast<CPondrelView*>(view)) {
+            if (static_cast<ViewHost*>(layout) != sender)
+                layout->OnUpdate(sender, hint, hintObject);
+            continue;
+        }
+        view->update();
+    }
 }
 
 void CPondrelApp::ClearUndoLists()

@@ -429,6 +429,11 @@ void CKxSelectTool::ReleaseMove(CKxPartsContainer* page, UINT flags)
     const DPoint d{m_last.x - m_start.x, m_last.y - m_start.y};
     if (d.x == 0 && d.y == 0)
         return;
+    if (PressedTableInCellMode(page) && m_pPart->GetCellFlag() != 0) {
+        // Dragging over cells only chooses a range: nothing moves, so no undo point and no change.
+        m_pPart->Invalidate(m_pContext, true);
+        return;
+    }
     m_pContext->RecordUndo();
     const CKxPartList selected = page->GetSelection();
     if (!(flags & MK_CONTROL) || !m_pContext->SecondQuery() || IsTableInCellMode(m_pContext, m_pPart)) {

@@ -2,7 +2,6 @@
 #include "parts/KxHyouParts.h"
 
 #include "model/KxEventDefine.h"
-#include "model/ViewHost.h"
 #include "parts/HyouFDC.h"
 #include "platform/gdi/DeviceContext.h"
 
@@ -190,10 +189,11 @@ void CKxHyouParts::DrawHandleFeedback(CKxEventDefine* ctx, int handle, double dx
     }
     if (!m_bRange)
         return;
-    m_current = CellAtPoint(DPoint{m_rangeStart.x + dx, m_rangeStart.y + dy});
-    ViewHost* view = ctx->GetView();
-    if (!view)
+    // The view repaints the page under its feedback and the handles already invert the range, so the
+    // range is redrawn rather than inverted a second time on the overlay.
+    const HyouCellPos cell = CellAtPoint(DPoint{m_rangeStart.x + dx, m_rangeStart.y + dy});
+    if (cell == m_current)
         return;
-    ViewHost::ClientDC client(*view, true);
-    InvertBox(client.dc(), RangeBox());
+    m_current = cell;
+    Invalidate(ctx, false);
 }

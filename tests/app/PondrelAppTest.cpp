@@ -363,6 +363,26 @@ TEST_F(AppTest, ANewDocumentEmptiesTheLayoutViewsUndoList)
 
 namespace {
 
+TEST_F(AppTest, ViewHintsReachTheLayoutViewButNotTheSender)
+{
+    auto app = MakeApp();
+    ASSERT_TRUE(app->InitInstance({}));
+    RunEventLoopOnce();
+    CPondrelView* view = app->GetLayoutView();
+    ASSERT_NE(view, nullptr);
+    // A selection change (hint 3) with no table selected ends the table cell mode.
+    view->GetInput().SetFineSelect(true);
+    app->UpdateAllViews(view, 3, nullptr);
+    EXPECT_TRUE(view->GetInput().IsFineSelect());
+    app->UpdateAllViews(nullptr, 3, nullptr);
+    EXPECT_FALSE(view->GetInput().IsFineSelect());
+    app->ExitInstance();
+}
+
+} // namespace
+
+namespace {
+
 TEST_F(AppTest, ClosingWithUnsavedChangesAsksAndACancelKeepsTheWindow)
 {
     auto app = MakeApp();

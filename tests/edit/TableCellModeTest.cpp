@@ -135,33 +135,73 @@ TEST_F(TableCellModeTest, DraggingOverCellsSelectsARangeToMergeAndUnmerge)
     CKxHyouParts* table = AddTable();
     EnterCellMode();
     EXPECT_FALSE(Enabled(CPondrelView::kMergeCellsCommand));
+    // Which of the six cell centres the view shows inverted, row by row.
+    const auto invertedCells = [&] {
+        const QImage shown = view->RenderClient();
+        std::vector<int> cells;
+        for (const double y : {-100.0, 100.0}) {
+            for (const double x : {-200.0, 0.0, 200.0})
+                cells.push_back((shown.pixel(Client(DPoint{x, y})) & 0xFFFFFF) == 0 ? 1 : 0);
+        }
+        return cells;
+    };
+    const int undoPoints = Context().GetUndoCount();
+    document.SetModifiedFlag(false);
+
     Press(DPoint{-200, -100});
     EXPECT_TRUE(table->IsRangeActive());
-    Move(DPoint{-180, -90}); // the same cell: nothing drawn
-    EXPECT_TRUE(OverlayIsEmpty());
+    EXPECT_EQ(invertedCells(), (std::vector<int>{1, 0, 0, 0, 0, 0}));
+    Move(DPoint{-180, -90});
+    EXPECT_EQ(invertedCells(), (std::vector<int>{1, 0, 0, 0, 0, 0}));
     Move(DPoint{0, -100});
-    EXPECT_FALSE(OverlayIsEmpty());
     EXPECT_EQ(table->GetCurrentCell(), (HyouCellPos{1, 0}));
-    Release(DPoint{0, -100});
+    EXPECT_EQ(invertedCells(), (std::vector<int>{1, 1, 0, 0, 0, 0}));
+    Move(DPoint{200, -100});
+    EXPECT_EQ(invertedCells(), (std::vector<int>{1, 1, 1, 0, 0, 0}));
+    Release(DPoint{200, -100});
+    EXPECT_TRUE(OverlayIsEmpty());
+    EXPECT_EQ(invertedCells(), (std::vector<int>{1, 1, 1, 0, 0, 0}));
+    // Choosing cells changes nothing in the document.
+    EXPECT_EQ(Context().GetUndoCount(), undoPoints);
+    EXPECT_FALSE(document.IsModified());
     EXPECT_TRUE(Enabled(CPondrelView::kMergeCellsCommand));
     EXPECT_FALSE(Enabled(CPondrelView::kUnmergeCellsCommand));
 
-    const int undoPoints = Context().GetUndoCount();
-    document.SetModifiedFlag(false);
     view->OnCommand(CPondrelView::kMergeCellsCommand);
     EXPECT_EQ(table->Cell(0, 0).group, 1);
-    EXPECT_EQ(table->Cell(0, 1).group, 1);
+    EXPECT_EQ(table->Cell(0, 2).group, 1);
     EXPECT_TRUE(document.IsModified());
     EXPECT_EQ(Context().GetUndoCount(), undoPoints);
     EXPECT_TRUE(Enabled(CPondrelView::kUnmergeCellsCommand));
     view->OnCommand(CPondrelView::kUnmergeCellsCommand);
     EXPECT_EQ(table->Cell(0, 1).group, 0);
 
-    // The range is inverted in the view while the table is drawn with its handles.
-    const QImage shown = view->RenderClient();
-    const QPoint inRange = Client(DPoint{-200, -100});
-    const QPoint outside = Client(DPoint{200, 100});
-    EXPECT_NE(shown.pixel(inRange) & 0xFFFFFF, shown.pixel(outside) & 0xFFFFFF);
+    // A click in another cell leaves only that cell chosen.
+    Press(DPoint{200, 100});
+    Release(DPoint{200, 100});
+    EXPECT_EQ(invertedCells(), (std::vector<int>{0, 0, 0, 0, 0, 1}));
+}
+
+TEST_F(TableCellModeTest, ABandDraggedOutsideLeavesCellModeAndTheTableCanBeChosenAgain)
+{
+    services.onUpdateAllViews = [this](ViewHost* sender, long hint, void* object) {
+        view->OnUpdate(sender, hint, object);
+    };
+    CKxHyouParts* table = AddTable();
+    page->Deselect(table);
+    Press(DPoint{0, 100});
+    Release(DPoint{0, 100});
+    DoubleClick(DPoint{0, 100});
+    ASSERT_TRUE(IsTableInCellMode(&Context(), table));
+    Press(DPoint{-350, -230});
+    Move(DPoint{-300, -228});
+    Move(DPoint{-100, -225});
+    Release(DPoint{-100, -225});
+    EXPECT_FALSE(page->IsSelected(table));
+
+    Press(DPoint{0, -100});
+    Release(DPoint{0, -100});
+    EXPECT_TRUE(page->IsSelected(table));
 }
 
 TEST_F(TableCellModeTest, TheRightButtonOnATableInCellModeShowsItsOwnMenu)

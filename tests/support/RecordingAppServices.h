@@ -5,6 +5,7 @@
 #include "records/DefaultAttributes.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -81,10 +82,12 @@ public:
         record("SetLayoutViewPage", page);
         layoutViewPage = page;
     }
-    void UpdateAllViews(ViewHost* sender, long hint, void*) override
+    void UpdateAllViews(ViewHost* sender, long hint, void* object) override
     {
         record("UpdateAllViews", sender);
         lastHint = hint;
+        if (onUpdateAllViews)
+            onUpdateAllViews(sender, hint, object);
     }
 
     // The names of the calls made so far, in order.
@@ -105,6 +108,8 @@ public:
     const NewDocumentPaper* newDocumentPaper = nullptr;
     FIGURE_DEFAULTS frameFigureDefaults{};
     long lastHint = 0;
+    // Hands the updates on, as the document does to its views.
+    std::function<void(ViewHost*, long, void*)> onUpdateAllViews;
     SheetStore sheets;
     std::vector<Call> calls;
     // The parts on the object list, in the order they were first added.
