@@ -2,9 +2,12 @@
 
 #include "model/PartServices.h"
 #include "platform/gdi/DeviceContext.h"
+#include "records/TextRecords.h"
 #include "text/FontList.h"
 
 #include <QImage>
+
+#include <cstring>
 
 // What several benchmarks share: the installed faces and an A4 page target.
 namespace bench {
@@ -12,6 +15,23 @@ namespace bench {
 // An A4 page in document units (0.1 mm), its centre at the logical origin.
 inline constexpr int kPageWidth = 2100;
 inline constexpr int kPageHeight = 2970;
+
+// "IPAゴシック" in CP932.
+inline constexpr char kGothic[] = "IPA\x83\x53\x83\x56\x83\x62\x83\x4e";
+
+// A text style in that face at size tenths of a point, condensed and flattened to 75 %, its face
+// filled solid in colour.
+inline TEXT_STYLE GothicStyle(WORD size, COLORREF colour)
+{
+    TEXT_STYLE s{};
+    std::strncpy(s.faceName, kGothic, sizeof s.faceName - 1);
+    s.size = size;
+    s.condensedRatio = 75;
+    s.flattenedRatio = 75;
+    s.faceFill.kind = 1;
+    s.faceFill.color = colour;
+    return s;
+}
 
 // The system's faces installed as the application's font list for as long as the object lives.
 class InstalledFonts : public PartServices

@@ -23,6 +23,7 @@
 namespace {
 
 using bench::InstalledFonts;
+using bench::kGothic;
 using bench::kPageHeight;
 using bench::kPageWidth;
 using bench::PageTarget;
@@ -30,9 +31,6 @@ using bench::PageTarget;
 constexpr int kColumns = 10;
 constexpr int kRows = 10;
 constexpr int kPartCount = kColumns * kRows;
-
-// "IPAゴシック" in CP932.
-constexpr char kGothic[] = "IPA\x83\x53\x83\x56\x83\x62\x83\x4e";
 
 // A 32 x 32 picture of stripes, loaded from a PNG file as the face fill's image item.
 std::unique_ptr<CKxImageItem> StripedPicture(const QTemporaryDir& folder)

@@ -28,9 +28,6 @@ constexpr int kPerLine = 40;
 constexpr int kParts = 2;
 constexpr int kPerPart = kCharacters / kParts;
 
-// "IPAゴシック" in CP932.
-constexpr char kGothic[] = "IPA\x83\x53\x83\x56\x83\x62\x83\x4e";
-
 // 1,000 kana, kanji and punctuation characters (long vowel marks and brackets among them, which
 // take their vertical forms), a line feed after every 40.
 std::string JapaneseText()
@@ -54,13 +51,7 @@ std::string JapaneseText()
 std::unique_ptr<CPondrelTextParts> MakePart(bool vertical, bool outline)
 {
     auto part = std::make_unique<CPondrelTextParts>();
-    TEXT_STYLE s{};
-    std::strncpy(s.faceName, kGothic, sizeof s.faceName - 1);
-    s.size = 100;
-    s.condensedRatio = 75;
-    s.flattenedRatio = 75;
-    s.faceFill.kind = 1;
-    s.faceFill.color = RGB(20, 20, 20);
+    TEXT_STYLE s = bench::GothicStyle(100, RGB(20, 20, 20));
     s.outline = outline ? 1 : 0;
     s.outlineWidthType = 1;
     s.outlineColor = RGB(200, 0, 0);

@@ -4,6 +4,7 @@
 #include "text/Henkei.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -42,6 +43,15 @@ struct SegmentCollector
     }
     void EndContour() {}
 };
+
+// RoundToInt without the call for the points of a glyph, which sit far inside the int range; the
+// clamping one takes anything else (and not-a-number).
+std::int32_t RoundPoint(double v)
+{
+    if (!(std::fabs(v) < 1e9))
+        return RoundToInt(v);
+    return static_cast<std::int32_t>(v < 0 ? v - 0.5 : v + 0.5);
+}
 
 template <typename T> void Put(std::byte*& at, T value)
 {
@@ -99,18 +109,38 @@ bool CDeformOutline::FromNative(const void* data, std::size_t size, const GLYPHM
 
 void CDeformOutline::Map(const BezierCurve& first, const BezierCurve& second, bool alongY)
 {
-    const double w = m_box.right - m_box.left;
-    const double h = m_box.bottom - m_box.top;
-    for (BezierCurve& s : m_segments) {
-        for (int i = 0; i < 4; ++i) {
-            const double xn = (s.x[i] - m_box.left) / w;
-            const double yn = (s.y[i] - m_box.top) / h;
-            const double u = alongY ? 1 - yn : xn;
-            const double v = alongY ? xn : 1 - yn;
-            const double x1 = BezierPoint(first.x, u);
-            const double y1 = BezierPoint(first.y, u);
-            s.x[i] = x1 + v * (BezierPoint(second.x, u) - x1);
-            s.y[i] = y1 + v * (BezierPoint(second.y, u) - y1);
+    // Power-basis coefficients once per strip: each point then costs two Horner sums a coordinate.
+    double fx[4], fy[4], sx[4], sy[4];
+    BezierCoefficients(first.x, first.y, fx, fy);
+    BezierCoefficients(second.x, second.y, sx, sy);
+    for (int i = 0; i < 4; ++i) {
+        sx[i] -= fx[i];
+        sy[i] -= fy[i];
+    }
+    const auto at = [](const double a[4], double t) { return a[0] + t * (a[1] + t * (a[2] + t * a[3])); };
+    const double sw = 1 / (m_box.right - m_box.left);
+    const double sh = 1 / (m_box.bottom - m_box.top);
+    const auto map = [&](double& x, double& y) {
+        const double xn = (x - m_box.left) * sw;
+        const double yn = (y - m_box.top) * sh;
+        const double u = alongY ? 1 - yn : xn;
+        const double v = alongY ? xn : 1 - yn;
+        x = at(fx, u) + v * at(sx, u);
+        y = at(fy, u) + v * at(sy, u);
+    };
+    std::size_t k = 0;
+    for (const std::int32_t count : m_counts) {
+        for (std::int32_t n = 0; n < count; ++n, ++k) {
+            BezierCurve& s = m_segments[k];
+            // A segment starts where the one before it in the contour ends.
+            if (n == 0) {
+                map(s.x[0], s.y[0]);
+            } else {
+                s.x[0] = m_segments[k - 1].x[3];
+                s.y[0] = m_segments[k - 1].y[3];
+            }
+            for (int i = 1; i < 4; ++i)
+                map(s.x[i], s.y[i]);
         }
     }
 }
@@ -158,12 +188,15 @@ platform::HGLOBAL CDeformOutline::ToIntegerPath() const
             return nullptr;
         auto* at = out.as<std::byte>();
         Put(at, static_cast<WORD>(m_counts.size()));
-        for (int c = 0; c < ContourCount(); ++c) {
-            const std::vector<DPoint> points = ContourPoints(c);
-            Put(at, static_cast<WORD>(points.size()));
-            for (const DPoint& p : points) {
-                Put(at, static_cast<std::int32_t>(RoundToInt(p.x)));
-                Put(at, static_cast<std::int32_t>(RoundToInt(p.y)));
+        std::size_t k = 0;
+        for (const std::int32_t count : m_counts) {
+            Put(at, static_cast<WORD>(3 * count + 1));
+            for (std::int32_t n = 0; n < count; ++n, ++k) {
+                const BezierCurve& s = m_segments[k];
+                for (int i = n == 0 ? 0 : 1; i < 4; ++i) {
+                    Put(at, RoundPoint(s.x[i]));
+                    Put(at, RoundPoint(s.y[i]));
+                }
             }
         }
     }

@@ -6,6 +6,7 @@
 #include "text/Henkei.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -13,6 +14,8 @@ namespace {
 // The record's layout after the pattern word: the flag, four pad bytes, then the 16 points.
 constexpr std::size_t kFlagOffset = 2;
 constexpr std::size_t kPointsOffset = 8;
+
+std::atomic<long> g_deformCalls{0};
 
 DRect RoundedBounds(const double x[4], const double y[4])
 {
@@ -73,8 +76,14 @@ void CHenkeiPrc::GetEnvelope(const HENKEI_PARAM* param, DPoint top[4], DPoint bo
     }
 }
 
+long CHenkeiPrc::DeformCharCount()
+{
+    return g_deformCalls.load();
+}
+
 platform::HGLOBAL CHenkeiPrc::DeformChar(const HENKEI_PARAM* param)
 {
+    ++g_deformCalls;
     if (!param)
         return nullptr;
     DPoint top[4];

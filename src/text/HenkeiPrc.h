@@ -43,6 +43,8 @@ public:
     static void GetEnvelope(const HENKEI_PARAM* param, DPoint top[4], DPoint bottom[4]);
     // The character's integer GLYPH_PATH in a movable block the caller frees, or null.
     static platform::HGLOBAL DeformChar(const HENKEI_PARAM* param);
+    // How often DeformChar has been called: what shows that a kept rendering bent nothing again.
+    static long DeformCharCount();
     static platform::HGLOBAL GetGlyphOutline(platform::DeviceContext* dc, UINT character,
                                              GLYPHMETRICS* metrics, DWORD* byteSize);
 };

@@ -166,7 +166,8 @@ TEST_F(DeformedPage, NamedPixelsHoldTheirColours)
     // Block pattern 0 is an arch whose ends sit a quarter of the frame height down: above it, white.
     EXPECT_EQ(Page().pixel(12, 100), qRgb(255, 255, 255));
 
-    // The gradient runs from blue at the text's left to green at its right.
+    // Kind 1 is the circle gradient, centred here (0 %, 0 %) on the glyphs' box corner: blue at the
+    // top-left, green from half the box on.
     bool blue = false;
     bool green = false;
     for (int yy = 90; yy < 200; ++yy)
