@@ -5,6 +5,7 @@
 #include "app/PondrelView.h"
 #include "app/SDIDocTemplate.h"
 #include "app/SDIWinApp.h"
+#include "document/UserPalette.h"
 #include "document/AppServices.h"
 #include "parts/dialogs/QRmakerProDlg.h"
 #include "document/PondrelDoc.h"
@@ -149,9 +150,11 @@ bool CMainFrame::IsLayoutViewShown() const
 
 int CMainFrame::OnCreate()
 {
-    // The palette and the schedule come with their own parts of the program.
+    // The schedule comes with its own part of the program.
     CreateQrHost();
     PlacementStep();
+    ResetPalette();
+    LoadPaletteFile();
     if (!CreateHotBar())
         return -1;
     if (!CreateStatusBar())
