@@ -1,5 +1,7 @@
 #include "render/GradientPresets.h"
 
+#include "records/TextRecords.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -319,6 +321,45 @@ GRADIENT_STYLE GradientOfFill(const FILL_STYLE& fill)
 void SetGradientOfFill(FILL_STYLE& fill, const GRADIENT_STYLE& gradient)
 {
     std::memcpy(reinterpret_cast<std::uint8_t*>(&fill) + kGradientBlockOffset, &gradient, sizeof gradient);
+}
+
+GRADIENT_STYLE GradientOfTextFill(const TEXT_FILL& fill, const GRADIENT_STYLE& base)
+{
+    GRADIENT_STYLE g = base;
+    g.kind = fill.gradShape;
+    g.angle = fill.gradAngle;
+    g.centerX = fill.gradOffsetX;
+    g.centerY = fill.gradOffsetY;
+    g.stopCount = fill.gradColorNum;
+    for (int i = 0; i < 8; ++i) {
+        g.positions[i] = fill.gradColorPos[i];
+        g.colors[i] = fill.gradColorTbl[i];
+    }
+    g.flags = fill.gradExParam[0];
+    g.paramA = fill.gradExParam[1];
+    g.paramB = fill.gradExParam[2];
+    g.reserved = fill.gradExParam[3];
+    g.paramC = fill.gradExParam[4];
+    return g;
+}
+
+void SetGradientOfTextFill(TEXT_FILL& fill, const GRADIENT_STYLE& g)
+{
+    fill.gradShape = g.kind;
+    fill.gradAngle = g.angle;
+    fill.gradOffsetX = g.centerX;
+    fill.gradOffsetY = g.centerY;
+    // Written back with 2 to 8 stops whatever the record held.
+    fill.gradColorNum = static_cast<WORD>(ReadableStopCount(g.stopCount));
+    for (int i = 0; i < 8; ++i) {
+        fill.gradColorPos[i] = static_cast<WORD>(std::clamp(g.positions[i], 0, 100));
+        fill.gradColorTbl[i] = g.colors[i];
+    }
+    fill.gradExParam[0] = g.flags;
+    fill.gradExParam[1] = g.paramA;
+    fill.gradExParam[2] = g.paramB;
+    fill.gradExParam[3] = g.reserved;
+    fill.gradExParam[4] = g.paramC;
 }
 
 int ReadableStopCount(int count)

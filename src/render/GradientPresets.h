@@ -43,6 +43,11 @@ void SetGradientOfFill(FILL_STYLE& fill, const GRADIENT_STYLE& gradient);
 // The stops a damaged record can safely be read with: its count limited to 2..8.
 int ReadableStopCount(int count);
 
+// The gradient fields of a text fill (positions are 16-bit there); resolution and repeat are not
+// exchanged in either direction.
+GRADIENT_STYLE GradientOfTextFill(const struct TEXT_FILL& fill, const GRADIENT_STYLE& base);
+void SetGradientOfTextFill(struct TEXT_FILL& fill, const GRADIENT_STYLE& gradient);
+
 // The display form of a gradient: fill kind 3 between its first and last stop colours, the angle
 // negated, the resolution given and one run of colours.
 FILL_STYLE MakeGradientFill(const GRADIENT_STYLE& gradient, int resolution);
