@@ -1,5 +1,6 @@
 // The gradient settings dialog on a real X server: grabbed from the screen, its end colours where the
 // stop bar shows them, its preview as the widget draws it, and every text in a Japanese face.
+#include "ui/AppResources.h"
 #include "ui/GradColorDlg.h"
 #include "ui/GradSetDialog.h"
 #include "xvfb/ScreenChecks.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
@@ -26,6 +28,9 @@ TEST(GradientDialogOnScreen, Kind12ShowsItsColoursAndEveryTextInAJapaneseFace)
 {
     if (QGuiApplication::platformName() != QStringLiteral("xcb"))
         GTEST_SKIP() << "needs an X server";
+    // As in the program, whose main window sets the interface font first.
+    const QFont previous = QApplication::font();
+    UseJapaneseInterfaceFont();
     CGradSetDialog dialog;
     GRADIENT_STYLE g;
     g.kind = 12;
@@ -90,4 +95,5 @@ TEST(GradientDialogOnScreen, Kind12ShowsItsColoursAndEveryTextInAJapaneseFace)
     }
     EXPECT_GE(texts, 10); // the labels, the check box with its half-width katakana, the buttons
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+    QApplication::setFont(previous);
 }
