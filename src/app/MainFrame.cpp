@@ -5,6 +5,7 @@
 #include "app/PondrelView.h"
 #include "app/SDIDocTemplate.h"
 #include "app/SDIWinApp.h"
+#include "document/UserPalette.h"
 #include "document/AppServices.h"
 #include "parts/dialogs/QRmakerProDlg.h"
 #include "document/PondrelDoc.h"
@@ -28,7 +29,6 @@
 #include <QComboBox>
 #include <QApplication>
 #include <QDockWidget>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
@@ -66,23 +66,6 @@ public:
             app->OpenDocumentFile(path);
     }
 };
-
-// Menus, bars and status texts are Japanese: the interface font becomes a Japanese face when one is
-// installed, so that no text depends on glyph fallback.
-void UseJapaneseInterfaceFont()
-{
-    static const char* const kFaces[] = {"Noto Sans CJK JP", "IPAPGothic", "IPAGothic", "IPAexGothic"};
-    const QStringList families = QFontDatabase::families();
-    for (const char* face : kFaces) {
-        const QString family = QString::fromLatin1(face);
-        if (!families.contains(family))
-            continue;
-        QFont font = QApplication::font();
-        font.setFamilies({family});
-        QApplication::setFont(font);
-        return;
-    }
-}
 
 QRect ToQRect(const DRect& r)
 {
@@ -149,9 +132,11 @@ bool CMainFrame::IsLayoutViewShown() const
 
 int CMainFrame::OnCreate()
 {
-    // The palette and the schedule come with their own parts of the program.
+    // The schedule comes with its own part of the program.
     CreateQrHost();
     PlacementStep();
+    ResetPalette();
+    LoadPaletteFile();
     if (!CreateHotBar())
         return -1;
     if (!CreateStatusBar())

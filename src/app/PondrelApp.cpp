@@ -7,6 +7,7 @@
 #include "app/SDIFrameWnd.h"
 #include "app/SheetTabPlaceholderView.h"
 #include "app/WaitDlg.h"
+#include "document/UserPalette.h"
 #include "document/PondrelDoc.h"
 #include "edit/PondrelEvent.h"
 #include "platform/cp932/Cp932.h"
@@ -15,6 +16,8 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/profile/Profile.h"
 #include "print/PrinterState.h"
+#include "ui/PSheet.h"
+#include <QPushButton>
 #include "ui/AppResources.h"
 
 #include <QDir>
@@ -84,6 +87,7 @@ CPondrelApp::~CPondrelApp()
 {
     m_pWaitDlg.reset();
     DestroyFrameAndDocument();
+    SavePaletteFile();
     m_sheets.Clear();
     SetAppServices(m_pPreviousServices);
 }
@@ -158,9 +162,15 @@ int CPondrelApp::ExitInstance()
 {
     m_pWaitDlg.reset();
     DestroyFrameAndDocument();
+    SavePaletteFile();
     m_sheets.Clear();
     SaveStdProfileSettings();
     return 0;
+}
+
+bool CPondrelApp::FitButtonSize(CPropertySheet* sheet, int id)
+{
+    return sheet && ::FitButtonSize(sheet->GetDlgItem(id));
 }
 
 void CPondrelApp::OnFileNew()

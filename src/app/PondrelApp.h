@@ -18,6 +18,7 @@
 #include <string>
 
 class CPondrelDoc;
+class CPropertySheet;
 class CPondrelView;
 class CWaitDlg;
 
@@ -44,6 +45,9 @@ public:
     // Shut-down after the main window closed: the frame and document go, the sheets are freed, the
     // settings written.
     int ExitInstance();
+    // Sizes a sheet's standard button (by command id) to about 88 x 32 about its centre; false when
+    // the sheet has no such button.
+    static bool FitButtonSize(CPropertySheet* sheet, int id);
 
     const CommandLineInfo& GetCommandLineInfo() const { return m_commandLine; }
     // The command posted to the main window once the event loop runs; 0 when none is waiting.
@@ -55,12 +59,12 @@ public:
 
     // Folders (UTF-8, no trailing '/'). The program folder holds the shipped data; tests may set it
     // before start-up.
-    const std::string& GetProgramFolder() const { return m_strProgramFolder; }
+    const std::string& GetProgramFolder() const override { return m_strProgramFolder; }
     // "Holiday.ini" and "Wareki.ini" of the program folder, read at start-up.
     const CHoliday& GetHolidayTable() const override { return m_holidays; }
     const CKyuureki& GetOldCalendar() const override { return m_oldCalendar; }
     void SetProgramFolder(const std::string& folder) { m_strProgramFolder = folder; }
-    const std::string& GetWorkFolder() const { return m_strWorkFolder; }
+    const std::string& GetWorkFolder() const override { return m_strWorkFolder; }
     const std::string& GetBorderFolder() const { return m_strBorderFolder; }
     // The application-data folder + "/TORVEL/ペルノバ２", each level made when missing; the program
     // folder when a level cannot be made.

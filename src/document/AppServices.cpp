@@ -71,3 +71,15 @@ AppServices* SetAppServices(AppServices* services)
     InstallCalendarServices(services);
     return previous;
 }
+
+const std::string& AppServices::GetProgramFolder() const
+{
+    static const std::string none;
+    return none;
+}
+
+const std::string& AppServices::GetWorkFolder() const
+{
+    static const std::string none;
+    return none;
+}

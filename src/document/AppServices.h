@@ -107,6 +107,10 @@ public:
         (void)name;
         return std::string();
     }
+    // The program folder, which holds the shipped data, and the work folder of the user's settings
+    // files (UTF-8); empty without an application.
+    virtual const std::string& GetProgramFolder() const;
+    virtual const std::string& GetWorkFolder() const;
     // The user's documents folder of the program (UTF-8).
     virtual std::string GetUserFolder() const { return std::string(); }
     // A document was opened from or saved to path (UTF-8): the recent-file list hears of it.

@@ -12,6 +12,9 @@ inline constexpr COLORREF kNoColor = 0xFFFFFFFF;
 CPoint DPointToPoint(const DPoint& p);
 CPoint DPointToPoint(double x, double y);
 
+// The hatch style (HS_...) a fill draws for its hatch kind; other kinds draw horizontal lines.
+int FillHatchStyle(int hatchKind);
+
 // The intersection of two lines, each given by two integer points, rounded half away from zero.
 // 1 and *out, or 0 (out untouched) when the lines are parallel or both vertical.
 int IntersectLines(const POINT line1[2], const POINT line2[2], POINT* out);

@@ -28,24 +28,6 @@ constexpr double kDegree = std::numbers::pi / 180.0;
 // stretch draws the same.
 constexpr std::int64_t kMaxResizedPixels = std::int64_t{1} << 25;
 
-int HatchStyle(int hatchKind)
-{
-    switch (hatchKind) {
-    case 1:
-        return HS_VERTICAL;
-    case 2:
-        return HS_BDIAGONAL;
-    case 3:
-        return HS_FDIAGONAL;
-    case 4:
-        return HS_CROSS;
-    case 5:
-        return HS_DIAGCROSS;
-    default:
-        return HS_HORIZONTAL;
-    }
-}
-
 // a * b / c rounded half away from zero in 64 bits, saturated to int; c must not be 0.
 int MulDivRounded(int a, int b, int c)
 {
@@ -112,7 +94,7 @@ void DispatchFill(CFDC& dc, const FillChoice& fill, DrawOutline draw, const DPoi
     dc.SelectStockObject(NULL_PEN);
     switch (fill.kind) {
     case 2: {
-        const Brush oldBrush = dc.SelectObject(Brush(HatchStyle(fill.hatchKind), fill.hatchColor));
+        const Brush oldBrush = dc.SelectObject(Brush(FillHatchStyle(fill.hatchKind), fill.hatchColor));
         const COLORREF oldBk = dc.SetBkColor(fill.color);
         const int oldMode = dc.SetBkMode(OPAQUE);
         draw();
@@ -161,6 +143,24 @@ GradientStops StopsOf(int count, const int* positions, const COLORREF* colors, i
 }
 
 } // namespace
+
+int FillHatchStyle(int hatchKind)
+{
+    switch (hatchKind) {
+    case 1:
+        return HS_VERTICAL;
+    case 2:
+        return HS_BDIAGONAL;
+    case 3:
+        return HS_FDIAGONAL;
+    case 4:
+        return HS_CROSS;
+    case 5:
+        return HS_DIAGCROSS;
+    default:
+        return HS_HORIZONTAL;
+    }
+}
 
 void CFDC::FillPolygon(const DPoint* points, int count, const DRect& referenceBox, double angle,
                        DPoint rotationCentre)

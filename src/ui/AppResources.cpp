@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QMenu>
 #include <QMenuBar>
+#include <QFontDatabase>
 #include <QPainter>
 #include <QPalette>
 #include <QSvgRenderer>
@@ -396,4 +397,19 @@ QCursor LoadAppCursor(AppCursor cursor)
     symbol->render(&p, QRectF(0, 0, 32, 32));
     p.end();
     return QCursor(pixmap, entry.hotX, entry.hotY);
+}
+
+void UseJapaneseInterfaceFont()
+{
+    static const char* const kFaces[] = {"Noto Sans CJK JP", "IPAPGothic", "IPAGothic", "IPAexGothic"};
+    const QStringList families = QFontDatabase::families();
+    for (const char* face : kFaces) {
+        const QString family = QString::fromLatin1(face);
+        if (!families.contains(family))
+            continue;
+        QFont font = QApplication::font();
+        font.setFamilies({family});
+        QApplication::setFont(font);
+        return;
+    }
 }

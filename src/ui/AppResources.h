@@ -57,3 +57,7 @@ enum class AppCursor
     ZoomOut,
 };
 QCursor LoadAppCursor(AppCursor cursor);
+
+// Menus, bars, dialogs and status texts are Japanese: the interface font becomes a Japanese face when
+// one is installed, so that no text depends on glyph fallback.
+void UseJapaneseInterfaceFont();

@@ -1,8 +1,18 @@
 #include "ui/ColorButton.h"
 
+#include "ui/ButtonFace.h"
 #include "ui/DialogOpeners.h"
 
 #include <QPainter>
+
+namespace {
+
+QColor ToQColor(COLORREF color)
+{
+    return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
+}
+
+} // namespace
 
 CColorButton::CColorButton(QWidget* parent) : QPushButton(parent) {}
 
@@ -12,17 +22,19 @@ void CColorButton::SetColor(COLORREF color)
     update();
 }
 
-void CColorButton::paintEvent(QPaintEvent* event)
+void CColorButton::paintEvent(QPaintEvent*)
 {
-    QPushButton::paintEvent(event);
+    QPainter painter(this);
+    const ButtonFaceState state{isDown(), !isEnabled(), hasFocus()};
+    const QRect inner = DrawButtonFace(painter, *this, rect(), state);
     if (!isEnabled() || m_color == kNoColor)
         return;
-    // Inside the face's frame, moved with the face while pressed.
-    QRect swatch = rect().adjusted(4, 4, -4, -4);
-    if (isDown())
-        swatch.translate(1, 1);
-    QPainter painter(this);
-    painter.fillRect(swatch, QColor(GetRValue(m_color), GetGValue(m_color), GetBValue(m_color)));
+    DrawContent(painter, inner);
+}
+
+void CColorButton::DrawContent(QPainter& painter, const QRect& inner)
+{
+    painter.fillRect(inner.adjusted(2, 2, -2, -2), ToQColor(m_color));
 }
 
 bool CColorButton::Pick()

@@ -4,8 +4,8 @@
 
 #include <QPushButton>
 
-// A push button showing a colour swatch on the style's button face; -1 and a disabled button show the
-// bare face. A click is the owner's to handle (it opens the colour picker).
+// A push button showing a colour swatch on a button face; -1 and a disabled button show the bare face.
+// A click is the owner's to handle (it opens the colour picker).
 class CColorButton : public QPushButton
 {
     Q_OBJECT
@@ -22,6 +22,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The content over the face's inner area.
+    virtual void DrawContent(class QPainter& painter, const QRect& inner);
 
 private:
     COLORREF m_color = kNoColor;

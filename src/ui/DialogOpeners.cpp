@@ -2,6 +2,8 @@
 
 #include "ui/PaletteDialog.h"
 
+#include <QColorDialog>
+#include <QFileDialog>
 #include <QMessageBox>
 
 #include <utility>
@@ -10,6 +12,29 @@ DialogOpeners::MessageOpener& DialogOpeners::Message()
 {
     static MessageOpener opener;
     return opener;
+}
+
+DialogOpeners::QuestionOpener& DialogOpeners::Question()
+{
+    static QuestionOpener opener;
+    return opener;
+}
+
+DialogOpeners::SystemColorOpener& DialogOpeners::SystemColor()
+{
+    static SystemColorOpener opener;
+    return opener;
+}
+
+DialogOpeners::FileOpener& DialogOpeners::File()
+{
+    static FileOpener opener;
+    return opener;
+}
+
+QString DialogOpeners::Caption()
+{
+    return QStringLiteral("ペルノバ２");
 }
 
 DialogOpeners::ColorOpener& DialogOpeners::Color()
@@ -24,7 +49,40 @@ void DialogOpeners::ShowMessage(QWidget* parent, const QString& text)
         Message()(parent, text);
         return;
     }
-    QMessageBox::warning(parent, QString(), text);
+    QMessageBox::warning(parent, Caption(), text);
+}
+
+bool DialogOpeners::AskYesNo(QWidget* parent, const QString& text)
+{
+    if (Question())
+        return Question()(parent, text);
+    return QMessageBox::question(parent, Caption(), text, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+bool DialogOpeners::ChooseSystemColor(QWidget* parent, COLORREF* color)
+{
+    if (SystemColor())
+        return SystemColor()(parent, color);
+    const QColor start(GetRValue(*color), GetGValue(*color), GetBValue(*color));
+    const QColor chosen = QColorDialog::getColor(start, parent);
+    if (!chosen.isValid())
+        return false;
+    *color = RGB(chosen.red(), chosen.green(), chosen.blue());
+    return true;
+}
+
+QString DialogOpeners::AskFileName(QWidget* parent, const FileRequest& request)
+{
+    if (File())
+        return File()(parent, request);
+    QFileDialog dialog(parent, request.title, request.folder, request.filter);
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().front();
 }
 
 bool DialogOpeners::PickColor(QWidget* anchor, COLORREF* color)
@@ -57,4 +115,34 @@ DialogOpeners::ScopedColorOpener::ScopedColorOpener(ColorOpener opener)
 DialogOpeners::ScopedColorOpener::~ScopedColorOpener()
 {
     Color() = std::move(m_previous);
+}
+
+DialogOpeners::ScopedQuestionOpener::ScopedQuestionOpener(QuestionOpener opener)
+    : m_previous(std::exchange(Question(), std::move(opener)))
+{
+}
+
+DialogOpeners::ScopedQuestionOpener::~ScopedQuestionOpener()
+{
+    Question() = std::move(m_previous);
+}
+
+DialogOpeners::ScopedSystemColorOpener::ScopedSystemColorOpener(SystemColorOpener opener)
+    : m_previous(std::exchange(SystemColor(), std::move(opener)))
+{
+}
+
+DialogOpeners::ScopedSystemColorOpener::~ScopedSystemColorOpener()
+{
+    SystemColor() = std::move(m_previous);
+}
+
+DialogOpeners::ScopedFileOpener::ScopedFileOpener(FileOpener opener)
+    : m_previous(std::exchange(File(), std::move(opener)))
+{
+}
+
+DialogOpeners::ScopedFileOpener::~ScopedFileOpener()
+{
+    File() = std::move(m_previous);
 }

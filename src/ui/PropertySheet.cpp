@@ -1,11 +1,21 @@
 #include "ui/PropertySheet.h"
 
+#include "ui/DialogIds.h"
 #include "ui/PropertyPage.h"
 
-#include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+namespace {
+
+// The framework's standard button size and spacing, before a sheet fits them.
+constexpr int kButtonWidth = 76;
+constexpr int kButtonHeight = 24;
+constexpr int kButtonGap = 6;
+constexpr int kButtonAreaHeight = 44;
+
+} // namespace
 
 CPropertySheet::CPropertySheet(const QString& caption, QWidget* parent, int startPage)
     : QDialog(parent), m_nStartPage(startPage)
@@ -14,15 +24,18 @@ CPropertySheet::CPropertySheet(const QString& caption, QWidget* parent, int star
     auto* layout = new QVBoxLayout(this);
     m_tabs = new QTabWidget(this);
     layout->addWidget(m_tabs);
-    m_buttons =
-        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this);
-    OkButton()->setText(QStringLiteral("OK"));
-    CancelButton()->setText(QStringLiteral("キャンセル"));
-    ApplyButton()->setText(QStringLiteral("適用(&A)"));
-    layout->addWidget(m_buttons);
-    connect(m_buttons, &QDialogButtonBox::accepted, this, &CPropertySheet::accept);
-    connect(m_buttons, &QDialogButtonBox::rejected, this, &CPropertySheet::reject);
-    connect(ApplyButton(), &QPushButton::clicked, this, &CPropertySheet::OnApply);
+    // The buttons are placed by hand so that a sheet can size them about their centres.
+    m_buttonArea = new QWidget(this);
+    m_buttonArea->setFixedHeight(kButtonAreaHeight);
+    m_buttonArea->setMinimumWidth(3 * kButtonWidth + 4 * kButtonGap);
+    layout->addWidget(m_buttonArea);
+    m_ok = new QPushButton(QStringLiteral("OK"), m_buttonArea);
+    m_ok->setDefault(true);
+    m_cancel = new QPushButton(QStringLiteral("キャンセル"), m_buttonArea);
+    m_apply = new QPushButton(QStringLiteral("適用(&A)"), m_buttonArea);
+    connect(m_ok, &QPushButton::clicked, this, [this] { SendCommand(IDOK); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { SendCommand(IDCANCEL); });
+    connect(m_apply, &QPushButton::clicked, this, [this] { SendCommand(ID_APPLY_NOW); });
     connect(m_tabs, &QTabWidget::currentChanged, this, &CPropertySheet::OnTabChanged);
 }
 
@@ -49,19 +62,18 @@ CPropertyPage* CPropertySheet::GetActivePage() const
     return m_nActive >= 0 ? m_pages[static_cast<std::size_t>(m_nActive)] : nullptr;
 }
 
-QPushButton* CPropertySheet::OkButton() const
+QPushButton* CPropertySheet::GetDlgItem(int id) const
 {
-    return m_buttons->button(QDialogButtonBox::Ok);
-}
-
-QPushButton* CPropertySheet::CancelButton() const
-{
-    return m_buttons->button(QDialogButtonBox::Cancel);
-}
-
-QPushButton* CPropertySheet::ApplyButton() const
-{
-    return m_buttons->button(QDialogButtonBox::Apply);
+    switch (id) {
+    case IDOK:
+        return m_ok;
+    case IDCANCEL:
+        return m_cancel;
+    case ID_APPLY_NOW:
+        return m_bNoApply ? nullptr : m_apply;
+    default:
+        return nullptr;
+    }
 }
 
 bool CPropertySheet::OnInitDialog()
@@ -73,11 +85,27 @@ bool CPropertySheet::OnInitDialog()
     return true;
 }
 
+void CPropertySheet::PlaceButtons()
+{
+    layout()->activate();
+    std::vector<QPushButton*> shown{m_ok, m_cancel};
+    if (!m_bNoApply)
+        shown.push_back(m_apply);
+    m_apply->setVisible(!m_bNoApply);
+    // Right-aligned in their order, as the framework places them.
+    int right = m_buttonArea->width() - kButtonGap;
+    const int top = (kButtonAreaHeight - kButtonHeight) / 2;
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+        (*it)->setGeometry(right - kButtonWidth, top, kButtonWidth, kButtonHeight);
+        right -= kButtonWidth + kButtonGap;
+    }
+}
+
 void CPropertySheet::showEvent(QShowEvent* event)
 {
     if (!m_bInitialised) {
         m_bInitialised = true;
-        ApplyButton()->setVisible(!m_bNoApply);
+        PlaceButtons();
         OnInitDialog();
     }
     QDialog::showEvent(event);
@@ -120,16 +148,40 @@ void CPropertySheet::OnTabChanged(int index)
     m_bSwitching = false;
 }
 
-void CPropertySheet::OnApply()
+void CPropertySheet::SendCommand(int id)
 {
-    if (CPropertyPage* active = GetActivePage())
-        active->OnKillActive();
+    OnCommand(id);
+}
+
+bool CPropertySheet::OnCommand(int id)
+{
+    switch (id) {
+    case IDOK:
+        accept();
+        return true;
+    case IDCANCEL:
+        reject();
+        return true;
+    case ID_APPLY_NOW:
+        if (!m_bNoApply)
+            OnApply();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CPropertySheet::OnApply()
+{
+    CPropertyPage* active = GetActivePage();
+    return !active || active->OnKillActive();
 }
 
 void CPropertySheet::accept()
 {
     if (CPropertyPage* active = GetActivePage(); active && !active->OnKillActive())
         return;
+    // A page never shown has nothing to write back.
     for (CPropertyPage* page : m_pages) {
         if (page->IsInitialised())
             page->OnOK();

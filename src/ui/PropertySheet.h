@@ -6,12 +6,12 @@
 #include <vector>
 
 class CPropertyPage;
-class QDialogButtonBox;
 class QPushButton;
 class QTabWidget;
+class QWidget;
 
 // A modal sheet of pages on tabs with OK, Cancel and, unless asked not to, Apply. The pages belong to
-// the caller; the sheet only shows them.
+// the caller; the sheet only shows them. Pages are initialised when they are first activated.
 class CPropertySheet : public QDialog
 {
     Q_OBJECT
@@ -23,15 +23,24 @@ public:
     int GetPageCount() const { return static_cast<int>(m_pages.size()); }
     CPropertyPage* GetPage(int index) const { return m_pages[static_cast<std::size_t>(index)]; }
     CPropertyPage* GetActivePage() const;
+    int GetActiveIndex() const { return m_nActive; }
     // Before the sheet is shown.
     void SetNoApply(bool noApply) { m_bNoApply = noApply; }
     // Activates a page the way a click on its tab does: false when the active page refuses to leave.
     bool SetActivePage(int index);
 
-    QPushButton* OkButton() const;
-    QPushButton* CancelButton() const;
-    QPushButton* ApplyButton() const;
+    QPushButton* OkButton() const { return m_ok; }
+    QPushButton* CancelButton() const { return m_cancel; }
+    QPushButton* ApplyButton() const { return m_apply; }
     QTabWidget* Tabs() const { return m_tabs; }
+    // The standard button of a command id (IDOK, IDCANCEL, ID_APPLY_NOW), null for a button the
+    // sheet does not have.
+    QPushButton* GetDlgItem(int id) const;
+    // The strip below the tabs that holds the standard buttons; derived sheets add their own there.
+    QWidget* ButtonArea() const { return m_buttonArea; }
+
+    // Runs a button's command as a click on it does.
+    void SendCommand(int id);
 
     void accept() override;
     void reject() override;
@@ -39,16 +48,24 @@ public:
 protected:
     // Initialises and activates the first page; derived sheets hand their data to the pages first.
     virtual bool OnInitDialog();
+    // Sees the standard buttons' commands first; the base runs OK, Cancel and Apply. True when
+    // handled.
+    virtual bool OnCommand(int id);
+    // Apply: the active page's check; false when it refuses.
+    virtual bool OnApply();
     void showEvent(QShowEvent* event) override;
 
 private:
     void ActivatePage(int index);
     void OnTabChanged(int index);
-    void OnApply();
+    void PlaceButtons();
 
     std::vector<CPropertyPage*> m_pages;
     QTabWidget* m_tabs = nullptr;
-    QDialogButtonBox* m_buttons = nullptr;
+    QWidget* m_buttonArea = nullptr;
+    QPushButton* m_ok = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QPushButton* m_apply = nullptr;
     int m_nStartPage = 0;
     int m_nActive = -1;
     bool m_bNoApply = false;

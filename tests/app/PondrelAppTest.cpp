@@ -7,6 +7,7 @@
 #include "calendar/KxCalendarParts.h"
 #include "document/ChildDoc.h"
 #include "document/PondrelDoc.h"
+#include "document/UserPalette.h"
 #include "edit/PondrelEvent.h"
 #include "model/KxPartsContainer.h"
 #include "model/KxRectParts.h"
@@ -404,3 +405,28 @@ TEST_F(AppTest, ClosingWithUnsavedChangesAsksAndACancelKeepsTheWindow)
 }
 
 } // namespace
+
+TEST_F(AppTest, TheStartShowsTheUsersPaletteAndQuittingWritesItBack)
+{
+    std::string workFolder;
+    {
+        auto first = MakeApp();
+        ASSERT_TRUE(first->InitInstance({}));
+        workFolder = first->GetWorkFolder();
+        first->ExitInstance();
+    }
+    const std::string userFile = workFolder + "/Novar2.Pal";
+    QByteArray custom(1024, '\x5A');
+    WriteFile(userFile, custom);
+
+    auto app = MakeApp();
+    ASSERT_TRUE(app->InitInstance({}));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(GetPalette().data()), 1024), custom);
+    GetPalette()[4 * 17] = 0x01;
+    app->ExitInstance();
+    QFile saved(QString::fromStdString(userFile));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    custom[4 * 17] = '\x01';
+    EXPECT_EQ(saved.readAll(), custom);
+    ResetPalette();
+}

@@ -28,6 +28,10 @@ public:
     bool HasMainWindow() const override { return mainWindow; }
 
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    const std::string& GetProgramFolder() const override { return programFolder; }
+    const std::string& GetWorkFolder() const override { return workFolder; }
+    std::string programFolder;
+    std::string workFolder;
     CQRmakerPro* GetQrControl() const override { return qrControl; }
     void SetQrControl(CQRmakerPro* control) override { qrControl = control; }
     std::vector<std::string> messages;

@@ -5,7 +5,7 @@
 #include "ui/PenStyleComboBox.h"
 #include "ui/PropertyPage.h"
 #include "ui/PropertySheet.h"
-#include "ui/UserPalette.h"
+#include "document/UserPalette.h"
 
 #include <gtest/gtest.h>
 

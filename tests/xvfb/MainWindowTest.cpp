@@ -10,6 +10,7 @@
 #include "platform/geometry/Geometry.h"
 #include "support/AppTestSupport.h"
 #include "support/RecordingAppServices.h"
+#include "xvfb/ScreenChecks.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -32,8 +33,8 @@
 namespace {
 
 using apptest::AppTest;
-
-const QStringList kJapaneseFaces{"Noto Sans CJK JP", "IPAPGothic", "IPAGothic", "IPAexGothic"};
+using xvfbtest::CheckText;
+using xvfbtest::WaitForExposure;
 
 QRect RectIn(const QWidget* widget, const QWidget* frame)
 {
@@ -76,33 +77,6 @@ std::vector<DRect> PartBounds(const CKxPartsContainer& page)
     for (CKxParts* part : page.GetParts())
         boxes.push_back(Bounds(part));
     return boxes;
-}
-
-void WaitForExposure(QWidget* window)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!(window->windowHandle() && window->windowHandle()->isExposed()) && timer.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    for (int i = 0; i < 20; ++i)
-        QCoreApplication::processEvents();
-}
-
-// Every character of text drawable by font, which is a Japanese face; what is wrong, else empty.
-QString CheckText(const QString& where, const QString& text, const QFont& font)
-{
-    const QString family = QFontInfo(font).family();
-    if (!kJapaneseFaces.contains(family))
-        return where + QStringLiteral(": font ") + family + QStringLiteral(" is no Japanese face");
-    const QFontMetrics metrics(font);
-    for (const char32_t c : text.toUcs4()) {
-        if (c == U'&' || QChar::isSpace(c) || QChar::category(c) == QChar::Other_Control)
-            continue;
-        if (!metrics.inFontUcs4(c))
-            return where + QStringLiteral(": ") + text + QStringLiteral(" lacks U+") +
-                   QString::number(static_cast<uint>(c), 16);
-    }
-    return QString();
 }
 
 void CheckMenu(const QMenu* menu, QStringList& problems, int& count)
