@@ -47,8 +47,9 @@ void ToKanjiNumerals(std::string& text)
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t n = platform::CharLength(text, i);
-        const unsigned code = n == 2 ? static_cast<unsigned char>(text[i]) * 256u + static_cast<unsigned char>(text[i + 1])
-                                     : 0u;
+        const unsigned code =
+            n == 2 ? static_cast<unsigned char>(text[i]) * 256u + static_cast<unsigned char>(text[i + 1])
+                   : 0u;
         // ０ to ９ are 0x824F to 0x8258.
         if (code >= 0x824F && code <= 0x8258)
             out += kanji[code - 0x824F];

@@ -87,9 +87,12 @@ public:
     // The month drawing by layout: 1 the vertical list, 2 the horizontal strip, any other the grid. An
     // installed drawer takes its place.
     void DrawMonth(platform::DeviceContext& dc, const RECT& box, int pass) const;
-    void DrawMonthLayout0(platform::DeviceContext& dc, int left, int top, int right, int bottom, int pass) const;
-    void DrawMonthLayout1(platform::DeviceContext& dc, int left, int top, int right, int bottom, int pass) const;
-    void DrawMonthLayout2(platform::DeviceContext& dc, int left, int top, int right, int bottom, int pass) const;
+    void DrawMonthLayout0(platform::DeviceContext& dc, int left, int top, int right, int bottom,
+                          int pass) const;
+    void DrawMonthLayout1(platform::DeviceContext& dc, int left, int top, int right, int bottom,
+                          int pass) const;
+    void DrawMonthLayout2(platform::DeviceContext& dc, int left, int top, int right, int bottom,
+                          int pass) const;
 
     // A font of kind 1 (weekday names), 2 (dates) or 3 (bold dates) whose cell is height high; left
     // null when the face is not installed.
@@ -97,11 +100,12 @@ public:
     // Draws one text filling box: vertical texts run downwards in the face's "@" form; auto-fit
     // condenses a text too long for the box, alignment 0 left, 1 centre, 2 right, 3 justified.
     static void FitTextToCell(platform::DeviceContext& dc, const RECT& box, std::string_view face,
-                              COLORREF color, bool vertical, int alignment, bool autoFit, std::string_view text);
+                              COLORREF color, bool vertical, int alignment, bool autoFit,
+                              std::string_view text);
     // FitTextToCell into a box of per-mille values of the cell.
     static void DrawItemText(platform::DeviceContext& dc, const RECT& cell, const CALENDAR_BOX& box,
-                             std::string_view face, COLORREF color, bool vertical, int alignment, bool autoFit,
-                             std::string_view text);
+                             std::string_view face, COLORREF color, bool vertical, int alignment,
+                             bool autoFit, std::string_view text);
     void FillWeekdayCell(platform::DeviceContext& dc, const RECT& rect, COLORREF color) const;
     void FillDateCell(platform::DeviceContext& dc, const RECT& rect, COLORREF color) const;
     // The fill record or the background picture placed by ImageType, clipped to rect.
@@ -112,7 +116,8 @@ public:
     // Sunday 0: the weekdays the current schedule rests every week of month (any year).
     void GetRestWeekdays(bool flags[7], int month) const;
     // The colour of a date or weekday name by the rest days, holidays and its weekday.
-    COLORREF DateColor(const CScheduleData* entry, bool restDay, bool holiday, int weekday, bool weekdayName) const;
+    COLORREF DateColor(const CScheduleData* entry, bool restDay, bool holiday, int weekday,
+                       bool weekdayName) const;
     static void DrawScheduleMark(platform::DeviceContext& dc, const RECT& box, const CWMF& mark);
     static COLORREF PaleColor(COLORREF color);
     static std::string FormatMoonAge(double age, bool kanji, bool space);

@@ -88,7 +88,10 @@ std::string OldDateText(const DAY_NOTE& note, bool kanji)
 class GridMonth
 {
 public:
-    GridMonth(const CKxCalendarParts& part, platform::DeviceContext& dc, int pass) : p(part), dc(dc), pass(pass) {}
+    GridMonth(const CKxCalendarParts& part, platform::DeviceContext& dc, int pass)
+        : p(part), dc(dc), pass(pass)
+    {
+    }
 
     bool Prepare(int left, int top, int right, int bottom);
     void DrawWeekdayRow();
@@ -200,15 +203,30 @@ void GridMonth::DrawWeekdayCell(int column)
         const bool second = s.weekdayText.backgroundKind == 2 && column % 2 == 1;
         p.FillWeekdayCell(dc, cell, second ? s.weekdayText.fillColor2 : s.weekdayText.fillColor1);
         switch (style) {
-        case 2: DrawEdges(dc, cell, kBottom); break;
-        case 3: DrawEdges(dc, cell, kLeft | kRight); break;
-        case 4: DrawEdges(dc, cell, kTop | kBottom); break;
+        case 2:
+            DrawEdges(dc, cell, kBottom);
+            break;
+        case 3:
+            DrawEdges(dc, cell, kLeft | kRight);
+            break;
+        case 4:
+            DrawEdges(dc, cell, kTop | kBottom);
+            break;
         case 5:
-        case 6: DrawEdges(dc, cell, kAllEdges); break;
-        case 7: DrawEdges(dc, cell, kRight | kBottom); break;
-        case 8: Rule(dc, cell.left + w / 10, cell.bottom, cell.right - w / 10, cell.bottom); break;
-        case 9: DrawEdges(dc, cell, column == 0 ? kRight : column == 6 ? kLeft : kLeft | kRight); break;
-        default: break;
+        case 6:
+            DrawEdges(dc, cell, kAllEdges);
+            break;
+        case 7:
+            DrawEdges(dc, cell, kRight | kBottom);
+            break;
+        case 8:
+            Rule(dc, cell.left + w / 10, cell.bottom, cell.right - w / 10, cell.bottom);
+            break;
+        case 9:
+            DrawEdges(dc, cell, column == 0 ? kRight : column == 6 ? kLeft : kLeft | kRight);
+            break;
+        default:
+            break;
         }
     }
     if (!Content())
@@ -231,7 +249,9 @@ void GridMonth::DrawDates()
     const int k = p.m_style5.textSize == 0 ? 2 : p.m_style5.textSize == 2 ? 4 : 3;
     sharedFont = p.CreateCalendarFont(MulDiv(dateFontH, k, 6), 2, 0);
     datePen = platform::Pen(PS_SOLID, s.dateLineWidth, s.dateLineColor);
-    int dividerWidth = p.m_style5.lineWidth == 0 ? 0 : p.m_style5.lineWidth == 2 ? dateFontH * 2 / 10 : dateFontH / 10;
+    int dividerWidth = p.m_style5.lineWidth == 0   ? 0
+                       : p.m_style5.lineWidth == 2 ? dateFontH * 2 / 10
+                                                   : dateFontH / 10;
     const int style = s.placement;
     if (style == 2 || (style >= 6 && style <= 9))
         dividerWidth = std::min(dividerWidth, s.dateLineWidth);
@@ -256,7 +276,8 @@ void GridMonth::DrawDates()
             const QDate below = date.addDays(7);
             shared = row == 4 && below.month() == s.month && below.year() == s.year;
         }
-        const CScheduleData* entry = schedule ? schedule->FindByDate(date.year(), date.month(), date.day()) : nullptr;
+        const CScheduleData* entry =
+            schedule ? schedule->FindByDate(date.year(), date.month(), date.day()) : nullptr;
         RECT upper{};
         RECT lower{};
         DrawDateFrame(cell, shared, column, row, index, upper, lower);
@@ -277,7 +298,8 @@ void GridMonth::DrawDates()
     }
 }
 
-void GridMonth::DrawDateFrame(RECT cell, bool shared, int column, int row, int index, RECT& upper, RECT& lower)
+void GridMonth::DrawDateFrame(RECT cell, bool shared, int column, int row, int index, RECT& upper,
+                              RECT& lower)
 {
     const int w = cell.right - cell.left;
     const int h = cell.bottom - cell.top;
@@ -286,7 +308,8 @@ void GridMonth::DrawDateFrame(RECT cell, bool shared, int column, int row, int i
     lower = RECT{cell.left, middle, cell.right, cell.bottom};
     const int style = s.placement;
     const int kind = s.dateText.backgroundKind;
-    const bool second = (kind == 2 && column % 2 == 1) || (kind == 3 && row % 2 == 1) || (kind == 4 && index % 2 == 1);
+    const bool second =
+        (kind == 2 && column % 2 == 1) || (kind == 3 && row % 2 == 1) || (kind == 4 && index % 2 == 1);
     const COLORREF fill = second ? s.dateText.fillColor2 : s.dateText.fillColor1;
     auto narrow = [&](int dx) {
         upper = Shrunk(upper, dx, 0);
@@ -325,11 +348,19 @@ void GridMonth::DrawDateFrame(RECT cell, bool shared, int column, int row, int i
             Rule(dc, cell.left, middle, cell.right, middle);
         DrawEdges(dc, cell, kBottom);
         break;
-    case 3: DrawEdges(dc, cell, kLeft | kRight); break;
-    case 4: DrawEdges(dc, cell, (row == 0 ? kTop : 0) | (row == lastRow ? kBottom : 0)); break;
+    case 3:
+        DrawEdges(dc, cell, kLeft | kRight);
+        break;
+    case 4:
+        DrawEdges(dc, cell, (row == 0 ? kTop : 0) | (row == lastRow ? kBottom : 0));
+        break;
     case 5:
-    case 6: DrawEdges(dc, cell, kAllEdges); break;
-    case 7: DrawEdges(dc, cell, kRight | kBottom); break;
+    case 6:
+        DrawEdges(dc, cell, kAllEdges);
+        break;
+    case 7:
+        DrawEdges(dc, cell, kRight | kBottom);
+        break;
     case 8:
         if (shared)
             Rule(dc, cell.left + w / 10, middle, cell.right - w / 10, middle);
@@ -340,7 +371,8 @@ void GridMonth::DrawDateFrame(RECT cell, bool shared, int column, int row, int i
             Rule(dc, cell.left, middle, cell.right, middle);
         DrawEdges(dc, cell, InnerRules(row, rows, column, p.m_style3.gridWeekdayPlacement == 9));
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -360,7 +392,8 @@ void GridMonth::DrawPictures(const RECT& cell, const QDate& date, const CSchedul
     };
     if (entry && entry->m_pMark)
         CKxCalendarParts::DrawScheduleMark(
-            dc, autoLayout ? box(CALENDAR_BOX{650, 650, 950, 950}) : box(p.m_style3.scheduleMarkRect), *entry->m_pMark);
+            dc, autoLayout ? box(CALENDAR_BOX{650, 650, 950, 950}) : box(p.m_style3.scheduleMarkRect),
+            *entry->m_pMark);
     if (p.m_style6.showMoonAge && p.m_style6.showMoonImage) {
         int id = 0;
         CKxGetsurei::GetMoonAge(date.year(), date.month(), date.day(), &id, false, 12, 0, true);
@@ -399,7 +432,8 @@ void GridMonth::DrawDate(const RECT& cell, const QDate& date, int column, const 
         DrawBoxedNotes(cell, date, entry);
 }
 
-void GridMonth::DrawSharedDates(RECT upper, RECT lower, const QDate& date, int column, const CScheduleData* entry)
+void GridMonth::DrawSharedDates(RECT upper, RECT lower, const QDate& date, int column,
+                                const CScheduleData* entry)
 {
     const QDate second = date.addDays(7);
     const CScheduleData* secondEntry =
@@ -420,7 +454,8 @@ void GridMonth::DrawSharedDates(RECT upper, RECT lower, const QDate& date, int c
     }
     const bool twoDigits = s.twoDigitDates != 0;
     dc.SetTextColor(ColorOf(date, column, entry));
-    dc.DrawText(month_drawing::DayText(date.day(), twoDigits), upper, month_drawing::PlacementFormat(firstPosition));
+    dc.DrawText(month_drawing::DayText(date.day(), twoDigits), upper,
+                month_drawing::PlacementFormat(firstPosition));
     dc.SetTextColor(ColorOf(second, column, secondEntry));
     dc.DrawText(month_drawing::DayText(second.day(), twoDigits), lower,
                 month_drawing::PlacementFormat(secondPosition));
@@ -435,8 +470,8 @@ void GridMonth::Item(int item, const RECT& box, std::string_view text, bool vert
     const std::string_view face = moon ? FaceOf(p.m_style6.moonAgeFace, kCalendarFaceBytes)
                                        : FaceOf(p.m_style3.itemFaces[item], kCalendarFaceBytes);
     const COLORREF color = moon ? p.m_style6.moonAgeColor : p.m_style3.itemColors[item];
-    CKxCalendarParts::FitTextToCell(dc, box, face, color, vertical, placement.alignment, placement.autoFit != 0,
-                                    text);
+    CKxCalendarParts::FitTextToCell(dc, box, face, color, vertical, placement.alignment,
+                                    placement.autoFit != 0, text);
 }
 
 void GridMonth::DrawStackedNotes(const RECT& cell, const QDate& date, const CScheduleData* entry)
@@ -456,7 +491,8 @@ void GridMonth::DrawStackedNotes(const RECT& cell, const QDate& date, const CSch
         end = cell.bottom - dateFontH;
     const bool oldGroup = s.showOldCalendar || s.showRokuyou;
     const bool termGroup = s3.showSeasonalDays || s.showSolarTerms;
-    const int n = (s2.showHolidayNames ? 1 : 0) + (oldGroup ? 1 : 0) + (termGroup ? 1 : 0) + (s.showSchedule ? 1 : 0);
+    const int n =
+        (s2.showHolidayNames ? 1 : 0) + (oldGroup ? 1 : 0) + (termGroup ? 1 : 0) + (s.showSchedule ? 1 : 0);
     int lineH = MulDiv(dateRowH, 80, 1000);
     if (n > 0 && n * lineH > end - start)
         lineH = (end - start) / n;
@@ -507,8 +543,8 @@ void GridMonth::DrawStackedNotes(const RECT& cell, const QDate& date, const CSch
     if (p.m_style6.showMoonAge) {
         const double age = CKxGetsurei::GetMoonAge(y0, m0, d0, nullptr, false, 12, 0, true);
         if (age >= 0)
-            Item(kCalendarItemCount, RECT{x1, y, x9, y + textH}, CKxCalendarParts::FormatMoonAge(age, false, true),
-                 false);
+            Item(kCalendarItemCount, RECT{x1, y, x9, y + textH},
+                 CKxCalendarParts::FormatMoonAge(age, false, true), false);
     }
 }
 
@@ -518,7 +554,9 @@ void GridMonth::DrawBoxedNotes(const RECT& cell, const QDate& date, const CSched
     const CALENDAR_STYLE3& s3 = p.m_style3;
     const CALENDAR_STYLE6& s6 = p.m_style6;
     const int y0 = date.year(), m0 = date.month(), d0 = date.day();
-    auto box = [&](const CALENDAR_BOX& b) { return month_drawing::PerMilleBox(cell, b.left, b.top, b.right, b.bottom); };
+    auto box = [&](const CALENDAR_BOX& b) {
+        return month_drawing::PerMilleBox(cell, b.left, b.top, b.right, b.bottom);
+    };
     auto item = [&](int i, const CALENDAR_BOX& b, std::string_view text) {
         Item(i, box(b), text, s3.itemVertical[i] != 0);
     };

@@ -116,8 +116,9 @@ platform::Font CKxCalendarParts::CreateCalendarFont(int height, int kind, double
     const int tenths = RoundAway(angle * 180.0 / std::numbers::pi * 10.0);
     const bool bold = kind == 3 || text.bold != 0;
     font.CreateFont(std::max(height, 1), 0, tenths, tenths, bold ? FW_BOLD : FW_NORMAL, text.italic != 0,
-                    text.underline != 0, 0, entry->elfLogFont.lfCharSet, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                    PROOF_QUALITY, entry->elfLogFont.lfPitchAndFamily, std::string(face).c_str());
+                    text.underline != 0, 0, entry->elfLogFont.lfCharSet, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, PROOF_QUALITY, entry->elfLogFont.lfPitchAndFamily,
+                    std::string(face).c_str());
     return font;
 }
 
@@ -142,8 +143,8 @@ void CKxCalendarParts::FitTextToCell(platform::DeviceContext& dc, const RECT& bo
     const int escapement = vertical ? -900 : 0;
     auto make = [&](int height, int width) {
         platform::Font font;
-        font.CreateFont(height, width, escapement, escapement, FW_NORMAL, 0, 0, 0, charSet, OUT_DEFAULT_PRECIS,
-                        CLIP_DEFAULT_PRECIS, PROOF_QUALITY, pitch, name.c_str());
+        font.CreateFont(height, width, escapement, escapement, FW_NORMAL, 0, 0, 0, charSet,
+                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, PROOF_QUALITY, pitch, name.c_str());
         return font;
     };
     dc.SelectObject(make(h, 0));
@@ -183,7 +184,8 @@ void CKxCalendarParts::FitTextToCell(platform::DeviceContext& dc, const RECT& bo
         for (int k = 0; k < characters; ++k) {
             const std::size_t n = platform::CharLength(text, at);
             const int spread = extra != 0 && characters > 1 ? k * extra / (characters - 1) : 0;
-            place((k > 0 ? extents[static_cast<std::size_t>(k - 1)] : 0) + shift + spread, text.substr(at, n));
+            place((k > 0 ? extents[static_cast<std::size_t>(k - 1)] : 0) + shift + spread,
+                  text.substr(at, n));
             at += n;
         }
         return;
@@ -269,7 +271,8 @@ void CKxCalendarParts::DrawFiveWeekDivider(platform::DeviceContext& dc, const pl
         return;
     const int divisor = m_style5.lineLength == 0 ? 5 : m_style5.lineLength == 1 ? 10 : 0;
     if (divisor != 0)
-        cell = month_drawing::Shrunk(cell, (cell.right - cell.left) / divisor, (cell.bottom - cell.top) / divisor);
+        cell = month_drawing::Shrunk(cell, (cell.right - cell.left) / divisor,
+                                     (cell.bottom - cell.top) / divisor);
     if (extraInset)
         cell = month_drawing::Shrunk(cell, (cell.right - cell.left) / 10, (cell.bottom - cell.top) / 10);
     const platform::Pen previous = dc.SelectObject(pen);
@@ -368,7 +371,8 @@ void CKxCalendarParts::DrawMoonBitmap(platform::DeviceContext& dc, const RECT& b
     }
     IMAGE_EFFECT effect = DefaultImageEffect();
     effect.transparentOn = 1;
-    effect.transparentColors[0] = static_cast<COLORREF>(profile.GetProfileInt("Config", "GetsureiTransColor", 0));
+    effect.transparentColors[0] =
+        static_cast<COLORREF>(profile.GetProfileInt("Config", "GetsureiTransColor", 0));
     for (int i = 1; i < 4; ++i)
         effect.transparentColors[i] = kNoTransparentColor;
     dib.DrawEx(dc, target, &effect, 0, 0, dc.IsPrinting(), true, false, 0, false, false);

@@ -31,8 +31,10 @@ constexpr int kRightBottom = 3;
 constexpr int kLeftOnly = 4;
 
 // Rules of the date and the weekday area by placement style.
-constexpr int kDateRules[14] = {0, 0, kSides, kSides, 0, kAll, kAll, 0, kAll, kAll, 0, kRightBottom, kRightBottom, 0};
-constexpr int kWeekdayRules[14] = {0, 0, kSides, 0, kSides, kAll, 0, kAll, kAll, 0, kAll, kRightBottom, 0, kRightBottom};
+constexpr int kDateRules[14] = {0,    0, kSides,       kSides,       0, kAll, kAll, 0, kAll,
+                                kAll, 0, kRightBottom, kRightBottom, 0};
+constexpr int kWeekdayRules[14] = {0,    0,    kSides, 0,    kSides,       kAll, 0,
+                                   kAll, kAll, 0,      kAll, kRightBottom, 0,    kRightBottom};
 
 void Rule(platform::DeviceContext& dc, int x1, int y1, int x2, int y2)
 {
@@ -126,7 +128,8 @@ bool StripMonth::Prepare(int l, int t, int r, int b)
     dateFontH = month_drawing::TextHeight(s.dateText.size, m);
     format = s.weekdayFormat >= 1 && s.weekdayFormat <= 16 ? s.weekdayFormat : 0;
     if (Surface()) {
-        const RECT box = vertical ? RECT{left, top, left + count * slot, bottom} : RECT{left, top, right, top + count * slot};
+        const RECT box = vertical ? RECT{left, top, left + count * slot, bottom}
+                                  : RECT{left, top, right, top + count * slot};
         p.DrawBackground(dc, box);
     }
     return true;
@@ -163,8 +166,8 @@ void StripMonth::DrawDay(int i, const QDate& date)
     if (format != 0) {
         const bool first = s.weekdayFirst != 0;
         const int extent = vertical ? cell.bottom - cell.top : cell.right - cell.left;
-        const int wanted = first ? (vertical ? weekdayFontH : static_cast<int>(name.size()) * weekdayFontH / 2)
-                                 : dateFontH;
+        const int wanted =
+            first ? (vertical ? weekdayFontH : static_cast<int>(name.size()) * weekdayFontH / 2) : dateFontH;
         const int split = MulDiv(std::min(wanted + m, extent / 2),
                                  first ? p.m_style3.weekdayRowHeight : p.m_style3.dateRowHeight, 100);
         RECT& leading = first ? weekdayArea : dateArea;
@@ -177,7 +180,8 @@ void StripMonth::DrawDay(int i, const QDate& date)
             trailing.left = leading.right;
         }
     }
-    const CScheduleData* entry = schedule ? schedule->FindByDate(date.year(), date.month(), date.day()) : nullptr;
+    const CScheduleData* entry =
+        schedule ? schedule->FindByDate(date.year(), date.month(), date.day()) : nullptr;
     DrawArea(dateArea, true, i);
     dateArea = Shrunk(dateArea, m / 12, m / 12);
     if (s.weekdayFirst && Content())
@@ -256,8 +260,11 @@ void StripMonth::DrawArea(RECT& area, bool dateArea, int i)
         Rule(dc, a.right, a.top, a.right, a.bottom);
         Rule(dc, a.left, a.bottom, a.right, a.bottom);
         break;
-    case kLeftOnly: Rule(dc, a.left, a.top, a.left, a.bottom); break;
-    default: break;
+    case kLeftOnly:
+        Rule(dc, a.left, a.top, a.left, a.bottom);
+        break;
+    default:
+        break;
     }
 }
 
@@ -277,8 +284,8 @@ void StripMonth::DrawPictures(const RECT& a, const QDate& date, const CScheduleD
     int id = 0;
     CKxGetsurei::GetMoonAge(date.year(), date.month(), date.day(), &id, false, 12, 0, true);
     if (vertical) {
-        CKxCalendarParts::DrawMoonBitmap(dc, RECT{a.left, a.bottom - 2 * w - m / 12, a.right, a.bottom - w - m / 12},
-                                         id);
+        CKxCalendarParts::DrawMoonBitmap(
+            dc, RECT{a.left, a.bottom - 2 * w - m / 12, a.right, a.bottom - w - m / 12}, id);
         return;
     }
     const RECT inner = Shrunk(a, m / 24, m / 24);
@@ -376,11 +383,13 @@ void StripMonth::DrawNotes(const RECT& a, bool dateArea, const QDate& date, cons
     if (p.m_style6.showMoonAge) {
         const double age = CKxGetsurei::GetMoonAge(y0, m0, d0, nullptr, false, 12, 0, true);
         if (age >= 0)
-            Note(kCalendarItemCount, Strip(a, strip, p1, p2), CKxCalendarParts::FormatMoonAge(age, vertical, true));
+            Note(kCalendarItemCount, Strip(a, strip, p1, p2),
+                 CKxCalendarParts::FormatMoonAge(age, vertical, true));
     }
 }
 
-void DrawStrip(const CKxCalendarParts& part, platform::DeviceContext& dc, const RECT& box, int pass, bool vertical)
+void DrawStrip(const CKxCalendarParts& part, platform::DeviceContext& dc, const RECT& box, int pass,
+               bool vertical)
 {
     platform::SavedDc saved(dc);
     dc.SetBkMode(TRANSPARENT);

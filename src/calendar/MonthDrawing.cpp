@@ -49,7 +49,8 @@ constexpr NameRow kNames[16] = {
 int TextHeight(int size, int reference)
 {
     const std::int64_t m = reference;
-    const std::int64_t h = size < 100 ? (std::int64_t{size} + 1) * m / 11 : (std::int64_t{size} - 90) * m / 110;
+    const std::int64_t h =
+        size < 100 ? (std::int64_t{size} + 1) * m / 11 : (std::int64_t{size} - 90) * m / 110;
     return ClampHeight(h);
 }
 

@@ -40,7 +40,8 @@ std::vector<TextCall> InCell(const std::vector<TextCall>& calls, int column, int
 {
     std::vector<TextCall> found;
     for (const TextCall& c : calls)
-        if (c.x >= column * 100 && c.x < (column + 1) * 100 && c.y >= (row + 1) * 100 && c.y < (row + 2) * 100)
+        if (c.x >= column * 100 && c.x < (column + 1) * 100 && c.y >= (row + 1) * 100 &&
+            c.y < (row + 2) * 100)
             found.push_back(c);
     return found;
 }
@@ -107,7 +108,8 @@ TEST_F(GridMonth, MondayStartPutsSundayLastAndColoursItsRestDays)
     EXPECT_EQ(names[0].text, Sjis("日"));
     for (const char* day : {"1", "8", "15", "22", "29"}) {
         const auto found = WithText(d.texts, day);
-        const auto march = std::find_if(found.begin(), found.end(), [](const TextCall& c) { return c.x >= 600; });
+        const auto march =
+            std::find_if(found.begin(), found.end(), [](const TextCall& c) { return c.x >= 600; });
         ASSERT_NE(march, found.end()) << day;
         EXPECT_EQ(march->color, RGB(0, 128, 0)) << day;
     }
@@ -178,7 +180,10 @@ TEST_F(GridMonth, EdgesOfTheWeekdayAndDatePlacementStyles)
         {false, 2, {{100, 300, 200, 300}}, {{100, 200, 100, 300}}},
         {false, 3, {{100, 200, 100, 300}, {200, 200, 200, 300}}, {{100, 300, 200, 300}}},
         {false, 4, {{100, 100, 200, 100}, {100, 500, 200, 500}}, {{100, 300, 200, 300}}},
-        {false, 5, {{100, 200, 200, 200}, {200, 200, 200, 300}, {100, 300, 200, 300}, {100, 200, 100, 300}}, {}},
+        {false,
+         5,
+         {{100, 200, 200, 200}, {200, 200, 200, 300}, {100, 300, 200, 300}, {100, 200, 100, 300}},
+         {}},
         {false, 6, {{108, 208, 192, 208}, {108, 292, 192, 292}}, {{100, 200, 200, 200}}},
         {false, 7, {{192, 208, 192, 292}, {108, 292, 192, 292}}, {{108, 208, 192, 208}}},
         {false, 8, {{110, 300, 190, 300}}, {{100, 300, 200, 300}}},
@@ -228,8 +233,9 @@ TEST_F(GridMonth, SecondFillByColumnRowAndRunningIndex)
         bool second;
     };
     // September 2015: cell (1,1) is index 8, (2,1) index 9, (1,2) index 15.
-    for (const Case& c : {Case{2, 1, 1, true}, Case{2, 2, 1, false}, Case{3, 2, 1, true}, Case{3, 1, 2, false},
-                          Case{4, 1, 1, false}, Case{4, 2, 1, true}, Case{4, 1, 2, true}, Case{1, 1, 1, false}}) {
+    for (const Case& c :
+         {Case{2, 1, 1, true}, Case{2, 2, 1, false}, Case{3, 2, 1, true}, Case{3, 1, 2, false},
+          Case{4, 1, 1, false}, Case{4, 2, 1, true}, Case{4, 1, 2, true}, Case{1, 1, 1, false}}) {
         CKxCalendarParts part = Plain(2015, 9);
         part.m_style.dateText.backgroundKind = c.kind;
         part.m_style.dateText.fillColor1 = RGB(255, 0, 0);
@@ -274,7 +280,8 @@ TEST_F(GridMonth, SizeFiveOfOlderDocumentsEqualsOneHundredFifty)
     older.m_style.dateText.size = 5;
     CKxCalendarParts newer = Plain(2015, 9);
     newer.m_style.dateText.size = 150;
-    EXPECT_EQ(WithText(DrawGrid(older).texts, "15").at(0).height, WithText(DrawGrid(newer).texts, "15").at(0).height);
+    EXPECT_EQ(WithText(DrawGrid(older).texts, "15").at(0).height,
+              WithText(DrawGrid(newer).texts, "15").at(0).height);
 }
 
 TEST_F(GridMonth, SaturdayHolidayTakesTheHolidayColourAndBoldness)

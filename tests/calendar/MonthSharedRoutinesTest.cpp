@@ -36,7 +36,8 @@ int Extent(const char* face, int height, const std::string& text)
     return size.cx;
 }
 
-std::vector<TextCall> Fit(const RECT& box, bool vertical, int alignment, bool autoFit, const std::string& text)
+std::vector<TextCall> Fit(const RECT& box, bool vertical, int alignment, bool autoFit,
+                          const std::string& text)
 {
     platform::RecordingDeviceContext dc(800, 400);
     CKxCalendarParts::FitTextToCell(dc, box, "IPAMincho", RGB(1, 2, 3), vertical, alignment, autoFit, text);
@@ -143,8 +144,8 @@ TEST(MonthShared, ItemBoxesArePerMilleOfTheCellRoundedAsMulDiv)
 {
     CalendarDrawServices services;
     platform::RecordingDeviceContext dc(400, 200);
-    CKxCalendarParts::DrawItemText(dc, RECT{0, 0, 333, 77}, CALENDAR_BOX{100, 560, 500, 630}, "IPAMincho", 0, false, 0,
-                                   false, "A");
+    CKxCalendarParts::DrawItemText(dc, RECT{0, 0, 333, 77}, CALENDAR_BOX{100, 560, 500, 630}, "IPAMincho", 0,
+                                   false, 0, false, "A");
     const auto calls = TextCalls(dc.Lines());
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].x, 33);
@@ -158,8 +159,9 @@ TEST(MonthShared, PaleColorLiftsEachChannel)
     {
         COLORREF in, out;
     };
-    for (const Case& c : {Case{0x000000FF, 0x007171FF}, Case{0x00000000, 0x00717171}, Case{0x00CDCDCD, 0x00FFFFFF},
-                          Case{0x00FFFFFF, 0x00FFFFFF}, Case{0x00646464, 0x00C4C4C4}})
+    for (const Case& c :
+         {Case{0x000000FF, 0x007171FF}, Case{0x00000000, 0x00717171}, Case{0x00CDCDCD, 0x00FFFFFF},
+          Case{0x00FFFFFF, 0x00FFFFFF}, Case{0x00646464, 0x00C4C4C4}})
         EXPECT_EQ(CKxCalendarParts::PaleColor(c.in), c.out) << std::hex << c.in;
 }
 

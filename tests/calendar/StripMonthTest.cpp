@@ -80,7 +80,12 @@ TEST_F(StripMonth, SpansOfHalfMonthsAndWeeks)
     };
     const std::vector<Case> cases = {
         {2, 2024, 2, 2, 1, {"17", "18", "19", "20", "21", "22", "23", "24", "25", "26", "27", "28", "29"}},
-        {1, 2024, 2, 1, 1, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16"}},
+        {1,
+         2024,
+         2,
+         1,
+         1,
+         {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16"}},
         // The 1st of January 2015 is a Thursday: the week of the 3rd starts on 28 December.
         {1, 2015, 1, 3, 3, {"28", "29", "30", "31", "1", "2", "3"}},
         {2, 2015, 1, 3, 3, {"28", "29", "30", "31", "1", "2", "3"}},
@@ -93,7 +98,8 @@ TEST_F(StripMonth, SpansOfHalfMonthsAndWeeks)
         part.m_style.unit = c.unit;
         part.m_style.day = c.day;
         const Drawn d = DrawStrip(part, 480, 480);
-        EXPECT_EQ(Texts(d.texts), c.dates) << c.layout << " " << c.year << "/" << c.month << " unit " << c.unit;
+        EXPECT_EQ(Texts(d.texts), c.dates)
+            << c.layout << " " << c.year << "/" << c.month << " unit " << c.unit;
         // Each day i has its slot: 480 / slots.
         const int slotCount = c.unit == 3 ? 7 : 16;
         const TextCall& last = d.texts.back();

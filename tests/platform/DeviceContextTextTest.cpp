@@ -251,9 +251,10 @@ TEST(DeviceContextText, TextOutFillsGlyphsBackgroundAndUnderline)
     const std::string text = "\x81\x5B"; // ー
     ASSERT_TRUE(dc.TextOut(10, 5, text));
     ASSERT_EQ(dc.Lines().size(), 1u);
-    EXPECT_EQ(dc.Lines()[0],
-              "TextOut 10,5 2 bytes height=-100 text=ff0000 opaque width=0 esc=0 weight=400 extra=0 face=IPAGothic "
-              "str=\x81\x5B");
+    EXPECT_EQ(
+        dc.Lines()[0],
+        "TextOut 10,5 2 bytes height=-100 text=ff0000 opaque width=0 esc=0 weight=400 extra=0 face=IPAGothic "
+        "str=\x81\x5B");
     TEXTMETRIC tm{};
     dc.GetTextMetrics(&tm);
     const QImage& image = dc.Image();
@@ -370,6 +371,8 @@ TEST(DeviceContextText, RecordingLogsTheFontAndNegativeSpacingOfEachText)
     dc.SetTextCharacterExtra(-5);
     dc.TextOut(100, 10, "\x82\xA0\x82\xA0");
     ASSERT_EQ(dc.Lines().size(), 1u);
-    EXPECT_NE(dc.Lines()[0].find("width=20 esc=-900 weight=400 extra=-5 face=@IPAMincho str=\x82\xA0\x82\xA0"), std::string::npos)
+    EXPECT_NE(
+        dc.Lines()[0].find("width=20 esc=-900 weight=400 extra=-5 face=@IPAMincho str=\x82\xA0\x82\xA0"),
+        std::string::npos)
         << dc.Lines()[0];
 }

@@ -181,15 +181,15 @@ bool DeviceContext::TextOut(int x, int y, std::string_view text)
     if (st.recording) {
         const LOGFONT& lf = st.attr.font.LogFont();
         char line[320];
-        std::snprintf(line, sizeof line,
-                      "TextOut %d,%d %zu bytes height=%d text=%02x%02x%02x%s width=%d esc=%d weight=%d extra=%d "
-                      "face=%s str=%.*s",
-                      x, y, text.size(), static_cast<int>(font->LogFont().lfHeight), GetRValue(st.attr.textColor),
-                      GetGValue(st.attr.textColor), GetBValue(st.attr.textColor),
-                      st.attr.bkMode == OPAQUE ? " opaque" : "", static_cast<int>(lf.lfWidth),
-                      static_cast<int>(lf.lfEscapement), static_cast<int>(lf.lfWeight),
-                      st.attr.textCharacterExtra, lf.lfFaceName, static_cast<int>(std::min<std::size_t>(text.size(), 64)),
-                      text.data());
+        std::snprintf(
+            line, sizeof line,
+            "TextOut %d,%d %zu bytes height=%d text=%02x%02x%02x%s width=%d esc=%d weight=%d extra=%d "
+            "face=%s str=%.*s",
+            x, y, text.size(), static_cast<int>(font->LogFont().lfHeight), GetRValue(st.attr.textColor),
+            GetGValue(st.attr.textColor), GetBValue(st.attr.textColor),
+            st.attr.bkMode == OPAQUE ? " opaque" : "", static_cast<int>(lf.lfWidth),
+            static_cast<int>(lf.lfEscapement), static_cast<int>(lf.lfWeight), st.attr.textCharacterExtra,
+            lf.lfFaceName, static_cast<int>(std::min<std::size_t>(text.size(), 64)), text.data());
         st.Log(line);
     }
 
