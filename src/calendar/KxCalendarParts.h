@@ -106,6 +106,9 @@ public:
     static void DrawItemText(platform::DeviceContext& dc, const RECT& cell, const CALENDAR_BOX& box,
                              std::string_view face, COLORREF color, bool vertical, int alignment,
                              bool autoFit, std::string_view text);
+    // One day-note item (0..5 as the style records list them, 6 the moon age) in its face and colour.
+    void DrawNoteItem(platform::DeviceContext& dc, int item, const RECT& box, bool vertical, int alignment,
+                      bool autoFit, std::string_view text) const;
     void FillWeekdayCell(platform::DeviceContext& dc, const RECT& rect, COLORREF color) const;
     void FillDateCell(platform::DeviceContext& dc, const RECT& rect, COLORREF color) const;
     // The fill record or the background picture placed by ImageType, clipped to rect.

@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 
-using month_drawing::FaceOf;
+using month_drawing::Rule;
 using month_drawing::Shrunk;
 using platform::MulDiv;
 
@@ -29,12 +29,6 @@ constexpr int kRight = 4;
 constexpr int kBottom = 8;
 constexpr int kAllEdges = kLeft | kTop | kRight | kBottom;
 
-void Rule(platform::DeviceContext& dc, int x1, int y1, int x2, int y2)
-{
-    dc.MoveTo(x1, y1);
-    dc.LineTo(x2, y2);
-}
-
 void DrawEdges(platform::DeviceContext& dc, const RECT& r, int edges)
 {
     if (edges & kTop)
@@ -45,6 +39,17 @@ void DrawEdges(platform::DeviceContext& dc, const RECT& r, int edges)
         Rule(dc, r.left, r.bottom, r.right, r.bottom);
     if (edges & kLeft)
         Rule(dc, r.left, r.top, r.left, r.bottom);
+}
+
+// The edges each placement style rules, where they do not depend on the cell's place.
+constexpr int kWeekdayEdges[10] = {
+    0, 0, kBottom, kLeft | kRight, kTop | kBottom, kAllEdges, kAllEdges, kRight | kBottom, 0, 0};
+constexpr int kDateEdges[10] = {0, 0, kBottom, kLeft | kRight, 0, kAllEdges, kAllEdges, kRight | kBottom,
+                                0, 0};
+
+int EdgesOf(const int (&table)[10], int style)
+{
+    return style >= 0 && style < 10 ? table[style] : 0;
 }
 
 // The reference length scaled by a grid placement style.
@@ -67,21 +72,6 @@ int InnerRules(int row, int rows, int column, bool weekdayRowToo)
     if (row == 0 && !weekdayRowToo)
         return first ? kRight | kBottom : last ? kBottom | kLeft : kRight | kBottom | kLeft;
     return first ? kTop | kRight | kBottom : last ? kBottom | kLeft | kTop : kAllEdges;
-}
-
-std::string OldDateText(const DAY_NOTE& note, bool kanji)
-{
-    char text[64];
-    if (!kanji) {
-        std::snprintf(text, sizeof text, "%d/%d", note.oldMonth, note.oldDay);
-        return platform::FromUtf8("旧") + text;
-    }
-    std::snprintf(text, sizeof text, "%d", note.oldMonth);
-    std::string month = text;
-    std::snprintf(text, sizeof text, "%d", note.oldDay);
-    std::string result = platform::FromUtf8("旧") + month + platform::FromUtf8("・") + text;
-    ToKanjiNumerals(result);
-    return result;
 }
 
 // One call of the grid: the values derived from the records and the drawing of each part of it.
@@ -202,32 +192,11 @@ void GridMonth::DrawWeekdayCell(int column)
     if (Surface()) {
         const bool second = s.weekdayText.backgroundKind == 2 && column % 2 == 1;
         p.FillWeekdayCell(dc, cell, second ? s.weekdayText.fillColor2 : s.weekdayText.fillColor1);
-        switch (style) {
-        case 2:
-            DrawEdges(dc, cell, kBottom);
-            break;
-        case 3:
-            DrawEdges(dc, cell, kLeft | kRight);
-            break;
-        case 4:
-            DrawEdges(dc, cell, kTop | kBottom);
-            break;
-        case 5:
-        case 6:
-            DrawEdges(dc, cell, kAllEdges);
-            break;
-        case 7:
-            DrawEdges(dc, cell, kRight | kBottom);
-            break;
-        case 8:
+        DrawEdges(dc, cell, EdgesOf(kWeekdayEdges, style));
+        if (style == 8)
             Rule(dc, cell.left + w / 10, cell.bottom, cell.right - w / 10, cell.bottom);
-            break;
-        case 9:
+        else if (style == 9)
             DrawEdges(dc, cell, column == 0 ? kRight : column == 6 ? kLeft : kLeft | kRight);
-            break;
-        default:
-            break;
-        }
     }
     if (!Content())
         return;
@@ -342,38 +311,17 @@ void GridMonth::DrawDateFrame(RECT cell, bool shared, int column, int row, int i
     if (divider)
         p.DrawFiveWeekDivider(dc, dividerPen, cell, style != 5);
     const int lastRow = p.m_style3.fiveWeeks && weeks == 6 ? 4 : weeks - 1;
-    switch (style) {
-    case 2:
-        if (shared)
-            Rule(dc, cell.left, middle, cell.right, middle);
-        DrawEdges(dc, cell, kBottom);
-        break;
-    case 3:
-        DrawEdges(dc, cell, kLeft | kRight);
-        break;
-    case 4:
-        DrawEdges(dc, cell, (row == 0 ? kTop : 0) | (row == lastRow ? kBottom : 0));
-        break;
-    case 5:
-    case 6:
-        DrawEdges(dc, cell, kAllEdges);
-        break;
-    case 7:
-        DrawEdges(dc, cell, kRight | kBottom);
-        break;
-    case 8:
-        if (shared)
-            Rule(dc, cell.left + w / 10, middle, cell.right - w / 10, middle);
-        Rule(dc, cell.left + w / 10, cell.bottom, cell.right - w / 10, cell.bottom);
-        break;
-    case 9:
-        if (shared)
-            Rule(dc, cell.left, middle, cell.right, middle);
-        DrawEdges(dc, cell, InnerRules(row, rows, column, p.m_style3.gridWeekdayPlacement == 9));
-        break;
-    default:
-        break;
-    }
+    int edges = EdgesOf(kDateEdges, style);
+    if (style == 4)
+        edges = (row == 0 ? kTop : 0) | (row == lastRow ? kBottom : 0);
+    else if (style == 9)
+        edges = InnerRules(row, rows, column, p.m_style3.gridWeekdayPlacement == 9);
+    DrawEdges(dc, cell, edges);
+    const int gap = style == 8 ? w / 10 : 0;
+    if (shared && (style == 2 || style == 8 || style == 9))
+        Rule(dc, cell.left + gap, middle, cell.right - gap, middle);
+    if (style == 8)
+        Rule(dc, cell.left + gap, cell.bottom, cell.right - gap, cell.bottom);
 }
 
 COLORREF GridMonth::ColorOf(const QDate& date, int column, const CScheduleData* entry) const
@@ -463,15 +411,8 @@ void GridMonth::DrawSharedDates(RECT upper, RECT lower, const QDate& date, int c
 
 void GridMonth::Item(int item, const RECT& box, std::string_view text, bool vertical) const
 {
-    if (text.empty())
-        return;
     const CALENDAR_ITEM_PLACEMENT& placement = p.m_style6.itemPlacement[item];
-    const bool moon = item == kCalendarItemCount;
-    const std::string_view face = moon ? FaceOf(p.m_style6.moonAgeFace, kCalendarFaceBytes)
-                                       : FaceOf(p.m_style3.itemFaces[item], kCalendarFaceBytes);
-    const COLORREF color = moon ? p.m_style6.moonAgeColor : p.m_style3.itemColors[item];
-    CKxCalendarParts::FitTextToCell(dc, box, face, color, vertical, placement.alignment,
-                                    placement.autoFit != 0, text);
+    p.DrawNoteItem(dc, item, box, vertical, placement.alignment, placement.autoFit != 0, text);
 }
 
 void GridMonth::DrawStackedNotes(const RECT& cell, const QDate& date, const CScheduleData* entry)
@@ -514,7 +455,7 @@ void GridMonth::DrawStackedNotes(const RECT& cell, const QDate& date, const CSch
         RECT box{x1, y, x5, y + textH};
         if (s.showOldCalendar) {
             if (noted)
-                Item(1, box, OldDateText(note, false), false);
+                Item(1, box, month_drawing::OldDateText(note.oldMonth, note.oldDay, false), false);
             const int shift = MulDiv(W, 400, 1000);
             box.left += shift;
             box.right += shift;
@@ -566,7 +507,8 @@ void GridMonth::DrawBoxedNotes(const RECT& cell, const QDate& date, const CSched
     DAY_NOTE note;
     if (CKxCalendarParts::GetDayNote(y0, m0, d0, note)) {
         if (s.showOldCalendar)
-            item(1, s2.oldCalendarRect, OldDateText(note, s3.itemVertical[1] != 0));
+            item(1, s2.oldCalendarRect,
+                 month_drawing::OldDateText(note.oldMonth, note.oldDay, s3.itemVertical[1] != 0));
         if (s.showRokuyou)
             item(2, s2.rokuyouRect, note.rokuyou);
         if (s.showSolarTerms)

@@ -207,6 +207,18 @@ void CKxCalendarParts::DrawItemText(platform::DeviceContext& dc, const RECT& cel
     FitTextToCell(dc, inside, face, color, vertical, alignment, autoFit, text);
 }
 
+void CKxCalendarParts::DrawNoteItem(platform::DeviceContext& dc, int item, const RECT& box, bool vertical,
+                                    int alignment, bool autoFit, std::string_view text) const
+{
+    if (item < 0 || item > kCalendarItemCount)
+        return;
+    const bool moon = item == kCalendarItemCount;
+    const std::string_view face = moon ? FaceOf(m_style6.moonAgeFace, kCalendarFaceBytes)
+                                       : FaceOf(m_style3.itemFaces[item], kCalendarFaceBytes);
+    const COLORREF color = moon ? m_style6.moonAgeColor : m_style3.itemColors[item];
+    FitTextToCell(dc, box, face, color, vertical, alignment, autoFit, text);
+}
+
 void CKxCalendarParts::FillWeekdayCell(platform::DeviceContext& dc, const RECT& rect, COLORREF color) const
 {
     const int kind = m_style.weekdayText.backgroundKind;

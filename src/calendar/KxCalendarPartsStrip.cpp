@@ -19,7 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 
-using month_drawing::FaceOf;
+using month_drawing::Rule;
 using month_drawing::Shrunk;
 using platform::MulDiv;
 
@@ -35,12 +35,6 @@ constexpr int kDateRules[14] = {0,    0, kSides,       kSides,       0, kAll, kA
                                 kAll, 0, kRightBottom, kRightBottom, 0};
 constexpr int kWeekdayRules[14] = {0,    0,    kSides, 0,    kSides,       kAll, 0,
                                    kAll, kAll, 0,      kAll, kRightBottom, 0,    kRightBottom};
-
-void Rule(platform::DeviceContext& dc, int x1, int y1, int x2, int y2)
-{
-    dc.MoveTo(x1, y1);
-    dc.LineTo(x2, y2);
-}
 
 class StripMonth
 {
@@ -304,13 +298,7 @@ RECT StripMonth::Strip(const RECT& area, int strip, int from, int to) const
 
 void StripMonth::Note(int item, const RECT& box, std::string_view text) const
 {
-    if (text.empty())
-        return;
-    const bool moon = item == kCalendarItemCount;
-    const std::string_view face = moon ? FaceOf(p.m_style6.moonAgeFace, kCalendarFaceBytes)
-                                       : FaceOf(p.m_style3.itemFaces[item], kCalendarFaceBytes);
-    const COLORREF color = moon ? p.m_style6.moonAgeColor : p.m_style3.itemColors[item];
-    CKxCalendarParts::FitTextToCell(dc, box, face, color, vertical, 0, true, text);
+    p.DrawNoteItem(dc, item, box, vertical, 0, true, text);
 }
 
 void StripMonth::DrawNotes(const RECT& a, bool dateArea, const QDate& date, const CScheduleData* entry)
@@ -346,20 +334,9 @@ void StripMonth::DrawNotes(const RECT& a, bool dateArea, const QDate& date, cons
     const bool noted = CKxCalendarParts::GetDayNote(y0, m0, d0, note);
     if (s.showOldCalendar || s.showRokuyou) {
         if (noted) {
-            if (s.showOldCalendar) {
-                char text[64];
-                if (vertical) {
-                    std::snprintf(text, sizeof text, "%d", note.oldMonth);
-                    std::string old = platform::FromUtf8("旧") + text + platform::FromUtf8("・");
-                    std::snprintf(text, sizeof text, "%d", note.oldDay);
-                    old += text;
-                    ToKanjiNumerals(old);
-                    Note(1, Strip(a, strip, p1, pA), old);
-                } else {
-                    std::snprintf(text, sizeof text, "%d/%d", note.oldMonth, note.oldDay);
-                    Note(1, Strip(a, strip, p1, pA), platform::FromUtf8("旧") + text);
-                }
-            }
+            if (s.showOldCalendar)
+                Note(1, Strip(a, strip, p1, pA),
+                     month_drawing::OldDateText(note.oldMonth, note.oldDay, vertical));
             if (s.showRokuyou)
                 Note(2, s.showOldCalendar ? Strip(a, strip, pB, p2) : Strip(a, strip, p1, pA), note.rokuyou);
         }

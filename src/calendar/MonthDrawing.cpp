@@ -1,6 +1,8 @@
 #include "calendar/MonthDrawing.h"
 
+#include "calendar/CalendarDates.h"
 #include "platform/cp932/Cp932.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiConstants.h"
 #include "platform/math/MulDiv.h"
 
@@ -45,6 +47,23 @@ constexpr NameRow kNames[16] = {
 };
 
 } // namespace
+
+void Rule(platform::DeviceContext& dc, int x1, int y1, int x2, int y2)
+{
+    dc.MoveTo(x1, y1);
+    dc.LineTo(x2, y2);
+}
+
+std::string OldDateText(int oldMonth, int oldDay, bool kanji)
+{
+    static const std::string old = platform::FromUtf8("旧");
+    static const std::string dot = platform::FromUtf8("・");
+    std::string text =
+        old + std::to_string(oldMonth) + (kanji ? dot : std::string("/")) + std::to_string(oldDay);
+    if (kanji)
+        ToKanjiNumerals(text);
+    return text;
+}
 
 int TextHeight(int size, int reference)
 {

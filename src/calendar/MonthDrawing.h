@@ -10,7 +10,16 @@
 
 // What the month layouts share beyond the part's own routines: the sizes, placements, names and
 // dates they all derive the same way.
+namespace platform {
+class DeviceContext;
+}
+
 namespace month_drawing {
+
+// A line in the current pen.
+void Rule(platform::DeviceContext& dc, int x1, int y1, int x2, int y2);
+// "旧m/d", or with kanji "旧m・d" in kanji numerals (CP932).
+std::string OldDateText(int oldMonth, int oldDay, bool kanji);
 
 // The font height of a text size over a reference length: sizes below 100 are of older documents.
 // Clamped to a drawable range so that an absurd stored size cannot overflow.
