@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <string>
 
 namespace platform {
 class Archive;
@@ -17,6 +18,12 @@ struct YearMonth
     int month = 0;
 };
 YearMonth LocalYearMonth();
+
+// Days of a month of the Gregorian calendar; 0 for a month outside 1..12.
+int GetDaysInMonth(int year, int month);
+
+// Half-width characters to full width, then the full-width digits to kanji numerals (CP932).
+void ToKanjiNumerals(std::string& text);
 
 // The value and format DWORDs that the dated text parts store after the text part.
 void SerializeDateNumbers(platform::Archive& ar, std::int32_t& value, std::int32_t& format);

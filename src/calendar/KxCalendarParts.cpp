@@ -68,6 +68,11 @@ void CKxCalendarParts::SetMonthDrawer(MonthDrawer drawer)
     InstalledDrawer() = std::move(drawer);
 }
 
+const CKxCalendarParts::MonthDrawer& CKxCalendarParts::InstalledMonthDrawer()
+{
+    return InstalledDrawer();
+}
+
 CKxCalendarParts::CKxCalendarParts()
 {
     const YearMonth now = LocalYearMonth();
@@ -429,13 +434,6 @@ bool CKxCalendarParts::SetAttribute(int kind, const void* data, const void* extr
 }
 
 // Drawing.
-
-void CKxCalendarParts::DrawMonth(platform::DeviceContext& dc, const RECT& box, int pass) const
-{
-    const MonthDrawer& drawer = InstalledDrawer();
-    if (drawer)
-        drawer(*this, dc, box, pass);
-}
 
 void CKxCalendarParts::Draw(platform::DeviceContext& dc, CKxEventDefine*)
 {

@@ -7,11 +7,20 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 
 class CCellImageItem;
 class CKxImageItem;
+class CScheduleData;
 class CScreen;
+class CWMF;
 struct DAY_NOTE;
+
+namespace platform {
+class Font;
+class Pen;
+} // namespace platform
 
 // Passes of the month drawing: the surface (fills, cell images, rules), the content (texts and
 // pictures), or both.
@@ -27,7 +36,7 @@ class CKxCalendarParts : public CKxRectParts
     PV2_DECLARE_SERIAL(CKxCalendarParts)
 
 public:
-    // Draws one month pass into box; the month layouts install it, without one nothing is drawn.
+    // Draws one month pass into box in place of the month layouts (tests watch the passes with it).
     using MonthDrawer = std::function<void(const CKxCalendarParts& part, platform::DeviceContext& dc,
                                            const RECT& box, int pass)>;
     static void SetMonthDrawer(MonthDrawer drawer);
@@ -75,8 +84,48 @@ public:
     // Draws the calendar into the box (logical units): straight, or the surface through the render
     // cache and the content over it.
     void DrawCalendar(platform::DeviceContext& dc, int left, int top, int right, int bottom);
-    // The month drawing: the installed drawer, else nothing.
+    // The month drawing by layout: 1 the vertical list, 2 the horizontal strip, any other the grid. An
+    // installed drawer takes its place.
     void DrawMonth(platform::DeviceContext& dc, const RECT& box, int pass) const;
+    void DrawMonthLayout0(platform::DeviceContext& dc, int left, int top, int right, int bottom,
+                          int pass) const;
+    void DrawMonthLayout1(platform::DeviceContext& dc, int left, int top, int right, int bottom,
+                          int pass) const;
+    void DrawMonthLayout2(platform::DeviceContext& dc, int left, int top, int right, int bottom,
+                          int pass) const;
+
+    // A font of kind 1 (weekday names), 2 (dates) or 3 (bold dates) whose cell is height high; left
+    // null when the face is not installed.
+    platform::Font CreateCalendarFont(int height, int kind, double angle) const;
+    // Draws one text filling box: vertical texts run downwards in the face's "@" form; auto-fit
+    // condenses a text too long for the box, alignment 0 left, 1 centre, 2 right, 3 justified.
+    static void FitTextToCell(platform::DeviceContext& dc, const RECT& box, std::string_view face,
+                              COLORREF color, bool vertical, int alignment, bool autoFit,
+                              std::string_view text);
+    // FitTextToCell into a box of per-mille values of the cell.
+    static void DrawItemText(platform::DeviceContext& dc, const RECT& cell, const CALENDAR_BOX& box,
+                             std::string_view face, COLORREF color, bool vertical, int alignment,
+                             bool autoFit, std::string_view text);
+    // One day-note item (0..5 as the style records list them, 6 the moon age) in its face and colour.
+    void DrawNoteItem(platform::DeviceContext& dc, int item, const RECT& box, bool vertical, int alignment,
+                      bool autoFit, std::string_view text) const;
+    void FillWeekdayCell(platform::DeviceContext& dc, const RECT& rect, COLORREF color) const;
+    void FillDateCell(platform::DeviceContext& dc, const RECT& rect, COLORREF color) const;
+    // The fill record or the background picture placed by ImageType, clipped to rect.
+    void DrawBackground(platform::DeviceContext& dc, const RECT& rect) const;
+    // The line splitting a cell shared by two dates of a five-week month.
+    void DrawFiveWeekDivider(platform::DeviceContext& dc, const platform::Pen& pen, RECT cell,
+                             bool extraInset) const;
+    // Sunday 0: the weekdays the current schedule rests every week of month (any year).
+    void GetRestWeekdays(bool flags[7], int month) const;
+    // The colour of a date or weekday name by the rest days, holidays and its weekday.
+    COLORREF DateColor(const CScheduleData* entry, bool restDay, bool holiday, int weekday,
+                       bool weekdayName) const;
+    static void DrawScheduleMark(platform::DeviceContext& dc, const RECT& box, const CWMF& mark);
+    static COLORREF PaleColor(COLORREF color);
+    static std::string FormatMoonAge(double age, bool kanji, bool space);
+    // The moon picture of a picture number, its aspect kept, centred in box.
+    static void DrawMoonBitmap(platform::DeviceContext& dc, const RECT& box, int id);
 
     // The old date and the names of a day from the application's tables; false leaves note as it was.
     static bool GetDayNote(int year, int month, int day, DAY_NOTE& note);
@@ -93,6 +142,7 @@ public:
     CALENDAR_STYLE6 m_style6{};
 
 private:
+    static const MonthDrawer& InstalledMonthDrawer();
     // The part at 180 degrees with both flips is the unturned, unflipped part.
     void FoldHalfTurn();
     // The angle GetQuad turns by: the part's angle mirrored for each flip.

@@ -6,6 +6,7 @@
 #include "platform/fonts/FontSource.h"
 #include "platform/fonts/FontconfigSource.h"
 
+#include <atomic>
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -64,8 +65,18 @@ bool CFontList::Enumerate(const platform::DeviceContext* dc)
     return Enumerate(platform::SystemFontSource());
 }
 
+namespace {
+std::atomic<long> g_enumerations{0};
+} // namespace
+
+long CFontList::EnumerationCount()
+{
+    return g_enumerations.load();
+}
+
 bool CFontList::Enumerate(const platform::FontSource& source)
 {
+    ++g_enumerations;
     RemoveAll();
     const std::vector<platform::FontFamily> families = source.Families();
     std::unordered_map<std::string, ENUMLOGFONT*> byName;
@@ -127,7 +138,7 @@ int CFontList::MapIndexFrom(int index, const CFontList& other) const
 namespace {
 // Far more faces than any system installs.
 constexpr std::uint32_t kMaxStoredFaces = 20000;
-}
+} // namespace
 
 void CFontList::Serialize(platform::Archive& ar)
 {

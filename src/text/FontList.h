@@ -33,6 +33,9 @@ public:
     // empty; otherwise the system's fonts are read.
     bool Enumerate(const platform::DeviceContext* dc);
     bool Enumerate(const platform::FontSource& source);
+    // Enumerations of the system's or a source's faces so far in this process: drawing must not add
+    // to it.
+    static long EnumerationCount();
 
     int GetCount() const { return static_cast<int>(m_entries.size()); }
     // Exact byte comparison of face names; the first match wins; -1 / null when absent.

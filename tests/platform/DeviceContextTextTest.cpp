@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 using platform::DeviceContext;
 using platform::Font;
@@ -249,7 +251,10 @@ TEST(DeviceContextText, TextOutFillsGlyphsBackgroundAndUnderline)
     const std::string text = "\x81\x5B"; // ー
     ASSERT_TRUE(dc.TextOut(10, 5, text));
     ASSERT_EQ(dc.Lines().size(), 1u);
-    EXPECT_EQ(dc.Lines()[0], "TextOut 10,5 2 bytes height=-100 text=ff0000 opaque");
+    EXPECT_EQ(
+        dc.Lines()[0],
+        "TextOut 10,5 2 bytes height=-100 text=ff0000 opaque width=0 esc=0 weight=400 extra=0 face=IPAGothic "
+        "str=\x81\x5B");
     TEXTMETRIC tm{};
     dc.GetTextMetrics(&tm);
     const QImage& image = dc.Image();
@@ -282,4 +287,92 @@ TEST(DeviceContextText, TextOutInsidePathAddsTheGlyphOutlines)
         for (int x = 0; x < 200; ++x)
             black += (dc.Image().pixel(x, y) & 0xFFFFFF) == 0;
     EXPECT_GT(black, 500);
+}
+
+TEST(DeviceContextText, ExtentExCountsWholeCharactersWithTheExtraSpacing)
+{
+    DeviceContext dc = Display();
+    dc.SelectObject(MakeFont(-100, "IPAGothic"));
+    const std::string text = "\x82\xA0"
+                             "A\x82\xA0";
+    struct Case
+    {
+        int extra;
+        int max;
+        int fit;
+        std::vector<int> extents;
+    };
+    for (const Case& c : {Case{0, 150, 2, {100, 150, 250}}, Case{0, 149, 1, {100, 150, 250}},
+                          Case{-10, 300, 3, {90, 130, 220}}, Case{10, 0, 0, {110, 170, 280}}}) {
+        dc.SetTextCharacterExtra(c.extra);
+        int fit = -1;
+        std::vector<int> extents;
+        SIZE size{};
+        ASSERT_TRUE(dc.GetTextExtentExPoint(text, c.max, &fit, &extents, &size));
+        EXPECT_EQ(fit, c.fit) << c.extra << " " << c.max;
+        EXPECT_EQ(extents, c.extents) << c.extra;
+        EXPECT_EQ(size.cx, c.extents.back());
+        SIZE whole{};
+        dc.GetTextExtentPoint32(text.data(), int(text.size()), &whole);
+        EXPECT_EQ(whole.cx, size.cx) << "the same extent as the plain measure";
+    }
+    int fit = -1;
+    ASSERT_TRUE(dc.GetTextExtentExPoint("", 10, &fit, nullptr, nullptr));
+    EXPECT_EQ(fit, 0);
+}
+
+TEST(DeviceContextText, DrawTextPlacesOneLineByTheNinePlacements)
+{
+    platform::RecordingDeviceContext dc(400, 300);
+    dc.SelectObject(MakeFont(-40, "IPAGothic"));
+    TEXTMETRIC tm{};
+    dc.GetTextMetrics(&tm);
+    const RECT box{100, 50, 300, 250};
+    const std::string text = "AB";
+    SIZE size{};
+    dc.GetTextExtentPoint32(text.data(), 2, &size);
+    const int xs[3] = {100, 100 + (200 - size.cx) / 2, 300 - size.cx};
+    const int ys[3] = {50, 50 + (200 - tm.tmHeight) / 2, 250 - tm.tmHeight};
+    const UINT horizontal[3] = {DT_LEFT, DT_CENTER, DT_RIGHT};
+    const UINT vertical[3] = {DT_TOP, DT_VCENTER, DT_BOTTOM};
+    for (int n = 0; n < 9; ++n) {
+        dc.Clear();
+        EXPECT_EQ(dc.DrawText(text, box, DT_SINGLELINE | horizontal[n % 3] | vertical[n / 3]), tm.tmHeight);
+        ASSERT_EQ(dc.Lines().size(), 1u);
+        int x = 0;
+        int y = 0;
+        ASSERT_EQ(std::sscanf(dc.Lines()[0].c_str(), "TextOut %d,%d", &x, &y), 2);
+        EXPECT_EQ(x, xs[n % 3]) << n;
+        EXPECT_EQ(y, ys[n / 3]) << n;
+    }
+    EXPECT_EQ(dc.DrawText(text, box, DT_CENTER), 0) << "only single lines are laid out";
+}
+
+TEST(DeviceContextText, DrawTextClipsToItsBoxUnlessAskedNotTo)
+{
+    for (const bool noClip : {false, true}) {
+        platform::RecordingDeviceContext dc(300, 100);
+        dc.SelectObject(MakeFont(-60, "IPAGothic"));
+        dc.SetTextColor(RGB(0, 0, 0));
+        const RECT box{10, 10, 40, 80}; // narrower than the text
+        dc.DrawText("\x81\x5B\x81\x5B", box, DT_SINGLELINE | DT_VCENTER | (noClip ? DT_NOCLIP : 0));
+        int inkOutside = 0;
+        for (int x = 45; x < 130; ++x)
+            for (int y = 10; y < 80; ++y)
+                inkOutside += (dc.Image().pixel(x, y) & 0xFFFFFF) == 0;
+        EXPECT_EQ(inkOutside > 0, noClip);
+    }
+}
+
+TEST(DeviceContextText, RecordingLogsTheFontAndNegativeSpacingOfEachText)
+{
+    platform::RecordingDeviceContext dc(300, 300);
+    dc.SelectObject(MakeFont(-60, "@IPAMincho", -900, 20));
+    dc.SetTextCharacterExtra(-5);
+    dc.TextOut(100, 10, "\x82\xA0\x82\xA0");
+    ASSERT_EQ(dc.Lines().size(), 1u);
+    EXPECT_NE(
+        dc.Lines()[0].find("width=20 esc=-900 weight=400 extra=-5 face=@IPAMincho str=\x82\xA0\x82\xA0"),
+        std::string::npos)
+        << dc.Lines()[0];
 }

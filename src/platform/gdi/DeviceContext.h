@@ -263,6 +263,15 @@ public:
     bool ExtTextOutW(int x, int y, UINT options, const RECT* rect, std::u16string_view text, const int* dx);
     // The advances of the text plus the extra spacing per character, and the font's height.
     bool GetTextExtentPoint32(const char* text, int count, SIZE* size) const;
+    // How many characters of the text fit within maxExtent (fit, optional) and the extent of the
+    // first 1..n characters for each character n (extents, optional, one entry per character; a
+    // double-byte character counts once), both with the extra spacing, and the whole text's size.
+    bool GetTextExtentExPoint(std::string_view text, int maxExtent, int* fit, std::vector<int>* extents,
+                              SIZE* size) const;
+    // One line of text placed in rect by DT_CENTER or DT_RIGHT and DT_VCENTER or DT_BOTTOM (left and
+    // top otherwise), clipped to rect unless DT_NOCLIP. Only DT_SINGLELINE layouts are built; answers
+    // the text's height, 0 on failure.
+    int DrawText(std::string_view text, const RECT& rect, UINT format);
     // Extra space after every character, logical units; answers the previous value.
     int SetTextCharacterExtra(int extra);
     int GetTextCharacterExtra() const;

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -178,11 +179,17 @@ bool DeviceContext::TextOut(int x, int y, std::string_view text)
         return true;
     }
     if (st.recording) {
-        char line[160];
-        std::snprintf(line, sizeof line, "TextOut %d,%d %zu bytes height=%d text=%02x%02x%02x%s", x, y,
-                      text.size(), static_cast<int>(font->LogFont().lfHeight), GetRValue(st.attr.textColor),
-                      GetGValue(st.attr.textColor), GetBValue(st.attr.textColor),
-                      st.attr.bkMode == OPAQUE ? " opaque" : "");
+        const LOGFONT& lf = st.attr.font.LogFont();
+        char line[320];
+        std::snprintf(
+            line, sizeof line,
+            "TextOut %d,%d %zu bytes height=%d text=%02x%02x%02x%s width=%d esc=%d weight=%d extra=%d "
+            "face=%s str=%.*s",
+            x, y, text.size(), static_cast<int>(font->LogFont().lfHeight), GetRValue(st.attr.textColor),
+            GetGValue(st.attr.textColor), GetBValue(st.attr.textColor),
+            st.attr.bkMode == OPAQUE ? " opaque" : "", static_cast<int>(lf.lfWidth),
+            static_cast<int>(lf.lfEscapement), static_cast<int>(lf.lfWeight), st.attr.textCharacterExtra,
+            lf.lfFaceName, static_cast<int>(std::min<std::size_t>(text.size(), 64)), text.data());
         st.Log(line);
     }
 
@@ -219,6 +226,63 @@ bool DeviceContext::GetTextExtentPoint32(const char* text, int count, SIZE* size
     extent.cx += m_dc->attr.textCharacterExtra * characters;
     *size = extent;
     return true;
+}
+
+bool DeviceContext::GetTextExtentExPoint(std::string_view text, int maxExtent, int* fit,
+                                         std::vector<int>* extents, SIZE* size) const
+{
+    const auto font = CurrentFont(*m_dc);
+    if (!font)
+        return false;
+    const int extra = m_dc->attr.textCharacterExtra;
+    std::vector<int> running;
+    long device = 0;
+    ForEachCode(text, [&](UINT code) {
+        device = std::clamp<long>(device + font->Glyph(code)->advance, INT32_MIN, INT32_MAX);
+        SIZE s{static_cast<LONG>(device), 0};
+        DPtoLP(&s);
+        running.push_back(s.cx + extra * static_cast<int>(running.size() + 1));
+    });
+    if (fit) {
+        int n = 0;
+        while (n < static_cast<int>(running.size()) && running[static_cast<std::size_t>(n)] <= maxExtent)
+            ++n;
+        *fit = n;
+    }
+    if (size) {
+        SIZE extent{0, font->DeviceMetrics().tmHeight};
+        DPtoLP(&extent);
+        extent.cx = running.empty() ? 0 : running.back();
+        *size = extent;
+    }
+    if (extents)
+        *extents = std::move(running);
+    return true;
+}
+
+int DeviceContext::DrawText(std::string_view text, const RECT& rect, UINT format)
+{
+    SIZE size{};
+    if (!(format & DT_SINGLELINE) || !GetTextExtentPoint32(text.data(), static_cast<int>(text.size()), &size))
+        return 0;
+    int x = rect.left;
+    if (format & DT_CENTER)
+        x = rect.left + (rect.right - rect.left - size.cx) / 2;
+    else if (format & DT_RIGHT)
+        x = rect.right - size.cx;
+    int y = rect.top;
+    if (format & DT_VCENTER)
+        y = rect.top + (rect.bottom - rect.top - size.cy) / 2;
+    else if (format & DT_BOTTOM)
+        y = rect.bottom - size.cy;
+    const bool clip = !(format & DT_NOCLIP);
+    const int saved = clip ? SaveDC() : 0;
+    if (clip)
+        IntersectClipRect(rect);
+    const bool drawn = TextOut(x, y, text);
+    if (clip)
+        RestoreDC(saved);
+    return drawn ? size.cy : 0;
 }
 
 int DeviceContext::SetTextCharacterExtra(int extra)

@@ -3,6 +3,7 @@
 #include "document/LabelShape.h"
 #include "document/PondrelDocTestSupport.h"
 #include "document/pagedraw/PageDrawTestSupport.h"
+#include "calendar/KxCalendarParts.h"
 #include "model/KxEventDefine.h"
 #include "model/KxPartsContainer.h"
 #include "parts/KxBackGround.h"
@@ -421,3 +422,27 @@ TEST_F(PageDrawTest, TileMarksWhilePrintingATile)
 }
 
 } // namespace
+
+TEST_F(PageDrawTest, CalendarPartDrawsItsMonthOnThePage)
+{
+    auto* calendar = new CKxCalendarParts;
+    calendar->m_style.year = 2015;
+    calendar->m_style.month = 9;
+    const DPoint corners[2] = {{-180.0, -130.0}, {180.0, 130.0}};
+    calendar->SetStoredPoints(corners, 2);
+    calendar->RecalcRotated();
+    page->AddPart(calendar);
+    for (const bool printing : {false, true}) {
+        const auto dc = device(printing);
+        doc.DrawPageContents(*dc, page, 3, &context, nullptr, nullptr, 0);
+        int texts = 0;
+        for (const std::string& line : dc->Lines())
+            texts += line.starts_with("TextOut") ? 1 : 0;
+        EXPECT_EQ(texts, 7 + 35) << "weekday names and five weeks of dates; printing " << printing;
+        int ink = 0;
+        for (int y = 300 - 130; y < 300 + 130; ++y)
+            for (int x = 500 - 180; x < 500 + 180; ++x)
+                ink += Pixel(*dc, x, y) != kWhitePixel ? 1 : 0;
+        EXPECT_GT(ink, 500);
+    }
+}
