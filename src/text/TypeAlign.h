@@ -57,7 +57,8 @@ public:
     void Serialize(platform::Archive& ar) override;
     // Everything but the block.
     void CopyFrom(const CTypeAlign& source);
-    void SetBlock(const ART_TEXT_BLOCK& block) { m_block = block; }
+    // Hands a changed block over without laying anything out.
+    void ReplaceBlock(const ART_TEXT_BLOCK& block) { m_block = block; }
 
     double GetPathLength() const;
     // The characters the engine walks: at most 64, up to the NUL, inside the 64 text bytes.
