@@ -55,13 +55,13 @@ public:
 
     // Folders (UTF-8, no trailing '/'). The program folder holds the shipped data; tests may set it
     // before start-up.
-    const std::string& GetProgramFolder() const { return m_strProgramFolder; }
+    std::string GetProgramFolder() const override { return m_strProgramFolder; }
     // "Holiday.ini" and "Wareki.ini" of the program folder, read at start-up.
     const CHoliday& GetHolidayTable() const override { return m_holidays; }
     const CKyuureki& GetOldCalendar() const override { return m_oldCalendar; }
     void SetProgramFolder(const std::string& folder) { m_strProgramFolder = folder; }
     const std::string& GetWorkFolder() const { return m_strWorkFolder; }
-    const std::string& GetBorderFolder() const { return m_strBorderFolder; }
+    std::string GetBorderFolder() const override { return m_strBorderFolder; }
     // The application-data folder + "/TORVEL/ペルノバ２", each level made when missing; the program
     // folder when a level cannot be made.
     void InitWorkFolder();

@@ -32,6 +32,10 @@ public:
     // The QR-code control inside the main frame's hidden host; null when it could not be made.
     virtual CQRmakerPro* GetQrControl() const { return nullptr; }
 
+    // The user's "Border" folder and the program folder (UTF-8, no trailing '/'); empty while unknown.
+    virtual std::string GetBorderFolder() const { return std::string(); }
+    virtual std::string GetProgramFolder() const { return std::string(); }
+
     // A message box with an OK button over the main window (UTF-8 text); without windows nothing shows.
     virtual void ShowMessage(const std::string& text) { (void)text; }
 };
