@@ -1,3 +1,4 @@
+#include "ArtTextTestSupport.h"
 #include "TextPartsTestSupport.h"
 
 #include "model/FontReplacement.h"
@@ -21,72 +22,11 @@ using platform::ArchiveException;
 
 namespace {
 
-constexpr char kSquares[] = "\x81\xA1\x81\xA1\x81\xA1"; // three filled squares
-
-ART_TEXT_BLOCK MeasuredBlock(WORD kind, const char* text = "ABC", bool threeD = false)
-{
-    ART_TEXT_BLOCK b{};
-    b.shapeKind = kind;
-    b.direction = 1;
-    b.threeD = threeD ? 1 : 0;
-    // Depth 40, turned 20 degrees about x and 15 about y.
-    const double solid[3] = {40, 20, 15};
-    std::memcpy(reinterpret_cast<unsigned char*>(&b) + 0x0E, solid, sizeof solid);
-    std::strncpy(b.style.faceName, texttest::kGothic, sizeof b.style.faceName - 1);
-    b.style.size = 240;
-    b.style.fillKind = 1;
-    b.style.fillColor = RGB(200, 0, 0);
-    std::strncpy(b.text, text, sizeof b.text - 1);
-    b.textLength = static_cast<WORD>(std::strlen(b.text));
-    b.charCount = static_cast<WORD>(CArtShared::CountMbcsChars(b.text));
-    platform::DeviceContext dc = texttest::Display();
-    CArtShared(254.0).MeasureGlyphs(&dc, &b);
-    return b;
-}
-
-// The record of a part as a document holds it: the box, the mode, the units and the engine's record.
-std::string PartRecord(BYTE mode, const ART_TEXT_BLOCK& block, double left = 100, double top = 100)
-{
-    platform::DeviceContext dc = texttest::Display();
-    Archive engine;
-    DPoint extent{};
-    if (mode == 0) {
-        CTypeAlign t;
-        t.Setup(&dc, &block, 254.0);
-        t.Serialize(engine);
-        extent = t.DisplayExtent();
-    } else {
-        CHenkei h;
-        h.SetBlockAndScale(&dc, &block, 254.0);
-        h.Serialize(engine);
-        extent = h.DisplayExtent();
-    }
-    CKxRectParts rect;
-    const DPoint corners[2] = {{left, top}, {left + extent.x, top + extent.y}};
-    rect.SetStoredPoints(corners, 2);
-    rect.RecalcRotated();
-    Archive ar;
-    rect.Serialize(ar);
-    ar.WriteByte(mode);
-    ar.WriteDouble(254.0);
-    ar.Write(engine.bytes().constData(), std::size_t(engine.bytes().size()));
-    return std::string(ar.bytes().constData(), std::size_t(ar.bytes().size()));
-}
-
-std::unique_ptr<CKxArtTextParts> Load(const std::string& bytes)
-{
-    auto part = std::make_unique<CKxArtTextParts>();
-    Archive in(QByteArray(bytes.data(), qsizetype(bytes.size())));
-    part->Serialize(in);
-    return part;
-}
-
-std::string Store(CKxArtTextParts& part)
-{
-    Archive ar;
-    part.Serialize(ar);
-    return std::string(ar.bytes().constData(), std::size_t(ar.bytes().size()));
-}
+using arttest::Load;
+using arttest::MeasuredBlock;
+using arttest::PartRecord;
+using arttest::Store;
+constexpr const char* kSquares = arttest::kSquares;
 
 DRect Box(const CKxArtTextParts& part)
 {
