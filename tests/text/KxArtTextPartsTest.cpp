@@ -69,6 +69,18 @@ TEST_F(KxArtTextPartsTest, RecordsOfBothModesStoreBackTheSameBytes)
     }
 }
 
+TEST_F(KxArtTextPartsTest, PartsAreMadeByTheirClassName)
+{
+    auto part = Load(PartRecord(0, MeasuredBlock(6)));
+    Archive out;
+    out.WriteObject(part.get());
+    Archive in(out.bytes());
+    std::unique_ptr<CKxParts> read(in.ReadObjectAs<CKxParts>());
+    auto* art = dynamic_cast<CKxArtTextParts*>(read.get());
+    ASSERT_NE(art, nullptr);
+    EXPECT_EQ(Store(*art), Store(*part));
+}
+
 TEST_F(KxArtTextPartsTest, NotANumberUnitsFailTheLoad)
 {
     std::string bytes = PartRecord(0, MeasuredBlock(4));
