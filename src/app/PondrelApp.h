@@ -65,7 +65,7 @@ public:
     const CKyuureki& GetOldCalendar() const override { return m_oldCalendar; }
     void SetProgramFolder(const std::string& folder) { m_strProgramFolder = folder; }
     const std::string& GetWorkFolder() const override { return m_strWorkFolder; }
-    const std::string& GetBorderFolder() const { return m_strBorderFolder; }
+    std::string GetBorderFolder() const override { return m_strBorderFolder; }
     // The application-data folder + "/TORVEL/ペルノバ２", each level made when missing; the program
     // folder when a level cannot be made.
     void InitWorkFolder();

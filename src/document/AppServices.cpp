@@ -72,12 +72,6 @@ AppServices* SetAppServices(AppServices* services)
     return previous;
 }
 
-const std::string& AppServices::GetProgramFolder() const
-{
-    static const std::string none;
-    return none;
-}
-
 const std::string& AppServices::GetWorkFolder() const
 {
     static const std::string none;

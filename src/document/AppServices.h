@@ -107,9 +107,7 @@ public:
         (void)name;
         return std::string();
     }
-    // The program folder, which holds the shipped data, and the work folder of the user's settings
-    // files (UTF-8); empty without an application.
-    virtual const std::string& GetProgramFolder() const;
+    // The work folder of the user's settings files (UTF-8); empty without an application.
     virtual const std::string& GetWorkFolder() const;
     // The user's documents folder of the program (UTF-8).
     virtual std::string GetUserFolder() const { return std::string(); }

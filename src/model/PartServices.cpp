@@ -6,6 +6,12 @@ PartServices* g_installed = nullptr;
 
 } // namespace
 
+const std::string& PartServices::GetProgramFolder() const
+{
+    static const std::string none;
+    return none;
+}
+
 PartServices& GetPartServices()
 {
     static PartServices builtIn;

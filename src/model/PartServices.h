@@ -32,6 +32,11 @@ public:
     // The QR-code control inside the main frame's hidden host; null when it could not be made.
     virtual CQRmakerPro* GetQrControl() const { return nullptr; }
 
+    // The user's "Border" folder and the program folder, which holds the shipped data (UTF-8, no
+    // trailing '/'); empty while unknown.
+    virtual std::string GetBorderFolder() const { return std::string(); }
+    virtual const std::string& GetProgramFolder() const;
+
     // A message box with an OK button over the main window (UTF-8 text); without windows nothing shows.
     virtual void ShowMessage(const std::string& text) { (void)text; }
 };

@@ -39,6 +39,8 @@ public:
     // Scales the envelope until its display extent is width x height, within 0.9..1.05.
     void FitToSize(platform::DeviceContext* dc, double sx, double sy, double width, double height);
     void Recalc(platform::DeviceContext* dc);
+    // Hands a changed block over without laying anything out.
+    void ReplaceBlock(const ART_TEXT_BLOCK& block) { m_block = block; }
     // Draws the text with the top-left of its display extent at (x, y), turned by angle degrees and
     // mirrored by flip about centre. False when memory or the 3-D limits run out.
     bool Draw(platform::DeviceContext* dc, double x, double y, double angle, short flip,
