@@ -1,0 +1,294 @@
+#include "app/PondrelView.h"
+
+#include "app/LayoutViewInput.h"
+#include "document/AppServices.h"
+#include "document/PondrelDoc.h"
+#include "edit/ImageChooser.h"
+#include "edit/KxToolManager.h"
+#include "edit/NewTextSheet.h"
+#include "edit/PondrelEvent.h"
+#include "model/KxParts.h"
+#include "model/KxPartsContainer.h"
+#include "parts/KxBackGround.h"
+#include "parts/KxBezierParts.h"
+#include "parts/KxFigParts.h"
+#include "parts/KxImageParts.h"
+#include "parts/KxLineParts.h"
+#include "parts/KxPolyParts.h"
+#include "parts/KxWmfParts.h"
+#include "platform/profile/Profile.h"
+#include "text/PondrelTextParts.h"
+
+#include <memory>
+
+namespace {
+
+constexpr int kFirstFigureCommand = 32806;
+constexpr int kLastFigureCommand = 32826;
+
+struct FigureTool
+{
+    int id;
+    int shapeKind; // -1: not a figure part
+};
+
+} // namespace
+
+NewTextSheet* CPondrelView::s_pNewTextSheet = nullptr;
+
+void CPondrelView::SetNewTextSheet(NewTextSheet* sheet)
+{
+    s_pNewTextSheet = sheet;
+}
+
+std::unique_ptr<CKxParts> CPondrelView::MakeFigurePart(int id) const
+{
+    std::unique_ptr<CKxParts> part;
+    switch (id) {
+    case kLineToolCommand:
+        part = std::make_unique<CKxLineParts>();
+        break;
+    case kRectToolCommand:
+    case kRoundRectToolCommand:
+    case kPolygonToolCommand:
+    case kEllipseToolCommand:
+    case kSectorToolCommand:
+    case kArcToolCommand: {
+        auto figure = std::make_unique<CKxFigParts>();
+        const int kind = id == kPolygonToolCommand   ? KXFIG_POLYGON
+                         : id == kEllipseToolCommand ? KXFIG_ELLIPSE
+                         : id == kSectorToolCommand  ? KXFIG_SECTOR
+                         : id == kArcToolCommand     ? KXFIG_ARC
+                                                     : KXFIG_ROUNDRECT;
+        figure->SetShapeKind(kind);
+        part = std::move(figure);
+        break;
+    }
+    case kPolylineToolCommand:
+    case kFreehandToolCommand: {
+        auto polygon = std::make_unique<CKxPolyParts>();
+        polygon->m_bFreehand = id == kFreehandToolCommand ? 1 : 0;
+        part = std::move(polygon);
+        break;
+    }
+    case kBezierToolCommand:
+        part = std::make_unique<CKxBezierParts>();
+        break;
+    default:
+        return nullptr;
+    }
+    const FIGURE_DEFAULTS& defaults = m_pDocument->m_figureDefaults;
+    part->SetAttribute(KXATTR_LINE, &defaults.line, nullptr);
+    part->SetAttribute(KXATTR_ARROW, &defaults.arrow, nullptr);
+    part->SetAttribute(KXATTR_FILL, &defaults.fill, nullptr);
+    part->SetAttribute(KXATTR_SHAPE, &defaults.shape, nullptr);
+    return part;
+}
+
+bool CPondrelView::AskPolygonStyle()
+{
+    if (platform::AppProfile().GetProfileInt("Config", "CheckPolyStyle", 0) == 0)
+        return true;
+    SHAPE_STYLE& shape = m_pDocument->m_figureDefaults.shape;
+    PolygonStyle style{shape.vertexCount, shape.starFlag, SaturatedRatio(shape.starRatio)};
+    if (!askPolygonStyle || !askPolygonStyle(style))
+        return false;
+    shape.vertexCount = style.vertexCount;
+    shape.starFlag = style.starFlag;
+    shape.starRatio = static_cast<double>(style.starRatio);
+    return true;
+}
+
+int CPondrelView::SaturatedRatio(double ratio)
+{
+    if (!(ratio > -2147483648.0))
+        return ratio != ratio ? 0 : -2147483647 - 1;
+    if (ratio >= 2147483647.0)
+        return 2147483647;
+    return static_cast<int>(ratio);
+}
+
+void CPondrelView::StartFigureTool(int id)
+{
+    if (!m_pPage || !m_pDocument)
+        return;
+    if (m_pInput->IsHandTool())
+        m_pInput->EndHandTool();
+    if (id == kPolygonToolCommand && !AskPolygonStyle())
+        return;
+    std::unique_ptr<CKxParts> part = MakeFigurePart(id);
+    if (part) {
+        const bool point = id == kPolylineToolCommand || id == kBezierToolCommand;
+        m_pInput->GetManager().BeginTool(point ? CKxToolManager::kPoint : CKxToolManager::kRect, m_pPage,
+                                         part.release());
+    }
+    m_clickMode = 0;
+}
+
+bool CPondrelView::IsFigureToolChecked(int id) const
+{
+    CKxToolManager& manager = m_pInput->GetManager();
+    const CKxParts* rect =
+        manager.GetCurrentTool() == &manager.GetRectTool() ? manager.GetRectTool().GetTemplate() : nullptr;
+    const CKxParts* point =
+        manager.GetCurrentTool() == &manager.GetPointTool() ? manager.GetPointTool().GetTemplate() : nullptr;
+    const auto* figure = dynamic_cast<const CKxFigParts*>(rect);
+    const int kind = figure ? figure->GetShapeKind() : -1;
+    switch (id) {
+    case kLineToolCommand:
+        return dynamic_cast<const CKxLineParts*>(rect) != nullptr;
+    case kRectToolCommand:
+    case kRoundRectToolCommand:
+        return kind == KXFIG_RECTANGLE || kind == KXFIG_ROUNDRECT;
+    case kPolygonToolCommand:
+        return kind == KXFIG_POLYGON;
+    case kEllipseToolCommand:
+        return kind == KXFIG_ELLIPSE;
+    case kSectorToolCommand:
+    case kChordToolCommand:
+    case kArcToolCommand:
+        return kind == KXFIG_SECTOR || kind == KXFIG_CHORD || kind == KXFIG_ARC;
+    case kPolylineToolCommand: {
+        const auto* polygon = dynamic_cast<const CKxPolyParts*>(point);
+        return polygon && polygon->m_bFreehand == 0;
+    }
+    case kFreehandToolCommand: {
+        const auto* polygon = dynamic_cast<const CKxPolyParts*>(rect);
+        return polygon && polygon->m_bFreehand != 0;
+    }
+    case kBezierToolCommand:
+        return dynamic_cast<const CKxBezierParts*>(point) != nullptr;
+    default:
+        return false;
+    }
+}
+
+bool CPondrelView::OnInsertCommand(int id)
+{
+    if (id >= kFirstFigureCommand && id <= kLastFigureCommand) {
+        StartFigureTool(id);
+        return true;
+    }
+    if (id == kNewTextCommand) {
+        NewText();
+        return true;
+    }
+    return false;
+}
+
+bool CPondrelView::OnUpdateInsertCommand(int id, bool* enabled, bool* checked)
+{
+    if (id >= kFirstFigureCommand && id <= kLastFigureCommand) {
+        *enabled = true;
+        *checked = IsFigureToolChecked(id);
+        return true;
+    }
+    if (id == kNewTextCommand) {
+        CKxToolManager& manager = m_pInput->GetManager();
+        *enabled = s_pNewTextSheet != nullptr;
+        *checked = manager.GetCurrentTool() == &manager.GetRectTool() &&
+                   dynamic_cast<const CPondrelTextParts*>(manager.GetRectTool().GetTemplate());
+        return true;
+    }
+    return false;
+}
+
+void CPondrelView::NewText()
+{
+    if (!m_pPage || !m_pDocument || !s_pNewTextSheet)
+        return;
+    if (m_pInput->IsHandTool())
+        m_pInput->EndHandTool();
+    CPondrelEvent& context = m_pInput->GetContext();
+    context.StashUndoLists();
+    auto* part = new CPondrelTextParts;
+    EndTextEdit();
+    DeselectAll();
+    m_pInput->GetManager().BeginTool(CKxToolManager::kRect, m_pPage, part);
+    const TEXT_DEFAULTS& defaults = m_pDocument->m_textDefaults;
+    part->SetUnitsPerInch(254.0);
+    part->SetCharStyle(defaults.style, part->GetFillImages());
+    part->SetLayout(defaults.layout);
+    part->SetFrame(defaults.frame);
+
+    const DRect page = GetViewPageRect();
+    const double b = (page.right - page.left) * 0.5 * 0.8;
+    m_pInput->PressAt(DPoint{-b, -100.0}, 0);
+    m_pInput->GetManager().OnMouseMove(m_pPage, 0, b, 100.0);
+    m_pInput->ReleaseAt(DPoint{b, 100.0}, 0);
+
+    if (CheckSelectionCount(-1)) {
+        CKxParts* made = m_pPage->GetSelection().front();
+        const DRect box = PartBounds(made);
+        if (dynamic_cast<CPondrelTextParts*>(made) && box.right - box.left > 2 * b) {
+            made->MoveHandle(m_pEvent.get(), 3, b - box.right, 100.0 - box.bottom);
+            made->Invalidate(m_pEvent.get(), true);
+        }
+    }
+    if (!m_pPage->GetSelection().empty()) {
+        context.StashUndoLists();
+        CenterSelection(true);
+        CenterSelection(false);
+    }
+    context.RestoreUndoLists();
+}
+
+void CPondrelView::AddCentred(std::unique_ptr<CKxParts> part)
+{
+    CKxParts* added = part.release();
+    m_pPage->AddPart(added);
+    m_pPage->Select(added, false);
+    GetAppServices().AddPartToObjectList(added);
+    if (m_pDocument)
+        m_pDocument->UpdateAllViews(this, 3);
+    CenterSelectionWithoutUndo();
+}
+
+void CPondrelView::InsertDroppedFile(const std::string& path)
+{
+    if (!m_pPage)
+        return;
+    EndTextEdit();
+    DeselectAll();
+    std::unique_ptr<CKxParts> part = CImageChooser::CreatePartsFromFile(path);
+    if (!part)
+        return;
+    m_pEvent->RecordUndo();
+    // Dropped pictures keep their pixel size, fitted to the page or not; clip art is 254 units square.
+    const DPoint first = part->GetPointCount() >= 1 ? part->GetStoredPoints()[0] : DPoint{};
+    const DPoint points[2] = {first, DPoint{first.x + 254.0, first.y + 254.0}};
+    part->SetStoredPoints(points, 2);
+    if (auto* picture = dynamic_cast<CKxImageParts*>(part.get()))
+        picture->SetNaturalSize(nullptr);
+    part->RecalcRotated();
+    part->MakeSquare();
+    AddCentred(std::move(part));
+}
+
+void CPondrelView::SetBackgroundFromFile(const std::string& path)
+{
+    if (!m_pPage)
+        return;
+    EndTextEdit();
+    DeselectAll();
+    // Unlike the other roads to the background this one is undoable, as every page change is.
+    if (auto* background = dynamic_cast<CKxBackGround*>(m_pPage->GetBackground())) {
+        auto copy = background->Clone(false);
+        auto* changed = dynamic_cast<CKxBackGround*>(copy.get());
+        if (!changed || !changed->LoadFrameImage(path))
+            return;
+        m_pEvent->RecordUndo();
+        m_pPage->SetBackground(copy.release());
+    } else {
+        auto created = std::make_unique<CKxBackGround>();
+        int resolution = 3;
+        int colorFormat = 11;
+        if (!created->LoadFillImage(path, &resolution, &colorFormat))
+            return;
+        m_pEvent->RecordUndo();
+        m_pPage->SetBackground(created.release());
+    }
+    m_pPage->SetBackgroundRect(GetViewPageRect());
+    viewport()->update();
+    MarkModified();
+}
