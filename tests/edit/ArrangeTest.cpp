@@ -16,21 +16,7 @@ using namespace layouttest;
 class ArrangeTest : public LayoutViewFixture
 {
 protected:
-    void Command(int id) { view->OnCommand(id); }
-    bool Enabled(int id)
-    {
-        bool enabled = false;
-        bool checked = false;
-        EXPECT_TRUE(view->OnUpdateCommand(id, &enabled, &checked));
-        return enabled;
-    }
-    bool Checked(int id)
-    {
-        bool enabled = false;
-        bool checked = false;
-        view->OnUpdateCommand(id, &enabled, &checked);
-        return checked;
-    }
+    bool Checked(int id) { return State(id).second; }
     // Parts named by letters, added so that "abcd" lies front to back.
     std::vector<CKxParts*> MakeParts(int n)
     {

@@ -59,14 +59,6 @@ protected:
         page->AddPart(part);
         return part;
     }
-    void Command(int id) { view->OnCommand(id); }
-    bool Enabled(int id)
-    {
-        bool enabled = false;
-        bool checked = false;
-        EXPECT_TRUE(view->OnUpdateCommand(id, &enabled, &checked));
-        return enabled;
-    }
     // The line, the figure and the second line, selected in that order.
     void SelectThree()
     {

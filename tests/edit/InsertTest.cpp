@@ -50,14 +50,6 @@ protected:
         CPondrelView::SetNewTextSheet(&sheet);
     }
     void TearDown() override { CPondrelView::SetNewTextSheet(nullptr); }
-    void Command(int id) { view->OnCommand(id); }
-    std::pair<bool, bool> State(int id)
-    {
-        bool enabled = false;
-        bool checked = false;
-        EXPECT_TRUE(view->OnUpdateCommand(id, &enabled, &checked));
-        return {enabled, checked};
-    }
     std::string WriteFile(const char* name, const QByteArray& bytes)
     {
         const QString path = m_dir.filePath(QString::fromLatin1(name));
