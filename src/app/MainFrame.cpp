@@ -351,6 +351,7 @@ bool CMainFrame::CreateTextAndFigureBars()
     m_pFigureBarHolder->addWidget(m_pEditBar);
     addToolBar(Qt::LeftToolBarArea, m_pFigureBarHolder);
     connect(m_pDecoBar, &CToolButtonBar::commandTriggered, this, [this](int id) { OnCommand(id); });
+    ConnectTextBar();
     connect(m_pEditBar, &CToolButtonBar::commandTriggered, this, [this](int id) { OnCommand(id); });
     return true;
 }
@@ -696,6 +697,11 @@ void CMainFrame::OnCommand(int id)
     case kTextBarCommand:
         if (m_pTextBarHolder)
             m_pTextBarHolder->setVisible(!m_pTextBarHolder->isVisible());
+        return;
+    case CDecoBar::kTextColorId:
+    case CDecoBar::kFillColorId:
+    case CDecoBar::kLineColorId:
+        OnColorButton(id);
         return;
     default:
         CSDIFrameWnd::OnCommand(id);
