@@ -6,6 +6,8 @@
 #include "edit/ViewZoom.h"
 #include "model/PartList.h"
 #include "model/ViewHost.h"
+#include "parts/HyouRecords.h"
+#include "parts/QrRecords.h"
 #include "platform/gdi/WinTypes.h"
 #include "platform/geometry/Geometry.h"
 
@@ -230,12 +232,22 @@ public:
     static constexpr int kPolylineToolCommand = 32814;
     static constexpr int kFreehandToolCommand = 32815;
     static constexpr int kBezierToolCommand = 32816;
+    static constexpr int kTableCommand = 32994;
+    static constexpr int kQrCodeCommand = 33236;
     bool OnInsertCommand(int id);
     bool OnUpdateInsertCommand(int id, bool* enabled, bool* checked);
     void StartFigureTool(int id);
     // A new text box of 80 % of the page width and 20 mm around the page centre through the text
     // sheet; its creation is the only undo point left.
     void NewText();
+    // A table or QR code from its sheet, placed with the point tool at the cursor.
+    void InsertTable();
+    void InsertQrCode();
+    // The sheets the two commands open; tests replace them. False: cancelled.
+    std::function<bool(HYOU_INFO& info)> askTableInfo;
+    std::function<bool(QRCODE_SETTING& setting, QRCODE_PARAM& param)> askQrCode;
+    // The mouse cursor in document units.
+    DPoint CursorDocPoint();
     // A dropped picture or clip-art file as a new part at its own size, centred; with Shift the file
     // becomes the frame image of the page's background, or a new background fitted to the page.
     void InsertDroppedFile(const std::string& path);

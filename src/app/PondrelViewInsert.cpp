@@ -12,12 +12,19 @@
 #include "parts/KxBackGround.h"
 #include "parts/KxBezierParts.h"
 #include "parts/KxFigParts.h"
+#include "parts/KxHyouParts.h"
 #include "parts/KxImageParts.h"
 #include "parts/KxLineParts.h"
 #include "parts/KxPolyParts.h"
+#include "parts/KxQRcodeParts.h"
 #include "parts/KxWmfParts.h"
+#include "parts/dialogs/BarcodeQRpage.h"
+#include "parts/dialogs/HyouInfoPage.h"
 #include "platform/profile/Profile.h"
 #include "text/PondrelTextParts.h"
+#include "ui/PropertySheet.h"
+
+#include <QCursor>
 
 #include <memory>
 
@@ -25,6 +32,47 @@ namespace {
 
 constexpr int kFirstFigureCommand = 32806;
 constexpr int kLastFigureCommand = 32826;
+
+constexpr double kTableSide = 254.0;
+
+bool OpenTableSheet(QWidget* parent, HYOU_INFO& info)
+{
+    CPropertySheet sheet(QStringLiteral("表罫線"), parent);
+    sheet.SetNoApply(true);
+    auto* page = new CHyouInfoPage;
+    sheet.AddPage(page);
+    if (sheet.exec() != QDialog::Accepted)
+        return false;
+    info = page->m_info;
+    return true;
+}
+
+bool OpenQrSheet(QWidget* parent, QRCODE_SETTING& setting, QRCODE_PARAM& param)
+{
+    CPropertySheet sheet(QStringLiteral("QRｺｰﾄﾞ"), parent);
+    sheet.SetNoApply(true);
+    auto* page = new CBarcodeQRpage;
+    page->m_pSetting = &setting;
+    page->m_pParam = &param;
+    sheet.AddPage(page);
+    return sheet.exec() == QDialog::Accepted;
+}
+
+// The settings a new QR code starts from.
+QRCODE_SETTING NewQrSetting()
+{
+    QRCODE_SETTING setting;
+    setting.binaryInput = 0;
+    setting.symbolType = 1;
+    setting.errorLevel = 1;
+    setting.version = 6;
+    setting.sizePreset = 1;
+    setting.moduleSize = 0.38;
+    setting.quietZone = 4;
+    setting.autoFit = 1;
+    setting.whiteMargin = 0;
+    return setting;
+}
 
 struct FigureTool
 {
@@ -173,11 +221,24 @@ bool CPondrelView::OnInsertCommand(int id)
         NewText();
         return true;
     }
+    if (id == kTableCommand) {
+        InsertTable();
+        return true;
+    }
+    if (id == kQrCodeCommand) {
+        InsertQrCode();
+        return true;
+    }
     return false;
 }
 
 bool CPondrelView::OnUpdateInsertCommand(int id, bool* enabled, bool* checked)
 {
+    if (id == kTableCommand || id == kQrCodeCommand) {
+        *enabled = true;
+        *checked = false;
+        return true;
+    }
     if (id >= kFirstFigureCommand && id <= kLastFigureCommand) {
         *enabled = true;
         *checked = IsFigureToolChecked(id);
@@ -291,4 +352,46 @@ void CPondrelView::SetBackgroundFromFile(const std::string& path)
     m_pPage->SetBackgroundRect(GetViewPageRect());
     viewport()->update();
     MarkModified();
+}
+
+DPoint CPondrelView::CursorDocPoint()
+{
+    return ClientToDoc(viewport()->mapFromGlobal(QCursor::pos()));
+}
+
+void CPondrelView::InsertTable()
+{
+    if (!m_pPage)
+        return;
+    HYOU_INFO info{};
+    CKxHyouParts::GetDefaultInfo(&info);
+    const bool ok = askTableInfo ? askTableInfo(info) : OpenTableSheet(this, info);
+    if (!ok)
+        return;
+    viewport()->update();
+    auto part = std::make_unique<CKxHyouParts>();
+    part->InitTable(info, DPoint{kTableSide, kTableSide});
+    const DPoint point = CursorDocPoint();
+    m_pInput->GetManager().BeginTool(CKxToolManager::kPoint, m_pPage, part.release(), &point, DPoint{}, true);
+}
+
+void CPondrelView::InsertQrCode()
+{
+    if (!m_pPage)
+        return;
+    auto part = std::make_unique<CKxQRcodeParts>();
+    CPondrelEvent& context = m_pInput->GetContext();
+    part->SetSize(kTableSide, kTableSide, &context);
+    QRCODE_SETTING setting = NewQrSetting();
+    QRCODE_PARAM param{};
+    const bool ok = askQrCode ? askQrCode(setting, param) : OpenQrSheet(this, setting, param);
+    if (!ok)
+        return;
+    part->GetSetting() = setting;
+    part->GetParam() = param;
+    // The frame follows the chosen size, not the one the part was made with.
+    part->SetSize(kTableSide, kTableSide, &context);
+    const DPoint point = CursorDocPoint();
+    m_pInput->GetManager().BeginTool(CKxToolManager::kPoint, m_pPage, part.release(), &point, DPoint{},
+                                     false);
 }

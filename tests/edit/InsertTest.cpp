@@ -5,14 +5,23 @@
 #include "parts/KxBackGround.h"
 #include "parts/KxBezierParts.h"
 #include "parts/KxFigParts.h"
+#include "parts/KxHyouParts.h"
 #include "parts/KxImageParts.h"
 #include "parts/KxLineParts.h"
 #include "parts/KxPolyParts.h"
+#include "parts/KxQRcodeParts.h"
 #include "parts/KxWmfParts.h"
+#include "parts/dialogs/HyouInfoPage.h"
+#include "ui/PropertySheet.h"
 #include "support/MetafileBuilder.h"
 #include "text/PondrelTextParts.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +57,14 @@ protected:
     {
         LayoutViewFixture::SetUp();
         CPondrelView::SetNewTextSheet(&sheet);
+    }
+    template <class Part> Part* FindPart()
+    {
+        for (CKxParts* part : page->GetParts()) {
+            if (auto* found = dynamic_cast<Part*>(part))
+                return found;
+        }
+        return nullptr;
     }
     void TearDown() override { CPondrelView::SetNewTextSheet(nullptr); }
     std::string WriteFile(const char* name, const QByteArray& bytes)
@@ -153,6 +170,90 @@ TEST_F(InsertTest, CheckPolyStyleAsksEachTimeAndOkWritesTheThreeValues)
     EXPECT_EQ(CPondrelView::SaturatedRatio(1e300), 2147483647);
     EXPECT_EQ(CPondrelView::SaturatedRatio(-1e300), -2147483647 - 1);
     EXPECT_EQ(CPondrelView::SaturatedRatio(38.9), 38);
+}
+
+TEST_F(InsertTest, TableAndQrCodeArmThePointToolFromTheirSheetAndAClickPlacesThem)
+{
+    HYOU_INFO asked{};
+    view->askTableInfo = [&asked](HYOU_INFO& info) {
+        info.rows = 3;
+        info.columns = 4;
+        asked = info;
+        return true;
+    };
+    QRCODE_SETTING seenSetting;
+    view->askQrCode = [&seenSetting](QRCODE_SETTING& setting, QRCODE_PARAM& param) {
+        seenSetting = setting;
+        setting.moduleSize = 0.5;
+        param.kind = QRCODE_PARAM::kKindText;
+        param.strings[QRCODE_PARAM::kText] = "PelNovar2";
+        return true;
+    };
+    struct Case
+    {
+        int id;
+        const char* className;
+    };
+    const Case cases[] = {{CPondrelView::kTableCommand, "CKxHyouParts"},
+                          {CPondrelView::kQrCodeCommand, "CKxQRcodeParts"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(State(c.id), std::make_pair(true, false));
+        const std::size_t before = page->GetParts().size();
+        Command(c.id);
+        ASSERT_EQ(Manager().GetToolKind(), CKxToolManager::kPoint);
+        CKxParts* part = Manager().GetPointTool().GetTemplate();
+        ASSERT_NE(part, nullptr);
+        EXPECT_STREQ(part->GetRuntimeClass().name, c.className);
+        Click(DPoint{500, 500});
+        ASSERT_EQ(page->GetParts().size(), before + 1);
+    }
+    auto* table = FindPart<CKxHyouParts>();
+    ASSERT_NE(table, nullptr);
+    HYOU_INFO info{};
+    table->GetTableInfo(&info);
+    EXPECT_EQ(info.rows, 3);
+    EXPECT_EQ(info.columns, 4);
+    auto* qr = FindPart<CKxQRcodeParts>();
+    ASSERT_NE(qr, nullptr);
+    EXPECT_EQ(qr->GetParam().strings[QRCODE_PARAM::kText], "PelNovar2");
+    EXPECT_EQ(qr->GetSetting().moduleSize, 0.5);
+    // The sheet opens on the new code's settings.
+    EXPECT_EQ(seenSetting.sizePreset, 1);
+    EXPECT_EQ(seenSetting.quietZone, 4);
+    EXPECT_EQ(seenSetting.version, 6);
+    EXPECT_EQ(seenSetting.moduleSize, 0.38);
+}
+
+TEST_F(InsertTest, CancellingTheTableOrQrSheetArmsNoTool)
+{
+    view->askTableInfo = [](HYOU_INFO&) { return false; };
+    view->askQrCode = [](QRCODE_SETTING&, QRCODE_PARAM&) { return false; };
+    for (int id : {CPondrelView::kTableCommand, CPondrelView::kQrCodeCommand}) {
+        Command(id);
+        EXPECT_EQ(Manager().GetToolKind(), CKxToolManager::kSelect) << id;
+    }
+    EXPECT_TRUE(page->GetParts().empty());
+}
+
+TEST_F(InsertTest, TheTableSheetGivesItsRowsAndColumnsToTheNewTable)
+{
+    QTimer::singleShot(0, [] {
+        auto* sheet = qobject_cast<CPropertySheet*>(QApplication::activeModalWidget());
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->windowTitle(), QStringLiteral("表罫線"));
+        auto* tablePage = qobject_cast<CHyouInfoPage*>(sheet->GetPage(0));
+        ASSERT_NE(tablePage, nullptr);
+        tablePage->RowsEdit()->selectAll();
+        QTest::keyClicks(tablePage->RowsEdit(), QStringLiteral("5"));
+        QTest::mouseClick(sheet->OkButton(), Qt::LeftButton);
+    });
+    Command(CPondrelView::kTableCommand);
+    auto* table = dynamic_cast<CKxHyouParts*>(Manager().GetPointTool().GetTemplate());
+    ASSERT_NE(table, nullptr);
+    HYOU_INFO info{};
+    table->GetTableInfo(&info);
+    EXPECT_EQ(info.rows, 5);
 }
 
 TEST_F(InsertTest, NewTextMakesTheCentredBoxThroughTheSheetWithOneUndoPoint)
