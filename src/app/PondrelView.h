@@ -262,6 +262,7 @@ public:
         int starFlag;
         int starRatio;
     };
+    // The polygon dialog unless replaced (tests).
     std::function<bool(PolygonStyle& style)> askPolygonStyle;
     // A ratio as the polygon dialog takes it: truncated, saturated at the int range.
     static int SaturatedRatio(double ratio);

@@ -20,6 +20,7 @@
 #include "parts/KxWmfParts.h"
 #include "parts/dialogs/BarcodeQRpage.h"
 #include "parts/dialogs/HyouInfoPage.h"
+#include "parts/dialogs/PolyDlg.h"
 #include "platform/profile/Profile.h"
 #include "text/PondrelTextParts.h"
 #include "ui/PropertySheet.h"
@@ -56,6 +57,18 @@ bool OpenQrSheet(QWidget* parent, QRCODE_SETTING& setting, QRCODE_PARAM& param)
     page->m_pParam = &param;
     sheet.AddPage(page);
     return sheet.exec() == QDialog::Accepted;
+}
+
+bool OpenPolyDlg(QWidget* parent, CPondrelView::PolygonStyle& style)
+{
+    CPolyDlg dialog(parent);
+    dialog.m_nVertexCount = style.vertexCount;
+    dialog.m_nStar = style.starFlag;
+    dialog.m_nRatio = style.starRatio;
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    style = CPondrelView::PolygonStyle{dialog.m_nVertexCount, dialog.m_nStar, dialog.m_nRatio};
+    return true;
 }
 
 // The settings a new QR code starts from.
@@ -139,7 +152,7 @@ bool CPondrelView::AskPolygonStyle()
         return true;
     SHAPE_STYLE& shape = m_pDocument->m_figureDefaults.shape;
     PolygonStyle style{shape.vertexCount, shape.starFlag, SaturatedRatio(shape.starRatio)};
-    if (!askPolygonStyle || !askPolygonStyle(style))
+    if (!(askPolygonStyle ? askPolygonStyle(style) : OpenPolyDlg(this, style)))
         return false;
     shape.vertexCount = style.vertexCount;
     shape.starFlag = style.starFlag;

@@ -12,6 +12,7 @@
 #include "parts/KxQRcodeParts.h"
 #include "parts/KxWmfParts.h"
 #include "parts/dialogs/HyouInfoPage.h"
+#include "parts/dialogs/PolyDlg.h"
 #include "ui/PropertySheet.h"
 #include "support/MetafileBuilder.h"
 #include "text/PondrelTextParts.h"
@@ -170,6 +171,30 @@ TEST_F(InsertTest, CheckPolyStyleAsksEachTimeAndOkWritesTheThreeValues)
     EXPECT_EQ(CPondrelView::SaturatedRatio(1e300), 2147483647);
     EXPECT_EQ(CPondrelView::SaturatedRatio(-1e300), -2147483647 - 1);
     EXPECT_EQ(CPondrelView::SaturatedRatio(38.9), 38);
+}
+
+TEST_F(InsertTest, ThePolygonDialogOpensOnTheDefaultsAndOkWritesThemBack)
+{
+    platform::AppProfile().WriteProfileInt("Config", "CheckPolyStyle", 1);
+    document.m_figureDefaults.shape.vertexCount = 100;
+    document.m_figureDefaults.shape.starRatio = 38.5;
+    QString shownVertices;
+    QTimer::singleShot(0, [&shownVertices] {
+        auto* dialog = qobject_cast<CPolyDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shownVertices = dialog->VertexEdit()->text();
+        dialog->accept();
+    });
+    Command(CPondrelView::kPolygonToolCommand);
+    EXPECT_EQ(shownVertices, QStringLiteral("60"));
+    EXPECT_EQ(document.m_figureDefaults.shape.vertexCount, 60);
+    EXPECT_EQ(document.m_figureDefaults.shape.starRatio, 38.0);
+    EXPECT_EQ(Manager().GetToolKind(), CKxToolManager::kRect);
+
+    Command(32803);
+    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    Command(CPondrelView::kPolygonToolCommand);
+    EXPECT_EQ(Manager().GetToolKind(), CKxToolManager::kSelect);
 }
 
 TEST_F(InsertTest, TableAndQrCodeArmThePointToolFromTheirSheetAndAClickPlacesThem)
