@@ -7,7 +7,6 @@
 #include <QStringList>
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -114,8 +113,6 @@ public:
     void OnFontChosen(int index);
     void OnSizeChosen();
     void OnColorButton(int id);
-    // Opens the colour picker on a button with its colour; false when cancelled. Tests replace it.
-    std::function<bool(QWidget* anchor, COLORREF& color)> chooseColor;
     // Text style toggles (32828 bold, 32880 italic, 32881 underline, 32882 shadow): the opposite of the
     // button's check goes to the selection; 0 without a page, else whether a part changed.
     int ToggleTextBold(CKxPartsContainer* page, CKxEventDefine* ctx, int* state);

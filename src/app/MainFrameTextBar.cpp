@@ -5,7 +5,7 @@
 #include "ui/ColorToolButton.h"
 #include "ui/DecoBar.h"
 #include "ui/FontComboBox.h"
-#include "ui/PaletteDialog.h"
+#include "ui/DialogOpeners.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -18,22 +18,10 @@ namespace {
 constexpr int kMinSizeTenths = 10;
 constexpr int kMaxSizeTenths = 9990;
 
-bool OpenPalette(QWidget* anchor, QWidget* parent, COLORREF& color)
-{
-    CPaletteDialog dialog(anchor, parent);
-    dialog.m_color = color;
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    color = dialog.m_color;
-    return true;
-}
-
 } // namespace
 
 void CMainFrame::ConnectTextBar()
 {
-    if (!chooseColor)
-        chooseColor = [this](QWidget* anchor, COLORREF& color) { return OpenPalette(anchor, this, color); };
     if (CFontComboBox* faces = m_pDecoBar->GetFontCombo())
         connect(faces, &QComboBox::activated, this, &CMainFrame::OnFontChosen);
     if (QComboBox* sizes = m_pDecoBar->GetSizeCombo()) {
@@ -87,10 +75,10 @@ void CMainFrame::OnSizeChosen()
 void CMainFrame::OnColorButton(int id)
 {
     CColorToolButton* button = m_pDecoBar ? m_pDecoBar->GetColorButton(id) : nullptr;
-    if (!button || !chooseColor)
+    if (!button)
         return;
     COLORREF color = button->GetColor();
-    if (!chooseColor(button, color) || color == button->GetColor())
+    if (!DialogOpeners::PickColor(button, &color) || color == button->GetColor())
         return;
     CPondrelView* view = IsLayoutViewShown() ? m_pLayoutView : nullptr;
     CPondrelDoc* document = GetDocument();

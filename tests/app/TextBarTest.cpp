@@ -6,6 +6,7 @@
 #include "text/TextPartsTestSupport.h"
 #include "ui/ColorToolButton.h"
 #include "ui/DecoBar.h"
+#include "ui/DialogOpeners.h"
 #include "ui/FontComboBox.h"
 
 #include <QComboBox>
@@ -144,10 +145,10 @@ TEST_F(TextBarTest, TheColourButtonsColourTheSelectionOrTheDefaults)
     Open();
     CPondrelTextParts* part = AddText(240, 0);
     COLORREF picked = 0x00FF00;
-    m_frame->chooseColor = [&picked](QWidget*, COLORREF& color) {
-        color = picked;
+    DialogOpeners::ScopedColorOpener pick([&picked](QWidget*, COLORREF* color) {
+        *color = picked;
         return true;
-    };
+    });
     QTest::mouseClick(m_frame->GetDecoBar()->GetColorButton(CDecoBar::kTextColorId), Qt::LeftButton);
     EXPECT_EQ(part->GetStyle().faceFill.color, 0x00FF00u);
     EXPECT_EQ(Colour(), 0x00FF00u);
