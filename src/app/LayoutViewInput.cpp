@@ -1,13 +1,17 @@
 #include "app/LayoutViewInput.h"
 
+#include "app/MainFrame.h"
 #include "app/PondrelView.h"
 #include "document/AppServices.h"
 #include "edit/KxTool.h"
+#include "edit/NewTextSheet.h"
 #include "edit/PondrelEvent.h"
 #include "model/KxGroupParts.h"
 #include "model/KxParts.h"
 #include "model/KxPartsContainer.h"
 #include "parts/KxHyouParts.h"
+#include "parts/KxImageParts.h"
+#include "text/PondrelTextParts.h"
 #include "text/KxTextParts.h"
 #include "ui/AppResources.h"
 
@@ -25,6 +29,8 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -328,10 +334,14 @@ void LayoutViewInput::OnButtonDown(QMouseEvent* event)
     m_bLeftDown = true;
     m_lastMouse = event->position().toPoint();
     m_modifiers = event->modifiers();
-    const DPoint point = ToDocument(m_lastMouse);
+    PressAt(ToDocument(m_lastMouse), KeyFlags(event->modifiers()));
+}
+
+void LayoutViewInput::PressAt(DPoint point, UINT flags)
+{
     if (PressOnLibraryText(point))
         return;
-    m_manager.OnButtonDown(m_view.GetPage(), KeyFlags(event->modifiers()), point.x, point.y);
+    m_manager.OnButtonDown(m_view.GetPage(), flags, point.x, point.y);
     m_pastePoint = point;
     m_bPasteAtClick = true;
 }
@@ -352,9 +362,148 @@ void LayoutViewInput::OnButtonUp(QMouseEvent* event)
     m_bLeftDown = false;
     m_lastMouse = event->position().toPoint();
     m_modifiers = event->modifiers();
-    const DPoint point = ToDocument(m_lastMouse);
-    m_manager.OnButtonUp(m_view.GetPage(), KeyFlags(event->modifiers()), point.x, point.y);
+    ReleaseAt(ToDocument(m_lastMouse), KeyFlags(event->modifiers()));
+}
+
+CKxParts* LayoutViewInput::OpenCreation()
+{
+    const CKxRectTool& rect = m_manager.GetRectTool();
+    CKxParts* part = rect.GetTemplate();
+    if (m_manager.GetCurrentTool() != &rect || !part || rect.GetState() != 1 || part->GetPointCount() < 1)
+        return nullptr;
+    return IsPartOfClass(part, "CPondrelTextParts") || dynamic_cast<CKxImageParts*>(part) ? part : nullptr;
+}
+
+bool LayoutViewInput::IsBoxTooSmall(CKxParts* part, DPoint point) const
+{
+    const DPoint first = part->GetStoredPoints()[0];
+    const DPoint handle = m_pContext->GetHandleSize(part);
+    return std::abs(point.x - first.x) < 4 * handle.x || std::abs(point.y - first.y) < 4 * handle.y;
+}
+
+void LayoutViewInput::ReleaseAt(DPoint point, UINT flags)
+{
+    CKxPartsContainer* page = m_view.GetPage();
+    bool textCancelled = false;
+    int savedAutoSize = -1;
+    if (CKxParts* part = page ? OpenCreation() : nullptr) {
+        if (IsBoxTooSmall(part, point)) {
+            if (m_view.showMessage)
+                m_view.showMessage("ブロックサイズが小さすぎます");
+            // The drag closes; the tool stays armed for another one.
+            m_manager.GetRectTool().End(false, page, false);
+            m_manager.OnButtonUp(page, flags, point.x, point.y);
+            return;
+        }
+        part->Invalidate(m_pContext, true);
+        if (auto* text = dynamic_cast<CPondrelTextParts*>(part)) {
+            textCancelled = !FinishNewText(*text, &savedAutoSize);
+            m_view.viewport()->update();
+        } else {
+            FinishPicture(page, flags, point);
+            m_view.UpdateStatusText();
+            return;
+        }
+    }
+    m_manager.OnButtonUp(page, flags, point.x, point.y);
+    if (textCancelled)
+        RemoveEmptyNewTexts(page);
     m_view.UpdateStatusText();
+    if (savedAutoSize >= 0 && page && page->GetSelection().size() == 1) {
+        if (auto* made = dynamic_cast<CPondrelTextParts*>(page->GetSelection().front())) {
+            made->Invalidate(m_pContext, true);
+            TEXT_FRAME frame = made->GetFrame();
+            frame.autoSize = static_cast<WORD>(savedAutoSize);
+            made->SetFrame(frame);
+        }
+    }
+}
+
+bool LayoutViewInput::FinishNewText(CPondrelTextParts& part, int* savedAutoSize)
+{
+    NewTextSheet* sheet = CPondrelView::GetNewTextSheet();
+    NewTextSheet::Values values;
+    values.unitsPerInch = part.GetUnitsPerInch();
+    values.style = part.GetStyle();
+    values.layout = part.GetLayout();
+    values.frame = part.GetFrame();
+    if (!sheet || !sheet->EditNewText(&m_view, values))
+        return false;
+    if (CMainFrame* frame = dynamic_cast<CMainFrame*>(m_view.window()))
+        frame->AddRecentFont(
+            std::string(values.style.faceName, strnlen(values.style.faceName, kTextFaceNameSize)));
+    part.SetText(values.text);
+    part.SetCharStyle(values.style, part.GetFillImages());
+    part.SetLayout(values.layout);
+    part.SetFrame(values.frame);
+    part.UpdateDeformFlag();
+    TEXT_FRAME frame = part.GetFrame();
+    *savedAutoSize = frame.autoSize;
+    frame.autoSize = 1;
+    part.SetFrame(frame);
+    return true;
+}
+
+void LayoutViewInput::RemoveEmptyNewTexts(CKxPartsContainer* page)
+{
+    if (!page)
+        return;
+    const CKxPartList selection = page->GetSelection();
+    for (CKxParts* part : selection) {
+        auto* text = dynamic_cast<CPondrelTextParts*>(part);
+        if (!text || !text->GetText().empty())
+            continue;
+        GetAppServices().RemovePartFromObjectList(text);
+        page->RemovePart(text, true);
+    }
+    GetAppServices().PurgeObjectList();
+    m_manager.OnRButtonDown(page, 0, 0.0, 0.0);
+}
+
+void LayoutViewInput::FinishPicture(CKxPartsContainer* page, UINT flags, DPoint point)
+{
+    m_manager.OnButtonUp(page, flags, point.x, point.y);
+    CKxParts* placeholder = page->GetSelection().empty() ? nullptr : page->GetSelection().front();
+    if (placeholder)
+        page->Deselect(placeholder);
+    std::unique_ptr<CKxParts> chosen = insertIllustration ? insertIllustration() : nullptr;
+    bool dropPlaceholder = placeholder != nullptr;
+    if (chosen) {
+        if (placeholder) {
+            chosen->SetStoredPoints(placeholder->GetStoredPoints(), placeholder->GetPointCount());
+            if (chosen->GetPointCount() == 2)
+                LimitToPlaceholder(*chosen, *placeholder);
+            chosen->RecalcRotated();
+            chosen->MakeSquare();
+        } else {
+            const DPoint points[2] = {point, DPoint{point.x + 10, point.y + 10}};
+            chosen->SetStoredPoints(points, 2);
+            chosen->RecalcRotated();
+        }
+        CKxParts* added = chosen.release();
+        page->AddPart(added);
+        page->Select(added, false);
+        GetAppServices().AddPartToObjectList(added);
+    }
+    m_view.viewport()->update();
+    m_manager.BeginTool(CKxToolManager::kSelect, page);
+    m_pContext->ReleaseCapture();
+    if (dropPlaceholder) {
+        GetAppServices().RemovePartFromObjectList(placeholder);
+        page->RemovePart(placeholder, true);
+    }
+}
+
+void LayoutViewInput::LimitToPlaceholder(CKxParts& part, const CKxParts& placeholder)
+{
+    // The natural size from the first point, then no further than the placeholder's second point.
+    const DPoint last = placeholder.GetStoredPoints()[1];
+    if (auto* picture = dynamic_cast<CKxImageParts*>(&part))
+        picture->SetNaturalSize(nullptr);
+    DPoint points[2] = {part.GetStoredPoints()[0], part.GetStoredPoints()[1]};
+    points[1].x = std::min(points[1].x, last.x);
+    points[1].y = std::min(points[1].y, last.y);
+    part.SetStoredPoints(points, 2);
 }
 
 void LayoutViewInput::OnDoubleClick(QMouseEvent* event)
@@ -784,4 +933,14 @@ void LayoutViewInput::OnPageRestored()
     m_view.viewport()->update();
     GetAppServices().RebuildObjectList(m_view.GetPage());
     m_view.UpdateStatusText();
+}
+
+void LayoutViewInput::AlignToPoint(DPoint point)
+{
+    m_view.AlignSelectionToPoint(point.x, point.y);
+}
+
+int LayoutViewInput::AlignToPart(DPoint point)
+{
+    return m_view.AlignSelectionToPart(point.x, point.y) ? 1 : 0;
 }

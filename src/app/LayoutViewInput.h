@@ -8,9 +8,12 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CKxHyouParts;
+class CKxParts;
+class CPondrelTextParts;
 class CPondrelEvent;
 class CPondrelView;
 class QContextMenuEvent;
@@ -48,12 +51,23 @@ public:
     bool OnCommand(int id);
     bool OnUpdateCommand(int id, bool* enabled, bool* checked);
 
+    // The view's own press and release at a point in document units, as the mouse gives them.
+    void PressAt(DPoint point, UINT flags);
+    void ReleaseAt(DPoint point, UINT flags);
+    // The picture a new picture box receives (the image chooser once it exists); null for none.
+    std::function<std::unique_ptr<CKxParts>()> insertIllustration;
+
     // Re-posts a mouse move at the last mouse position with the given Shift and Ctrl state while the
     // left button is down, so that a drag follows a modifier change or the auto-scroll timer.
     void RepostMouseMove(Qt::KeyboardModifiers modifiers);
     // The place of the last left-button press, for pasting at the click.
     DPoint GetPastePoint() const { return m_pastePoint; }
     bool IsPasteAtClick() const { return m_bPasteAtClick; }
+    void SetPasteState(bool atClick, DPoint point)
+    {
+        m_bPasteAtClick = atClick;
+        m_pastePoint = point;
+    }
 
     // How the context menu is shown: at a global position with the command ids of its items (0 for a
     // separator) and their enabling. The menu is shown modally unless replaced (tests record it).
@@ -92,6 +106,8 @@ public:
     bool ZoomOut(const DPoint* point) override;
     void ActivateView() override;
     void OnPageRestored() override;
+    void AlignToPoint(DPoint point) override;
+    int AlignToPart(DPoint point) override;
 
 public slots:
     // The auto-scroll timer's tick.
@@ -113,6 +129,14 @@ private:
     bool OnKeyDown(QKeyEvent* event);
     bool OnKeyUp(QKeyEvent* event);
     void EndInPlaceEdit();
+    // The application text or picture part of a creation drag still open with the rectangle tool.
+    CKxParts* OpenCreation();
+    bool IsBoxTooSmall(CKxParts* part, DPoint point) const;
+    // The text sheet on the new part; false when cancelled.
+    bool FinishNewText(CPondrelTextParts& part, int* savedAutoSize);
+    void RemoveEmptyNewTexts(CKxPartsContainer* page);
+    void FinishPicture(CKxPartsContainer* page, UINT flags, DPoint point);
+    static void LimitToPlaceholder(CKxParts& part, const CKxParts& placeholder);
     // A press with the rectangle tool armed for library text moves the editing to the text part hit;
     // false when it is not such a press.
     bool PressOnLibraryText(DPoint point);

@@ -54,17 +54,29 @@ constexpr int kIdleInterval = 250;
 constexpr std::array<int, 8> kPaneStrings{32924, 32937, 32933, 32936, 59142, 59137, 59138, 59139};
 constexpr int kFirstIndicatorPane = 5;
 
-// Opens other files through the application; pictures reach the layout view with the insert commands.
+// Pictures go to the frame's layout view; other files open through the application.
 class AppDropHandler : public DroppedFileHandler
 {
 public:
-    void InsertDroppedFile(const std::string&) override {}
-    void SetBackgroundFromFile(const std::string&) override {}
+    explicit AppDropHandler(const CMainFrame& frame) : m_frame(frame) {}
+    void InsertDroppedFile(const std::string& path) override
+    {
+        if (CPondrelView* view = m_frame.GetLayoutView())
+            view->InsertDroppedFile(path);
+    }
+    void SetBackgroundFromFile(const std::string& path) override
+    {
+        if (CPondrelView* view = m_frame.GetLayoutView())
+            view->SetBackgroundFromFile(path);
+    }
     void OpenDocumentFile(const std::string& path) override
     {
         if (auto* app = dynamic_cast<CSDIWinApp*>(&GetAppServices()))
             app->OpenDocumentFile(path);
     }
+
+private:
+    const CMainFrame& m_frame;
 };
 
 QRect ToQRect(const DRect& r)
@@ -81,7 +93,7 @@ CMainFrame::CMainFrame(QWidget* parent) : CSDIFrameWnd(parent)
     const platform::Profile& profile = platform::AppProfile();
     m_nViewMode = profile.GetProfileInt("Settings", "DisplaySheetFirst", 0);
     m_bRulerCentre = profile.GetProfileInt("Settings", "DisplayRulerCenter", 1) != 0;
-    m_pAppDropHandler = std::make_unique<AppDropHandler>();
+    m_pAppDropHandler = std::make_unique<AppDropHandler>(*this);
     m_pDropHandler = m_pAppDropHandler.get();
     setAcceptDrops(true);
 }
@@ -324,6 +336,7 @@ bool CMainFrame::CreateTextAndFigureBars()
     m_pFigureBarHolder->addWidget(m_pEditBar);
     addToolBar(Qt::LeftToolBarArea, m_pFigureBarHolder);
     connect(m_pDecoBar, &CToolButtonBar::commandTriggered, this, [this](int id) { OnCommand(id); });
+    ConnectTextBar();
     connect(m_pEditBar, &CToolButtonBar::commandTriggered, this, [this](int id) { OnCommand(id); });
     return true;
 }
@@ -669,6 +682,11 @@ void CMainFrame::OnCommand(int id)
     case kTextBarCommand:
         if (m_pTextBarHolder)
             m_pTextBarHolder->setVisible(!m_pTextBarHolder->isVisible());
+        return;
+    case CDecoBar::kTextColorId:
+    case CDecoBar::kFillColorId:
+    case CDecoBar::kLineColorId:
+        OnColorButton(id);
         return;
     default:
         CSDIFrameWnd::OnCommand(id);

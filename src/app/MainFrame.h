@@ -108,6 +108,11 @@ public:
     // The text bar shows the face, size and colour of the text the selection holds, or the document's
     // default text style.
     void UpdateTextBar();
+    // The text bar's boxes and colour buttons: to the selection in the layout view, else to the
+    // document's defaults.
+    void OnFontChosen(int index);
+    void OnSizeChosen();
+    void OnColorButton(int id);
     // Text style toggles (32828 bold, 32880 italic, 32881 underline, 32882 shadow): the opposite of the
     // button's check goes to the selection; 0 without a page, else whether a part changed.
     int ToggleTextBold(CKxPartsContainer* page, CKxEventDefine* ctx, int* state);
@@ -172,6 +177,7 @@ private:
     void ReleaseQrHost();
     void OnRulerClick(bool horizontal, QPoint rulerPoint);
     void ConnectLayoutView();
+    void ConnectTextBar();
 
     CSDIWinApp* m_pApp = nullptr;
     int m_nViewMode = 0;

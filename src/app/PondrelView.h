@@ -4,7 +4,11 @@
 #include "edit/ViewGrid.h"
 #include "edit/ViewGuides.h"
 #include "edit/ViewZoom.h"
+#include "model/PartList.h"
 #include "model/ViewHost.h"
+#include "parts/HyouRecords.h"
+#include "parts/QrRecords.h"
+#include "platform/gdi/WinTypes.h"
 #include "platform/geometry/Geometry.h"
 
 #include <QAbstractScrollArea>
@@ -13,8 +17,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CKxEventDefine;
+class CKxGroupParts;
+class CMainFrame;
+class NewTextSheet;
 class CKxParts;
 class CKxPartsContainer;
 class CPondrelDoc;
@@ -128,6 +136,137 @@ public:
     // Ends the table mode unless the selection asks to keep it (no part does).
     void CheckFineSelect();
 
+    // Edit commands and the clipboard.
+    static constexpr int kCutCommand = 57635;
+    static constexpr int kCopyCommand = 57634;
+    static constexpr int kPasteCommand = 57637;
+    static constexpr int kDeleteCommand = 32876;
+    static constexpr int kSelectAllCommand = 32801;
+    static constexpr int kDeselectCommand = 32802;
+    static constexpr int kStartEditCommand = 32908;
+    bool OnEditCommand(int id);
+    bool OnUpdateEditCommand(int id, bool* enabled);
+    // Copies the selection to the clipboard, first selected first; the next paste lands 3 mm off.
+    void Copy();
+    // Pastes our parts (or a picture) as the new selection with one undo point; a clipboard that
+    // cannot be read changes nothing and shows the clipboard message.
+    void Paste();
+    void DeleteSelection();
+    void SelectAll();
+    // Scales size down, keeping its proportions, until it fits the page.
+    bool FitSizeToPage(DPoint* size) const;
+
+    // Arrange commands.
+    static constexpr int kBringToFrontCommand = 32843;
+    static constexpr int kBringForwardCommand = 32844;
+    static constexpr int kSendBackwardCommand = 32845;
+    static constexpr int kSendToBackCommand = 32846;
+    static constexpr int kFlipHorzCommand = 32847;
+    static constexpr int kFlipVertCommand = 32848;
+    static constexpr int kRotateRightCommand = 32849;
+    static constexpr int kRotateLeftCommand = 32850;
+    static constexpr int kFreeRotateCommand = 32851;
+    static constexpr int kClearRotationCommand = 32852;
+    static constexpr int kCenterHorzCommand = 32853;
+    static constexpr int kCenterVertCommand = 32854;
+    static constexpr int kSpaceHorzCommand = 32855;
+    static constexpr int kSpaceVertCommand = 32856;
+    static constexpr int kAlignPointCommand = 32857;
+    static constexpr int kAlignPartCommand = 32858;
+    static constexpr int kLockCommand = 32859;
+    static constexpr int kUnlockCommand = 32860;
+    static constexpr int kGroupCommand = 32861;
+    static constexpr int kUngroupCommand = 32862;
+    static constexpr int kStandardRatioCommand = 32863;
+    static constexpr int kBoldCommand = 32828;
+    static constexpr int kItalicCommand = 32880;
+    static constexpr int kUnderlineCommand = 32881;
+    static constexpr int kShadowCommand = 32882;
+    static constexpr int kVerticalCommand = 32865;
+    static constexpr int kHorizontalCommand = 32866;
+    static constexpr int kAlignLeftCommand = 32867;
+    static constexpr int kJustifyCommand = 32870;
+    bool OnArrangeCommand(int id);
+    bool OnUpdateArrangeCommand(int id, bool* enabled, bool* checked);
+    void CenterSelection(bool horizontal);
+    // Centres the selection both ways leaving no undo point of its own.
+    void CenterSelectionWithoutUndo();
+    void SpaceSelection(bool horizontal);
+    void GroupSelection();
+    void UngroupSelection();
+    // The horizontal and vertical choices of the alignment (0 low edge, 1 centre, 2 high edge, other
+    // none), and the alignments of the click modes 3 and 4.
+    void SetAlignChoices(int horizontal, int vertical);
+    bool AlignSelectionToPoint(double x, double y);
+    // False when no selected part lies under the point.
+    bool AlignSelectionToPart(double x, double y);
+    // Moves the part so that its box (null: its rotated points' bounds) has its top-left at the typed
+    // millimetres from the page's top-left corner. The caller takes the undo point.
+    bool SetPartPosition(CKxParts* part, const std::string& xText, const std::string& yText,
+                         const DRect* box);
+    // The text bar's values applied to the selection.
+    void SetFontFace(const std::string& name);
+    void SetFontSize(double points);
+    void SetTextColor(COLORREF color);
+    void SetLineColor(COLORREF color);
+    void SetFillColor(COLORREF color);
+    // The values the selected art texts share, merged with the given one (empty, or -1: none yet).
+    std::string GetCommonArtTextFace(std::string text) const;
+    std::string GetCommonArtTextSize(std::string text) const;
+    COLORREF GetCommonArtTextColor(COLORREF color) const;
+    // The bounding rectangle of the part's quad.
+    static DRect PartBounds(const CKxParts* part);
+    // How grouping takes the selected parts (tests make it fail half-way).
+    std::function<void(CKxGroupParts& group, CKxPartsContainer& page)> groupParts;
+
+    // Insert commands.
+    static constexpr int kNewTextCommand = 32804;
+    static constexpr int kLineToolCommand = 32806;
+    static constexpr int kRectToolCommand = 32807;
+    static constexpr int kRoundRectToolCommand = 32808;
+    static constexpr int kPolygonToolCommand = 32809;
+    static constexpr int kEllipseToolCommand = 32810;
+    static constexpr int kSectorToolCommand = 32811;
+    static constexpr int kChordToolCommand = 32812;
+    static constexpr int kArcToolCommand = 32813;
+    static constexpr int kPolylineToolCommand = 32814;
+    static constexpr int kFreehandToolCommand = 32815;
+    static constexpr int kBezierToolCommand = 32816;
+    static constexpr int kTableCommand = 32994;
+    static constexpr int kQrCodeCommand = 33236;
+    bool OnInsertCommand(int id);
+    bool OnUpdateInsertCommand(int id, bool* enabled, bool* checked);
+    void StartFigureTool(int id);
+    // A new text box of 80 % of the page width and 20 mm around the page centre through the text
+    // sheet; its creation is the only undo point left.
+    void NewText();
+    // A table or QR code from its sheet, placed with the point tool at the cursor.
+    void InsertTable();
+    void InsertQrCode();
+    // The sheets the two commands open; tests replace them. False: cancelled.
+    std::function<bool(HYOU_INFO& info)> askTableInfo;
+    std::function<bool(QRCODE_SETTING& setting, QRCODE_PARAM& param)> askQrCode;
+    // The mouse cursor in document units.
+    DPoint CursorDocPoint();
+    // A dropped picture or clip-art file as a new part at its own size, centred; with Shift the file
+    // becomes the frame image of the page's background, or a new background fitted to the page.
+    void InsertDroppedFile(const std::string& path);
+    void SetBackgroundFromFile(const std::string& path);
+    // The text sheet new texts open; none disables new text.
+    static void SetNewTextSheet(NewTextSheet* sheet);
+    static NewTextSheet* GetNewTextSheet() { return s_pNewTextSheet; }
+    // The polygon settings asked for before each polygon when Config "CheckPolyStyle" is set.
+    struct PolygonStyle
+    {
+        int vertexCount;
+        int starFlag;
+        int starRatio;
+    };
+    // The polygon dialog unless replaced (tests).
+    std::function<bool(PolygonStyle& style)> askPolygonStyle;
+    // A ratio as the polygon dialog takes it: truncated, saturated at the int range.
+    static int SaturatedRatio(double ratio);
+
     // Commands of the view: true when the view handled the id.
     bool OnCommand(int id);
     // Whether the view has an update rule for id; enabled and checked are then set.
@@ -206,6 +345,40 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
+    std::size_t VisiblePartCount() const;
+    std::unique_ptr<CKxParts> MakePastedImage(const QImage& image) const;
+    void PasteParts(std::vector<std::unique_ptr<CKxParts>>& parts);
+    void PastePicture(std::unique_ptr<CKxParts> picture);
+    void MarkModified();
+    std::unique_ptr<CKxParts> MakeFigurePart(int id) const;
+    bool IsFigureToolChecked(int id) const;
+    bool AskPolygonStyle();
+    // Adds the part at the front, selected, and centres it on the page without an undo point.
+    void AddCentred(std::unique_ptr<CKxParts> part);
+    static NewTextSheet* s_pNewTextSheet;
+    CMainFrame* Frame() const;
+    bool IsSelectOrRotateTool() const;
+    bool SelectionHasLockState(bool locked) const;
+    bool SelectionHasGroup() const;
+    bool AllSelectedCanResetRatio() const;
+    bool SelectionHasTextInMode12() const;
+    bool HasEditableTextFor(int id) const;
+    void ChangeZOrder(int id);
+    void FlipSelection(bool horizontal);
+    void RotateSelection(double degrees);
+    void ClearRotation();
+    void MovePart(CKxParts* part, double dx, double dy);
+    void AlignOthersTo(double x, double y, const CKxParts* reference);
+    void LockSelection(bool lock);
+    void RestorePage(const CKxPartList& order, const CKxPartList& selection);
+    void ResetRatios();
+    bool OnTextFormatCommand(int id);
+    bool OnUpdateTextFormatCommand(int id, bool* enabled, bool* checked);
+    void ToggleTextStyle(int id);
+    void SetWritingDirection(bool vertical);
+    void SetTextAlignment(int alignment);
+    void ApplyTextAttribute(CKxParts* part, int kind, const void* value, const void* extra);
+    void ApplyToSelectedParts(int kind, const void* value);
     // Undo (or redo) of the editing context, then the window and the frame's bars follow.
     void UndoRedo(bool redo);
     bool CanUndoRedo(bool redo) const;
@@ -246,6 +419,8 @@ private:
     QImage m_overlay;
     bool m_bOverlayUsed = false;
     int m_clickMode = 0;
+    int m_alignHorz = 0;
+    int m_alignVert = 0;
     // Made last and gone first: it uses the editing context.
     std::unique_ptr<LayoutViewInput> m_pInput;
 };

@@ -109,7 +109,8 @@ void CPondrelView::UndoRedo(bool redo)
 
 bool CPondrelView::OnCommand(int id)
 {
-    if (m_pInput->OnCommand(id) || OnTableCommand(id))
+    if (m_pInput->OnCommand(id) || OnTableCommand(id) || OnEditCommand(id) || OnArrangeCommand(id) ||
+        OnInsertCommand(id))
         return true;
     platform::Profile& profile = platform::AppProfile();
     switch (id) {
@@ -181,7 +182,8 @@ bool CPondrelView::OnUpdateCommand(int id, bool* enabled, bool* checked)
         return true;
     const bool page = m_pPage != nullptr;
     *checked = false;
-    if (OnUpdateTableCommand(id, enabled))
+    if (OnUpdateTableCommand(id, enabled) || OnUpdateEditCommand(id, enabled) ||
+        OnUpdateArrangeCommand(id, enabled, checked) || OnUpdateInsertCommand(id, enabled, checked))
         return true;
     switch (id) {
     case kEditTextCommand:

@@ -407,3 +407,14 @@ void CPondrelDoc::SaveTextDefaults()
 {
     WriteTextDefaults(platform::AppProfile(), m_textDefaults);
 }
+
+void CPondrelDoc::FitBackgroundsToPages()
+{
+    for (const auto& page : m_pages) {
+        if (!page->HasBackground())
+            continue;
+        DPoint size;
+        GetPageSize(&size, page.get());
+        page->SetBackgroundRect(DRect{-size.x / 2, -size.y / 2, size.x / 2, size.y / 2});
+    }
+}

@@ -106,6 +106,8 @@ public:
     DPoint* GetPrintOffset(DPoint* out) const;
     // The label size with the bleed on both sides (the paper size for a plain sheet or no page).
     DPoint* GetPageSize(DPoint* out, const CKxPartsContainer* page) const;
+    // Every page's background fitted to its page, centred on the origin.
+    void FitBackgroundsToPages();
     // Moves dc's window origin so that a page drawn around its own centre lands on its label:
     // labelPos is the label's top-left corner from the paper's, paperRect GetPaperRect.
     static void MoveOriginToLabel(platform::DeviceContext& dc, POINT windowOrigin, DRect paperRect,

@@ -333,3 +333,12 @@ void CKxPartsContainer::Serialize(Archive& ar)
         }
     }
 }
+
+void CKxPartsContainer::SetBackgroundRect(const DRect& rect)
+{
+    if (!m_pBackground)
+        return;
+    const DPoint corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
+    m_pBackground->SetStoredPoints(corners, 2);
+    m_pBackground->RecalcRotated();
+}

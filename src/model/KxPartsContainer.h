@@ -47,6 +47,8 @@ public:
     CKxParts* GetBackground() const { return m_pBackground.get(); }
     // Deletes the current background; part (owned from now on) becomes the new one, null clears it.
     CKxParts* SetBackground(CKxParts* part);
+    // Fits the background, when there is one, to the rectangle.
+    void SetBackgroundRect(const DRect& rect);
 
     // Takes the part as the front-most one; false for null or a part already on the page.
     bool AddPart(CKxParts* part);

@@ -1,13 +1,19 @@
 #include "app/FrameTestSupport.h"
 #include "app/PondrelView.h"
+#include "document/PondrelDoc.h"
 #include "edit/PondrelEvent.h"
 #include "model/KxPartsContainer.h"
 #include "text/TextPartsTestSupport.h"
 #include "ui/ColorToolButton.h"
 #include "ui/DecoBar.h"
+#include "ui/DialogOpeners.h"
 #include "ui/FontComboBox.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include <cstring>
 
 namespace {
 
@@ -86,6 +92,76 @@ TEST_F(TextBarTest, EditableTextRefusesTheTextModesAskedFor)
     Page()->Select(arc, false);
     EXPECT_TRUE(view->SelectionHasEditableText(true, false, false, true));
     EXPECT_FALSE(view->SelectionHasEditableText(false, false, false, false));
+}
+
+std::string FaceOf(const CPondrelTextParts* part)
+{
+    const TEXT_STYLE& style = part->GetStyle();
+    return std::string(style.faceName, strnlen(style.faceName, sizeof style.faceName));
+}
+
+TEST_F(TextBarTest, ChoosingAFaceInTheBarChangesTheSelectedTextWithOneUndoPoint)
+{
+    Open();
+    CPondrelTextParts* part = AddText(240, 0);
+    m_frame->UpdateTextBar();
+    CFontComboBox* faces = m_frame->GetDecoBar()->GetFontCombo();
+    ASSERT_GE(faces->currentIndex(), 0);
+    auto& event = static_cast<CPondrelEvent&>(m_frame->GetLayoutView()->GetEvent());
+    const int undoBefore = event.GetUndoCount();
+
+    QTest::keyClick(faces, Qt::Key_Down);
+    const std::optional<std::string> chosen = faces->GetItemFaceName(faces->currentIndex());
+    ASSERT_TRUE(chosen);
+    ASSERT_NE(*chosen, texttest::kGothic);
+    EXPECT_EQ(FaceOf(part), *chosen);
+    EXPECT_EQ(event.GetUndoCount(), undoBefore + 1);
+
+    ASSERT_TRUE(m_frame->GetLayoutView()->OnCommand(57643));
+    EXPECT_EQ(FaceOf(static_cast<CPondrelTextParts*>(Page()->GetSelection().front())), texttest::kGothic);
+}
+
+TEST_F(TextBarTest, TheSizeBoxAppliesTypedSizesInRangeOnly)
+{
+    Open();
+    CPondrelTextParts* part = AddText(240, 0);
+    m_frame->UpdateTextBar();
+    QComboBox* sizes = m_frame->GetDecoBar()->GetSizeCombo();
+    const struct
+    {
+        const char* typed;
+        WORD expected;
+    } cases[] = {{"12.5", 125}, {"0.5", 125}, {"1000", 125}, {"abc", 125}, {"1e300", 125}, {"999", 9990}};
+    for (const auto& row : cases) {
+        sizes->lineEdit()->selectAll();
+        QTest::keyClicks(sizes->lineEdit(), QString::fromLatin1(row.typed));
+        QTest::keyClick(sizes->lineEdit(), Qt::Key_Return);
+        EXPECT_EQ(part->GetStyle().size, row.expected) << row.typed;
+    }
+}
+
+TEST_F(TextBarTest, TheColourButtonsColourTheSelectionOrTheDefaults)
+{
+    Open();
+    CPondrelTextParts* part = AddText(240, 0);
+    COLORREF picked = 0x00FF00;
+    DialogOpeners::ScopedColorOpener pick([&picked](QWidget*, COLORREF* color) {
+        *color = picked;
+        return true;
+    });
+    QTest::mouseClick(m_frame->GetDecoBar()->GetColorButton(CDecoBar::kTextColorId), Qt::LeftButton);
+    EXPECT_EQ(part->GetStyle().faceFill.color, 0x00FF00u);
+    EXPECT_EQ(Colour(), 0x00FF00u);
+
+    // Nothing selected: the line and fill colours become the document's defaults.
+    Page()->Deselect(nullptr);
+    picked = 0x0000FF;
+    QTest::mouseClick(m_frame->GetDecoBar()->GetColorButton(CDecoBar::kLineColorId), Qt::LeftButton);
+    picked = 0xFF0000;
+    QTest::mouseClick(m_frame->GetDecoBar()->GetColorButton(CDecoBar::kFillColorId), Qt::LeftButton);
+    const FIGURE_DEFAULTS& defaults = m_frame->GetDocument()->m_figureDefaults;
+    EXPECT_EQ(defaults.line.color, 0x0000FFu);
+    EXPECT_EQ(defaults.fill.color, 0xFF0000u);
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace layouttest {
@@ -108,6 +109,17 @@ protected:
         return r;
     }
     CKxParts* Front() { return page->GetParts().front(); }
+
+    // A view command, and its update rule's enabling and check.
+    void Command(int id) { view->OnCommand(id); }
+    std::pair<bool, bool> State(int id)
+    {
+        bool enabled = false;
+        bool checked = false;
+        EXPECT_TRUE(view->OnUpdateCommand(id, &enabled, &checked));
+        return {enabled, checked};
+    }
+    bool Enabled(int id) { return State(id).first; }
 
     // The page as a paint draws it without any feedback: equal to RenderClient when the overlay is empty.
     QImage PlainRendering()

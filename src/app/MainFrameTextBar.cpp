@@ -1,0 +1,111 @@
+#include "app/MainFrame.h"
+
+#include "app/PondrelView.h"
+#include "document/PondrelDoc.h"
+#include "ui/ColorToolButton.h"
+#include "ui/DecoBar.h"
+#include "ui/FontComboBox.h"
+#include "ui/DialogOpeners.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int kMinSizeTenths = 10;
+constexpr int kMaxSizeTenths = 9990;
+
+} // namespace
+
+void CMainFrame::ConnectTextBar()
+{
+    if (CFontComboBox* faces = m_pDecoBar->GetFontCombo())
+        connect(faces, &QComboBox::activated, this, &CMainFrame::OnFontChosen);
+    if (QComboBox* sizes = m_pDecoBar->GetSizeCombo()) {
+        connect(sizes, &QComboBox::activated, this, [this] { OnSizeChosen(); });
+        if (QLineEdit* edit = sizes->lineEdit())
+            connect(edit, &QLineEdit::returnPressed, this, &CMainFrame::OnSizeChosen);
+    }
+}
+
+void CMainFrame::OnFontChosen(int index)
+{
+    if (!m_pDecoBar || !m_pDecoBar->GetFontCombo())
+        return;
+    const std::optional<std::string> face = m_pDecoBar->GetFontCombo()->GetItemFaceName(index);
+    if (!face)
+        return;
+    AddRecentString(*face);
+    CPondrelView* view = IsLayoutViewShown() ? m_pLayoutView : nullptr;
+    if (view && view->SelectionHasEditableText(true, true, false, false)) {
+        view->SetFontFace(*face);
+    } else if (CPondrelDoc* document = GetDocument()) {
+        char(&name)[sizeof document->m_textDefaults.style.faceName] = document->m_textDefaults.style.faceName;
+        std::memset(name, 0, sizeof name);
+        std::memcpy(name, face->data(), std::min(face->size(), sizeof name - 1));
+    }
+    UpdateTextBar();
+}
+
+void CMainFrame::OnSizeChosen()
+{
+    QComboBox* sizes = m_pDecoBar ? m_pDecoBar->GetSizeCombo() : nullptr;
+    if (!sizes)
+        return;
+    const double points = sizes->currentText().trimmed().toDouble();
+    const double tenths = points * 10.0;
+    // Compared as a double first: an absurd number must not overflow the conversion.
+    if (!(tenths >= kMinSizeTenths && tenths < kMaxSizeTenths + 1)) {
+        UpdateTextBar();
+        return;
+    }
+    CPondrelView* view = IsLayoutViewShown() ? m_pLayoutView : nullptr;
+    if (view && view->SelectionHasEditableText(true, true, false, false))
+        view->SetFontSize(points);
+    else if (CPondrelDoc* document = GetDocument())
+        document->m_textDefaults.style.size = static_cast<WORD>(tenths);
+    UpdateTextBar();
+    if (view)
+        view->setFocus();
+}
+
+void CMainFrame::OnColorButton(int id)
+{
+    CColorToolButton* button = m_pDecoBar ? m_pDecoBar->GetColorButton(id) : nullptr;
+    if (!button)
+        return;
+    COLORREF color = button->GetColor();
+    if (!DialogOpeners::PickColor(button, &color) || color == button->GetColor())
+        return;
+    CPondrelView* view = IsLayoutViewShown() ? m_pLayoutView : nullptr;
+    CPondrelDoc* document = GetDocument();
+    if (id == CDecoBar::kTextColorId) {
+        if (view && view->SelectionHasEditableText(true, true, false, false))
+            view->SetTextColor(color);
+        else if (document)
+            document->m_textDefaults.style.faceFill.color = color;
+    } else if (view && view->SelectionHasLineParts()) {
+        if (id == CDecoBar::kFillColorId)
+            view->SetFillColor(color);
+        else
+            view->SetLineColor(color);
+    } else if (document) {
+        FIGURE_DEFAULTS& defaults = document->m_figureDefaults;
+        if (id == CDecoBar::kLineColorId) {
+            defaults.line.color = color;
+        } else {
+            defaults.fill.color = color;
+            const int stops = std::clamp(defaults.fill.stopCount, 0, 8);
+            for (int i = 0; i < stops; ++i) {
+                if (defaults.fill.stopPositions[i] == 0) {
+                    defaults.fill.stopColors[i] = color;
+                    break;
+                }
+            }
+        }
+    }
+    button->SetColor(color);
+}

@@ -1,0 +1,410 @@
+#include "app/PondrelView.h"
+
+#include "app/LayoutViewInput.h"
+#include "document/AppServices.h"
+#include "document/PondrelDoc.h"
+#include "edit/ImageChooser.h"
+#include "edit/KxToolManager.h"
+#include "edit/NewTextSheet.h"
+#include "edit/PondrelEvent.h"
+#include "model/KxParts.h"
+#include "model/KxPartsContainer.h"
+#include "parts/KxBackGround.h"
+#include "parts/KxBezierParts.h"
+#include "parts/KxFigParts.h"
+#include "parts/KxHyouParts.h"
+#include "parts/KxImageParts.h"
+#include "parts/KxLineParts.h"
+#include "parts/KxPolyParts.h"
+#include "parts/KxQRcodeParts.h"
+#include "parts/KxWmfParts.h"
+#include "parts/dialogs/BarcodeQRpage.h"
+#include "parts/dialogs/HyouInfoPage.h"
+#include "parts/dialogs/PolyDlg.h"
+#include "platform/profile/Profile.h"
+#include "text/PondrelTextParts.h"
+#include "ui/PropertySheet.h"
+
+#include <QCursor>
+
+#include <memory>
+
+namespace {
+
+constexpr int kFirstFigureCommand = 32806;
+constexpr int kLastFigureCommand = 32826;
+
+constexpr double kTableSide = 254.0;
+
+bool OpenTableSheet(QWidget* parent, HYOU_INFO& info)
+{
+    CPropertySheet sheet(QStringLiteral("表罫線"), parent);
+    sheet.SetNoApply(true);
+    auto* page = new CHyouInfoPage;
+    sheet.AddPage(page);
+    if (sheet.exec() != QDialog::Accepted)
+        return false;
+    info = page->m_info;
+    return true;
+}
+
+bool OpenQrSheet(QWidget* parent, QRCODE_SETTING& setting, QRCODE_PARAM& param)
+{
+    CPropertySheet sheet(QStringLiteral("QRｺｰﾄﾞ"), parent);
+    sheet.SetNoApply(true);
+    auto* page = new CBarcodeQRpage;
+    page->m_pSetting = &setting;
+    page->m_pParam = &param;
+    sheet.AddPage(page);
+    return sheet.exec() == QDialog::Accepted;
+}
+
+bool OpenPolyDlg(QWidget* parent, CPondrelView::PolygonStyle& style)
+{
+    CPolyDlg dialog(parent);
+    dialog.m_nVertexCount = style.vertexCount;
+    dialog.m_nStar = style.starFlag;
+    dialog.m_nRatio = style.starRatio;
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    style = CPondrelView::PolygonStyle{dialog.m_nVertexCount, dialog.m_nStar, dialog.m_nRatio};
+    return true;
+}
+
+// The settings a new QR code starts from.
+QRCODE_SETTING NewQrSetting()
+{
+    QRCODE_SETTING setting;
+    setting.binaryInput = 0;
+    setting.symbolType = 1;
+    setting.errorLevel = 1;
+    setting.version = 6;
+    setting.sizePreset = 1;
+    setting.moduleSize = 0.38;
+    setting.quietZone = 4;
+    setting.autoFit = 1;
+    setting.whiteMargin = 0;
+    return setting;
+}
+
+struct FigureTool
+{
+    int id;
+    int shapeKind; // -1: not a figure part
+};
+
+} // namespace
+
+NewTextSheet* CPondrelView::s_pNewTextSheet = nullptr;
+
+void CPondrelView::SetNewTextSheet(NewTextSheet* sheet)
+{
+    s_pNewTextSheet = sheet;
+}
+
+std::unique_ptr<CKxParts> CPondrelView::MakeFigurePart(int id) const
+{
+    std::unique_ptr<CKxParts> part;
+    switch (id) {
+    case kLineToolCommand:
+        part = std::make_unique<CKxLineParts>();
+        break;
+    case kRectToolCommand:
+    case kRoundRectToolCommand:
+    case kPolygonToolCommand:
+    case kEllipseToolCommand:
+    case kSectorToolCommand:
+    case kArcToolCommand: {
+        auto figure = std::make_unique<CKxFigParts>();
+        const int kind = id == kPolygonToolCommand   ? KXFIG_POLYGON
+                         : id == kEllipseToolCommand ? KXFIG_ELLIPSE
+                         : id == kSectorToolCommand  ? KXFIG_SECTOR
+                         : id == kArcToolCommand     ? KXFIG_ARC
+                                                     : KXFIG_ROUNDRECT;
+        figure->SetShapeKind(kind);
+        part = std::move(figure);
+        break;
+    }
+    case kPolylineToolCommand:
+    case kFreehandToolCommand: {
+        auto polygon = std::make_unique<CKxPolyParts>();
+        polygon->m_bFreehand = id == kFreehandToolCommand ? 1 : 0;
+        part = std::move(polygon);
+        break;
+    }
+    case kBezierToolCommand:
+        part = std::make_unique<CKxBezierParts>();
+        break;
+    default:
+        return nullptr;
+    }
+    const FIGURE_DEFAULTS& defaults = m_pDocument->m_figureDefaults;
+    part->SetAttribute(KXATTR_LINE, &defaults.line, nullptr);
+    part->SetAttribute(KXATTR_ARROW, &defaults.arrow, nullptr);
+    part->SetAttribute(KXATTR_FILL, &defaults.fill, nullptr);
+    part->SetAttribute(KXATTR_SHAPE, &defaults.shape, nullptr);
+    return part;
+}
+
+bool CPondrelView::AskPolygonStyle()
+{
+    if (platform::AppProfile().GetProfileInt("Config", "CheckPolyStyle", 0) == 0)
+        return true;
+    SHAPE_STYLE& shape = m_pDocument->m_figureDefaults.shape;
+    PolygonStyle style{shape.vertexCount, shape.starFlag, SaturatedRatio(shape.starRatio)};
+    if (!(askPolygonStyle ? askPolygonStyle(style) : OpenPolyDlg(this, style)))
+        return false;
+    shape.vertexCount = style.vertexCount;
+    shape.starFlag = style.starFlag;
+    shape.starRatio = static_cast<double>(style.starRatio);
+    return true;
+}
+
+int CPondrelView::SaturatedRatio(double ratio)
+{
+    if (!(ratio > -2147483648.0))
+        return ratio != ratio ? 0 : -2147483647 - 1;
+    if (ratio >= 2147483647.0)
+        return 2147483647;
+    return static_cast<int>(ratio);
+}
+
+void CPondrelView::StartFigureTool(int id)
+{
+    if (!m_pPage || !m_pDocument)
+        return;
+    if (m_pInput->IsHandTool())
+        m_pInput->EndHandTool();
+    if (id == kPolygonToolCommand && !AskPolygonStyle())
+        return;
+    std::unique_ptr<CKxParts> part = MakeFigurePart(id);
+    if (part) {
+        const bool point = id == kPolylineToolCommand || id == kBezierToolCommand;
+        m_pInput->GetManager().BeginTool(point ? CKxToolManager::kPoint : CKxToolManager::kRect, m_pPage,
+                                         part.release());
+    }
+    m_clickMode = 0;
+}
+
+bool CPondrelView::IsFigureToolChecked(int id) const
+{
+    CKxToolManager& manager = m_pInput->GetManager();
+    const CKxParts* rect =
+        manager.GetCurrentTool() == &manager.GetRectTool() ? manager.GetRectTool().GetTemplate() : nullptr;
+    const CKxParts* point =
+        manager.GetCurrentTool() == &manager.GetPointTool() ? manager.GetPointTool().GetTemplate() : nullptr;
+    const auto* figure = dynamic_cast<const CKxFigParts*>(rect);
+    const int kind = figure ? figure->GetShapeKind() : -1;
+    switch (id) {
+    case kLineToolCommand:
+        return dynamic_cast<const CKxLineParts*>(rect) != nullptr;
+    case kRectToolCommand:
+    case kRoundRectToolCommand:
+        return kind == KXFIG_RECTANGLE || kind == KXFIG_ROUNDRECT;
+    case kPolygonToolCommand:
+        return kind == KXFIG_POLYGON;
+    case kEllipseToolCommand:
+        return kind == KXFIG_ELLIPSE;
+    case kSectorToolCommand:
+    case kChordToolCommand:
+    case kArcToolCommand:
+        return kind == KXFIG_SECTOR || kind == KXFIG_CHORD || kind == KXFIG_ARC;
+    case kPolylineToolCommand: {
+        const auto* polygon = dynamic_cast<const CKxPolyParts*>(point);
+        return polygon && polygon->m_bFreehand == 0;
+    }
+    case kFreehandToolCommand: {
+        const auto* polygon = dynamic_cast<const CKxPolyParts*>(rect);
+        return polygon && polygon->m_bFreehand != 0;
+    }
+    case kBezierToolCommand:
+        return dynamic_cast<const CKxBezierParts*>(point) != nullptr;
+    default:
+        return false;
+    }
+}
+
+bool CPondrelView::OnInsertCommand(int id)
+{
+    if (id >= kFirstFigureCommand && id <= kLastFigureCommand) {
+        StartFigureTool(id);
+        return true;
+    }
+    if (id == kNewTextCommand) {
+        NewText();
+        return true;
+    }
+    if (id == kTableCommand) {
+        InsertTable();
+        return true;
+    }
+    if (id == kQrCodeCommand) {
+        InsertQrCode();
+        return true;
+    }
+    return false;
+}
+
+bool CPondrelView::OnUpdateInsertCommand(int id, bool* enabled, bool* checked)
+{
+    if (id == kTableCommand || id == kQrCodeCommand) {
+        *enabled = true;
+        *checked = false;
+        return true;
+    }
+    if (id >= kFirstFigureCommand && id <= kLastFigureCommand) {
+        *enabled = true;
+        *checked = IsFigureToolChecked(id);
+        return true;
+    }
+    if (id == kNewTextCommand) {
+        CKxToolManager& manager = m_pInput->GetManager();
+        *enabled = s_pNewTextSheet != nullptr;
+        *checked = manager.GetCurrentTool() == &manager.GetRectTool() &&
+                   dynamic_cast<const CPondrelTextParts*>(manager.GetRectTool().GetTemplate());
+        return true;
+    }
+    return false;
+}
+
+void CPondrelView::NewText()
+{
+    if (!m_pPage || !m_pDocument || !s_pNewTextSheet)
+        return;
+    if (m_pInput->IsHandTool())
+        m_pInput->EndHandTool();
+    CPondrelEvent& context = m_pInput->GetContext();
+    context.StashUndoLists();
+    auto* part = new CPondrelTextParts;
+    EndTextEdit();
+    DeselectAll();
+    m_pInput->GetManager().BeginTool(CKxToolManager::kRect, m_pPage, part);
+    const TEXT_DEFAULTS& defaults = m_pDocument->m_textDefaults;
+    part->SetUnitsPerInch(254.0);
+    part->SetCharStyle(defaults.style, part->GetFillImages());
+    part->SetLayout(defaults.layout);
+    part->SetFrame(defaults.frame);
+
+    const DRect page = GetViewPageRect();
+    const double b = (page.right - page.left) * 0.5 * 0.8;
+    m_pInput->PressAt(DPoint{-b, -100.0}, 0);
+    m_pInput->GetManager().OnMouseMove(m_pPage, 0, b, 100.0);
+    m_pInput->ReleaseAt(DPoint{b, 100.0}, 0);
+
+    if (CheckSelectionCount(-1)) {
+        CKxParts* made = m_pPage->GetSelection().front();
+        const DRect box = PartBounds(made);
+        if (dynamic_cast<CPondrelTextParts*>(made) && box.right - box.left > 2 * b) {
+            made->MoveHandle(m_pEvent.get(), 3, b - box.right, 100.0 - box.bottom);
+            made->Invalidate(m_pEvent.get(), true);
+        }
+    }
+    if (!m_pPage->GetSelection().empty()) {
+        context.StashUndoLists();
+        CenterSelection(true);
+        CenterSelection(false);
+    }
+    context.RestoreUndoLists();
+}
+
+void CPondrelView::AddCentred(std::unique_ptr<CKxParts> part)
+{
+    CKxParts* added = part.release();
+    m_pPage->AddPart(added);
+    m_pPage->Select(added, false);
+    GetAppServices().AddPartToObjectList(added);
+    if (m_pDocument)
+        m_pDocument->UpdateAllViews(this, 3);
+    CenterSelectionWithoutUndo();
+}
+
+void CPondrelView::InsertDroppedFile(const std::string& path)
+{
+    if (!m_pPage)
+        return;
+    EndTextEdit();
+    DeselectAll();
+    std::unique_ptr<CKxParts> part = CImageChooser::CreatePartsFromFile(path);
+    if (!part)
+        return;
+    m_pEvent->RecordUndo();
+    // Dropped pictures keep their pixel size, fitted to the page or not; clip art is 254 units square.
+    const DPoint first = part->GetPointCount() >= 1 ? part->GetStoredPoints()[0] : DPoint{};
+    const DPoint points[2] = {first, DPoint{first.x + 254.0, first.y + 254.0}};
+    part->SetStoredPoints(points, 2);
+    if (auto* picture = dynamic_cast<CKxImageParts*>(part.get()))
+        picture->SetNaturalSize(nullptr);
+    part->RecalcRotated();
+    part->MakeSquare();
+    AddCentred(std::move(part));
+}
+
+void CPondrelView::SetBackgroundFromFile(const std::string& path)
+{
+    if (!m_pPage)
+        return;
+    EndTextEdit();
+    DeselectAll();
+    // Unlike the other roads to the background this one is undoable, as every page change is.
+    if (auto* background = dynamic_cast<CKxBackGround*>(m_pPage->GetBackground())) {
+        auto copy = background->Clone(false);
+        auto* changed = dynamic_cast<CKxBackGround*>(copy.get());
+        if (!changed || !changed->LoadFrameImage(path))
+            return;
+        m_pEvent->RecordUndo();
+        m_pPage->SetBackground(copy.release());
+    } else {
+        auto created = std::make_unique<CKxBackGround>();
+        int resolution = 3;
+        int colorFormat = 11;
+        if (!created->LoadFillImage(path, &resolution, &colorFormat))
+            return;
+        m_pEvent->RecordUndo();
+        m_pPage->SetBackground(created.release());
+    }
+    m_pPage->SetBackgroundRect(GetViewPageRect());
+    viewport()->update();
+    MarkModified();
+}
+
+DPoint CPondrelView::CursorDocPoint()
+{
+    return ClientToDoc(viewport()->mapFromGlobal(QCursor::pos()));
+}
+
+void CPondrelView::InsertTable()
+{
+    if (!m_pPage)
+        return;
+    HYOU_INFO info{};
+    CKxHyouParts::GetDefaultInfo(&info);
+    const bool ok = askTableInfo ? askTableInfo(info) : OpenTableSheet(this, info);
+    if (!ok)
+        return;
+    viewport()->update();
+    auto part = std::make_unique<CKxHyouParts>();
+    part->InitTable(info, DPoint{kTableSide, kTableSide});
+    const DPoint point = CursorDocPoint();
+    m_pInput->GetManager().BeginTool(CKxToolManager::kPoint, m_pPage, part.release(), &point, DPoint{}, true);
+}
+
+void CPondrelView::InsertQrCode()
+{
+    if (!m_pPage)
+        return;
+    auto part = std::make_unique<CKxQRcodeParts>();
+    CPondrelEvent& context = m_pInput->GetContext();
+    part->SetSize(kTableSide, kTableSide, &context);
+    QRCODE_SETTING setting = NewQrSetting();
+    QRCODE_PARAM param{};
+    const bool ok = askQrCode ? askQrCode(setting, param) : OpenQrSheet(this, setting, param);
+    if (!ok)
+        return;
+    part->GetSetting() = setting;
+    part->GetParam() = param;
+    // The frame follows the chosen size, not the one the part was made with.
+    part->SetSize(kTableSide, kTableSide, &context);
+    const DPoint point = CursorDocPoint();
+    m_pInput->GetManager().BeginTool(CKxToolManager::kPoint, m_pPage, part.release(), &point, DPoint{},
+                                     false);
+}

@@ -1,0 +1,349 @@
+#include "app/PondrelView.h"
+
+#include "app/LayoutViewInput.h"
+#include "app/MainFrame.h"
+#include "document/PondrelDoc.h"
+#include "edit/PondrelEvent.h"
+#include "model/KxParts.h"
+#include "model/KxPartsContainer.h"
+#include "platform/gdi/DeviceContext.h"
+#include "records/StyleRecords.h"
+#include "text/PondrelTextParts.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int kWritingModeAttribute = 6;
+constexpr int kFaceAttribute = 1;
+constexpr int kSizeAttribute = 2;
+constexpr int kColorAttribute = 4;
+constexpr int kFillAttribute = 10;
+constexpr int kLineAttribute = 20;
+
+// Bits of the default style's decoration word toggled by bold, italic and underline.
+WORD DecorationBit(int id)
+{
+    switch (id) {
+    case CPondrelView::kBoldCommand:
+        return 1;
+    case CPondrelView::kItalicCommand:
+        return 2;
+    default:
+        return 4;
+    }
+}
+
+bool IsArtText(const CKxParts* part)
+{
+    return IsPartOfClass(part, "CKxArtTextParts");
+}
+
+} // namespace
+
+bool CPondrelView::HasEditableTextFor(int id) const
+{
+    switch (id) {
+    case kBoldCommand:
+    case kItalicCommand:
+        return SelectionHasEditableText(true, true, false, false);
+    case kUnderlineCommand:
+        return SelectionHasEditableText(true, false, true, true);
+    default:
+        return SelectionHasEditableText(true, false, false, false);
+    }
+}
+
+bool CPondrelView::OnTextFormatCommand(int id)
+{
+    if (!m_pPage)
+        return id == kBoldCommand || id == kItalicCommand || id == kUnderlineCommand ||
+               id == kShadowCommand || id == kVerticalCommand || id == kHorizontalCommand ||
+               (id >= kAlignLeftCommand && id <= kJustifyCommand);
+    switch (id) {
+    case kBoldCommand:
+    case kItalicCommand:
+    case kUnderlineCommand:
+    case kShadowCommand:
+        ToggleTextStyle(id);
+        return true;
+    case kVerticalCommand:
+    case kHorizontalCommand:
+        SetWritingDirection(id == kVerticalCommand);
+        return true;
+    default:
+        if (id < kAlignLeftCommand || id > kJustifyCommand)
+            return false;
+        SetTextAlignment(id - kAlignLeftCommand);
+        return true;
+    }
+}
+
+void CPondrelView::ToggleTextStyle(int id)
+{
+    TEXT_STYLE& defaults = m_pDocument->m_textDefaults.style;
+    CMainFrame* frame = Frame();
+    if (!HasEditableTextFor(id) || !frame) {
+        if (id == kShadowCommand)
+            defaults.shadowOn = defaults.shadowOn ? 0 : 1;
+        else
+            defaults.decoration ^= DecorationBit(id);
+        return;
+    }
+    m_pEvent->RecordUndo();
+    int state = 0;
+    int changed = 0;
+    switch (id) {
+    case kBoldCommand:
+        changed = frame->ToggleTextBold(m_pPage, m_pEvent.get(), &state);
+        break;
+    case kItalicCommand:
+        changed = frame->ToggleTextItalic(m_pPage, m_pEvent.get(), &state);
+        break;
+    case kUnderlineCommand:
+        changed = frame->ToggleTextUnderline(m_pPage, m_pEvent.get(), &state);
+        break;
+    default:
+        changed = frame->ToggleTextShadow(m_pPage, m_pEvent.get(), &state);
+        break;
+    }
+    if (changed)
+        MarkModified();
+}
+
+void CPondrelView::SetWritingDirection(bool vertical)
+{
+    // The default frame keeps 0 for vertical; the parts' attribute is nonzero for vertical.
+    if (!SelectionHasEditableText(true, false, false, false)) {
+        m_pDocument->m_textDefaults.frame.direction = vertical ? 0 : 1;
+        return;
+    }
+    m_pEvent->RecordUndo();
+    platform::DeviceContext dc = GetClientDC();
+    PrepareDC(dc);
+    int value = vertical ? 1 : 0;
+    if (m_pPage->ApplyToSelection(true, kWritingModeAttribute, &value, nullptr, m_pEvent.get(), &dc))
+        MarkModified();
+    ReleaseClientDC(dc);
+}
+
+void CPondrelView::SetTextAlignment(int alignment)
+{
+    CMainFrame* frame = Frame();
+    if (!SelectionHasEditableText(true, false, false, false) || !frame) {
+        m_pDocument->m_textDefaults.frame.alignment = alignment;
+        return;
+    }
+    m_pEvent->RecordUndo();
+    if (frame->ApplyTextAlign(m_pPage, m_pEvent.get(), nullptr, alignment))
+        MarkModified();
+}
+
+bool CPondrelView::OnUpdateTextFormatCommand(int id, bool* enabled, bool* checked)
+{
+    const bool isStyle =
+        id == kBoldCommand || id == kItalicCommand || id == kUnderlineCommand || id == kShadowCommand;
+    const bool isDirection = id == kVerticalCommand || id == kHorizontalCommand;
+    const bool isAlignment = id >= kAlignLeftCommand && id <= kJustifyCommand;
+    if (!isStyle && !isDirection && !isAlignment)
+        return false;
+    *enabled = !SelectionHasLockedPart();
+    if (id == kUnderlineCommand && SelectionHasTextInMode12())
+        *enabled = false;
+    *checked = false;
+    if (!m_pDocument)
+        return true;
+    const TEXT_DEFAULTS& defaults = m_pDocument->m_textDefaults;
+    CMainFrame* frame = Frame();
+    if (isStyle) {
+        if (HasEditableTextFor(id) && frame) {
+            int state = 0;
+            if (id == kBoldCommand)
+                frame->UpdateTextBold(m_pPage, &state);
+            else if (id == kItalicCommand)
+                frame->UpdateTextItalic(m_pPage, &state);
+            else if (id == kUnderlineCommand)
+                frame->UpdateTextUnderline(m_pPage, &state);
+            else
+                frame->UpdateTextShadow(m_pPage, &state);
+            *checked = state == 1;
+        } else {
+            *checked = id == kShadowCommand ? defaults.style.shadowOn != 0
+                                            : (defaults.style.decoration & DecorationBit(id)) != 0;
+        }
+        return true;
+    }
+    const bool text = SelectionHasEditableText(true, false, false, false) && frame;
+    const bool vertical = id == kVerticalCommand;
+    int value = 0;
+    if (text && isDirection)
+        *checked = frame->QueryWritingModeState(m_pPage, &value) && (value != 0) == vertical;
+    else if (text)
+        *checked = frame->QueryAlignmentState(m_pPage, &value) && value == id - kAlignLeftCommand;
+    else if (isDirection)
+        *checked = defaults.frame.direction == (vertical ? 0 : 1);
+    else
+        *checked = defaults.frame.alignment == id - kAlignLeftCommand;
+    return true;
+}
+
+bool CPondrelView::SelectionHasTextInMode12() const
+{
+    if (!m_pPage)
+        return false;
+    return std::any_of(m_pPage->GetSelection().begin(), m_pPage->GetSelection().end(), [](CKxParts* part) {
+        const auto* text = dynamic_cast<const CPondrelTextParts*>(part);
+        return text && (text->GetTextMode() == 1 || text->GetTextMode() == 2);
+    });
+}
+
+void CPondrelView::ApplyTextAttribute(CKxParts* part, int kind, const void* value, const void* extra)
+{
+    if (!dynamic_cast<CPondrelTextParts*>(part)) {
+        part->SetAttribute(kind, value, extra);
+        return;
+    }
+    part->Invalidate(m_pEvent.get(), true);
+    if (part->SetAttribute(kind, value, extra))
+        MarkModified();
+    part->Invalidate(m_pEvent.get(), true);
+}
+
+void CPondrelView::ApplyToSelectedParts(int kind, const void* value)
+{
+    if (!m_pPage)
+        return;
+    m_pEvent->RecordUndo();
+    platform::DeviceContext dc = GetClientDC();
+    PrepareDC(dc);
+    for (CKxParts* part : m_pPage->GetSelection())
+        ApplyTextAttribute(part, kind, value, &dc);
+    ReleaseClientDC(dc);
+}
+
+void CPondrelView::SetFontFace(const std::string& name)
+{
+    ApplyToSelectedParts(kFaceAttribute, name.c_str());
+}
+
+void CPondrelView::SetFontSize(double points)
+{
+    const auto tenths = static_cast<WORD>(std::clamp(points * 10.0, 0.0, 65535.0));
+    ApplyToSelectedParts(kSizeAttribute, &tenths);
+}
+
+void CPondrelView::SetTextColor(COLORREF color)
+{
+    ApplyToSelectedParts(kColorAttribute, &color);
+}
+
+void CPondrelView::SetLineColor(COLORREF color)
+{
+    if (!m_pPage)
+        return;
+    m_pEvent->RecordUndo();
+    for (CKxParts* part : m_pPage->GetSelection()) {
+        LINE_STYLE line{};
+        if (!part->GetAttribute(kLineAttribute, &line, 0))
+            continue;
+        part->Invalidate(m_pEvent.get(), true);
+        line.color = color;
+        if (part->SetAttribute(kLineAttribute, &line, nullptr))
+            MarkModified();
+        part->Invalidate(m_pEvent.get(), true);
+    }
+}
+
+void CPondrelView::SetFillColor(COLORREF color)
+{
+    if (!m_pPage)
+        return;
+    m_pEvent->RecordUndo();
+    for (CKxParts* part : m_pPage->GetSelection()) {
+        FILL_STYLE fill{};
+        if (!part->GetAttribute(kFillAttribute, &fill, 0))
+            continue;
+        part->Invalidate(m_pEvent.get(), true);
+        // The solid colour too: a solid fill draws from it, not from the stops.
+        fill.color = color;
+        const int stops = std::clamp(fill.stopCount, 0, 8);
+        for (int i = 0; i < stops; ++i) {
+            if (fill.stopPositions[i] == 0) {
+                fill.stopColors[i] = color;
+                break;
+            }
+        }
+        if (part->SetAttribute(kFillAttribute, &fill, nullptr))
+            MarkModified();
+        part->Invalidate(m_pEvent.get(), true);
+    }
+}
+
+std::string CPondrelView::GetCommonArtTextFace(std::string text) const
+{
+    if (!m_pPage)
+        return text;
+    for (CKxParts* part : m_pPage->GetSelection()) {
+        if (part->IsLocked() || !IsArtText(part))
+            continue;
+        char face[64]{};
+        if (!part->GetAttribute(kFaceAttribute, face, static_cast<int>(sizeof face)))
+            continue;
+        const std::string name(face, strnlen(face, sizeof face));
+        if (text.empty())
+            text = name;
+        else if (text != name)
+            return std::string();
+    }
+    return text;
+}
+
+std::string CPondrelView::GetCommonArtTextSize(std::string text) const
+{
+    if (!m_pPage)
+        return text;
+    double current = text.empty() ? 0.0 : std::atof(text.c_str()) * 10.0;
+    for (CKxParts* part : m_pPage->GetSelection()) {
+        if (part->IsLocked() || !IsArtText(part))
+            continue;
+        int size = 0;
+        if (!part->GetAttribute(kSizeAttribute, &size, 0))
+            continue;
+        if (text.empty()) {
+            char buffer[32];
+            if (size % 10 == 0)
+                std::snprintf(buffer, sizeof buffer, "%d", size / 10);
+            else
+                std::snprintf(buffer, sizeof buffer, "%.1f", size / 10.0);
+            text = buffer;
+            current = size;
+        } else if (size != static_cast<int>(current)) {
+            return std::string();
+        }
+    }
+    return text;
+}
+
+COLORREF CPondrelView::GetCommonArtTextColor(COLORREF color) const
+{
+    if (!m_pPage)
+        return color;
+    bool first = color == static_cast<COLORREF>(-1);
+    for (CKxParts* part : m_pPage->GetSelection()) {
+        if (part->IsLocked() || !IsArtText(part))
+            continue;
+        COLORREF face = 0;
+        if (!part->GetAttribute(kColorAttribute, &face, 0))
+            continue;
+        if (first) {
+            color = face;
+            first = false;
+        } else if (face != color) {
+            return static_cast<COLORREF>(-1);
+        }
+    }
+    return color;
+}

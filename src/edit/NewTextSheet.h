@@ -1,0 +1,26 @@
+#pragma once
+
+#include "records/TextRecords.h"
+
+#include <string>
+
+class QWidget;
+
+// The text property sheet as a new text part uses it: opened in its mode for a new text on copies of
+// the part's text, style, layout and frame block, which it edits in place.
+class NewTextSheet
+{
+public:
+    struct Values
+    {
+        double unitsPerInch = 254.0;
+        std::string text;
+        TEXT_STYLE style{};
+        TEXT_LAYOUT layout{};
+        TEXT_FRAME frame{};
+    };
+
+    virtual ~NewTextSheet() = default;
+    // True on OK.
+    virtual bool EditNewText(QWidget* parent, Values& values) = 0;
+};

@@ -1,0 +1,327 @@
+#include "edit/PartsClipboard.h"
+
+#include "edit/LayoutViewFixture.h"
+#include "model/KxGroupParts.h"
+#include "parts/KxFigParts.h"
+#include "parts/KxImageParts.h"
+#include "parts/KxLineParts.h"
+#include "platform/archive/Archive.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace layouttest;
+
+constexpr const char* kClipboardError = "クリップボードを開くのに失敗しました!";
+
+void PutBytes(const QByteArray& bytes)
+{
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(PartsClipboard::kMimeType), bytes);
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+QByteArray ClipboardBytes()
+{
+    return QGuiApplication::clipboard()->mimeData()->data(QString::fromLatin1(PartsClipboard::kMimeType));
+}
+
+// The part's own fields, as its class writes them.
+QByteArray Fields(CKxParts* part)
+{
+    platform::Archive ar;
+    part->Serialize(ar);
+    return ar.bytes();
+}
+
+QByteArray NewClass(const char* name)
+{
+    QByteArray bytes("\xFF\xFF\x00\x00", 4);
+    const auto length = static_cast<char>(std::strlen(name));
+    bytes.append(length).append('\0').append(name);
+    return bytes;
+}
+
+class ClipboardTest : public LayoutViewFixture
+{
+protected:
+    template <typename T> T* Add(DPoint a, DPoint b)
+    {
+        auto* part = new T;
+        const DPoint points[2] = {a, b};
+        part->SetStoredPoints(points, 2);
+        part->RecalcRotated();
+        page->AddPart(part);
+        return part;
+    }
+    // The line, the figure and the second line, selected in that order.
+    void SelectThree()
+    {
+        line1 = Add<CKxLineParts>({0, 0}, {100, 50});
+        fig = Add<CKxFigParts>({200, 0}, {300, 100});
+        line2 = Add<CKxLineParts>({-100, -100}, {-50, 0});
+        page->Select(line1, false);
+        page->Select(fig, false);
+        page->Select(line2, false);
+    }
+    QByteArray Fixture()
+    {
+        QByteArray bytes("\x03\x00", 2);
+        bytes += NewClass("CKxLineParts") + Fields(line1);
+        bytes += NewClass("CKxFigParts") + Fields(fig);
+        bytes += QByteArray("\x01\x80", 2) + Fields(line2);
+        return bytes;
+    }
+    DPoint CentreOfSelection()
+    {
+        const DRect b = page->GetSelectionBounds();
+        return DPoint{(b.left + b.right) / 2, (b.top + b.bottom) / 2};
+    }
+
+    CKxLineParts* line1 = nullptr;
+    CKxFigParts* fig = nullptr;
+    CKxLineParts* line2 = nullptr;
+};
+
+TEST_F(ClipboardTest, CopyWritesTheSelectionFirstSelectedFirst)
+{
+    SelectThree();
+    ASSERT_TRUE(Enabled(CPondrelView::kCopyCommand));
+    Command(CPondrelView::kCopyCommand);
+    EXPECT_EQ(ClipboardBytes().toHex(), Fixture().toHex());
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->formats(),
+              QStringList{QString::fromLatin1(PartsClipboard::kMimeType)});
+}
+
+TEST_F(ClipboardTest, DamagedDataPastesNothingAndTakesNoUndoPoint)
+{
+    SelectThree();
+    const QByteArray fixture = Fixture();
+    std::vector<QByteArray> cases;
+    for (qsizetype n = 0; n < fixture.size(); ++n)
+        cases.push_back(fixture.left(n));
+    QByteArray unknown = fixture;
+    unknown.replace("CKxFigParts", "CKxFigXarts");
+    cases.push_back(unknown);
+    cases.push_back(QByteArray("\x01\x00\x00\x00", 4));
+    cases.push_back(QByteArray("\x02\x00", 2) + NewClass("CKxLineParts") + Fields(line1) +
+                    QByteArray("\x02\x00", 2));
+    {
+        auto outer = std::make_unique<CKxGroupParts>();
+        CKxGroupParts* inner = outer.get();
+        for (int i = 0; i < kMaxGroupNesting + 5; ++i) {
+            auto next = std::make_unique<CKxGroupParts>();
+            CKxGroupParts* raw = next.get();
+            inner->AddChild(std::move(next));
+            inner = raw;
+        }
+        inner->AddChild(line1->Clone(false));
+        platform::Archive ar;
+        const std::vector<const CKxParts*> list{outer.get()};
+        WritePartList(ar, list);
+        cases.push_back(ar.bytes());
+    }
+    Context().ClearUndoLists();
+    const CKxPartList partsBefore = page->GetParts();
+    const CKxPartList selectionBefore = page->GetSelection();
+    for (const QByteArray& bytes : cases) {
+        SCOPED_TRACE(bytes.size());
+        messages.clear();
+        PutBytes(bytes);
+        Command(CPondrelView::kPasteCommand);
+        EXPECT_EQ(page->GetParts(), partsBefore);
+        EXPECT_EQ(page->GetSelection(), selectionBefore);
+        EXPECT_EQ(Context().GetUndoCount(), 0);
+        EXPECT_EQ(messages, std::vector<std::string>{kClipboardError});
+    }
+}
+
+TEST_F(ClipboardTest, PastesLandByTheirOffsetRules)
+{
+    enum Step
+    {
+        Copy,
+        Paste,
+        ClickAt,
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+        // Expected centre of each paste relative to the copied part's centre; clicks are at (500, 400).
+        std::vector<DPoint> centres;
+        bool relativeToClick;
+    };
+    const Case cases[] = {
+        {"copy-paste-paste", {Copy, Paste, Paste}, {{30, -30}, {60, -60}}, false},
+        {"click-paste-paste", {Copy, ClickAt, Paste, Paste}, {{0, 0}, {0, 0}}, true},
+        {"copy twice-paste", {Copy, Paste, Copy, Paste}, {{30, -30}, {30, -30}}, false},
+    };
+    const DPoint click{500, 400};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        page->DeleteAll();
+        CKxFigParts* source = Add<CKxFigParts>({-50, -50}, {50, 50});
+        std::size_t paste = 0;
+        for (Step step : c.steps) {
+            if (step == Copy) {
+                view->ClearSelection();
+                page->Select(source, false);
+                Command(CPondrelView::kCopyCommand);
+            } else if (step == ClickAt) {
+                view->ClearSelection();
+                Click(click);
+            } else {
+                Command(CPondrelView::kPasteCommand);
+                ASSERT_EQ(page->GetSelection().size(), 1u);
+                EXPECT_NE(page->GetSelection().front(), source);
+                const DPoint centre = CentreOfSelection();
+                // The click arrives through the window's pixels.
+                const DPoint origin = c.relativeToClick ? Input().GetPastePoint() : DPoint{0, 0};
+                if (c.relativeToClick)
+                    EXPECT_NEAR(origin.x, click.x, kPixel);
+                EXPECT_NEAR(centre.x - origin.x, c.centres[paste].x, 1e-9);
+                EXPECT_NEAR(centre.y - origin.y, c.centres[paste].y, 1e-9);
+                ++paste;
+            }
+        }
+        EXPECT_EQ(paste, c.centres.size());
+    }
+}
+
+TEST_F(ClipboardTest, AGroupPastesAsOneGroupWithItsChildren)
+{
+    auto* group = new CKxGroupParts;
+    group->AddChild(std::make_unique<CKxLineParts>());
+    group->AddChild(std::make_unique<CKxFigParts>());
+    {
+        const DPoint points[2] = {DPoint{0, 0}, DPoint{100, 100}};
+        group->GetChild(0)->SetStoredPoints(points, 2);
+        group->GetChild(1)->SetStoredPoints(points, 2);
+        group->GetChild(0)->RecalcRotated();
+        group->GetChild(1)->RecalcRotated();
+        group->RecalcRotated();
+    }
+    page->AddPart(group);
+    page->Select(group, false);
+    Command(CPondrelView::kCopyCommand);
+    Command(CPondrelView::kPasteCommand);
+    ASSERT_EQ(page->GetParts().size(), 2u);
+    auto* pasted = dynamic_cast<CKxGroupParts*>(page->GetParts().front());
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_NE(pasted, group);
+    EXPECT_EQ(pasted->GetChildCount(), 2);
+    EXPECT_EQ(page->GetSelection(), CKxPartList{pasted});
+}
+
+TEST_F(ClipboardTest, APictureLargerThanThePageArrivesFittedAndCentredWithOneUndoPoint)
+{
+    QImage image(4200, 1000, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QGuiApplication::clipboard()->setImage(image);
+    Context().ClearUndoLists();
+    ASSERT_TRUE(Enabled(CPondrelView::kPasteCommand));
+    Command(CPondrelView::kPasteCommand);
+    ASSERT_EQ(page->GetParts().size(), 1u);
+    auto* picture = dynamic_cast<CKxImageParts*>(page->GetParts().front());
+    ASSERT_NE(picture, nullptr);
+    const DRect box = Bounds(picture);
+    EXPECT_NEAR(box.right - box.left, 2100, 1e-6);
+    EXPECT_NEAR(box.bottom - box.top, 500, 1e-6);
+    EXPECT_NEAR(box.left + box.right, 0, 1e-6);
+    EXPECT_NEAR(box.top + box.bottom, 0, 1e-6);
+    EXPECT_EQ(Context().GetUndoCount(), 1);
+    // Transparent pixels arrive white.
+    ASSERT_NE(picture->GetDib(), nullptr);
+    EXPECT_FALSE(Input().IsPasteAtClick());
+}
+
+TEST_F(ClipboardTest, CutRemovesTheSelectionAndDeleteKeepsLockedParts)
+{
+    CKxFigParts* a = Add<CKxFigParts>({0, 0}, {100, 100});
+    CKxFigParts* b = Add<CKxFigParts>({200, 0}, {300, 100});
+    page->Select(a, false);
+    Command(CPondrelView::kCutCommand);
+    EXPECT_EQ(page->GetParts(), CKxPartList{b});
+    EXPECT_TRUE(PartsClipboard::HasParts());
+
+    CKxFigParts* c = Add<CKxFigParts>({0, 0}, {100, 100});
+    page->Select(b, false);
+    page->Select(c, false);
+    b->SetLocked(1);
+    EXPECT_FALSE(Enabled(CPondrelView::kDeleteCommand));
+    view->DeleteSelection();
+    EXPECT_EQ(page->GetParts(), CKxPartList{b});
+    EXPECT_EQ(page->GetSelection(), CKxPartList{b});
+}
+
+TEST_F(ClipboardTest, EnablingRules)
+{
+    Add<CKxFigParts>({200, 0}, {300, 100});
+    CKxFigParts* a = Add<CKxFigParts>({0, 0}, {100, 100});
+    QGuiApplication::clipboard()->clear();
+    struct Case
+    {
+        const char* name;
+        int selected; // parts selected, the front-most first
+        bool locked;
+        std::vector<std::pair<int, bool>> expect;
+    };
+    const Case cases[] = {
+        {"nothing selected",
+         0,
+         false,
+         {{CPondrelView::kCopyCommand, false},
+          {CPondrelView::kCutCommand, false},
+          {CPondrelView::kDeleteCommand, false},
+          {CPondrelView::kSelectAllCommand, true},
+          {CPondrelView::kDeselectCommand, false},
+          {CPondrelView::kPasteCommand, false}}},
+        {"one selected",
+         1,
+         false,
+         {{CPondrelView::kCopyCommand, true},
+          {CPondrelView::kCutCommand, true},
+          {CPondrelView::kDeleteCommand, true},
+          {CPondrelView::kSelectAllCommand, true},
+          {CPondrelView::kDeselectCommand, true}}},
+        {"all selected",
+         2,
+         false,
+         {{CPondrelView::kSelectAllCommand, false}, {CPondrelView::kDeselectCommand, true}}},
+        {"a locked part",
+         1,
+         true,
+         {{CPondrelView::kCopyCommand, false},
+          {CPondrelView::kCutCommand, false},
+          {CPondrelView::kDeleteCommand, false},
+          {CPondrelView::kDeselectCommand, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->ClearSelection();
+        a->SetLocked(c.locked ? 1 : 0);
+        int n = 0;
+        for (CKxParts* part : page->GetParts()) {
+            if (n++ < c.selected)
+                page->Select(part, false);
+        }
+        for (const auto& [id, enabled] : c.expect)
+            EXPECT_EQ(Enabled(id), enabled) << id;
+    }
+    // Paste needs data and no locked part among the selection.
+    a->SetLocked(0);
+    view->ClearSelection();
+    page->Select(a, false);
+    Command(CPondrelView::kCopyCommand);
+    EXPECT_TRUE(Enabled(CPondrelView::kPasteCommand));
+    a->SetLocked(1);
+    EXPECT_FALSE(Enabled(CPondrelView::kPasteCommand));
+}
+
+} // namespace
