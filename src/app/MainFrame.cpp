@@ -22,6 +22,7 @@
 #include "ui/FontComboBox.h"
 #include "ui/FontSizeCombo.h"
 #include "ui/HotBar.h"
+#include "ui/PartsDlgBar.h"
 #include "ui/ToolButton.h"
 
 #include <QCloseEvent>
@@ -131,6 +132,8 @@ void CMainFrame::ConnectLayoutView()
     m_pLayoutView->SetRulerCentreOrigin(m_bRulerCentre);
     connect(m_pLayoutView, &CPondrelView::statusTextChanged, this, &CMainFrame::SetPaneText);
     connect(m_pLayoutView, &CPondrelView::mappingChanged, this, &CMainFrame::RecalcRulers);
+    connect(m_pLayoutView, &CPondrelView::pageChanged, this, [this] { RebuildObjectList(m_pLayoutView); });
+    connect(m_pLayoutView, &CPondrelView::selectionChanged, this, &CMainFrame::SyncObjectListSelection);
     connect(m_pLayoutView, &CPondrelView::pageRestored, this, [this] {
         UpdateTextBar();
         UpdateModifiedMark();
@@ -347,7 +350,8 @@ bool CMainFrame::CreateObjectList()
 {
     m_pObjectListBar = new QDockWidget(QStringLiteral("オブジェクトリスト"), this);
     m_pObjectListBar->setObjectName(QStringLiteral("ObjectList"));
-    m_pObjectList = new QListWidget(m_pObjectListBar);
+    m_pObjectList = new CPartsDlgBar(m_pObjectListBar);
+    m_pObjectList->SetHost(this);
     m_pObjectListBar->setWidget(m_pObjectList);
     addDockWidget(Qt::RightDockWidgetArea, m_pObjectListBar);
     return true;
