@@ -279,9 +279,12 @@ TEST_F(PartsDlgBarTest, DraggingAnItemReordersThePageAndKeepsTheBackgroundLast)
     EXPECT_TRUE(Item(2)->isSelected());
     EXPECT_EQ(Item(3)->text(), QStringLiteral("背景"));
 
-    // a dropped on its own place changes nothing.
+    // a dropped on its own place changes nothing, nor c, just above the background, dropped below it.
     ASSERT_TRUE(bar.BeginDrag(1, Centre(1)));
     bar.Drop(Centre(1));
+    ASSERT_TRUE(bar.BeginDrag(2, Centre(2)));
+    bar.Drop(Centre(3) + QPoint(0, 30));
+    EXPECT_EQ(Entries(), (std::vector<CKxParts*>{b, a, c, background}));
     EXPECT_EQ(host.orders.size(), 1u);
 
     // With the mouse: a pressed and dragged to the top.
