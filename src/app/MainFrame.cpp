@@ -23,6 +23,7 @@
 #include "ui/FontComboBox.h"
 #include "ui/FontSizeCombo.h"
 #include "ui/HotBar.h"
+#include "ui/PartsDlgBar.h"
 #include "ui/ToolButton.h"
 
 #include <QCloseEvent>
@@ -126,6 +127,8 @@ void CMainFrame::ConnectLayoutView()
     m_pLayoutView->SetRulerCentreOrigin(m_bRulerCentre);
     connect(m_pLayoutView, &CPondrelView::statusTextChanged, this, &CMainFrame::SetPaneText);
     connect(m_pLayoutView, &CPondrelView::mappingChanged, this, &CMainFrame::RecalcRulers);
+    connect(m_pLayoutView, &CPondrelView::pageChanged, this, [this] { RebuildObjectList(m_pLayoutView); });
+    connect(m_pLayoutView, &CPondrelView::selectionChanged, this, &CMainFrame::SyncObjectListSelection);
     connect(m_pLayoutView, &CPondrelView::pageRestored, this, [this] {
         UpdateTextBar();
         UpdateModifiedMark();
@@ -345,7 +348,8 @@ bool CMainFrame::CreateObjectList()
 {
     m_pObjectListBar = new QDockWidget(QStringLiteral("オブジェクトリスト"), this);
     m_pObjectListBar->setObjectName(QStringLiteral("ObjectList"));
-    m_pObjectList = new QListWidget(m_pObjectListBar);
+    m_pObjectList = new CPartsDlgBar(m_pObjectListBar);
+    m_pObjectList->SetHost(this);
     m_pObjectListBar->setWidget(m_pObjectList);
     addDockWidget(Qt::RightDockWidgetArea, m_pObjectListBar);
     return true;

@@ -3,6 +3,7 @@
 #include "app/SDIFrameWnd.h"
 #include "app/WindowPlacement.h"
 #include "records/DefaultAttributes.h"
+#include "ui/PartsDlgBarHost.h"
 
 #include <QStringList>
 
@@ -17,6 +18,8 @@ class CEditBar;
 class CHorRulerBar;
 class CHotBar;
 class CKxEventDefine;
+class CKxParts;
+class CPartsDlgBar;
 class CKxPartsContainer;
 class CPondrelDoc;
 class CPondrelView;
@@ -24,7 +27,6 @@ class CVerRulerBar;
 class DroppedFileHandler;
 class QDockWidget;
 class QLabel;
-class QListWidget;
 class QPainter;
 class QTimer;
 class QToolBar;
@@ -34,7 +36,7 @@ class QToolBar;
 // chosen fonts, the ruler origin, the print check and the figure defaults new figures start from, and
 // saves its placement and bar layout when it closes.
 class CQRmakerProDlg;
-class CMainFrame : public CSDIFrameWnd
+class CMainFrame : public CSDIFrameWnd, public PartsDlgBarHost
 {
     Q_OBJECT
 public:
@@ -69,12 +71,32 @@ public:
     QToolBar* GetTextBarHolder() const { return m_pTextBarHolder; }
     QToolBar* GetFigureBarHolder() const { return m_pFigureBarHolder; }
     QDockWidget* GetObjectListBar() const { return m_pObjectListBar; }
+    CPartsDlgBar* GetObjectList() const { return m_pObjectList; }
     CHorRulerBar* GetHorRuler() const { return m_pHorRuler; }
     CVerRulerBar* GetVerRuler() const { return m_pVerRuler; }
     bool AreRulersShown() const { return m_bRulersShown; }
     QLabel* GetPane(int pane) const;
     void SetPaneText(int pane, const QString& text);
     QString GetPaneText(int pane) const;
+
+    // The object list follows the page: the view's page (null: the layout view's) is listed again.
+    void RebuildObjectList(CPondrelView* view);
+    void RebuildObjectList(CKxPartsContainer* page);
+    void AddPartToObjectList(CKxParts* part);
+    void RemovePartFromObjectList(CKxParts* part, bool purge);
+    void BringPartToFront(CKxParts* part);
+    void BringPartForward(CKxParts* part);
+    void SendPartBackward(CKxParts* part);
+    void SendPartToBack(CKxParts* part);
+    void SyncObjectListSelection();
+
+    // PartsDlgBarHost: the layout view's page answers the object list.
+    void SetPartSelection(CKxParts* part, bool select) override;
+    void SetPartVisible(CKxParts* part, bool visible) override;
+    void OpenPartProperties(CKxParts* part) override;
+    void SetPartOrder(const std::vector<CKxParts*>& order) override;
+    bool IsCommandEnabled(int id) override;
+    void PostCommand(int id) override { CSDIFrameWnd::PostCommand(id); }
 
     // Recomputes both rulers from the view shown.
     void RecalcRulers();
@@ -196,7 +218,7 @@ private:
     QToolBar* m_pTextBarHolder = nullptr;
     QToolBar* m_pFigureBarHolder = nullptr;
     QDockWidget* m_pObjectListBar = nullptr;
-    QListWidget* m_pObjectList = nullptr;
+    CPartsDlgBar* m_pObjectList = nullptr;
     CHorRulerBar* m_pHorRuler = nullptr;
     CVerRulerBar* m_pVerRuler = nullptr;
     std::array<QLabel*, kPaneCount> m_panes{};

@@ -179,13 +179,15 @@ void CPondrelApp::OnFileNew()
         OpenNewDocument();
     else
         NewDocumentFromDesign(NewDocumentPaper{});
-    RebuildObjectList(nullptr);
+    CPondrelView* view = GetLayoutView();
+    RebuildObjectList(view ? view->GetPage() : nullptr);
 }
 
 void CPondrelApp::OnShowOpeningDialog()
 {
     NewDocumentFromDesign(NewDocumentPaper{});
-    RebuildObjectList(nullptr);
+    CPondrelView* view = GetLayoutView();
+    RebuildObjectList(view ? view->GetPage() : nullptr);
 }
 
 bool CPondrelApp::NewDocumentFromDesign(const NewDocumentPaper& paper)
@@ -372,13 +374,35 @@ bool CPondrelApp::HasMainWindow() const
     return GetMainWnd() != nullptr;
 }
 
-void CPondrelApp::AddPartToObjectList(CKxParts*) {}
+CMainFrame* CPondrelApp::GetMainFrame() const
+{
+    return dynamic_cast<CMainFrame*>(GetMainWnd());
+}
 
-void CPondrelApp::RemovePartFromObjectList(CKxParts*) {}
+void CPondrelApp::AddPartToObjectList(CKxParts* part)
+{
+    if (CMainFrame* frame = GetMainFrame())
+        frame->AddPartToObjectList(part);
+}
 
-void CPondrelApp::PurgeObjectList() {}
+void CPondrelApp::RemovePartFromObjectList(CKxParts* part)
+{
+    // Callers delete the part or group it next: an item left behind would show a blank line.
+    if (CMainFrame* frame = GetMainFrame())
+        frame->RemovePartFromObjectList(part, true);
+}
 
-void CPondrelApp::RebuildObjectList(CKxPartsContainer*) {}
+void CPondrelApp::PurgeObjectList()
+{
+    if (CMainFrame* frame = GetMainFrame())
+        frame->RemovePartFromObjectList(nullptr, true);
+}
+
+void CPondrelApp::RebuildObjectList(CKxPartsContainer* page)
+{
+    if (CMainFrame* frame = GetMainFrame())
+        frame->RebuildObjectList(page);
+}
 
 CPondrelView* CPondrelApp::GetLayoutView() const
 {

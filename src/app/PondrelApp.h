@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+class CMainFrame;
 class CPondrelDoc;
 class CPropertySheet;
 class CPondrelView;
@@ -116,6 +117,7 @@ public:
     void RemovePartFromObjectList(CKxParts* part) override;
     void PurgeObjectList() override;
     void RebuildObjectList(CKxPartsContainer* page) override;
+    CMainFrame* GetMainFrame() const;
     void ClearViewPages() override;
     // The main frame's layout view: its page, its selection, and the frame's recent faces.
     bool HasLayoutView() const override;

@@ -127,6 +127,7 @@ void CPondrelView::OnUpdate(ViewHost* sender, long hint, void* hintObject)
             CheckFineSelect();
             viewport()->update();
         }
+        emit selectionChanged();
         break;
     default:
         break;

@@ -64,6 +64,9 @@ public:
 
     CKxPartsContainer* GetPage() const { return m_pPage; }
     void SetPage(CKxPartsContainer* page);
+    // Takes an undo point, puts the page's parts in this order (front first; parts not named keep their
+    // order behind them), clears the selection, repaints and marks the document modified.
+    void SetPartOrder(const std::vector<CKxParts*>& order);
 
     // The editing context parts and tools call back through. The editing issue replaces it by the
     // application's context through SetEditingContext.
@@ -334,6 +337,8 @@ signals:
     void mappingChanged();
     // The view's page changed: the object list is rebuilt.
     void pageChanged();
+    // Update hint 3: the selection changed.
+    void selectionChanged();
     // Undo or redo put a snapshot in place of the page: the text bar follows the selection again.
     void pageRestored();
 

@@ -2,6 +2,7 @@
 
 #include "app/LayoutViewInput.h"
 #include "document/AppServices.h"
+#include "document/PondrelDoc.h"
 #include "edit/PondrelEvent.h"
 #include "edit/dialogs/GridDialog.h"
 #include "model/KxParts.h"
@@ -16,6 +17,7 @@
 
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -339,4 +341,26 @@ void CPondrelView::UpdateStatusText()
               QString::asprintf("(%.1f, %.1f) 幅 =%.1f, 高さ =%.1f ", (bounds.left - page.left) / 10.0,
                                 (bounds.top - page.top) / 10.0, (bounds.right - bounds.left) / 10.0,
                                 (bounds.bottom - bounds.top) / 10.0));
+}
+
+void CPondrelView::SetPartOrder(const std::vector<CKxParts*>& order)
+{
+    if (!m_pPage)
+        return;
+    m_pEvent->RecordUndo();
+    CKxPartList& parts = m_pPage->GetParts();
+    CKxPartList reordered;
+    // Only parts of this page move; any the order leaves out stay behind in their own order.
+    for (CKxParts* part : order) {
+        const auto it = std::find(parts.begin(), parts.end(), part);
+        if (it != parts.end())
+            reordered.splice(reordered.end(), parts, it);
+    }
+    reordered.splice(reordered.end(), parts);
+    parts = std::move(reordered);
+    m_pPage->Deselect(nullptr);
+    viewport()->update();
+    if (m_pDocument)
+        m_pDocument->SetModifiedFlag(true);
+    emit selectionChanged();
 }

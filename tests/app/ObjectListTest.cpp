@@ -1,0 +1,138 @@
+#include "app/LayoutViewInput.h"
+#include "app/MainFrame.h"
+#include "app/PondrelView.h"
+#include "document/PondrelDoc.h"
+#include "edit/PondrelEvent.h"
+#include "model/KxPartsContainer.h"
+#include "parts/KxFigParts.h"
+#include "parts/KxLineParts.h"
+#include "platform/archive/Archive.h"
+#include "support/AppTestSupport.h"
+#include "support/RecordingAppServices.h"
+#include "ui/PartsDlgBar.h"
+
+#include <QCoreApplication>
+#include <QListWidget>
+#include <QTest>
+
+namespace {
+
+using apptest::AppTest;
+
+// A one-sheet document whose page holds a figure behind a line.
+QByteArray DocumentWithParts()
+{
+    RecordingAppServices services;
+    services.mainWindow = false;
+    CPondrelDoc doc;
+    NewDocumentPaper paper;
+    paper.form.m_dSheetWidth = 2100.0;
+    paper.form.m_dSheetHeight = 2970.0;
+    services.newDocumentPaper = &paper;
+    doc.OnNewDocument();
+    auto* figure = new CKxFigParts;
+    figure->SetShapeKind(3);
+    doc.GetPage(0)->AddPart(figure);
+    doc.GetPage(0)->AddPart(new CKxLineParts);
+    platform::Archive ar;
+    doc.Serialize(ar);
+    return ar.bytes();
+}
+
+void RunEventLoopOnce()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+class ObjectListTest : public AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        const std::string path = Path("parts.pv2");
+        WriteFile(path, DocumentWithParts());
+        app = MakeApp();
+        ASSERT_TRUE(app->InitInstance({QString::fromStdString(path)}));
+        RunEventLoopOnce();
+        frame = dynamic_cast<CMainFrame*>(app->GetMainWnd());
+        ASSERT_NE(frame, nullptr);
+        view = app->GetLayoutView();
+        ASSERT_NE(view, nullptr);
+        page = view->GetPage();
+        ASSERT_NE(page, nullptr);
+        list = frame->GetObjectList()->GetList();
+    }
+    void TearDown() override
+    {
+        if (app)
+            app->ExitInstance();
+        app.reset();
+        AppTest::TearDown();
+    }
+
+    QPoint Centre(int row) { return list->visualItemRect(list->item(row)).center(); }
+
+    std::unique_ptr<apptest::TestApp> app;
+    CMainFrame* frame = nullptr;
+    CPondrelView* view = nullptr;
+    CKxPartsContainer* page = nullptr;
+    QListWidget* list = nullptr;
+};
+
+TEST_F(ObjectListTest, ALoadedDocumentListsItsPartsAndSelectionFollowsBothWays)
+{
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("直線"));
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("円形"));
+
+    CKxParts* line = page->GetParts().front();
+    CKxParts* figure = page->GetParts().back();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, Centre(1));
+    EXPECT_TRUE(page->IsSelected(figure));
+    EXPECT_FALSE(page->IsSelected(line));
+
+    // A selection change on the page reaches the list with hint 3.
+    page->Deselect(nullptr);
+    page->Select(line, false);
+    app->UpdateAllViews(nullptr, 3, nullptr);
+    EXPECT_TRUE(list->item(0)->isSelected());
+    EXPECT_FALSE(list->item(1)->isSelected());
+}
+
+TEST_F(ObjectListTest, UncheckingMarksTheDocumentModifiedWithoutAnUndoPoint)
+{
+    CPondrelDoc* doc = app->GetCurrentDocument();
+    ASSERT_FALSE(doc->IsModified());
+    CPondrelEvent& context = view->GetInput().GetContext();
+    CKxParts* line = page->GetParts().front();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, Centre(0));
+    ASSERT_TRUE(page->IsSelected(line));
+
+    list->item(0)->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(line->IsVisible());
+    EXPECT_FALSE(page->IsSelected(line));
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_FALSE(context.CanUndo());
+}
+
+TEST_F(ObjectListTest, DraggingChangesTheZOrderWithOneUndoPoint)
+{
+    CPondrelDoc* doc = app->GetCurrentDocument();
+    CPondrelEvent& context = view->GetInput().GetContext();
+    CKxParts* line = page->GetParts().front();
+    CKxParts* figure = page->GetParts().back();
+    CPartsDlgBar* bar = frame->GetObjectList();
+    ASSERT_TRUE(bar->BeginDrag(0, Centre(0)));
+    bar->Drop(Centre(1) + QPoint(0, 20));
+    EXPECT_EQ(page->GetParts(), (CKxPartList{figure, line}));
+    EXPECT_TRUE(context.CanUndo());
+    EXPECT_TRUE(doc->IsModified());
+    // The moved part is selected again through the page.
+    EXPECT_TRUE(page->IsSelected(line));
+    EXPECT_TRUE(list->item(1)->isSelected());
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("直線"));
+}
+
+} // namespace
