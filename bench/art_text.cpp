@@ -1,4 +1,5 @@
 #include "BenchSupport.h"
+#include "text/ArtTextRecord.h"
 
 #include "model/KxEventDefine.h"
 #include "model/KxRectParts.h"
@@ -80,30 +81,9 @@ ART_TEXT_BLOCK Block(WORD kind, const std::string& text, bool horizontal, bool t
 std::unique_ptr<CKxArtTextParts> Loaded(BYTE mode, const ART_TEXT_BLOCK& block, double left, double top)
 {
     platform::DeviceContext dc = textdc::CreateDisplayDC();
-    platform::Archive engine;
-    DPoint extent{};
-    if (mode == 0) {
-        CTypeAlign t;
-        t.Setup(&dc, &block, 254.0);
-        t.Serialize(engine);
-        extent = t.DisplayExtent();
-    } else {
-        CHenkei h;
-        h.SetBlockAndScale(&dc, &block, 254.0);
-        h.Serialize(engine);
-        extent = h.DisplayExtent();
-    }
-    CKxRectParts rect;
-    const DPoint corners[2] = {{left, top}, {left + extent.x, top + extent.y}};
-    rect.SetStoredPoints(corners, 2);
-    rect.RecalcRotated();
-    platform::Archive ar;
-    rect.Serialize(ar);
-    ar.WriteByte(mode);
-    ar.WriteDouble(254.0);
-    ar.Write(engine.bytes().constData(), std::size_t(engine.bytes().size()));
+    const std::string record = ArtPartRecord(dc, mode, block, left, top);
     auto part = std::make_unique<CKxArtTextParts>();
-    platform::Archive in(ar.bytes());
+    platform::Archive in(QByteArray(record.data(), qsizetype(record.size())));
     part->Serialize(in);
     return part;
 }

@@ -8,6 +8,7 @@
 #include "records/StyleRecords.h"
 #include "render/FDC.h"
 #include "render/KxFDC.h"
+#include "text/ArtPaint.h"
 #include "text/ArtShared.h"
 #include "text/BezierMath.h"
 #include "text/Text3D.h"
@@ -33,20 +34,6 @@ double LogicalY(const platform::DeviceContext* dc, double v)
     SIZE s{0, RoundToInt(v * 1024)};
     dc->DPtoLP(&s);
     return s.cy / 1024.0;
-}
-
-// One closed path of the polygons, or of the Bezier contours.
-void AddFigures(platform::DeviceContext* dc, const std::vector<std::vector<POINT>>& polygons, bool beziers)
-{
-    dc->BeginPath();
-    for (const std::vector<POINT>& p : polygons) {
-        if (beziers)
-            dc->PolyBezier(p.data(), int(p.size()));
-        else
-            dc->Polygon(p.data(), int(p.size()));
-        dc->CloseFigure();
-    }
-    dc->EndPath();
 }
 
 } // namespace
@@ -141,41 +128,16 @@ std::vector<POINT> CHenkei::ScreenPoints(const std::vector<DPoint>& points, cons
 void CHenkei::FillGradient(platform::DeviceContext* dc, const std::vector<std::vector<POINT>>& polygons,
                            bool beziers) const
 {
-    const int saved = dc->SaveDC();
-    AddFigures(dc, polygons, beziers);
-    platform::Region region;
-    RECT bounds{};
-    if (dc->PathToRegion(region) && region.GetRgnBox(&bounds) != 0 && !region.IsEmpty()) {
-        dc->DPtoLP(&bounds);
-        dc->ExtSelectClipRgn(&region, RGN_AND);
-        FILL_STYLE fill{};
-        CArtShared::GetDrawStyles(nullptr, &fill, &m_block.style, dc->IsPrinting());
-        CKxFDC fdc(*dc);
-        fdc.SetStyles(nullptr, nullptr, &fill, nullptr, nullptr);
-        DRect area{double(bounds.left), double(bounds.top), double(bounds.right), double(bounds.bottom)};
-        NormalizeDRect(area);
-        fdc.FillRotatedRect(area, 0, area.CenterPoint());
-    }
-    dc->RestoreDC(saved);
+    FillArtGradient(dc, m_block.style, polygons, beziers);
 }
 
 void CHenkei::PaintFace(platform::DeviceContext* dc, const std::vector<std::vector<POINT>>& polygons,
                         bool beziers) const
 {
-    platform::Pen pen = platform::Pen::Stock(NULL_PEN);
-    platform::Brush brush = platform::Brush::Null();
-    CArtShared::CreateStylePen(&pen, &m_block.style);
-    CArtShared::CreateStyleBrush(&brush, &m_block.style);
-    dc->SelectObject(pen);
-    dc->SelectObject(brush);
-    if (m_block.style.fillKind == 2) {
-        dc->SetBkMode(OPAQUE);
-        dc->SetBkColor(m_block.style.fillColor);
-    } else {
+    // Hatches of every kind but the opaque one leave the background showing.
+    if (m_block.style.fillKind != 2)
         dc->SetBkMode(TRANSPARENT);
-    }
-    AddFigures(dc, polygons, beziers);
-    dc->StrokeAndFillPath();
+    PaintArtFigures(dc, m_block.style, polygons, beziers);
 }
 
 bool CHenkei::Draw(platform::DeviceContext* dc, double x, double y, double angle, short flip,

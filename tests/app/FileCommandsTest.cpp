@@ -310,10 +310,12 @@ TEST_F(FileCommandsTest, UndoAndRedoKeysRestoreThePageBytesAndTheButtonsFollowTh
     QMenu* edit = frame->menuBar()->actions().at(1)->menu();
     emit edit->aboutToShow();
     for (QAction* action : edit->actions()) {
-        if (CommandIdOf(action) == CPondrelView::kUndoCommand)
+        if (CommandIdOf(action) == CPondrelView::kUndoCommand) {
             EXPECT_TRUE(action->isEnabled());
-        if (CommandIdOf(action) == CPondrelView::kRedoCommand)
+        }
+        if (CommandIdOf(action) == CPondrelView::kRedoCommand) {
             EXPECT_FALSE(action->isEnabled());
+        }
     }
 
     // A part in in-place editing disables both.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ArtTextRecord.h"
 #include "TextPartsTestSupport.h"
 
 #include "model/KxRectParts.h"
@@ -44,29 +45,7 @@ inline ART_TEXT_BLOCK MeasuredBlock(WORD kind, const char* text = "ABC", bool th
 inline std::string PartRecord(BYTE mode, const ART_TEXT_BLOCK& block, double left = 100, double top = 100)
 {
     platform::DeviceContext dc = texttest::Display();
-    platform::Archive engine;
-    DPoint extent{};
-    if (mode == 0) {
-        CTypeAlign t;
-        t.Setup(&dc, &block, 254.0);
-        t.Serialize(engine);
-        extent = t.DisplayExtent();
-    } else {
-        CHenkei h;
-        h.SetBlockAndScale(&dc, &block, 254.0);
-        h.Serialize(engine);
-        extent = h.DisplayExtent();
-    }
-    CKxRectParts rect;
-    const DPoint corners[2] = {{left, top}, {left + extent.x, top + extent.y}};
-    rect.SetStoredPoints(corners, 2);
-    rect.RecalcRotated();
-    platform::Archive ar;
-    rect.Serialize(ar);
-    ar.WriteByte(mode);
-    ar.WriteDouble(254.0);
-    ar.Write(engine.bytes().constData(), std::size_t(engine.bytes().size()));
-    return std::string(ar.bytes().constData(), std::size_t(ar.bytes().size()));
+    return ArtPartRecord(dc, mode, block, left, top);
 }
 
 inline std::unique_ptr<CKxArtTextParts> Load(const std::string& bytes)
