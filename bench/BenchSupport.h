@@ -1,13 +1,19 @@
 #pragma once
 
 #include "model/PartServices.h"
+#include "platform/profile/Profile.h"
 #include "platform/gdi/DeviceContext.h"
 #include "records/TextRecords.h"
 #include "text/FontList.h"
 
 #include <QImage>
+#include <QTemporaryDir>
 
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 // What several benchmarks share: the installed faces and an A4 page target.
 namespace bench {
@@ -73,5 +79,20 @@ struct PageTarget
     QImage image;
     platform::DeviceContext dc;
 };
+
+// The main of benchmarks that need a Qt application (App) and a settings file of their own.
+template <class App> int RunWithApplication(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    App app(argc, argv);
+    QTemporaryDir settings;
+    platform::SetAppProfile(
+        std::make_unique<platform::Profile>(settings.filePath(QStringLiteral("bench.ini"))));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
 
 } // namespace bench

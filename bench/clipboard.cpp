@@ -1,5 +1,6 @@
 // Copy and paste of 500 mixed parts through the system clipboard in the layout view, beside a plain
 // read of the same stored list: paste adds the undo point, the page and the selection to the read.
+#include "BenchSupport.h"
 #include "ViewBenchSupport.h"
 #include "app/PondrelView.h"
 #include "edit/PartsClipboard.h"
@@ -97,14 +98,5 @@ BENCHMARK(BM_ReadPartListOfTheSameBytes)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    QTemporaryDir settings;
-    platform::SetAppProfile(
-        std::make_unique<platform::Profile>(settings.filePath(QStringLiteral("bench.ini"))));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWithApplication<QApplication>(argc, argv);
 }

@@ -1,5 +1,6 @@
 // Saving and opening a document of 20 sheets, each of 12 labels with 30 polygons on every page: the
 // save renders every page's preview; the open skips the previews and renders nothing.
+#include "BenchSupport.h"
 #include "document/AppServices.h"
 #include "document/ChildDoc.h"
 #include "document/PondrelDoc.h"
@@ -116,14 +117,5 @@ BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
-    QTemporaryDir settings;
-    platform::SetAppProfile(
-        std::make_unique<platform::Profile>(settings.filePath(QStringLiteral("bench.ini"))));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWithApplication<QGuiApplication>(argc, argv);
 }

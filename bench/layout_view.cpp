@@ -1,5 +1,6 @@
 // A full repaint of the layout view showing an A4 page of 200 parts (figures, lines and polygons, a
 // third of them half transparent) at 100 % and 400 %, with the render caches warm from a first paint.
+#include "BenchSupport.h"
 #include "ViewBenchSupport.h"
 #include "app/PondrelView.h"
 #include "document/PondrelDoc.h"
@@ -64,14 +65,5 @@ BENCHMARK(BM_LayoutViewRepaint)
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    QTemporaryDir settings;
-    platform::SetAppProfile(
-        std::make_unique<platform::Profile>(settings.filePath(QStringLiteral("bench.ini"))));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWithApplication<QApplication>(argc, argv);
 }

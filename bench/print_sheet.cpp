@@ -1,5 +1,6 @@
 // A sheet of 12 labels, each page holding 30 half-transparent polygons: printed at 600 dpi into a PDF
 // through the banded road, and drawn for the sheet view at 96 dpi.
+#include "BenchSupport.h"
 #include "document/PageDrawView.h"
 #include "document/PondrelDoc.h"
 #include "model/KxEventDefine.h"
@@ -147,14 +148,5 @@ BENCHMARK(BM_SheetView96dpi)->Arg(0)->Arg(1)->ArgName("cached")->Unit(benchmark:
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
-    QTemporaryDir settings;
-    platform::SetAppProfile(
-        std::make_unique<platform::Profile>(settings.filePath(QStringLiteral("bench.ini"))));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWithApplication<QGuiApplication>(argc, argv);
 }
