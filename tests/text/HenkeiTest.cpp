@@ -1,5 +1,6 @@
 #include "text/Henkei.h"
 
+#include "StubbornFit.h"
 #include "platform/archive/Archive.h"
 #include "platform/gdi/RecordingDeviceContext.h"
 #include "text/DeformTables.h"
@@ -35,24 +36,7 @@ void ExpectPoint(const DPoint& p, double x, double y)
     EXPECT_DOUBLE_EQ(p.y, y);
 }
 
-// An engine whose extent never reaches the wanted size: each round finds it 10 % too small or,
-// with runaway set, twice too large.
-class StubbornHenkei : public CHenkei
-{
-public:
-    explicit StubbornHenkei(double factor) : m_factor(factor) {}
-    mutable int rounds = 0;
-
-protected:
-    DPoint FitExtent() const override
-    {
-        ++rounds;
-        return DPoint{100 / m_factor, 100 / m_factor};
-    }
-
-private:
-    double m_factor;
-};
+using StubbornHenkei = StubbornFit<CHenkei>;
 
 QByteArray Stored(CHenkei& h)
 {

@@ -1,5 +1,6 @@
 #include "TextPartsTestSupport.h"
 
+#include "StubbornFit.h"
 #include "platform/archive/Archive.h"
 #include "platform/gdi/RecordingDeviceContext.h"
 #include "text/ArtShared.h"
@@ -62,23 +63,7 @@ std::string Stored(CTypeAlign& t)
     return std::string(ar.bytes().constData(), std::size_t(ar.bytes().size()));
 }
 
-// An engine whose extent never reaches the wanted size by the given factor.
-class StubbornTypeAlign : public CTypeAlign
-{
-public:
-    explicit StubbornTypeAlign(double factor) : m_factor(factor) {}
-    mutable int rounds = 0;
-
-protected:
-    DPoint FitExtent() const override
-    {
-        ++rounds;
-        return DPoint{100 / m_factor, 100 / m_factor};
-    }
-
-private:
-    double m_factor;
-};
+using StubbornTypeAlign = StubbornFit<CTypeAlign>;
 
 // The direction a glyph's top points to after turning by u counter-clockwise on the screen.
 DPoint Up(double u)
