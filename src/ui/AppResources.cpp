@@ -151,6 +151,13 @@ constexpr CommandSymbol kCommandSymbols[] = {
     {57607, "hb_print"},      {57603, "hb_save"},
 };
 
+// Dialog icons: the alignment ones are the text bar's pictures.
+constexpr CommandSymbol kDialogIcons[] = {
+    {811, "align_left"}, {813, "align_center"}, {772, "align_right"}, {812, "align_justify"},
+    {814, "join_round"}, {815, "join_miter"},   {816, "join_bevel"},
+};
+constexpr int kIconSide = 24;
+
 QSvgRenderer* Symbol(const QString& path)
 {
     InitResources();
@@ -244,6 +251,30 @@ QPixmap DrawBarPicture(const PictureRun& run, int state, QSize size, qreal ratio
     const QRectF text(side + 8, 0, size.width() - side - 10, size.height());
     p.drawText(text.translated(state == 2 ? QPointF(1, 1) : QPointF(0, 0)), Qt::AlignVCenter | Qt::AlignLeft,
                QString::fromUtf8(run.label));
+    return pixmap;
+}
+
+// The palette picker's button: a row of palette cells on a raised face, sunken and shifted when down.
+QPixmap DrawPalettePicture(int state, QSize size, qreal ratio)
+{
+    QPixmap pixmap = NewPicture(size, ratio);
+    QPainter p(&pixmap);
+    const QRect r(QPoint(0, 0), size);
+    p.fillRect(r, QApplication::palette().color(QPalette::Button));
+    DrawStateFrame(p, r.adjusted(0, 0, -1, -1), state == 2 ? 2 : 1);
+    const QColor colors[] = {QColor(255, 0, 0), QColor(255, 192, 0), QColor(0, 192, 0), QColor(0, 192, 255),
+                             QColor(0, 0, 255)};
+    constexpr int kCells = 5;
+    const int cell = std::max(3, std::min((size.width() - 8) / kCells, size.height() - 8));
+    const QPoint origin((size.width() - kCells * cell) / 2, (size.height() - cell) / 2);
+    const QPoint shift = state == 2 ? QPoint(1, 1) : QPoint(0, 0);
+    for (int i = 0; i < kCells; ++i) {
+        const QRect swatch(origin + shift + QPoint(i * cell, 0), QSize(cell - 1, cell - 1));
+        p.fillRect(swatch, state == 4 ? colors[i].lighter(160) : colors[i]);
+        p.setPen(state == 4 ? QApplication::palette().color(QPalette::Disabled, QPalette::ButtonText)
+                            : QColor(Qt::black));
+        p.drawRect(swatch.adjusted(0, 0, -1, -1));
+    }
     return pixmap;
 }
 
@@ -342,6 +373,8 @@ QPixmap LoadNamedBitmap(const QString& name, QSize size, qreal pixelRatio)
                       : kind == QLatin1Char('D') ? 2
                       : kind == QLatin1Char('X') ? 4
                                                  : -1;
+    if (base == QLatin1String("PALETTE") && state >= 0)
+        return DrawPalettePicture(state, size, pixelRatio);
     const auto entry = std::find_if(std::begin(kHotBarPictures), std::end(kHotBarPictures),
                                     [&](const HotBarPicture& e) { return base == QLatin1String(e.name); });
     QSvgRenderer* symbol = entry == std::end(kHotBarPictures) ? nullptr : IconSymbol(entry->symbol);
@@ -372,6 +405,25 @@ QIcon CommandIcon(int commandId)
         return {};
     InitResources();
     return QIcon(QStringLiteral(":/pv2/icons/%1.svg").arg(QLatin1String(entry->symbol)));
+}
+
+QIcon LoadAppIcon(int iconId)
+{
+    const auto entry = std::find_if(std::begin(kDialogIcons), std::end(kDialogIcons),
+                                    [&](const CommandSymbol& e) { return e.id == iconId; });
+    QSvgRenderer* symbol = entry == std::end(kDialogIcons) ? nullptr : IconSymbol(entry->symbol);
+    if (!symbol)
+        return {};
+    QIcon icon;
+    for (const qreal ratio : {1.0, 2.0}) {
+        QPixmap pixmap = NewPicture(QSize(kIconSide, kIconSide), ratio);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        symbol->render(&p, QRectF(0, 0, kIconSide, kIconSide));
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 QCursor LoadAppCursor(AppCursor cursor)

@@ -45,9 +45,13 @@ QList<Accelerator> LoadAccelerators(int tableId);
 // ratio; null for an id that has no picture.
 QPixmap LoadBarBitmap(int resourceId, QSize size, qreal pixelRatio);
 // A hot-bar picture by name: the button's text followed by "U" (up), "D" (down) or "X" (disabled).
+// "PALETTEU" and "PALETTED" are the palette picker's button.
 QPixmap LoadNamedBitmap(const QString& name, QSize size, qreal pixelRatio);
 // The symbol of a command for menus; a null icon when the command has none.
 QIcon CommandIcon(int commandId);
+// A dialog icon by icon resource id (the alignment and join buttons), at its natural size of 24 x 24
+// pixels and twice that for sharp screens; a null icon for an id that has none.
+QIcon LoadAppIcon(int iconId);
 
 enum class AppCursor
 {

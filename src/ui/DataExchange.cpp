@@ -4,6 +4,7 @@
 #include "ui/PropertyPage.h"
 
 #include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -115,4 +116,15 @@ void CDataExchange::ComboIndex(int id, int& value)
         value = combo->currentIndex();
     else
         combo->setCurrentIndex(value);
+}
+
+void CDataExchange::Position(int id, int& value)
+{
+    auto* slider = qobject_cast<QAbstractSlider*>(m_page->GetDlgItem(id));
+    if (!slider || m_bFailed)
+        return;
+    if (m_bSave)
+        value = slider->value();
+    else
+        slider->setValue(value);
 }

@@ -24,6 +24,8 @@ public:
     void Radio(int firstId, int count, int& value);
     // Combo boxes: the selection's index, -1 none.
     void ComboIndex(int id, int& value);
+    // Trackbars and scroll bars: the position.
+    void Position(int id, int& value);
 
 private:
     void Fail(int id, const QString& message);

@@ -6,8 +6,6 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-#include <utility>
-
 DialogOpeners::MessageOpener& DialogOpeners::Message()
 {
     static MessageOpener opener;
@@ -29,6 +27,18 @@ DialogOpeners::SystemColorOpener& DialogOpeners::SystemColor()
 DialogOpeners::FileOpener& DialogOpeners::File()
 {
     static FileOpener opener;
+    return opener;
+}
+
+DialogOpeners::ImageChooserOpener& DialogOpeners::ImageChooser()
+{
+    static ImageChooserOpener opener;
+    return opener;
+}
+
+DialogOpeners::EffectSheetOpener& DialogOpeners::EffectSheet()
+{
+    static EffectSheetOpener opener;
     return opener;
 }
 
@@ -97,52 +107,13 @@ bool DialogOpeners::PickColor(QWidget* anchor, COLORREF* color)
     return true;
 }
 
-DialogOpeners::ScopedMessageOpener::ScopedMessageOpener(MessageOpener opener)
-    : m_previous(std::exchange(Message(), std::move(opener)))
+bool DialogOpeners::ChooseImageItem(QWidget* parent, int content, CKxImageItem** item)
 {
+    *item = nullptr;
+    return ImageChooser() && ImageChooser()(parent, content, item);
 }
 
-DialogOpeners::ScopedMessageOpener::~ScopedMessageOpener()
+bool DialogOpeners::EditImageEffect(QWidget* parent, const EffectRequest& request)
 {
-    Message() = std::move(m_previous);
-}
-
-DialogOpeners::ScopedColorOpener::ScopedColorOpener(ColorOpener opener)
-    : m_previous(std::exchange(Color(), std::move(opener)))
-{
-}
-
-DialogOpeners::ScopedColorOpener::~ScopedColorOpener()
-{
-    Color() = std::move(m_previous);
-}
-
-DialogOpeners::ScopedQuestionOpener::ScopedQuestionOpener(QuestionOpener opener)
-    : m_previous(std::exchange(Question(), std::move(opener)))
-{
-}
-
-DialogOpeners::ScopedQuestionOpener::~ScopedQuestionOpener()
-{
-    Question() = std::move(m_previous);
-}
-
-DialogOpeners::ScopedSystemColorOpener::ScopedSystemColorOpener(SystemColorOpener opener)
-    : m_previous(std::exchange(SystemColor(), std::move(opener)))
-{
-}
-
-DialogOpeners::ScopedSystemColorOpener::~ScopedSystemColorOpener()
-{
-    SystemColor() = std::move(m_previous);
-}
-
-DialogOpeners::ScopedFileOpener::ScopedFileOpener(FileOpener opener)
-    : m_previous(std::exchange(File(), std::move(opener)))
-{
-}
-
-DialogOpeners::ScopedFileOpener::~ScopedFileOpener()
-{
-    File() = std::move(m_previous);
+    return EffectSheet() && EffectSheet()(parent, request);
 }

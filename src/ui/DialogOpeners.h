@@ -5,8 +5,12 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
+class CDIB;
+class CKxImageItem;
 class QWidget;
+struct IMAGE_EFFECT;
 
 // How dialogs open their nested modal windows: message boxes, the palette picker, the system's colour
 // dialog and the file dialogs. Each opens modally unless replaced; tests replace them to read the
@@ -35,70 +39,28 @@ public:
         QString defaultSuffix;
     };
     using FileOpener = std::function<QString(QWidget* parent, const FileRequest& request)>;
+    // The image chooser on the background pictures (content 1) or the illustrations (0): true when a
+    // picture was chosen, with a new item (the caller's, possibly null) in *item.
+    using ImageChooserOpener = std::function<bool(QWidget* parent, int content, CKxImageItem** item)>;
+    // The image-effect sheet in a mode over a working record and its picture: true when it ended with
+    // OK, the record then edited.
+    struct EffectRequest
+    {
+        QString caption;
+        int mode = 0;
+        IMAGE_EFFECT* effect = nullptr;
+        const CDIB* image = nullptr;
+    };
+    using EffectSheetOpener = std::function<bool(QWidget* parent, const EffectRequest& request)>;
 
     static void ShowMessage(QWidget* parent, const QString& text);
     static bool AskYesNo(QWidget* parent, const QString& text);
     static bool PickColor(QWidget* anchor, COLORREF* color);
     static bool ChooseSystemColor(QWidget* parent, COLORREF* color);
     static QString AskFileName(QWidget* parent, const FileRequest& request);
-
-    // Replaces an opener for the lifetime of the object, then puts the previous one back.
-    class ScopedMessageOpener
-    {
-    public:
-        explicit ScopedMessageOpener(MessageOpener opener);
-        ~ScopedMessageOpener();
-        ScopedMessageOpener(const ScopedMessageOpener&) = delete;
-        ScopedMessageOpener& operator=(const ScopedMessageOpener&) = delete;
-
-    private:
-        MessageOpener m_previous;
-    };
-    class ScopedColorOpener
-    {
-    public:
-        explicit ScopedColorOpener(ColorOpener opener);
-        ~ScopedColorOpener();
-        ScopedColorOpener(const ScopedColorOpener&) = delete;
-        ScopedColorOpener& operator=(const ScopedColorOpener&) = delete;
-
-    private:
-        ColorOpener m_previous;
-    };
-
-    class ScopedQuestionOpener
-    {
-    public:
-        explicit ScopedQuestionOpener(QuestionOpener opener);
-        ~ScopedQuestionOpener();
-        ScopedQuestionOpener(const ScopedQuestionOpener&) = delete;
-        ScopedQuestionOpener& operator=(const ScopedQuestionOpener&) = delete;
-
-    private:
-        QuestionOpener m_previous;
-    };
-    class ScopedSystemColorOpener
-    {
-    public:
-        explicit ScopedSystemColorOpener(SystemColorOpener opener);
-        ~ScopedSystemColorOpener();
-        ScopedSystemColorOpener(const ScopedSystemColorOpener&) = delete;
-        ScopedSystemColorOpener& operator=(const ScopedSystemColorOpener&) = delete;
-
-    private:
-        SystemColorOpener m_previous;
-    };
-    class ScopedFileOpener
-    {
-    public:
-        explicit ScopedFileOpener(FileOpener opener);
-        ~ScopedFileOpener();
-        ScopedFileOpener(const ScopedFileOpener&) = delete;
-        ScopedFileOpener& operator=(const ScopedFileOpener&) = delete;
-
-    private:
-        FileOpener m_previous;
-    };
+    // Neither window exists yet: unless replaced they open nothing and answer false.
+    static bool ChooseImageItem(QWidget* parent, int content, CKxImageItem** item);
+    static bool EditImageEffect(QWidget* parent, const EffectRequest& request);
 
 private:
     static MessageOpener& Message();
@@ -106,4 +68,28 @@ private:
     static ColorOpener& Color();
     static SystemColorOpener& SystemColor();
     static FileOpener& File();
+    static ImageChooserOpener& ImageChooser();
+    static EffectSheetOpener& EffectSheet();
+
+    // Replaces an opener for the lifetime of the object, then puts the previous one back.
+    template <typename Opener, Opener& (*Slot)()> class ScopedOpener
+    {
+    public:
+        explicit ScopedOpener(Opener opener) : m_previous(std::exchange(Slot(), std::move(opener))) {}
+        ~ScopedOpener() { Slot() = std::move(m_previous); }
+        ScopedOpener(const ScopedOpener&) = delete;
+        ScopedOpener& operator=(const ScopedOpener&) = delete;
+
+    private:
+        Opener m_previous;
+    };
+
+public:
+    using ScopedMessageOpener = ScopedOpener<MessageOpener, &Message>;
+    using ScopedQuestionOpener = ScopedOpener<QuestionOpener, &Question>;
+    using ScopedColorOpener = ScopedOpener<ColorOpener, &Color>;
+    using ScopedSystemColorOpener = ScopedOpener<SystemColorOpener, &SystemColor>;
+    using ScopedFileOpener = ScopedOpener<FileOpener, &File>;
+    using ScopedImageChooserOpener = ScopedOpener<ImageChooserOpener, &ImageChooser>;
+    using ScopedEffectSheetOpener = ScopedOpener<EffectSheetOpener, &EffectSheet>;
 };

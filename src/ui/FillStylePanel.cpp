@@ -1,11 +1,16 @@
 #include "ui/FillStylePanel.h"
 
+#include "image/DIB.h"
+#include "parts/KxImageItem.h"
 #include "platform/gdi/DeviceContext.h"
 #include "render/GradientSample.h"
 #include "ui/ColorButton.h"
+#include "ui/DialogOpeners.h"
 #include "ui/FillModeComboBox.h"
 #include "ui/GradButton.h"
 #include "ui/GradSetDialog.h"
+#include "ui/ScrollBar.h"
+#include "ui/SpinButtonCtrl.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -14,7 +19,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
@@ -74,8 +78,11 @@ CFillStylePanel::CFillStylePanel(TEXT_FILL* fill, const FillPanelOptions& option
     m_pattern->AddHatchItems();
     m_image = new QPushButton(QStringLiteral("イメージの選択"), this);
     m_image->setGeometry(10, 70, 120, 24);
+    m_imageFrame = QRect(140, 40, 160, 120);
+    m_styleLabel = new QLabel(QStringLiteral("スタイル"), this);
+    m_styleLabel->setGeometry(10, 78, 90, 20);
     m_stylePanel = QRect(10, 100, 400, 110);
-    m_styleScroll = new QScrollBar(Qt::Vertical, this);
+    m_styleScroll = new CScrollBar(Qt::Vertical, this);
     m_styleScroll->setGeometry(m_stylePanel.right() + 2, m_stylePanel.top(), 16, m_stylePanel.height());
     m_details = new QPushButton(QStringLiteral("詳細設定"), this);
     m_details->setGeometry(430, 100, 80, 24);
@@ -85,10 +92,16 @@ CFillStylePanel::CFillStylePanel(TEXT_FILL* fill, const FillPanelOptions& option
         m_samples[k]->setGeometry(10 + k % 6 * 66, 220 + k / 6 * 34, 62, 30);
         connect(m_samples[k], &QPushButton::clicked, this, [this, k] { OnSample(k); });
     }
-    m_sampleScroll = new QScrollBar(Qt::Vertical, this);
+    m_sampleScroll = new CScrollBar(Qt::Vertical, this);
     m_sampleScroll->setGeometry(410, 220, 16, 64);
+    m_sampleLabel = new QLabel(QStringLiteral("カラーサンプル"), this);
+    m_sampleLabel->setGeometry(430, 220, 90, 20);
+    m_repeatLabel = new QLabel(QStringLiteral("繰り返し回数"), this);
+    m_repeatLabel->setGeometry(430, 130, 90, 20);
     m_repeat = new QLineEdit(this);
-    m_repeat->setGeometry(430, 140, 40, 22);
+    m_repeat->setGeometry(430, 152, 40, 22);
+    m_repeatSpin = new CSpinButtonCtrl(this);
+    m_repeatSpin->setGeometry(470, 152, 16, 22);
     setFixedSize(520, 300);
 
     m_colorSamples = BuildColorSamples(GradientOfTextFill(*m_fill, Base()));
@@ -106,9 +119,10 @@ CFillStylePanel::CFillStylePanel(TEXT_FILL* fill, const FillPanelOptions& option
     FindCurrentPreset();
     LayoutStyleGrid(m_stylePanel.width(), m_stylePanel.height(), m_options.cellMargin, m_cells, &m_nPitch,
                     &m_nGridHeight);
-    m_styleScroll->setRange(0, std::max(0, m_nGridHeight - m_stylePanel.height()));
-    m_styleScroll->setPageStep(m_stylePanel.height());
     m_repeat->setText(QString::number(m_fill->gradRepeatCount));
+    m_repeatSpin->SetRange(1, 10);
+    m_repeatSpin->SetPos(std::clamp<int>(m_fill->gradRepeatCount, 1, 10));
+    m_repeatSpin->SetBuddy(m_repeat, true);
     RefreshSampleButtons();
     UpdateFillControls();
 
@@ -120,14 +134,14 @@ CFillStylePanel::CFillStylePanel(TEXT_FILL* fill, const FillPanelOptions& option
     });
     connect(m_details, &QPushButton::clicked, this, &CFillStylePanel::OnDetails);
     connect(m_repeat, &QLineEdit::textChanged, this, &CFillStylePanel::OnRepeat);
-    connect(m_styleScroll, &QScrollBar::valueChanged, this, [this](int value) {
-        m_nScroll = m_nPitch * (value / m_nPitch);
-        update(m_stylePanel);
-    });
-    connect(m_sampleScroll, &QScrollBar::valueChanged, this, [this](int row) {
-        m_nFirstVisible = 6 * row;
-        RefreshSampleButtons();
-    });
+    connect(m_styleScroll, &CScrollBar::scrolled, this, &CFillStylePanel::OnStyleScroll);
+    connect(m_sampleScroll, &CScrollBar::scrolled, this, &CFillStylePanel::OnSampleScroll);
+    connect(m_image, &QPushButton::clicked, this, &CFillStylePanel::OnChooseImage);
+}
+
+CFillStylePanel::~CFillStylePanel()
+{
+    CKxImageItem::Release(m_pImage);
 }
 
 int CFillStylePanel::Radio() const
@@ -188,16 +202,23 @@ void CFillStylePanel::StoreControls()
 
 void CFillStylePanel::UpdateFillControls()
 {
-    const int kind = m_options.kindOfRadio[Radio()];
+    // While the page's switch is off the panel shows no kind at all.
+    const int kind = m_bOn ? m_options.kindOfRadio[Radio()] : 0;
+    for (QRadioButton* radio : m_radios)
+        radio->setVisible(m_bOn);
     m_faceLabel->setText(kind == 2 ? QStringLiteral("面色(&C)") : QStringLiteral("影の色(&C)"));
     m_faceLabel->setVisible(kind == 1 || kind == 2);
     m_face->setVisible(kind == 1 || kind == 2);
     for (QWidget* w : std::initializer_list<QWidget*>{m_secondLabel, m_second, m_patternLabel, m_pattern})
         w->setVisible(kind == 2);
     const bool gradient = kind == 3;
-    for (QWidget* w : std::initializer_list<QWidget*>{m_styleScroll, m_details, m_sampleScroll, m_repeat})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_styleScroll, m_details, m_sampleScroll, m_repeat, m_repeatSpin,
+                                         m_styleLabel, m_sampleLabel, m_repeatLabel})
         w->setVisible(gradient);
     m_sampleScroll->setVisible(gradient && m_colorSamples.size() > kSampleButtons);
+    if (gradient)
+        SetUpStyleScroll(m_nCurrentCell < 0 ? -1 : m_nCurrentCell / kPresetColumns);
     RefreshSampleButtons();
     m_image->setVisible(kind == 4);
     update();
@@ -233,7 +254,7 @@ void CFillStylePanel::RefreshGradientViews()
 
 void CFillStylePanel::RefreshSampleButtons()
 {
-    const bool gradient = m_options.kindOfRadio[Radio()] == 3;
+    const bool gradient = m_bOn && m_options.kindOfRadio[Radio()] == 3;
     for (int k = 0; k < kSampleButtons; ++k) {
         const int i = m_nFirstVisible + k;
         CGradButton* button = m_samples[k];
@@ -302,6 +323,7 @@ void CFillStylePanel::OnDetails()
     ApplyGradient(dialog.m_style);
     FindCurrentSample();
     RefreshGradientViews();
+    SetUpStyleScroll(m_nCurrentCell < 0 ? -1 : m_nCurrentCell / kPresetColumns);
     emit changed();
 }
 
@@ -320,6 +342,9 @@ void CFillStylePanel::mousePressEvent(QMouseEvent* event)
     if (m_fill->kind != 3 || event->button() != Qt::LeftButton)
         return;
     const QPoint point = event->position().toPoint();
+    // Only the grid's own window takes the click.
+    if (!m_stylePanel.contains(point))
+        return;
     for (int cell = 0; cell < kPresetCount; ++cell) {
         if (!CellRect(cell).contains(point))
             continue;
@@ -340,6 +365,13 @@ void CFillStylePanel::mousePressEvent(QMouseEvent* event)
 
 void CFillStylePanel::paintEvent(QPaintEvent* event)
 {
+    if (!m_bOn)
+        return;
+    if (m_options.kindOfRadio[Radio()] == 4) {
+        QPainter painter(this);
+        PaintImageFrame(painter);
+        return;
+    }
     if (m_options.kindOfRadio[Radio()] != 3)
         return;
     QImage panel(m_stylePanel.size(), QImage::Format_RGB32);
@@ -374,4 +406,146 @@ void CFillStylePanel::paintEvent(QPaintEvent* event)
         painter.setPen(QPen(cell == m_nCurrentCell ? Qt::black : Qt::white, 2));
         painter.drawRect(CellRect(cell).adjusted(-2, -2, 2, 2));
     }
+}
+
+// The page's switch, the scroll steps of the style grid and the samples, and the image fill.
+
+void CFillStylePanel::SetOn(bool on)
+{
+    m_bOn = on;
+    UpdateFillControls();
+}
+
+void CFillStylePanel::SetUpStyleScroll(int row)
+{
+    const int pitch = m_nPitch;
+    const int last = m_nGridHeight - m_stylePanel.height();
+    int offset = row < 0 ? 0 : pitch * row;
+    while (offset > last && pitch > 0 && offset > 0)
+        offset -= pitch;
+    m_nScroll = std::max(0, offset);
+    m_styleScroll->SetScrollInfo(0, m_nGridHeight, m_stylePanel.height(), m_nScroll);
+    m_styleScroll->show();
+    update(m_stylePanel);
+}
+
+void CFillStylePanel::OnStyleScroll(int code, int thumb)
+{
+    const int last = std::max(0, m_nGridHeight - m_stylePanel.height());
+    int pos = m_styleScroll->GetScrollPos();
+    switch (code) {
+    case CScrollBar::SB_LINEUP:
+    case CScrollBar::SB_PAGEUP:
+        pos -= m_nPitch;
+        break;
+    case CScrollBar::SB_LINEDOWN:
+    case CScrollBar::SB_PAGEDOWN:
+        pos += m_nPitch;
+        break;
+    case CScrollBar::SB_TOP:
+        pos = 0;
+        break;
+    case CScrollBar::SB_BOTTOM:
+        pos = last;
+        break;
+    case CScrollBar::SB_THUMBPOSITION:
+    case CScrollBar::SB_THUMBTRACK:
+        pos = thumb;
+        break;
+    default:
+        return;
+    }
+    pos = std::clamp(pos, 0, last);
+    m_styleScroll->SetScrollPos(pos);
+    const int offset = m_nPitch * (pos / m_nPitch);
+    if (offset == m_nScroll)
+        return;
+    m_nScroll = offset;
+    RefreshGradientViews();
+}
+
+void CFillStylePanel::OnSampleScroll(int code, int thumb)
+{
+    const int row = m_sampleScroll->GetScrollPos();
+    int next = row;
+    switch (code) {
+    case CScrollBar::SB_LINEUP:
+        next = row - 1;
+        break;
+    case CScrollBar::SB_LINEDOWN:
+        next = row + 1;
+        break;
+    case CScrollBar::SB_PAGEUP:
+        next = row - 2;
+        break;
+    case CScrollBar::SB_PAGEDOWN:
+        next = row + 2;
+        break;
+    case CScrollBar::SB_TOP:
+        next = m_sampleScroll->minimum();
+        break;
+    case CScrollBar::SB_BOTTOM:
+        next = m_sampleScroll->maximum();
+        break;
+    case CScrollBar::SB_THUMBPOSITION:
+    case CScrollBar::SB_THUMBTRACK:
+        next = thumb;
+        break;
+    default:
+        return;
+    }
+    next = std::clamp(next, m_sampleScroll->minimum(), m_sampleScroll->maximum());
+    m_sampleScroll->SetScrollPos(next);
+    if (6 * next == m_nFirstVisible)
+        return;
+    m_nFirstVisible = 6 * next;
+    RefreshSampleButtons();
+}
+
+void CFillStylePanel::SetImageItem(CKxImageItem* item)
+{
+    if (item == m_pImage)
+        return;
+    CKxImageItem::Release(m_pImage);
+    m_pImage = item;
+    if (m_pImage)
+        ++m_pImage->m_useCount;
+    update(m_imageFrame);
+}
+
+void CFillStylePanel::OnChooseImage()
+{
+    CKxImageItem* chosen = nullptr;
+    if (!DialogOpeners::ChooseImageItem(this, 1, &chosen) || !chosen)
+        return;
+    SetImageItem(chosen);
+    emit changed();
+}
+
+QRect CFillStylePanel::ImageFrameRect() const
+{
+    return m_imageFrame.adjusted(2, 2, -3, -3);
+}
+
+void CFillStylePanel::PaintImageFrame(QPainter& painter)
+{
+    const QRect inside = ImageFrameRect();
+    CDIB* dib = m_pImage ? m_pImage->GetDib() : nullptr;
+    if (!dib || dib->m_width <= 0 || dib->m_height <= 0) {
+        painter.fillRect(inside, palette().color(QPalette::Button));
+        return;
+    }
+    QImage frame(inside.size(), QImage::Format_RGB32);
+    frame.fill(Qt::white);
+    const QRect area = frame.rect().adjusted(2, 2, -2, -2);
+    // The largest size that keeps the picture's proportions, centred.
+    const QSize fitted = QSize(dib->m_width, dib->m_height).scaled(area.size(), Qt::KeepAspectRatio);
+    const QRect target(area.left() + (area.width() - fitted.width()) / 2,
+                       area.top() + (area.height() - fitted.height()) / 2, fitted.width(), fitted.height());
+    {
+        platform::DeviceContext dc(frame);
+        dib->Draw(dc, RECT{target.left(), target.top(), target.right() + 1, target.bottom() + 1}, true,
+                  false);
+    }
+    painter.drawImage(inside.topLeft(), frame);
 }

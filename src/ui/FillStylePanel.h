@@ -11,11 +11,14 @@
 class CColorButton;
 class CFillModeComboBox;
 class CGradButton;
+class CKxImageItem;
+class CScrollBar;
+class CSpinButtonCtrl;
 class QLabel;
 class QLineEdit;
+class QPainter;
 class QPushButton;
 class QRadioButton;
-class QScrollBar;
 
 // What the pages that carry the fill-style panel change in it.
 struct FillPanelOptions
@@ -36,6 +39,7 @@ public:
     static constexpr int kSampleButtons = 12;
 
     CFillStylePanel(TEXT_FILL* fill, const FillPanelOptions& options, QWidget* parent = nullptr);
+    ~CFillStylePanel() override;
 
     QRadioButton* Radio(int i) const { return m_radios[i]; }
     CColorButton* FaceButton() const { return m_face; }
@@ -51,6 +55,23 @@ public:
     const std::vector<GRADIENT_STYLE>& Samples() const { return m_colorSamples; }
     // Cells filled since the panel was made.
     int CellFills() const { return m_nCellFills; }
+
+    // The page's switch for the whole fill (the text shadow's check box): while off only the switch
+    // itself shows.
+    void SetOn(bool on);
+    bool IsOn() const { return m_bOn; }
+    CScrollBar* StyleScrollBar() const { return m_styleScroll; }
+    CScrollBar* SampleScrollBar() const { return m_sampleScroll; }
+    CSpinButtonCtrl* RepeatSpin() const { return m_repeatSpin; }
+    int StyleScroll() const { return m_nScroll; }
+    int FirstVisibleSample() const { return m_nFirstVisible; }
+    QPushButton* DetailsButton() const { return m_details; }
+    QPushButton* ImageButton() const { return m_image; }
+    // The image fill's picture, shared with the page; null while none was chosen.
+    CKxImageItem* ImageItem() const { return m_pImage; }
+    void SetImageItem(CKxImageItem* item);
+    // Where the picture shows inside the image frame.
+    QRect ImageFrameRect() const;
 
     // The grid's cells for a panel of w x h: the unit w / 31, the side trunc(4u), at least one row.
     static void LayoutStyleGrid(int w, int h, int margin, QRect cells[kPresetCount], int* pitch,
@@ -78,6 +99,11 @@ private:
     void OnSample(int k);
     void OnDetails();
     void OnRepeat();
+    void SetUpStyleScroll(int row);
+    void OnStyleScroll(int code, int thumb);
+    void OnSampleScroll(int code, int thumb);
+    void OnChooseImage();
+    void PaintImageFrame(QPainter& painter);
 
     TEXT_FILL* m_fill;
     FillPanelOptions m_options;
@@ -90,9 +116,16 @@ private:
     CFillModeComboBox* m_pattern = nullptr;
     QPushButton* m_image = nullptr;
     QPushButton* m_details = nullptr;
-    QScrollBar* m_styleScroll = nullptr;
-    QScrollBar* m_sampleScroll = nullptr;
+    CScrollBar* m_styleScroll = nullptr;
+    CScrollBar* m_sampleScroll = nullptr;
     QLineEdit* m_repeat = nullptr;
+    CSpinButtonCtrl* m_repeatSpin = nullptr;
+    QLabel* m_styleLabel = nullptr;
+    QLabel* m_sampleLabel = nullptr;
+    QLabel* m_repeatLabel = nullptr;
+    QRect m_imageFrame;
+    CKxImageItem* m_pImage = nullptr;
+    bool m_bOn = true;
     CGradButton* m_samples[kSampleButtons]{};
     QRect m_stylePanel;
     QRect m_cells[kPresetCount];

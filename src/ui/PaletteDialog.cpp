@@ -1,12 +1,12 @@
 #include "ui/PaletteDialog.h"
 
 #include "document/UserPalette.h"
+#include "ui/BitmapButton.h"
 #include "ui/PaletteConfigDlg.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
 #include <QScreen>
 
 #include <algorithm>
@@ -26,21 +26,6 @@ CPaletteDialog::EditorRunner& Runner()
 {
     static CPaletteDialog::EditorRunner runner;
     return runner;
-}
-
-// The "PALETTE" button's picture: a few palette cells in a frame.
-QIcon PalettePicture()
-{
-    QPixmap picture(40, 12);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    const QColor colors[] = {Qt::red, QColor(255, 192, 0), Qt::green, Qt::cyan, Qt::blue};
-    for (int i = 0; i < 5; ++i) {
-        painter.fillRect(i * 8, 2, 7, 8, colors[i]);
-        painter.setPen(Qt::black);
-        painter.drawRect(i * 8, 2, 6, 7);
-    }
-    return QIcon(picture);
 }
 
 } // namespace
@@ -83,15 +68,14 @@ CPaletteDialog::CPaletteDialog(QWidget* anchor, QWidget* parent)
     else if (parent)
         m_anchor = QRect(parent->mapToGlobal(QPoint(0, 0)), QSize(0, 0));
     const QRect grid = GridRect();
-    m_paletteButton = new QPushButton(this);
-    m_paletteButton->setIcon(PalettePicture());
-    m_paletteButton->setIconSize(QSize(40, 12));
+    m_paletteButton = new CBitmapButton(this);
+    m_paletteButton->LoadBitmaps(QStringLiteral("PALETTE"), QSize(kButtonWidth, kButtonHeight));
     m_paletteButton->setToolTip(QStringLiteral("PALETTE"));
     m_paletteButton->setAccessibleName(QStringLiteral("PALETTE"));
     // Right-aligned below the grid: one pixel past its right edge, 5 below it.
     m_paletteButton->setGeometry(grid.right() + 2 - kButtonWidth, grid.bottom() + 1 + kButtonGap,
                                  kButtonWidth, kButtonHeight);
-    connect(m_paletteButton, &QPushButton::clicked, this, &CPaletteDialog::OnPalette);
+    connect(m_paletteButton, &CBitmapButton::clicked, this, &CPaletteDialog::OnPalette);
     setFixedSize(grid.width() + 2 * kMargin + 2, grid.height() + kButtonHeight + 3 * kMargin + 2);
 }
 

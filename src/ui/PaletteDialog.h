@@ -7,7 +7,7 @@
 
 #include <functional>
 
-class QPushButton;
+class CBitmapButton;
 
 // The pop-up colour picker: the user palette's 16 x 16 cells under the invoking control (above it
 // where the screen ends, and kept inside the screen sideways). A click on a cell takes its colour and
@@ -38,7 +38,7 @@ public:
     int CellAt(QPoint point) const;
     // The first cell holding m_color, -1 when none does.
     int MarkedCell() const;
-    QPushButton* PaletteButton() const { return m_paletteButton; }
+    CBitmapButton* PaletteButton() const { return m_paletteButton; }
     // Where the picker goes for its anchor on a screen.
     QPoint PlaceFor(const QRect& screen) const;
 
@@ -53,7 +53,7 @@ protected:
 private:
     void OnPalette();
 
-    QPushButton* m_paletteButton = nullptr;
+    CBitmapButton* m_paletteButton = nullptr;
 };
 
 // The 16 x 16 cells of the user palette drawn into grid, one cell marked (-1 none).

@@ -80,3 +80,10 @@ void CPropertyPage::InitOnce()
     OnInitDialog();
     m_bInitialised = true;
 }
+
+void InvalidatePreview(CPropertyPage* page)
+{
+    QWidget* preview = page ? page->GetDlgItem(kPreviewControlId) : nullptr;
+    if (preview)
+        preview->update();
+}

@@ -53,3 +53,9 @@ private:
     bool m_bInitialised = false;
     bool m_bInitStarted = false;
 };
+
+// The template id of a page's preview.
+constexpr int kPreviewControlId = 1075;
+// Repaints the page's preview (its control 1075), without erasing it first; nothing for a page without
+// one.
+void InvalidatePreview(CPropertyPage* page);

@@ -146,6 +146,54 @@ TEST(AppResources, EveryBarPictureIsDrawnCrisplyAtBothRatios)
     EXPECT_NE(LoadBarBitmap(3182, QSize(25, 24), 1.0).toImage(), normal);
 }
 
+TEST(AppResources, DialogIconsAreTheTextBarAlignmentsAndOurJoins)
+{
+    const auto picture = [](const QIcon& icon) { return icon.pixmap(QSize(24, 24), 1.0).toImage(); };
+    // 811, 813, 772, 812: left, centre, right, justify as the text bar's alignment commands show them.
+    const std::pair<int, int> alignments[] = {{811, 32867}, {813, 32868}, {772, 32869}, {812, 32870}};
+    for (const auto& [icon, command] : alignments) {
+        ASSERT_FALSE(LoadAppIcon(icon).isNull()) << icon;
+        EXPECT_EQ(LoadAppIcon(icon).availableSizes().front(), QSize(24, 24)) << icon;
+        EXPECT_EQ(picture(LoadAppIcon(icon)).convertToFormat(QImage::Format_ARGB32),
+                  picture(CommandIcon(command)).convertToFormat(QImage::Format_ARGB32))
+            << icon;
+    }
+    std::set<QString> joins;
+    for (int icon : {814, 815, 816}) {
+        const QImage image = picture(LoadAppIcon(icon));
+        ASSERT_FALSE(image.isNull()) << icon;
+        joins.insert(QString::fromLatin1(
+            QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()).toBase64()));
+    }
+    EXPECT_EQ(joins.size(), 3u); // round, mitred and bevelled corners differ
+    EXPECT_TRUE(LoadAppIcon(810).isNull());
+    EXPECT_TRUE(LoadAppIcon(0).isNull());
+}
+
+TEST(AppResources, ThePaletteButtonIsPressedDownAndRight)
+{
+    const QImage up = LoadNamedBitmap(QStringLiteral("PALETTEU"), QSize(72, 22), 1.0).toImage();
+    const QImage down = LoadNamedBitmap(QStringLiteral("PALETTED"), QSize(72, 22), 1.0).toImage();
+    ASSERT_FALSE(up.isNull());
+    ASSERT_FALSE(down.isNull());
+    EXPECT_EQ(up.size(), QSize(72, 22));
+    // The first cell's red: its top-left corner moves by one pixel each way when pressed.
+    const auto firstRed = [](const QImage& image) {
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixel(x, y) == qRgb(255, 0, 0))
+                    return QPoint(x, y);
+            }
+        }
+        return QPoint(-1, -1);
+    };
+    ASSERT_NE(firstRed(up), QPoint(-1, -1));
+    EXPECT_EQ(firstRed(down), firstRed(up) + QPoint(1, 1));
+    CBitmapButton button;
+    EXPECT_TRUE(button.LoadBitmaps(QStringLiteral("PALETTE"), QSize(72, 22)));
+    EXPECT_TRUE(LoadNamedBitmap(QStringLiteral("PALETTEQ"), QSize(72, 22), 1.0).isNull());
+}
+
 TEST(AppResources, EveryMenuTextHasItsGlyphsInTheJapaneseFace)
 {
     const QString family = QStringLiteral("IPAPGothic");

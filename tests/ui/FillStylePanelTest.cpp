@@ -1,16 +1,32 @@
 // The fill-style panel over a text fill, hosted on a test page.
+#include "image/DibTestSupport.h"
+#include "parts/KxImageItem.h"
+#include "render/GradientSample.h"
 #include "ui/ColorButton.h"
 #include "ui/DialogOpeners.h"
 #include "ui/FillModeComboBox.h"
 #include "ui/FillStylePanel.h"
 #include "ui/GradButton.h"
+#include "ui/GradColorDlg.h"
+#include "ui/GradSetDialog.h"
 #include "ui/PropertyPage.h"
+#include "ui/ScrollBar.h"
+#include "ui/SpinButtonCtrl.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cstring>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -47,6 +63,27 @@ struct Host
     CFillStylePanel* panel;
 };
 
+// Runs what the settings dialog's user does once it is open; a dialog that is not found is closed.
+void OnceTheSettingsOpen(const std::function<void(CGradSetDialog&)>& user)
+{
+    QTimer::singleShot(0, [user] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<CGradSetDialog*>(window); dialog && dialog->isVisible()) {
+                user(*dialog);
+                return;
+            }
+        }
+        ADD_FAILURE() << "the settings dialog did not open";
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+}
+
+std::vector<int> StopPositions(const TEXT_FILL& fill)
+{
+    return std::vector<int>(fill.gradColorPos, fill.gradColorPos + fill.gradColorNum);
+}
+
 } // namespace
 
 TEST(FillStylePanel, EachModeKeepsItsColoursAndThePatternSwapsThem)
@@ -77,6 +114,7 @@ TEST(FillStylePanel, AStyleClickWritesTheStyleButNoStopsAndASampleKeepsTheRepeat
     TEXT_FILL fill = GradientFill();
     Host host(&fill);
     CFillStylePanel& panel = *host.panel;
+    panel.StyleScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum); // row 0 into view
     const QRect cell4 = panel.CellRect(4);
     QTest::mouseClick(&panel, Qt::LeftButton, {}, cell4.center());
     EXPECT_EQ(panel.CurrentCell(), 4);
@@ -88,6 +126,14 @@ TEST(FillStylePanel, AStyleClickWritesTheStyleButNoStopsAndASampleKeepsTheRepeat
     EXPECT_EQ(fill.gradColorPos[1], 40);
     EXPECT_EQ(fill.gradColorTbl[1], RGB(0, 255, 0));
     EXPECT_TRUE(panel.CellRect(16).isEmpty());
+    // Where cells 16 and 17 would be, below cells 4 and 5, a click changes nothing.
+    panel.StyleScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+    const TEXT_FILL before = fill;
+    const int rows = panel.CellRect(6).top() - panel.CellRect(0).top();
+    for (int empty : {4, 5})
+        QTest::mouseClick(&panel, Qt::LeftButton, {}, panel.CellRect(empty).center() + QPoint(0, 2 * rows));
+    EXPECT_EQ(std::memcmp(&fill, &before, sizeof fill), 0);
+    EXPECT_EQ(panel.CurrentCell(), 4);
 
     QTest::mouseClick(panel.SampleButton(8), Qt::LeftButton);
     EXPECT_EQ(panel.SelectedSample(), 8);
@@ -115,6 +161,7 @@ TEST(FillStylePanel, AFramesOnlyRepaintDrawsNoCell)
     TEXT_FILL fill = GradientFill();
     Host host(&fill);
     CFillStylePanel& panel = *host.panel;
+    panel.StyleScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
     QImage target(panel.size(), QImage::Format_RGB32);
     panel.render(&target);
     const int full = panel.CellFills();
@@ -138,4 +185,173 @@ TEST(FillStylePanel, LayoutStyleGridKeepsOneRowInALowPanel)
     CFillStylePanel::LayoutStyleGrid(310, 125, 4, cells, &pitch, &height);
     EXPECT_EQ(cells[7].left(), 54);
     EXPECT_EQ(pitch, 41);
+}
+
+TEST(FillStylePanel, WhileTheSwitchIsOffNothingButTheSwitchShowsOrPaints)
+{
+    TEXT_FILL fill = GradientFill();
+    Host host(&fill);
+    CFillStylePanel& panel = *host.panel;
+    panel.SetOn(false);
+    EXPECT_FALSE(panel.Radio(2)->isVisible());
+    EXPECT_FALSE(panel.SampleButton(0)->isVisible());
+    EXPECT_FALSE(panel.DetailsButton()->isVisible());
+    EXPECT_FALSE(panel.RepeatEdit()->isVisible());
+    QImage target(panel.size(), QImage::Format_RGB32);
+    const int fills = panel.CellFills();
+    panel.render(&target);
+    EXPECT_EQ(panel.CellFills(), fills);
+    panel.SetOn(true);
+    EXPECT_TRUE(panel.Radio(2)->isVisible());
+    EXPECT_TRUE(panel.SampleButton(0)->isVisible());
+    EXPECT_TRUE(panel.RepeatSpin()->isVisible());
+    EXPECT_EQ(fill.kind, 3); // the switch changes no fill
+}
+
+TEST(FillStylePanel, TheGridScrollsByWholeRowsAndTheSamplesByOneOrTwoRows)
+{
+    TEXT_FILL fill = GradientFill();
+    Host host(&fill);
+    CFillStylePanel& panel = *host.panel;
+    // 400 x 110: cells of 51 in two visible rows of 55, a grid of 169; cell 9 sits in row 1.
+    EXPECT_EQ(panel.StyleScroll(), 55);
+    CScrollBar* style = panel.StyleScrollBar();
+    const int top0 = panel.StylePanelRect().top() + 2;
+    const std::pair<QAbstractSlider::SliderAction, int> steps[] = {
+        {QAbstractSlider::SliderSingleStepSub, 0}, {QAbstractSlider::SliderPageStepAdd, 55},
+        {QAbstractSlider::SliderToMinimum, 0},     {QAbstractSlider::SliderSingleStepAdd, 55},
+        {QAbstractSlider::SliderToMaximum, 55},    {QAbstractSlider::SliderPageStepAdd, 55},
+    };
+    for (const auto& [action, offset] : steps) {
+        style->triggerAction(action);
+        EXPECT_EQ(panel.StyleScroll(), offset) << action;
+        EXPECT_EQ(panel.CellRect(0).top(), top0 - offset) << action;
+    }
+    EXPECT_EQ(style->GetScrollPos(), 59); // the bottom is 169 - 110, shown as row 1
+
+    CScrollBar* samples = panel.SampleScrollBar();
+    EXPECT_EQ(samples->maximum(), (126 - 7) / 6);
+    const std::pair<QAbstractSlider::SliderAction, int> rows[] = {
+        {QAbstractSlider::SliderSingleStepAdd, 1}, {QAbstractSlider::SliderPageStepAdd, 3},
+        {QAbstractSlider::SliderPageStepSub, 1},   {QAbstractSlider::SliderSingleStepSub, 0},
+        {QAbstractSlider::SliderSingleStepSub, 0}, {QAbstractSlider::SliderToMaximum, 19},
+        {QAbstractSlider::SliderPageStepAdd, 19},
+    };
+    for (const auto& [action, row] : rows) {
+        samples->triggerAction(action);
+        EXPECT_EQ(panel.FirstVisibleSample(), 6 * row) << action;
+    }
+    // The last rows show samples 114 to 125, the last one on the last button.
+    EXPECT_TRUE(panel.SampleButton(11)->isVisible());
+    QTest::mouseClick(panel.SampleButton(11), Qt::LeftButton);
+    EXPECT_EQ(panel.SelectedSample(), 125);
+}
+
+TEST(FillStylePanel, TheRepeatUpDownRunsFrom1To10)
+{
+    TEXT_FILL fill = GradientFill();
+    Host host(&fill);
+    CSpinButtonCtrl* spin = host.panel->RepeatSpin();
+    EXPECT_EQ(spin->GetLower(), 1);
+    EXPECT_EQ(spin->GetUpper(), 10);
+    QTest::mouseClick(spin->UpButton(), Qt::LeftButton);
+    EXPECT_EQ(fill.gradRepeatCount, 4);
+    for (int i = 0; i < 12; ++i)
+        spin->Step(1);
+    EXPECT_EQ(fill.gradRepeatCount, 10);
+}
+
+TEST(FillStylePanel, DetailsOpensTheSettingsWithTheFillAndOkBringsTheirGradientBack)
+{
+    TEXT_FILL fill = GradientFill();
+    Host host(&fill);
+    CFillStylePanel& panel = *host.panel;
+    const int cell = panel.CurrentCell();
+
+    // Cancel: nothing changes.
+    const TEXT_FILL before = fill;
+    OnceTheSettingsOpen([](CGradSetDialog& dialog) {
+        dialog.Slider(3)->setValue(80);
+        dialog.reject();
+    });
+    QTest::mouseClick(panel.DetailsButton(), Qt::LeftButton);
+    EXPECT_EQ(std::memcmp(&fill, &before, sizeof fill), 0);
+
+    // OK after a slider move and a new stop: the dialog's gradient, the repeat count kept.
+    GRADIENT_STYLE opened{};
+    GRADIENT_STYLE closed{};
+    OnceTheSettingsOpen([&](CGradSetDialog& dialog) {
+        opened = dialog.m_style;
+        dialog.Slider(3)->setValue(80);
+        CGradColorDlg* bar = dialog.StopBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->XOfPosition(70), bar->BarRect().center().y()));
+        closed = dialog.m_style;
+        QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(panel.DetailsButton(), Qt::LeftButton);
+    EXPECT_EQ(opened.kind, 11);
+    EXPECT_EQ(opened.stopCount, 3);
+    EXPECT_EQ(opened.colors[1], RGB(0, 255, 0));
+    EXPECT_EQ(closed.stopCount, 4);
+    EXPECT_EQ(StopPositions(fill), std::vector<int>(closed.positions, closed.positions + 4));
+    EXPECT_EQ(fill.gradColorPos[3], 100);
+    EXPECT_EQ(fill.gradExParam[0], closed.flags);
+    EXPECT_EQ(fill.gradExParam[1], closed.paramA);
+    EXPECT_NE(closed.paramA, opened.paramA);
+    EXPECT_EQ(fill.gradRepeatCount, 3);
+    EXPECT_EQ(panel.CurrentCell(), cell); // not searched again
+    EXPECT_EQ(panel.SelectedSample(), -1);
+
+    // A gradient in a sample's colours selects that sample and scrolls the samples to its row.
+    OnceTheSettingsOpen([](CGradSetDialog& dialog) {
+        dialog.m_style.stopCount = 2;
+        dialog.m_style.positions[1] = 100;
+        dialog.m_style.colors[0] = RGB(0x53, 0xDD, 0xFF);
+        dialog.m_style.colors[1] = RGB(0xBB, 0xFF, 0xA4);
+        dialog.accept();
+    });
+    QTest::mouseClick(panel.DetailsButton(), Qt::LeftButton);
+    EXPECT_EQ(panel.SelectedSample(), 64);
+    EXPECT_EQ(panel.FirstVisibleSample(), 60);
+    EXPECT_EQ(panel.SampleScrollBar()->GetScrollPos(), 10);
+    EXPECT_EQ(panel.SampleButton(4)->m_nSelected, 1);
+    EXPECT_EQ(panel.FaceButton()->GetColor(), RGB(0x53, 0xDD, 0xFF));
+    EXPECT_EQ(panel.SecondButton()->GetColor(), RGB(0xBB, 0xFF, 0xA4));
+}
+
+TEST(FillStylePanel, TheImageButtonTakesTheChosenPictureAndAPortraitOneHasWhiteBars)
+{
+    TEXT_FILL fill = GradientFill();
+    fill.kind = 4;
+    Host host(&fill);
+    CFillStylePanel& panel = *host.panel;
+    // Nothing chosen: no picture, the frame in the button face.
+    QTest::mouseClick(panel.ImageButton(), Qt::LeftButton);
+    EXPECT_EQ(panel.ImageItem(), nullptr);
+
+    int asked = -1;
+    DialogOpeners::ScopedImageChooserOpener chooser([&](QWidget*, int content, CKxImageItem** item) {
+        asked = content;
+        auto picture = std::make_unique<CKxImageItem>();
+        platform::GlobalBlock dib = dibtest::MakeDib(20, 60, 24, [](int, int) { return 0xFF0000u; });
+        EXPECT_TRUE(picture->SetDib(dib.get(), nullptr));
+        dib.release();
+        *item = picture.release();
+        return true;
+    });
+    int notices = 0;
+    QObject::connect(&panel, &CFillStylePanel::changed, [&] { ++notices; });
+    QTest::mouseClick(panel.ImageButton(), Qt::LeftButton);
+    EXPECT_EQ(asked, 1); // the background pictures
+    ASSERT_NE(panel.ImageItem(), nullptr);
+    EXPECT_EQ(panel.ImageItem()->m_useCount, 1);
+    EXPECT_EQ(notices, 1);
+
+    const QImage shown = panel.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect frame = panel.ImageFrameRect();
+    const int y = frame.center().y();
+    EXPECT_EQ(shown.pixel(frame.center()), qRgb(255, 0, 0));
+    EXPECT_EQ(shown.pixel(frame.left() + 3, y), qRgb(255, 255, 255));
+    EXPECT_EQ(shown.pixel(frame.right() - 3, y), qRgb(255, 255, 255));
+    EXPECT_EQ(shown.pixel(frame.center().x(), frame.top() + 2), qRgb(255, 0, 0));
 }

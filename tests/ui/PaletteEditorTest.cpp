@@ -1,6 +1,7 @@
 // The palette picker's grid, placement and cancelling, and the palette editor's undo.
 #include "document/UserPalette.h"
 #include "support/RecordingAppServices.h"
+#include "ui/BitmapButton.h"
 #include "ui/DialogOpeners.h"
 #include "ui/PaletteConfigDlg.h"
 #include "ui/PaletteDialog.h"

@@ -9,7 +9,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -59,24 +61,33 @@ TEST(GradientDialogOnScreen, Kind12ShowsItsColoursAndEveryTextInAJapaneseFace)
     const QRect run = bar->BarRect().translated(barAt);
     EXPECT_TRUE(Near(shot.pixel(run.left() + 2, run.center().y()), qRgb(255, 0, 0)));
     EXPECT_TRUE(Near(shot.pixel(run.right() - 2, run.center().y()), qRgb(0, 0, 255)));
-    // The preview on the screen is what the dialog draws, in both end colours somewhere.
+    // The preview on the screen is what the dialog draws.
     const QImage drawn = dialog.grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QRect preview = dialog.PreviewRect();
-    bool red = false;
-    bool blue = false;
     for (const QPoint at :
          {preview.center(), preview.topLeft() + QPoint(3, 3), preview.bottomRight() - QPoint(3, 3),
           QPoint(preview.left() + 3, preview.center().y())}) {
         EXPECT_TRUE(Near(shot.pixel(at), drawn.pixel(at))) << at.x() << "," << at.y();
     }
-    for (int y = preview.top() + 1; y < preview.bottom(); y += 3) {
-        for (int x = preview.left() + 1; x < preview.right(); x += 3) {
-            red = red || Near(shot.pixel(x, y), qRgb(255, 0, 0));
-            blue = blue || Near(shot.pixel(x, y), qRgb(0, 0, 255));
-        }
+    // The chevrons of kind 12 (width 100, ratio 20) on the 180-pixel preview: both ends of the ramp at
+    // named pixels of the first and the twelfth row of stripes.
+    ASSERT_EQ(preview.size(), QSize(180, 180));
+    const struct
+    {
+        QPoint at;
+        QRgb color;
+    } named[] = {{{20, 4}, qRgb(255, 0, 0)},
+                 {{48, 4}, qRgb(0, 0, 255)},
+                 {{64, 44}, qRgb(255, 0, 0)},
+                 {{4, 44}, qRgb(0, 0, 255)}};
+    for (const auto& [at, color] : named) {
+        const QRgb seen = shot.pixel(preview.topLeft() + at);
+        EXPECT_TRUE(Near(seen, color)) << at.x() << "," << at.y() << " shows " << std::hex << seen;
     }
-    EXPECT_TRUE(red);
-    EXPECT_TRUE(blue);
+
+    // The sharp-border box is the one with half-width katakana ("ｼｬｰﾌﾟ").
+    ASSERT_NE(dialog.SharpBox(), nullptr);
+    EXPECT_TRUE(dialog.SharpBox()->text().contains(QChar(0xFF7C)));
 
     QStringList problems;
     int texts = 0;
@@ -86,6 +97,8 @@ TEST(GradientDialogOnScreen, Kind12ShowsItsColoursAndEveryTextInAJapaneseFace)
             shown = label->text();
         else if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
             shown = button->text();
+        else if (const auto* group = qobject_cast<const QGroupBox*>(widget))
+            shown = group->title();
         if (shown.trimmed().isEmpty())
             continue;
         ++texts;
