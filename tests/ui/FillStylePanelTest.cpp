@@ -355,3 +355,20 @@ TEST(FillStylePanel, TheImageButtonTakesTheChosenPictureAndAPortraitOneHasWhiteB
     EXPECT_EQ(shown.pixel(frame.right() - 3, y), qRgb(255, 255, 255));
     EXPECT_EQ(shown.pixel(frame.center().x(), frame.top() + 2), qRgb(255, 0, 0));
 }
+
+TEST(FillStylePanel, ADamagedStopCountShowsSafelyAndGoesBackWithinTwoToEight)
+{
+    for (const WORD count : {WORD{0}, WORD{12}, WORD{0xFFFF}}) {
+        TEXT_FILL fill = GradientFill();
+        fill.gradColorNum = count;
+        Host host(&fill);
+        CFillStylePanel& panel = *host.panel;
+        (void)panel.grab();
+        QTest::mouseClick(panel.Radio(0), Qt::LeftButton);
+        QTest::mouseClick(panel.Radio(2), Qt::LeftButton);
+        OnceTheSettingsOpen([](CGradSetDialog& dialog) { dialog.accept(); });
+        QTest::mouseClick(panel.DetailsButton(), Qt::LeftButton);
+        EXPECT_GE(fill.gradColorNum, 2) << count;
+        EXPECT_LE(fill.gradColorNum, 8) << count;
+    }
+}
