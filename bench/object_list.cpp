@@ -130,7 +130,6 @@ void RunStep(benchmark::State& state, Step step)
     }
     state.counters["parts"] = static_cast<double>(page->GetParts().size());
     services.frame = nullptr;
-    app.DestroyFrameAndDocument();
 }
 
 } // namespace
