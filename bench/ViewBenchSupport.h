@@ -42,7 +42,7 @@ inline CKxParts* MakePart(int i)
 {
     const double x = -950.0 + (i % 10) * 190.0;
     const double y = -1380.0 + (i / 10) * 138.0;
-    const COLORREF colour = static_cast<COLORREF>(0x1F3F7F * (i + 1)) & 0xFFFFFF;
+    const COLORREF colour = (0x1F3F7Fu * static_cast<COLORREF>(i + 1)) & 0xFFFFFFu;
     CKxParts* part = nullptr;
     switch (i % 3) {
     case 0: {

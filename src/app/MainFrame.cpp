@@ -1,6 +1,7 @@
 #include "app/MainFrame.h"
 
 #include "app/DroppedFileHandler.h"
+#include "app/PartSheetOpeners.h"
 #include "app/PondrelApp.h"
 #include "app/PondrelView.h"
 #include "app/SDIDocTemplate.h"
@@ -50,6 +51,12 @@ constexpr int kObjectListCommand = 33212;
 constexpr int kFigureBarCommand = 32829;
 constexpr int kTextBarCommand = 32830;
 constexpr int kIdleInterval = 250;
+// Text-bar controls that only follow the text-bar rule here.
+constexpr int kFillModeComboId = 1009;
+constexpr int kLineKindComboId = 1010;
+constexpr int kLineWidthComboId = 1158;
+constexpr int kOpenFigureSwitchId = 1012;
+constexpr int kTextBarRuleCommand = 32864;
 
 // Strings of the status-bar panes 1 to 8; their lengths give the panes' widths.
 constexpr std::array<int, 8> kPaneStrings{32924, 32937, 32933, 32936, 59142, 59137, 59138, 59139};
@@ -620,16 +627,64 @@ bool CMainFrame::UpdateCommandState(int id, bool* enabled, bool* checked)
         *enabled = true;
         *checked = m_pObjectListBar && m_pObjectListBar->isVisible();
         return true;
+    case kShowSheetViewCommand:
+    case kShowLayoutViewCommand:
+    case kEnvironmentCommand:
+    case kTwainSourceCommand:
+    case kPaletteConfigCommand:
+        *enabled = true;
+        return true;
+    case kEndEditCommand:
+        *enabled = false;
+        return true;
+    case kToggleViewCommand:
+    case kAddSheetCommand:
+    case kRenameSheetCommand:
+        *enabled = m_pSheetTabs != nullptr;
+        return true;
+    case kDeleteSheetCommand:
+    case kMoveSheetCommand:
+        *enabled = m_pSheetTabs && GetAppServices().GetSheetStore().GetSheetCount() > 1;
+        return true;
+    case kCopySheetCommand:
+        *enabled = m_pSheetTabs && m_nViewMode == 1;
+        return true;
+    case kPaperCommand:
+        *enabled = GetPaperChooser() != nullptr;
+        return true;
+    case kFigureDefaultsCommand:
+        UpdateTextBarRule(id, enabled);
+        *enabled = *enabled && PartSheetOpeners::Installed().figureAttributes;
+        return true;
+    default:
+        return UpdateTextBarRule(id, enabled) || (m_pApp && m_pApp->OnUpdateCommand(id, enabled));
+    }
+}
+
+bool CMainFrame::UpdateTextBarRule(int id, bool* enabled) const
+{
+    switch (id) {
     case CDecoBar::kFontComboId:
     case CDecoBar::kSizeComboId:
     case CDecoBar::kTextColorId:
     case CDecoBar::kFillColorId:
     case CDecoBar::kLineColorId:
-        *enabled = layout && !m_pLayoutView->SelectionHasLockedPart();
-        return true;
+    case kFillModeComboId:
+    case kLineKindComboId:
+    case kLineWidthComboId:
+    case kOpenFigureSwitchId:
+    case kTextBarRuleCommand:
+    case kFigureDefaultsCommand:
+        break;
     default:
-        return m_pApp && m_pApp->OnUpdateCommand(id, enabled);
+        return false;
     }
+    *enabled = IsLayoutViewShown() && !m_pLayoutView->SelectionHasLockedPart();
+    // Sizes do not reach texts of the second text mode.
+    if (*enabled && id == CDecoBar::kSizeComboId &&
+        m_pLayoutView->SelectionHasEditableText(true, false, false, false))
+        *enabled = m_pLayoutView->SelectionHasEditableText(true, true, true, false);
+    return true;
 }
 
 void CMainFrame::UpdateBars()
@@ -691,6 +746,46 @@ void CMainFrame::OnCommand(int id)
     case CDecoBar::kFillColorId:
     case CDecoBar::kLineColorId:
         OnColorButton(id);
+        return;
+    case kFillModeComboId:
+    case kLineKindComboId:
+    case kLineWidthComboId:
+        // The combos act through their own bar.
+        return;
+    case kShowSheetViewCommand:
+        ShowSheetTabView();
+        return;
+    case kShowLayoutViewCommand:
+        ShowLayoutView();
+        return;
+    case kLockOrLayoutCommand:
+        OnLockOrLayout();
+        return;
+    case kToggleViewCommand:
+        if (m_pSheetTabs)
+            ToggleLayoutSheetView();
+        return;
+    case kAddSheetCommand:
+    case kDeleteSheetCommand:
+    case kCopySheetCommand:
+    case kMoveSheetCommand:
+    case kRenameSheetCommand:
+        OnSheetCommand(id);
+        return;
+    case kPaperCommand:
+        OnPaperSettings();
+        return;
+    case kEnvironmentCommand:
+        OnEnvironment();
+        return;
+    case kTwainSourceCommand:
+        OnTwainSource();
+        return;
+    case kFigureDefaultsCommand:
+        OnFigureDefaults();
+        return;
+    case kPaletteConfigCommand:
+        OnPaletteConfig();
         return;
     default:
         CSDIFrameWnd::OnCommand(id);

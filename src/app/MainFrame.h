@@ -30,6 +30,8 @@ class QLabel;
 class QPainter;
 class QTimer;
 class QToolBar;
+class PaperChooser;
+class SheetTabSide;
 
 // The one main window: the layout view and the sheet-tab view in turn, with the hot bar, the text
 // bar, the figure bar, the object list, the two rulers and the status bar. It keeps the recently
@@ -98,6 +100,53 @@ public:
     bool IsCommandEnabled(int id) override;
     void PostCommand(int id) override { CSDIFrameWnd::PostCommand(id); }
 
+    // View switching: the sheet-tab view (32795) saves the bar layout and hides the text, figure
+    // and object-list bars; the layout view (32879) restores them. Toggling (32889, the opening
+    // dialog) inverts the view mode and switches only when a sheet view exists.
+    static constexpr int kShowSheetViewCommand = 32795;
+    static constexpr int kShowLayoutViewCommand = 32879;
+    static constexpr int kLockOrLayoutCommand = 32231;
+    static constexpr int kToggleViewCommand = 32889;
+    void ShowSheetTabView();
+    void ShowLayoutView();
+    void ToggleLayoutSheetView();
+    void ShowSheetViewAfterOpen();
+    // Ctrl+L: locks in the layout view, shows the layout view from the sheet-tab view.
+    void OnLockOrLayout();
+
+    // Sheets, through the sheet-tab view's side (null: no sheet view; the sheet commands are then
+    // disabled). Not owned.
+    static constexpr int kAddSheetCommand = 33043;
+    static constexpr int kDeleteSheetCommand = 33044;
+    static constexpr int kCopySheetCommand = 33045;
+    static constexpr int kMoveSheetCommand = 33046;
+    static constexpr int kRenameSheetCommand = 32935;
+    void SetSheetTabSide(SheetTabSide* side);
+    SheetTabSide* GetSheetTabSide() const { return m_pSheetTabs; }
+    // Each makes the sheet it names current, marks the document modified and empties the layout
+    // view's undo lists. Names are CP932.
+    void InsertSheet(int position, const std::string& name);
+    void CopySheet(int position, const std::string& name);
+    void DeleteSheet();
+    void MoveSheet(int position);
+    void RenameSheet(const std::string& name);
+    void OnSheetCommand(int id);
+
+    // Paper of the current sheet (32779), through the application's paper chooser.
+    static constexpr int kPaperCommand = 32779;
+    void OnPaperSettings();
+
+    // Settings commands.
+    static constexpr int kEnvironmentCommand = 32872;
+    static constexpr int kTwainSourceCommand = 32873;
+    static constexpr int kFigureDefaultsCommand = 32884;
+    static constexpr int kPaletteConfigCommand = 32915;
+    static constexpr int kEndEditCommand = 32917;
+    void OnEnvironment();
+    void OnTwainSource();
+    void OnPaletteConfig();
+    void OnFigureDefaults();
+
     // Recomputes both rulers from the view shown.
     void RecalcRulers();
     bool IsRulerCentreOrigin() const { return m_bRulerCentre; }
@@ -133,6 +182,8 @@ public:
     // The text bar's boxes and colour buttons: to the selection in the layout view, else to the
     // document's defaults.
     void OnFontChosen(int index);
+    // The font list, about to open, is filled again with the current face first.
+    void OnFontListDropDown();
     void OnSizeChosen();
     void OnColorButton(int id);
     // Text style toggles (32828 bold, 32880 italic, 32881 underline, 32882 shadow): the opposite of the
@@ -190,6 +241,15 @@ protected:
     virtual QRect ScreenArea() const;
 
 private:
+    void ReplaceMenu(int resourceId);
+    QWidget* GetTabView() const;
+    void ShowTabView();
+    void ClearLayoutUndoLists();
+    void AfterSheetAdded();
+    void AfterSheetChange();
+    bool RefuseNewSheet();
+    PaperChooser* GetPaperChooser() const;
+    bool UpdateTextBarRule(int id, bool* enabled) const;
     int ToggleTextStyle(int commandId, int flag, CKxPartsContainer* page, CKxEventDefine* ctx, int* state);
     void UpdateTextStyle(int commandId, int flag, CKxPartsContainer* page, int* state);
     bool QueryCommonValue(CKxPartsContainer* page, int kind, int* value) const;
@@ -227,4 +287,5 @@ private:
     std::unique_ptr<DroppedFileHandler> m_pAppDropHandler;
     std::unique_ptr<CQRmakerProDlg> m_pQrHost;
     DroppedFileHandler* m_pDropHandler = nullptr;
+    SheetTabSide* m_pSheetTabs = nullptr;
 };

@@ -99,7 +99,8 @@ void CMainFrame::OpenPartProperties(CKxParts* part)
     if (!page->IsSelected(part) && page->Select(part, false))
         part->Invalidate(&m_pLayoutView->GetEvent(), true);
     GetAppServices().UpdateAllViews(nullptr, 3, nullptr);
-    OnCommand(CPondrelView::kPropertiesCommand);
+    if (!page->GetSelection().empty())
+        m_pLayoutView->ShowPartProperties(page->GetSelection().front());
 }
 
 void CMainFrame::SetPartOrder(const std::vector<CKxParts*>& order)

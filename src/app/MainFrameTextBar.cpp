@@ -9,8 +9,10 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -22,8 +24,10 @@ constexpr int kMaxSizeTenths = 9990;
 
 void CMainFrame::ConnectTextBar()
 {
-    if (CFontComboBox* faces = m_pDecoBar->GetFontCombo())
+    if (CFontComboBox* faces = m_pDecoBar->GetFontCombo()) {
         connect(faces, &QComboBox::activated, this, &CMainFrame::OnFontChosen);
+        connect(faces, &CFontComboBox::droppingDown, this, &CMainFrame::OnFontListDropDown);
+    }
     if (QComboBox* sizes = m_pDecoBar->GetSizeCombo()) {
         connect(sizes, &QComboBox::activated, this, [this] { OnSizeChosen(); });
         if (QLineEdit* edit = sizes->lineEdit())
@@ -50,12 +54,27 @@ void CMainFrame::OnFontChosen(int index)
     UpdateTextBar();
 }
 
+void CMainFrame::OnFontListDropDown()
+{
+    CFontComboBox* faces = m_pDecoBar ? m_pDecoBar->GetFontCombo() : nullptr;
+    if (!faces)
+        return;
+    const std::optional<std::string> face = faces->GetItemFaceName(faces->currentIndex());
+    const QSignalBlocker blocker(faces);
+    faces->FillFonts(face ? std::optional<std::string_view>(*face) : std::nullopt, CFontComboBox::kAllFaces,
+                     nullptr);
+    faces->setCurrentIndex(0);
+}
+
 void CMainFrame::OnSizeChosen()
 {
     QComboBox* sizes = m_pDecoBar ? m_pDecoBar->GetSizeCombo() : nullptr;
     if (!sizes)
         return;
-    const double points = sizes->currentText().trimmed().toDouble();
+    double points = sizes->currentText().trimmed().toDouble();
+    // "nan" and "inf" read as numbers; they count as no number.
+    if (!std::isfinite(points))
+        points = 0.0;
     const double tenths = points * 10.0;
     // Compared as a double first: an absurd number must not overflow the conversion.
     if (!(tenths >= kMinSizeTenths && tenths < kMaxSizeTenths + 1)) {

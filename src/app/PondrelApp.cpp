@@ -1,7 +1,10 @@
 #include "app/PondrelApp.h"
 
 #include "app/LayoutViewInput.h"
+#include "app/DocumentBrowser.h"
 #include "app/MainFrame.h"
+#include "app/OpeningDlg.h"
+#include "app/PaperChooser.h"
 #include "app/PondrelView.h"
 #include "app/SDIDocTemplate.h"
 #include "app/SDIFrameWnd.h"
@@ -10,6 +13,8 @@
 #include "document/UserPalette.h"
 #include "document/PondrelDoc.h"
 #include "edit/PondrelEvent.h"
+#include "model/KxPartsContainer.h"
+#include "parts/KxBackGround.h"
 #include "platform/cp932/Cp932.h"
 #include "platform/files/Files.h"
 #include "platform/fonts/FontconfigSource.h"
@@ -20,7 +25,12 @@
 #include <QPushButton>
 #include "ui/AppResources.h"
 
+#include <QDesktopServices>
 #include <QDir>
+#include <QUrl>
+
+#include <algorithm>
+#include <optional>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QScreen>
@@ -36,6 +46,7 @@ constexpr char kSampleDocument[] = "sample2010.pv1";
 constexpr int kMinScreenDepth = 16;
 constexpr int kLowColourMessage = 33105;
 constexpr int kOpenCaption = 33237;
+constexpr int kImageFailedMessage = 33104;
 
 // The document string shared by both templates.
 const QString kDocString = QStringLiteral("ペルノバ２\n無題 \nかペルノバ２\nペルノバ２(*.pv2)\n.pv2\n"
@@ -175,50 +186,162 @@ bool CPondrelApp::FitButtonSize(CPropertySheet* sheet, int id)
 
 void CPondrelApp::OnFileNew()
 {
-    if (!HasMainWindow())
+    // Without the paper dialog no greeting follows: the first document gets a plain A4 sheet.
+    if (!HasMainWindow() && !m_pPaperChooser)
+        NewDocumentFromDesign(NewDocumentPaper{});
+    else if (!HasMainWindow())
         OpenNewDocument();
     else
-        NewDocumentFromDesign(NewDocumentPaper{});
+        NewDocumentWithPaper();
     CPondrelView* view = GetLayoutView();
     RebuildObjectList(view ? view->GetPage() : nullptr);
 }
 
+bool CPondrelApp::NewDocumentWithPaper()
+{
+    NewDocumentPaper chosen;
+    std::optional<NewDocumentPaper> start;
+    if (const CPondrelDoc* document = GetCurrentDocument()) {
+        start.emplace();
+        start->form.Copy(document->m_formData);
+        start->orientation = document->m_nOrientation;
+        start->oneDesignPerBlock = document->m_nOneDesignPerBlock;
+    }
+    SetCurrentDirToAppFolder();
+    if (!m_pPaperChooser || !m_pPaperChooser->ChoosePaper(start ? &*start : nullptr, chosen)) {
+        m_pNewDocumentPaper = nullptr;
+        return false;
+    }
+    if (NewDocumentFromDesign(chosen))
+        return true;
+    m_pNewDocumentPaper = nullptr;
+    return false;
+}
+
 void CPondrelApp::OnShowOpeningDialog()
 {
-    NewDocumentFromDesign(NewDocumentPaper{});
-    CPondrelView* view = GetLayoutView();
-    RebuildObjectList(view ? view->GetPage() : nullptr);
+    COpeningDlg dialog(GetMainWnd());
+    dialog.newDocument = [this] {
+        if (!NewDocumentWithPaper())
+            return false;
+        CPondrelView* view = GetLayoutView();
+        RebuildObjectList(view ? view->GetPage() : nullptr);
+        return true;
+    };
+    dialog.openDocument = [this] {
+        const std::string path = ChooseDocument();
+        if (path.empty())
+            return false;
+        // The greeting closes even when the file could not be read: its own message was shown.
+        OpenChosenDocument(path);
+        return true;
+    };
+    dialog.exec();
+    CSDIFrameWnd* frame = GetMainWnd();
+    if (!frame)
+        return;
+    if (dialog.GetCommand() != 0) {
+        frame->PostCommand(dialog.GetCommand());
+        return;
+    }
+    if (CMainFrame* mainFrame = GetMainFrame()) {
+        const WindowPlacement& placement = mainFrame->GetStartPlacement();
+        if (placement.showCmd != WindowPlacement::kShowMinimized)
+            mainFrame->ApplyPlacement(placement);
+        // Inverted twice: the saved view mode is shown afresh with the new document.
+        mainFrame->ToggleLayoutSheetView();
+        mainFrame->ToggleLayoutSheetView();
+    }
 }
 
 bool CPondrelApp::NewDocumentFromDesign(const NewDocumentPaper& paper)
 {
     const int pageIndex = m_sheets.GetCurrentPageIndex();
     const NewDocumentPaper* previousPaper = m_pNewDocumentPaper;
-    // The paper belongs to the caller: it is used only while the document is made.
-    m_pNewDocumentPaper = &paper;
+    std::unique_ptr<NewDocumentPaper> previousCopy = std::move(m_pChosenPaper);
+    m_pChosenPaper = std::make_unique<NewDocumentPaper>(paper);
+    m_pNewDocumentPaper = m_pChosenPaper.get();
     m_sheets.SetCurrentPageIndex(0);
-    DocumentBase* document = OpenNewDocument();
+    if (OpenNewDocument())
+        return true;
+    m_pChosenPaper = std::move(previousCopy);
     m_pNewDocumentPaper = previousPaper;
-    if (!document) {
-        m_sheets.SetCurrentPageIndex(pageIndex);
-        return false;
-    }
-    return true;
+    m_sheets.SetCurrentPageIndex(pageIndex);
+    return false;
+}
+
+std::string CPondrelApp::ChooseDocument()
+{
+    return m_pBrowser ? m_pBrowser->ChooseDocument(m_strUserFolder) : AskOpenFileName(m_strUserFolder);
+}
+
+bool CPondrelApp::OpenChosenDocument(const std::string& path)
+{
+    m_sheets.SetStartPreviewIndex(0);
+    if (CPondrelDoc* document = GetCurrentDocument(); document && document->GetPathName() == path)
+        document->SetPathName(std::string());
+    m_bStartingUp = false;
+    return OpenDocumentFile(path) != nullptr;
 }
 
 void CPondrelApp::OnFileOpen()
 {
-    const std::string path = AskOpenFileName(m_strUserFolder);
+    const std::string path = ChooseDocument();
     if (path.empty())
         return;
-    m_sheets.SetStartPreviewIndex(0);
-    m_bStartingUp = false;
-    if (!OpenDocumentFile(path))
+    if (!OpenChosenDocument(path))
         return;
     if (CPondrelDoc* document = GetCurrentDocument())
         document->UpdateAllViews(nullptr, 0);
+    if (CMainFrame* frame = GetMainFrame())
+        frame->ShowSheetViewAfterOpen();
     CPondrelView* view = GetLayoutView();
     RebuildObjectList(view ? view->GetPage() : nullptr);
+}
+
+QString CPondrelApp::MakerPageAddress()
+{
+#ifdef PV2_MAKER_PAGE
+    return QStringLiteral(PV2_MAKER_PAGE);
+#else
+    return QStringLiteral("file:///usr/share/doc/pelnovar2/README.md");
+#endif
+}
+
+void CPondrelApp::OnOpenMakerWebPage()
+{
+    if (!OpenUrl(QUrl(MakerPageAddress())))
+        DoMessageBox(LoadResString(32950), QMessageBox::Warning);
+}
+
+bool CPondrelApp::OpenUrl(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
+QString CPondrelApp::VersionText()
+{
+    const QStringList parts = QStringLiteral(PV2_VERSION).split(QLatin1Char('.'));
+    int numbers[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 4 && i < parts.size(); ++i)
+        numbers[i] = parts[i].toInt();
+    return QString::asprintf("Version %d.%d.%d.%d", numbers[0], numbers[1], numbers[2], numbers[3]);
+}
+
+void CPondrelApp::OnAbout()
+{
+    QMessageBox box(QMessageBox::Information, QStringLiteral("バージョン情報"),
+                    QStringLiteral("ペルノバ２\n%1").arg(VersionText()), QMessageBox::Ok, GetMainWnd());
+    box.exec();
+}
+
+void CPondrelApp::InsertSheet(int position, const std::string& name)
+{
+    if (CMainFrame* frame = GetMainFrame()) {
+        frame->InsertSheet(position, name);
+        return;
+    }
+    AppServices::InsertSheet(position, name);
 }
 
 bool CPondrelApp::OnCommand(int id)
@@ -230,8 +353,20 @@ bool CPondrelApp::OnCommand(int id)
     case kFileOpenCommand:
         OnFileOpen();
         return true;
+    case kSelectDesignCommand:
+        OnFileNew();
+        return true;
     case kOpeningDialogCommand:
+        // The greeting needs the paper dialog behind its New button.
+        if (!m_pPaperChooser)
+            return false;
         OnShowOpeningDialog();
+        return true;
+    case kMakerPageCommand:
+        OnOpenMakerWebPage();
+        return true;
+    case kAboutCommand:
+        OnAbout();
         return true;
     default:
         return CSDIWinApp::OnCommand(id);
@@ -240,7 +375,11 @@ bool CPondrelApp::OnCommand(int id)
 
 bool CPondrelApp::OnUpdateCommand(int id, bool* enabled) const
 {
-    if (id == kFileNewCommand || id == kFileOpenCommand) {
+    if (id == kFileNewCommand || id == kSelectDesignCommand) {
+        *enabled = m_pPaperChooser != nullptr;
+        return true;
+    }
+    if (id == kFileOpenCommand || id == kMakerPageCommand || id == kAboutCommand) {
         *enabled = true;
         return true;
     }
@@ -249,6 +388,14 @@ bool CPondrelApp::OnUpdateCommand(int id, bool* enabled) const
 
 DocumentBase* CPondrelApp::OpenDocumentFile(const std::string& path)
 {
+    const std::string extension = UpperExtension(path);
+    if (!m_bStartingUp) {
+        static const std::array<const char*, 6> kPictures{".JPG", ".GIF", ".BMP", ".PNG", ".TIF", ".PCD"};
+        if (std::find(kPictures.begin(), kPictures.end(), extension) != kPictures.end())
+            return OpenAsNewDocument(path, true);
+        if (extension != ".PV1" && extension != ".PV2" && extension != ".PVT")
+            return OpenAsNewDocument(path, false);
+    }
     DocumentBase* document = CSDIWinApp::OpenDocumentFile(path);
     if (!document)
         return nullptr;
@@ -259,6 +406,38 @@ DocumentBase* CPondrelApp::OpenDocumentFile(const std::string& path)
         document->SetPathName(std::string());
         UpdateFrameTitle();
     }
+    return document;
+}
+
+DocumentBase* CPondrelApp::OpenAsNewDocument(const std::string& path, bool picture)
+{
+    const NewDocumentPaper* remembered = m_pNewDocumentPaper;
+    OnFileNew();
+    if (!m_pNewDocumentPaper) {
+        m_pNewDocumentPaper = remembered;
+        return GetDocument();
+    }
+    CPondrelDoc* document = GetCurrentDocument();
+    CPondrelView* view = GetLayoutView();
+    CKxPartsContainer* page = view ? view->GetPage() : nullptr;
+    bool loaded = false;
+    if (picture && document && page) {
+        auto background = std::make_unique<CKxBackGround>();
+        int resolution = 3;
+        int colorFormat = 11;
+        if (background->LoadFillImage(path, &resolution, &colorFormat)) {
+            page->SetBackground(background.release());
+            page->SetBackgroundRect(view->GetViewPageRect());
+            loaded = true;
+        }
+    }
+    if (!loaded) {
+        m_bMessageBox = true;
+        DoMessageBox(LoadResString(kImageFailedMessage), QMessageBox::Warning);
+        m_bMessageBox = false;
+    }
+    if (document)
+        document->SetModifiedFlag(false);
     return document;
 }
 

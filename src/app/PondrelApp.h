@@ -18,10 +18,13 @@
 #include <string>
 
 class CMainFrame;
+class DocumentBrowser;
+class PaperChooser;
 class CPondrelDoc;
 class CPropertySheet;
 class CPondrelView;
 class CWaitDlg;
+class QUrl;
 
 // The application: start-up and shut-down, the folders, the colour scheme and the state every part of
 // the program reads through the application services (sheets, current document, load version,
@@ -35,6 +38,12 @@ public:
     static constexpr int kOpeningDialogCommand = 32911;
     static constexpr int kFileNewCommand = 57600;
     static constexpr int kFileOpenCommand = 57601;
+    static constexpr int kSelectDesignCommand = 32923;
+    static constexpr int kMakerPageCommand = 32875;
+    static constexpr int kAboutCommand = 57664;
+    static constexpr int kExitCommand = 57665;
+    // Where 32875 leads: set at build time, the installed README unless given.
+    static QString MakerPageAddress();
 
     // Installs itself as the application services.
     CPondrelApp();
@@ -99,15 +108,31 @@ public:
     DocumentBase* OpenDocumentFile(const std::string& path) override;
     // Templates (".pvt") are not remembered.
     void AddToRecentFileList(const std::string& path) override;
-    // File New: the first document at start-up is made directly, a later one on a plain A4 sheet
-    // until the paper dialog comes in front of it.
+    // File New (57600, 32923): the first document at start-up is made directly, a later one on the
+    // paper the paper chooser gives; without a chooser nothing happens.
     void OnFileNew();
-    // File Open: a file chosen in the user folder is opened by its extension.
+    // The paper dialog, then a new document on the chosen paper; false when cancelled or when no
+    // document was made (the new-document paper is then null).
+    bool NewDocumentWithPaper();
+    // File Open: a document chosen in the user folder (the browser, else a file dialog) is opened by
+    // its extension.
     void OnFileOpen();
-    // The opening dialog's road; until the dialog exists, a new document on a plain A4 sheet.
+    // The opening dialog (32911); it needs the paper chooser.
     void OnShowOpeningDialog();
-    // A new document on the paper; false (the tab page and paper choice as before) when none was made.
+    // A new document on a copy of the paper; false (the tab page and paper choice as before) when none
+    // was made.
     bool NewDocumentFromDesign(const NewDocumentPaper& paper);
+    // The paper dialog and the document browser, installed by their owners; not owned.
+    void SetPaperChooser(PaperChooser* chooser) { m_pPaperChooser = chooser; }
+    PaperChooser* GetPaperChooser() const { return m_pPaperChooser; }
+    void SetDocumentBrowser(DocumentBrowser* browser) { m_pBrowser = browser; }
+    // 32875: the maker's page through the desktop's URL handling.
+    void OnOpenMakerWebPage();
+    // 57664: the about box with the build's version.
+    void OnAbout();
+    static QString VersionText();
+    // The main frame inserts sheets with their tabs once it exists.
+    void InsertSheet(int position, const std::string& name) override;
     bool OnCommand(int id) override;
     bool OnUpdateCommand(int id, bool* enabled) const override;
 
@@ -173,9 +198,15 @@ protected:
     virtual std::string AskOpenFileName(const std::string& folder);
     // Bits per pixel of the screen.
     virtual int GetScreenDepth() const;
+    // The desktop opens the address; false when it could not. Tests record the address instead.
+    virtual bool OpenUrl(const QUrl& url);
 
 private:
     bool ProcessShellCommand();
+    // Opening a picture or a file of an unknown kind makes a new document on a chosen paper.
+    DocumentBase* OpenAsNewDocument(const std::string& path, bool picture);
+    std::string ChooseDocument();
+    bool OpenChosenDocument(const std::string& path);
     void PostPendingCommand();
 
     AppServices* m_pPreviousServices = nullptr;
@@ -189,6 +220,10 @@ private:
     int m_nPrintFrame = 0;
     int m_nLoadVersion = 512;
     const NewDocumentPaper* m_pNewDocumentPaper = nullptr;
+    // The application's own copy of the last chosen paper.
+    std::unique_ptr<NewDocumentPaper> m_pChosenPaper;
+    PaperChooser* m_pPaperChooser = nullptr;
+    DocumentBrowser* m_pBrowser = nullptr;
     std::string m_strProgramFolder;
     std::string m_strWorkFolder;
     std::string m_strUserFolder;

@@ -21,6 +21,11 @@
 
 class CKxEventDefine;
 class CKxGroupParts;
+class CKxHyouParts;
+class CKxQRcodeParts;
+class CPondrelTextParts;
+class CPositionPage;
+struct FIGURE_DEFAULTS;
 class CMainFrame;
 class NewTextSheet;
 class CKxParts;
@@ -200,6 +205,13 @@ public:
     // The horizontal and vertical choices of the alignment (0 low edge, 1 centre, 2 high edge, other
     // none), and the alignments of the click modes 3 and 4.
     void SetAlignChoices(int horizontal, int vertical);
+    int GetAlignHorz() const { return m_alignHorz; }
+    int GetAlignVert() const { return m_alignVert; }
+    // 32857 and 32858: the alignment dialog's two choices, then the point tool waits for the click
+    // that aligns the selection to a point (mode 3) or to a part (mode 4).
+    void StartAlignment(bool toPoint);
+    // The alignment dialog unless replaced (tests): false when cancelled.
+    std::function<bool(const QString& caption, int& horizontal, int& vertical)> askAlignChoices;
     bool AlignSelectionToPoint(double x, double y);
     // False when no selected part lies under the point.
     bool AlignSelectionToPart(double x, double y);
@@ -270,6 +282,18 @@ public:
     // A ratio as the polygon dialog takes it: truncated, saturated at the int range.
     static int SaturatedRatio(double ratio);
 
+    // Part properties (32871): the sheet of the one selected part's kind, the position page last; OK
+    // takes one undo point, anything else changes nothing. The object list reaches a part directly.
+    void OnProperties();
+    void ShowPartProperties(CKxParts* part);
+    // The position page's texts from the part: its rotated box from the view page's top-left, its
+    // unrotated size, the angle counted the other way round, and the no-print flag.
+    void FillPositionPage(const CKxParts& part, CPositionPage& page) const;
+    // Figure attributes (32910): the selection's when it holds an unlocked figure part, else the
+    // document's defaults (and the part an armed figure tool holds).
+    static constexpr int kFigureAttributesCommand = 32910;
+    static constexpr int kTextAttributesCommand = 32909;
+    void EditFigureAttributes();
     // Commands of the view: true when the view handled the id.
     bool OnCommand(int id);
     // Whether the view has an update rule for id; enabled and checked are then set.
@@ -350,6 +374,13 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
+    void EditSizeOnlyPart(CKxParts& part, CPositionPage& page, const QString& caption);
+    void EditTextPart(CPondrelTextParts& part, CPositionPage& page);
+    void EditFigurePart(CKxParts& part, CPositionPage& page);
+    void EditQRcodePart(CKxQRcodeParts& part, CPositionPage& page);
+    void EditTablePart(CKxHyouParts& part, CPositionPage& page);
+    void EditTableCells(CKxHyouParts& part);
+    void ApplyDefaultsToArmedPart(const FIGURE_DEFAULTS& attributes);
     std::size_t VisiblePartCount() const;
     std::unique_ptr<CKxParts> MakePastedImage(const QImage& image) const;
     void PasteParts(std::vector<std::unique_ptr<CKxParts>>& parts);

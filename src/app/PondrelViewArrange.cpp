@@ -12,6 +12,7 @@
 #include "parts/KxLineParts.h"
 #include "parts/KxPolyParts.h"
 #include "platform/geometry/Geometry.h"
+#include "ui/ArrangeDlg.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,6 +73,17 @@ bool CountsAsUnrotated(const CKxParts* part)
 {
     return dynamic_cast<const CKxLineParts*>(part) || dynamic_cast<const CKxBezierParts*>(part) ||
            dynamic_cast<const CKxPolyParts*>(part);
+}
+
+bool OpenArrangeDlg(QWidget* parent, const QString& caption, int& horizontal, int& vertical)
+{
+    CArrangeDlg dialog(parent);
+    dialog.m_strCaption = caption;
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    horizontal = dialog.m_nHorz;
+    vertical = dialog.m_nVert;
+    return true;
 }
 
 } // namespace
@@ -147,9 +159,28 @@ bool CPondrelView::OnArrangeCommand(int id)
     case kStandardRatioCommand:
         ResetRatios();
         return true;
+    case kAlignPointCommand:
+    case kAlignPartCommand:
+        StartAlignment(id == kAlignPointCommand);
+        return true;
     default:
         return false;
     }
+}
+
+void CPondrelView::StartAlignment(bool toPoint)
+{
+    if (!m_pPage)
+        return;
+    const QString caption = toPoint ? QStringLiteral("位置合わせ") : QStringLiteral("ブロック合わせ");
+    int horizontal = CArrangeDlg::kNone;
+    int vertical = CArrangeDlg::kNone;
+    if (!(askAlignChoices ? askAlignChoices(caption, horizontal, vertical)
+                          : OpenArrangeDlg(this, caption, horizontal, vertical)))
+        return;
+    SetAlignChoices(horizontal, vertical);
+    SetClickMode(toPoint ? 3 : 4);
+    m_pInput->GetManager().BeginTool(CKxToolManager::kPoint, m_pPage);
 }
 
 bool CPondrelView::OnUpdateArrangeCommand(int id, bool* enabled, bool* checked)
@@ -189,9 +220,10 @@ bool CPondrelView::OnUpdateArrangeCommand(int id, bool* enabled, bool* checked)
         *enabled = CheckSelectionCount(2) && !locked && !exclusive;
         return true;
     case kAlignPointCommand:
+        *enabled = CheckSelectionCount(0) && !locked && !exclusive;
+        return true;
     case kAlignPartCommand:
-        // They open the alignment dialog, which comes with the other arrange dialogs.
-        *enabled = false;
+        *enabled = CheckSelectionCount(1) && !locked && !exclusive;
         return true;
     case kLockCommand:
     case kUnlockCommand:

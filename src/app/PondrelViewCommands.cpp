@@ -1,5 +1,7 @@
 #include "app/PondrelView.h"
 
+#include "app/PartSheetOpeners.h"
+
 #include "app/LayoutViewInput.h"
 #include "document/AppServices.h"
 #include "document/PondrelDoc.h"
@@ -119,6 +121,12 @@ bool CPondrelView::OnCommand(int id)
     case kEditTextCommand:
         StartTextEdit();
         return true;
+    case kPropertiesCommand:
+        OnProperties();
+        return true;
+    case kFigureAttributesCommand:
+        EditFigureAttributes();
+        return true;
     case kUndoCommand:
         UndoRedo(false);
         return true;
@@ -225,6 +233,13 @@ bool CPondrelView::OnUpdateCommand(int id, bool* enabled, bool* checked)
         return true;
     case kPropertiesCommand:
         *enabled = CheckSelectionCount(-1) && !SelectionHasLockedPart();
+        return true;
+    case kFigureAttributesCommand:
+        *enabled = PartSheetOpeners::Installed().figureAttributes && !SelectionHasLockedPart();
+        return true;
+    case kTextAttributesCommand:
+        // No action exists for it.
+        *enabled = false;
         return true;
     default:
         return false;

@@ -89,6 +89,11 @@ public:
     // dst becomes a copy of src (background and parts, not the selection). Marks the document
     // modified when dst held parts and again for every part copied.
     void CopyPage(CKxPartsContainer* dst, const CKxPartsContainer* src);
+    // The current sheet takes another paper: the pages are made anew from the form (in tenths of a
+    // millimetre, turned when orientation is 0) and take the old pages' contents, in list order or,
+    // when a label grid turns, transposed; surplus contents are dropped. Backgrounds are fitted,
+    // every label prints, the print range starts afresh and the first page becomes current.
+    void ChangePaper(const CFormData& form, int orientation);
     void FlushRenderCaches();
 
     // The layout record behind a page; a page not in the list counts as the first page. Null when

@@ -5,6 +5,7 @@
 #include "document/PondrelDoc.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -72,19 +73,112 @@ CChildDoc* SheetStore::InsertSheet(int position, const std::string& name)
 {
     if (CChildDoc* current = GetCurrentSheetRecord())
         current->SaveFromDocument();
-    position = std::clamp(position, 0, GetSheetCount());
     auto sheet = std::make_unique<CChildDoc>(m_pDocument);
     sheet->CaptureForm();
     sheet->RebuildPages(false);
-    CChildDoc* inserted = Insert(position, std::move(sheet), name.empty() ? kFirstSheetName : name);
-    if (m_pDocument && position == m_nCurrentSheet - 1) {
-        m_pDocument->ClearPages();
-        inserted->RestoreToDocument(true);
-    }
     m_nCurrentPageIndex = 0;
+    return AddCurrent(position, std::move(sheet), name);
+}
+
+CChildDoc* SheetStore::CopySheet(int position, const std::string& name)
+{
+    CChildDoc* current = GetCurrentSheetRecord();
+    if (!current || !m_pDocument)
+        return nullptr;
+    current->SaveFromDocument();
+    auto sheet = std::make_unique<CChildDoc>(m_pDocument);
+    sheet->SaveFromDocument();
+    return AddCurrent(position, std::move(sheet), name);
+}
+
+CChildDoc* SheetStore::AddCurrent(int position, std::unique_ptr<CChildDoc> sheet, const std::string& name)
+{
+    position = std::clamp(position, 0, GetSheetCount());
+    CChildDoc* inserted = Insert(position, std::move(sheet), name.empty() ? kFirstSheetName : name);
+    MakeCurrent(position);
+    MarkModified();
+    return inserted;
+}
+
+void SheetStore::MakeCurrent(int index)
+{
+    m_nCurrentSheet = index + 1;
+    m_nSelectedSheetIndex = index;
+    if (!m_pDocument)
+        return;
+    m_pDocument->ClearPages();
+    GetSheet(index)->RestoreToDocument(true);
+}
+
+void SheetStore::MarkModified()
+{
     if (m_pDocument)
         m_pDocument->SetModifiedFlag();
-    return inserted;
+}
+
+bool SheetStore::DeleteCurrentSheet()
+{
+    const int index = m_nCurrentSheet - 1;
+    if (GetSheetCount() < 2 || !GetSheet(index))
+        return false;
+    m_sheets.erase(m_sheets.begin() + index);
+    // The next sheet slides into the deleted one's place; the last one's neighbour is before it.
+    MakeCurrent(std::min(index, GetSheetCount() - 1));
+    MarkModified();
+    return true;
+}
+
+bool SheetStore::MoveCurrentSheet(int position)
+{
+    const int index = m_nCurrentSheet - 1;
+    if (!GetSheet(index))
+        return false;
+    position = std::clamp(position, 0, GetSheetCount() - 1);
+    if (position == index)
+        return false;
+    GetSheet(index)->SaveFromDocument();
+    Entry moved = std::move(m_sheets[static_cast<std::size_t>(index)]);
+    m_sheets.erase(m_sheets.begin() + index);
+    m_sheets.insert(m_sheets.begin() + position, std::move(moved));
+    m_nCurrentSheet = position + 1;
+    m_nSelectedSheetIndex = position;
+    m_nCurrentPageIndex = 0;
+    MarkModified();
+    return true;
+}
+
+void SheetStore::RenameCurrentSheet(const std::string& name)
+{
+    SetSheetName(m_nCurrentSheet - 1, name);
+    MarkModified();
+}
+
+std::vector<std::string> SheetStore::GetSheetNames() const
+{
+    std::vector<std::string> names;
+    for (const Entry& entry : m_sheets)
+        names.push_back(entry.name);
+    return names;
+}
+
+std::string SheetStore::MakeNewSheetName(const std::string& base, const std::vector<std::string>& names)
+{
+    std::array<bool, kMaxSheets + 1> used{};
+    for (const std::string& name : names) {
+        if (name.compare(0, base.size(), base) != 0)
+            continue;
+        const std::string digits = name.substr(base.size());
+        if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        // Long digit runs are numbers far above the limit.
+        const int number = digits.size() > 3 ? kMaxSheets + 1 : digits.empty() ? 0 : std::stoi(digits);
+        if (number <= kMaxSheets)
+            used[static_cast<std::size_t>(number)] = true;
+    }
+    int number = 1;
+    while (number <= kMaxSheets && used[static_cast<std::size_t>(number)])
+        ++number;
+    return base + std::to_string(number);
 }
 
 bool SheetStore::SwitchToSheet(int index, bool reselect)
@@ -99,6 +193,7 @@ bool SheetStore::SwitchToSheet(int index, bool reselect)
     m_pDocument->ClearPages();
     next->RestoreToDocument(reselect);
     m_nCurrentSheet = index + 1;
+    m_nSelectedSheetIndex = index;
     m_pDocument->SetModifiedFlag(modified);
     return true;
 }

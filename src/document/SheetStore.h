@@ -55,18 +55,36 @@ public:
     // Deletes every record, placeholder and name; the current sheet becomes 1.
     void Clear();
 
-    // A new sheet at position taking the document's form with empty pages. The document is first
-    // captured into the current sheet; when the new sheet takes the current sheet's place it is put
-    // into the document. An empty name becomes "ｼｰﾄ1". Marks the document modified.
+    // The sheet operations keep the document, the current sheet number and the selected sheet naming
+    // one sheet, and mark the document modified.
+    // A new sheet at position taking the document's form with empty pages; it becomes the current
+    // sheet (the document is captured into the old one first). An empty name becomes "ｼｰﾄ1".
     CChildDoc* InsertSheet(int position, const std::string& name);
+    // A copy of the current sheet at position; it becomes current with the same page index.
+    CChildDoc* CopySheet(int position, const std::string& name);
+    // Deletes the current sheet; the next one (the previous one for the last) becomes current. False,
+    // and nothing changed, with fewer than two sheets.
+    bool DeleteCurrentSheet();
+    // Moves the current sheet to position (past the end: the end); it stays current. False when
+    // nothing moved.
+    bool MoveCurrentSheet(int position);
+    void RenameCurrentSheet(const std::string& name);
+    // The base followed by the smallest number from 1 that no name of the form base + digits (or
+    // the base alone, counting as 0) uses; numbers above 50 are not counted.
+    static std::string MakeNewSheetName(const std::string& base, const std::vector<std::string>& names);
+    std::vector<std::string> GetSheetNames() const;
 
-    // Makes the sheet at index current: the old current sheet is captured, the document's pages are
-    // cleared, the sheet's pages restored into it (with reselect, the layout view shows the current
-    // page index) and the current sheet number set. The document's modified flag stays as it was.
-    // False, and nothing changed, without a document or for an index outside the sheets.
+    // Makes the sheet at index current and selected: the old current sheet is captured, the document's pages
+    // are cleared, the sheet's pages restored into it (with reselect, the layout view shows the current page
+    // index) and the current sheet number set. The document's modified flag stays as it was. False, and
+    // nothing changed, without a document or for an index outside the sheets.
     bool SwitchToSheet(int index, bool reselect);
 
 private:
+    CChildDoc* AddCurrent(int position, std::unique_ptr<CChildDoc> sheet, const std::string& name);
+    void MakeCurrent(int index);
+    void MarkModified();
+
     struct Entry
     {
         std::unique_ptr<CChildDoc> sheet;

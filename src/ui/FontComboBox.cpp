@@ -194,3 +194,9 @@ void CFontComboBox::SetDroppedWidth(int width)
     if (view())
         view()->setMinimumWidth(width);
 }
+
+void CFontComboBox::showPopup()
+{
+    emit droppingDown();
+    QComboBox::showPopup();
+}

@@ -73,6 +73,12 @@ public:
     // The kind of a face by its character set.
     static bool Admits(int kind, BYTE charSet);
 
+    // Announces the list's opening first, so that its owner can fill it afresh.
+    void showPopup() override;
+
+signals:
+    void droppingDown();
+
 private:
     int m_plain = 0;
     int m_itemHeight = 18;

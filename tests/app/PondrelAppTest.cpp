@@ -34,6 +34,7 @@ QByteArray SavedDocument()
     services.newDocumentPaper = &paper;
     doc.OnNewDocument();
     services.sheets.InsertSheet(1, "second");
+    services.sheets.SwitchToSheet(0, false);
     doc.GetPage(0)->AddPart(new CKxRectParts);
     platform::Archive ar;
     doc.Serialize(ar);
@@ -59,6 +60,8 @@ void RunEventLoopOnce()
 TEST_F(AppTest, AStartWithoutAFilePostsTheOpeningDialogOnceWhichShowsAnA4Page)
 {
     auto app = MakeApp();
+    // Without the paper dialog the greeting is not shown.
+    app->SetPaperChooser(nullptr);
     ASSERT_TRUE(app->InitInstance({}));
     EXPECT_EQ(app->GetPendingCommand(), CPondrelApp::kOpeningDialogCommand);
     EXPECT_FALSE(app->IsStartingUp());
@@ -74,7 +77,7 @@ TEST_F(AppTest, AStartWithoutAFilePostsTheOpeningDialogOnceWhichShowsAnA4Page)
     EXPECT_FALSE(frame->isWindowModified());
     EXPECT_TRUE(app->messages.empty());
 
-    // Until the opening dialog exists the start goes on with a new document on a plain A4 sheet.
+    // The start goes on with the new document made at start-up, a plain A4 sheet.
     CPondrelDoc* doc = app->GetCurrentDocument();
     DPoint size;
     doc->GetPaperSize(&size, false);

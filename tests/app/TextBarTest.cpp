@@ -131,13 +131,39 @@ TEST_F(TextBarTest, TheSizeBoxAppliesTypedSizesInRangeOnly)
     {
         const char* typed;
         WORD expected;
-    } cases[] = {{"12.5", 125}, {"0.5", 125}, {"1000", 125}, {"abc", 125}, {"1e300", 125}, {"999", 9990}};
+    } cases[] = {{"12", 120},  {"9.5", 95},  {"12.5", 125}, {"0.5", 125},   {"1000", 125},
+                 {"abc", 125}, {"nan", 125}, {"-inf", 125}, {"1e300", 125}, {"999", 9990}};
     for (const auto& row : cases) {
         sizes->lineEdit()->selectAll();
         QTest::keyClicks(sizes->lineEdit(), QString::fromLatin1(row.typed));
         QTest::keyClick(sizes->lineEdit(), Qt::Key_Return);
         EXPECT_EQ(part->GetStyle().size, row.expected) << row.typed;
     }
+}
+
+TEST_F(TextBarTest, WithoutATextSelectedTheSizeGoesToTheDefaultsAndTheSecondTextModeRefusesSizes)
+{
+    Open();
+    QComboBox* sizes = m_frame->GetDecoBar()->GetSizeCombo();
+    sizes->lineEdit()->selectAll();
+    QTest::keyClicks(sizes->lineEdit(), QStringLiteral("9.5"));
+    QTest::keyClick(sizes->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(Document()->m_textDefaults.style.size, 95);
+
+    const auto sizeEnabled = [this] {
+        bool enabled = false;
+        bool checked = false;
+        EXPECT_TRUE(m_frame->UpdateCommandState(CDecoBar::kSizeComboId, &enabled, &checked));
+        return enabled;
+    };
+    CPondrelTextParts* first = AddText(240, 0, 1);
+    EXPECT_TRUE(sizeEnabled());
+    Page()->Deselect(first);
+    AddText(240, 0, 2);
+    EXPECT_FALSE(sizeEnabled());
+    // The sheet-tab view has no text bar.
+    m_frame->ShowSheetTabView();
+    EXPECT_FALSE(sizeEnabled());
 }
 
 TEST_F(TextBarTest, TheColourButtonsColourTheSelectionOrTheDefaults)

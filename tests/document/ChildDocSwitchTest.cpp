@@ -79,14 +79,18 @@ TEST_F(ChildDocSwitchTest, InsertSheetCapturesTheCurrentSheetAndAddsEmptyPagesOf
     EXPECT_TRUE(inserted->GetPage(1)->GetParts().empty());
     EXPECT_EQ(inserted->m_labelPrintFlags, std::vector<unsigned>(3, 1u));
     EXPECT_TRUE(doc.IsModified());
-    // Not in the current sheet's place: the document keeps its pages.
-    EXPECT_EQ(doc.GetPage(1)->GetParts().size(), 1u);
-
-    // In the current sheet's place: the new sheet's empty pages go into the document.
-    sheets().InsertSheet(0, "front");
-    EXPECT_EQ(sheets().GetSheetName(0), "front");
+    // The new sheet becomes current: its empty pages are the document's.
+    EXPECT_EQ(sheets().GetCurrentSheet(), 2);
+    EXPECT_EQ(sheets().GetSelectedSheetIndex(), 1);
     ASSERT_EQ(doc.GetPageCount(), 3);
     EXPECT_TRUE(doc.GetPage(1)->GetParts().empty());
+
+    sheets().InsertSheet(0, "front");
+    EXPECT_EQ(sheets().GetSheetName(0), "front");
+    EXPECT_EQ(sheets().GetCurrentSheet(), 1);
+    ASSERT_EQ(doc.GetPageCount(), 3);
+    EXPECT_TRUE(doc.GetPage(1)->GetParts().empty());
+    EXPECT_EQ(sheets().GetSheet(1)->GetPage(1)->GetParts().size(), 1u);
 }
 
 TEST_F(ChildDocSwitchTest, SwitchingCapturesRestoresAndLeavesTheDocumentUnmodified)

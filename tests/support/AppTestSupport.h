@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/PaperChooser.h"
 #include "app/PondrelApp.h"
+#include "document/PondrelDoc.h"
 #include "platform/profile/Profile.h"
 
 #include <QByteArray>
@@ -8,6 +10,7 @@
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -19,11 +22,47 @@
 
 namespace apptest {
 
+// The paper dialog: a plain A4 sheet unless told to cancel; it counts its runs.
+class FakePaperChooser : public PaperChooser
+{
+public:
+    FakePaperChooser()
+    {
+        paper.form.m_dSheetWidth = 2100.0;
+        paper.form.m_dSheetHeight = 2970.0;
+    }
+    bool ChoosePaper(const NewDocumentPaper* start, NewDocumentPaper& chosen) override
+    {
+        ++calls;
+        startedFromDocument = start != nullptr;
+        if (cancel)
+            return false;
+        chosen = paper;
+        return true;
+    }
+
+    NewDocumentPaper paper;
+    bool cancel = false;
+    bool startedFromDocument = false;
+    int calls = 0;
+};
+
 // The application with its message boxes recorded instead of shown and a screen depth of the test's
 // choosing.
 class TestApp : public CPondrelApp
 {
 public:
+    TestApp() { SetPaperChooser(&paperChooser); }
+
+    // The greeting at start-up would wait for a click: it shows only when a test asks for it.
+    bool OnCommand(int id) override
+    {
+        if (id == kOpeningDialogCommand && !greeting)
+            return false;
+        return CPondrelApp::OnCommand(id);
+    }
+    bool greeting = false;
+
     int DoMessageBox(const QString& text, QMessageBox::Icon) override
     {
         messages.push_back(text);
@@ -50,6 +89,15 @@ public:
         return NextAnswer(saveAsAnswers);
     }
 
+    FakePaperChooser paperChooser;
+    bool OpenUrl(const QUrl& url) override
+    {
+        openedUrls.push_back(url);
+        return urlOpens;
+    }
+
+    std::vector<QUrl> openedUrls;
+    bool urlOpens = true;
     std::vector<QString> messages;
     std::vector<QString> saveQuestions;
     int saveAnswer = 0;

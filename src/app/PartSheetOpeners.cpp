@@ -1,0 +1,7 @@
+#include "app/PartSheetOpeners.h"
+
+PartSheetOpeners& PartSheetOpeners::Installed()
+{
+    static PartSheetOpeners openers;
+    return openers;
+}

@@ -1,0 +1,294 @@
+// The properties command: the position page filled from a part, the sheets it opens and what OK and
+// Cancel leave behind.
+#include "app/FrameTestSupport.h"
+#include "app/LayoutViewInput.h"
+#include "app/ModalTestSupport.h"
+#include "app/PartSheetOpeners.h"
+#include "calendar/PondrelYearParts.h"
+#include "edit/PondrelEvent.h"
+#include "model/KxGroupParts.h"
+#include "model/KxPartsContainer.h"
+#include "parts/KxFigParts.h"
+#include "parts/KxLineParts.h"
+#include "parts/KxQRcodeParts.h"
+#include "text/KxTextParts.h"
+#include "ui/DialogOpeners.h"
+#include "ui/PSheet.h"
+#include "ui/PositionPage.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+#include <string>
+
+namespace {
+
+using frametest::FrameTest;
+using modaltest::WhenShown;
+
+DRect Box(const CKxParts& part)
+{
+    DRect r;
+    BoundingDRect(&r, part.GetStoredPoints(), part.GetPointCount());
+    return r;
+}
+
+template <typename T> T* Placed(T* part, double l, double t, double r, double b)
+{
+    const DPoint corners[2] = {{l, t}, {r, b}};
+    part->SetStoredPoints(corners, 2);
+    part->RecalcRotated();
+    return part;
+}
+
+class PropertiesTest : public FrameTest
+{
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        Profile().WriteProfileInt("Config", "Undo", 10);
+        frame = Open();
+        ASSERT_NE(frame, nullptr);
+        view = frame->GetLayoutView();
+        page = view->GetPage();
+        ASSERT_NE(page, nullptr);
+        Document()->SetModifiedFlag(false);
+    }
+    void TearDown() override { PartSheetOpeners::Installed() = PartSheetOpeners(); }
+
+    template <typename T> T* Add(T* part)
+    {
+        page->AddPart(part);
+        return part;
+    }
+    void SelectOnly(CKxParts* part)
+    {
+        view->DeselectAll();
+        page->Select(part, false);
+    }
+    int UndoCount() { return view->GetInput().GetContext().GetUndoCount(); }
+    void Properties() { frame->ExecuteCommand(CPondrelView::kPropertiesCommand); }
+
+    CMainFrame* frame = nullptr;
+    CPondrelView* view = nullptr;
+    CKxPartsContainer* page = nullptr;
+};
+
+TEST_F(PropertiesTest, ThePositionPageShowsTheRotatedBoxFromThePageCornerAndTheAngleTheOtherWayRound)
+{
+    auto* figure = Add(Placed(new CKxFigParts, 100, 200, 300, 350));
+    CPositionPage position;
+    view->FillPositionPage(*figure, position);
+    // A4 centred on the origin: its top-left corner is (-1050, -1485).
+    EXPECT_EQ(position.m_strLeft, QStringLiteral("115.0"));
+    EXPECT_EQ(position.m_strTop, QStringLiteral("168.5"));
+    EXPECT_EQ(position.m_strWidth, QStringLiteral("20.0"));
+    EXPECT_EQ(position.m_strHeight, QStringLiteral("15.0"));
+    EXPECT_EQ(position.m_strAngle, QStringLiteral("0.0"));
+
+    figure->SetAngle(30.0);
+    view->FillPositionPage(*figure, position);
+    EXPECT_EQ(position.m_strAngle, QStringLiteral("330.0"));
+    EXPECT_EQ(position.m_strWidth, QStringLiteral("20.0"));
+    EXPECT_LT(position.m_strLeft.toDouble(), 115.0);
+
+    auto* line = Add(Placed(new CKxLineParts, 0, 0, 100, 100));
+    view->FillPositionPage(*line, position);
+    EXPECT_EQ(position.m_strAngle, QStringLiteral("0.0"));
+    EXPECT_EQ(position.m_strWidth, QStringLiteral("10.0"));
+}
+
+TEST_F(PropertiesTest, TheFigureOpenerGetsThePageFlagsAndItsWriteBackRunsAfterOneUndoPoint)
+{
+    auto* figure = Add(Placed(new CKxFigParts, 0, 0, 123.45, 100));
+    auto* line = Add(Placed(new CKxLineParts, 0, 0, 100, 100));
+    int runs = 0;
+    int rotation = -1;
+    bool ok = false;
+    std::string angle;
+    PartSheetOpeners::Installed().figure = [&](CPondrelView&, CKxParts&, CPositionPage& position) {
+        ++runs;
+        rotation = position.m_bRotation;
+        if (!angle.empty())
+            position.m_strAngle = QString::fromStdString(angle);
+        return ok ? PartSheetOpeners::WriteBack([] {}) : PartSheetOpeners::WriteBack();
+    };
+
+    // Two parts selected, or none: nothing opens.
+    page->Select(figure, false);
+    page->Select(line, false);
+    Properties();
+    view->DeselectAll();
+    Properties();
+    EXPECT_EQ(runs, 0);
+
+    SelectOnly(line);
+    Properties();
+    EXPECT_EQ(rotation, 0);
+    SelectOnly(figure);
+    Properties();
+    EXPECT_EQ(rotation, 1);
+    EXPECT_EQ(UndoCount(), 0);
+    EXPECT_FALSE(Document()->IsModified());
+
+    // OK without edits: compared after rounding, the figure keeps its width.
+    ok = true;
+    Properties();
+    EXPECT_EQ(UndoCount(), 1);
+    EXPECT_TRUE(Document()->IsModified());
+    EXPECT_DOUBLE_EQ(Box(*figure).right - Box(*figure).left, 123.45);
+
+    figure->SetAngle(30.0);
+    angle = "0";
+    Properties();
+    EXPECT_EQ(figure->GetAngle(), 0.0);
+    EXPECT_EQ(UndoCount(), 2);
+}
+
+TEST_F(PropertiesTest, AGroupIsResizedToItsShownWidthUnlessItHoldsATextAndCancelLeavesNoUndoPoint)
+{
+    auto* a = Add(Placed(new CKxFigParts, 0, 0, 100, 50));
+    auto* b = Add(Placed(new CKxFigParts, 23.45, 0, 123.45, 50));
+    page->Select(a, false);
+    page->Select(b, false);
+    view->GroupSelection();
+    ASSERT_EQ(page->GetSelection().size(), 1u);
+    CKxParts* group = page->GetSelection().front();
+    ASSERT_NE(dynamic_cast<CKxGroupParts*>(group), nullptr);
+    ASSERT_DOUBLE_EQ(Box(*group).right - Box(*group).left, 123.45);
+    const int undoBefore = UndoCount();
+    Document()->SetModifiedFlag(false);
+
+    int sizeEditable = -1;
+    WhenShown<CPSheet>([&](CPSheet& sheet) {
+        sizeEditable = static_cast<CPositionPage*>(sheet.GetPage(0))->m_bSizeEditable;
+        sheet.reject();
+    });
+    Properties();
+    EXPECT_EQ(sizeEditable, 1);
+    EXPECT_EQ(UndoCount(), undoBefore);
+    EXPECT_FALSE(Document()->IsModified());
+
+    WhenShown<CPSheet>([](CPSheet& sheet) { sheet.accept(); });
+    Properties();
+    EXPECT_EQ(UndoCount(), undoBefore + 1);
+    EXPECT_NEAR(Box(*group).right - Box(*group).left, 123.0, 1e-9);
+
+    // A text directly in the group: its size is only shown, and kept.
+    auto* text = Add(Placed(new CKxTextParts, 0, 200, 123.45, 250));
+    page->Select(text, false);
+    page->Select(group, false);
+    view->GroupSelection();
+    CKxParts* outer = page->GetSelection().front();
+    const DRect before = Box(*outer);
+    WhenShown<CPSheet>([&](CPSheet& sheet) {
+        auto* position = static_cast<CPositionPage*>(sheet.GetPage(0));
+        sizeEditable = position->m_bSizeEditable;
+        sheet.accept();
+    });
+    Properties();
+    EXPECT_EQ(sizeEditable, 0);
+    EXPECT_DOUBLE_EQ(Box(*outer).right - Box(*outer).left, before.right - before.left);
+}
+
+TEST_F(PropertiesTest, AYearPartsApplyThenOkRecordsOneUndoPointAndApplyThenCancelNone)
+{
+    auto* year = Add(Placed(new CPondrelYearParts, 0, 0, 300, 100));
+    SelectOnly(year);
+    int mode = -1;
+    bool ok = false;
+    PartSheetOpeners::Installed().text = [&](CPondrelView&, CPondrelTextParts& part, CPositionPage& position,
+                                             int textMode) {
+        mode = textMode;
+        EXPECT_EQ(position.m_bSizeEditable, 0);
+        // Apply writes into the part at once, without an undo point.
+        part.SetNoPrint(1);
+        return ok ? PartSheetOpeners::WriteBack([] {}) : PartSheetOpeners::WriteBack();
+    };
+    Properties();
+    EXPECT_EQ(mode, 1);
+    EXPECT_EQ(UndoCount(), 0);
+    ok = true;
+    Properties();
+    EXPECT_EQ(UndoCount(), 1);
+}
+
+TEST_F(PropertiesTest, AQrCodeKeepsItsSymbolSizeAndATyped360TurnsInto359)
+{
+    auto* qr = new CKxQRcodeParts;
+    qr->SetSize(400, 400, &view->GetInput().GetContext());
+    qr->GetSetting().moduleSize = 0.5;
+    qr->GetParam().kind = QRCODE_PARAM::kKindText;
+    qr->GetParam().strings[QRCODE_PARAM::kText] = "PelNovar2";
+    Add(qr);
+    qr->MakeSquare();
+    const DRect before = Box(*qr);
+    SelectOnly(qr);
+    std::vector<QString> messages;
+    DialogOpeners::ScopedMessageOpener record{
+        [&](QWidget*, const QString& text) { messages.push_back(text); }};
+    WhenShown<CPropertySheet>([](CPropertySheet& sheet) {
+        if (sheet.GetPageCount() != 2 || !sheet.SetActivePage(1)) {
+            ADD_FAILURE() << "the position page cannot be reached";
+            sheet.reject();
+            return;
+        }
+        auto* position = static_cast<CPositionPage*>(sheet.GetPage(1));
+        position->Edit(1352)->setText(QStringLiteral("99.0"));
+        QLineEdit* angle = position->Edit(1146);
+        angle->clear();
+        QTest::keyClicks(angle, QStringLiteral("360"));
+        EXPECT_EQ(angle->text(), QStringLiteral("359"));
+        sheet.accept();
+        if (sheet.isVisible())
+            sheet.reject();
+    });
+    Properties();
+    EXPECT_EQ(UndoCount(), 1);
+    EXPECT_DOUBLE_EQ(Box(*qr).right - Box(*qr).left, before.right - before.left);
+    EXPECT_DOUBLE_EQ(qr->GetAngle(), 1.0);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(PropertiesTest, FigureAttributesEditTheSelectionWithOneUndoPointOrElseTheDefaults)
+{
+    const auto enabled = [this](int id) {
+        bool on = false;
+        bool checked = false;
+        return frame->UpdateCommandState(id, &on, &checked) && on;
+    };
+    EXPECT_FALSE(enabled(CPondrelView::kFigureAttributesCommand));
+    EXPECT_FALSE(enabled(CPondrelView::kTextAttributesCommand));
+    EXPECT_FALSE(enabled(CMainFrame::kFigureDefaultsCommand));
+
+    std::vector<bool> selections;
+    int writes = 0;
+    PartSheetOpeners::Installed().figureAttributes = [&](CPondrelView* forView, FIGURE_DEFAULTS& attributes,
+                                                         bool selection) {
+        selections.push_back(forView != nullptr && selection);
+        attributes.line.width = 77.0;
+        return PartSheetOpeners::WriteBack([&] { ++writes; });
+    };
+    EXPECT_TRUE(enabled(CPondrelView::kFigureAttributesCommand));
+    EXPECT_FALSE(enabled(CPondrelView::kTextAttributesCommand));
+
+    frame->ExecuteCommand(CPondrelView::kFigureAttributesCommand);
+    EXPECT_DOUBLE_EQ(Document()->m_figureDefaults.line.width, 77.0);
+    EXPECT_EQ(UndoCount(), 0);
+
+    auto* figure = Add(Placed(new CKxFigParts, 0, 0, 100, 100));
+    SelectOnly(figure);
+    Document()->m_figureDefaults.line.width = 1.0;
+    frame->ExecuteCommand(CPondrelView::kFigureAttributesCommand);
+    EXPECT_EQ(UndoCount(), 1);
+    EXPECT_TRUE(Document()->IsModified());
+    EXPECT_DOUBLE_EQ(Document()->m_figureDefaults.line.width, 1.0);
+
+    frame->ExecuteCommand(CMainFrame::kFigureDefaultsCommand);
+    EXPECT_DOUBLE_EQ(frame->m_figureDefaults.line.width, 77.0);
+    EXPECT_EQ(selections, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(writes, 3);
+}
+
+} // namespace
