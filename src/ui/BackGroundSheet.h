@@ -6,6 +6,7 @@
 #include "ui/PSheet.h"
 
 class CKxBackGround;
+class CPondrelDoc;
 class QPushButton;
 
 // The background sheet's pages, in a base that outlives the sheet's window.
@@ -29,6 +30,8 @@ public:
 
     CKxBackGround* m_pBackground = nullptr; // not owned; set before the run
     bool m_bNoBackground = false;
+    // Whose current page the check page shows the background on; may stay null.
+    const CPondrelDoc* m_pDocument = nullptr;
 
     QPushButton* NoBackgroundButton() const { return m_pNoBackground; }
 

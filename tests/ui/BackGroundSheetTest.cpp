@@ -160,3 +160,14 @@ TEST_F(BackGroundSheetTest, FrameOffHidesTheControlsAndKeepsTheValues)
     EXPECT_TRUE(page.WidthEdit()->isVisible());
     EXPECT_EQ(page.WidthEdit()->text(), QStringLiteral("4.0"));
 }
+
+TEST_F(BackGroundSheetTest, TheCheckPageShowsTheBackgroundInsideTheLabelOnly)
+{
+    background.m_fill.kind = BGKIND_COLOR;
+    background.m_fill.color = 0x0000FF;
+    background.m_nFrameOn = 0;
+    Open(2);
+    const QImage image = sheet.m_checkPage.Render(QSize(200, 200));
+    EXPECT_EQ(image.pixel(100, 100), qRgb(255, 0, 0));
+    EXPECT_NE(image.pixel(5, 5), qRgb(255, 0, 0));
+}
