@@ -1,4 +1,5 @@
 // The figure sheet and its pages, driven through their widgets.
+#include "document/PondrelDoc.h"
 #include "model/KxEventDefine.h"
 #include "model/KxPartsContainer.h"
 #include "parts/KxFigParts.h"
@@ -452,4 +453,31 @@ TEST_F(FigureSheetTest, ActualSizeDrawsFortyMillimetresAs151Pixels)
         }
     }
     EXPECT_NEAR(right - left + 1, 151, 1);
+}
+
+TEST(FigureSheetRoad, DefaultWithAGradientThenCancelKeepsTheDefaultsAndChangesNoPart)
+{
+    CKxPartsContainer page;
+    CKxFigParts* part = AddFigure(page, KXFIG_RECTANGLE, 0x0000FF);
+    FILL_STYLE solid = part->GetFillStyle();
+    solid.kind = 1;
+    part->SetAttribute(KXATTR_FILL, &solid, nullptr);
+    CPondrelDoc document;
+    std::vector<QString> messages;
+    DialogOpeners::ScopedMessageOpener record{
+        [&](QWidget*, const QString& text) { messages.push_back(text); }};
+    const int result =
+        CFigureSheet::EditSelection(nullptr, &page, &document, nullptr, [](CFigureSheet& sheet) {
+            sheet.show();
+            sheet.SetActivePage(1);
+            QTest::mouseClick(sheet.m_paintPage.Panel()->Radio(3), Qt::LeftButton);
+            QTest::mouseClick(sheet.DefaultButton(), Qt::LeftButton);
+            QTest::mouseClick(sheet.CancelButton(), Qt::LeftButton);
+            return sheet.result();
+        });
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_EQ(document.m_figureDefaults.fill.kind, 3);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], QStringLiteral("現在の設定をデフォルトとして登録しました"));
+    EXPECT_EQ(std::memcmp(&part->GetFillStyle(), &solid, sizeof solid), 0);
 }
