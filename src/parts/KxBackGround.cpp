@@ -205,6 +205,18 @@ bool CKxBackGround::LoadFrameImage(const std::string& path)
     return true;
 }
 
+bool CKxBackGround::SetFrameImageItem(CKxImageItem* item)
+{
+    if (!item)
+        return false;
+    // The old picture may be shared with a clone of this background: let go of it by its use count.
+    if (item != m_pFrameImage)
+        CKxImageItem::Release(m_pFrameImage);
+    m_pFrameImage = item;
+    m_pFrameImage->m_useCount = 1;
+    return true;
+}
+
 bool CKxBackGround::SetFillImageItem(CKxImageItem* item)
 {
     if (!item)

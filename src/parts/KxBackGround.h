@@ -156,6 +156,9 @@ public:
     // Takes item (use count set to 1) as the fill picture in place of the old one; the frame picture and
     // every setting stay. False for a null item.
     bool SetFillImageItem(CKxImageItem* item);
+    // Takes item (use count set to 1) as the frame picture; the old one is let go of through its use
+    // count. The frame kind and every setting stay. False for a null item.
+    bool SetFrameImageItem(CKxImageItem* item);
     // Brings the displayed bitmap up to date with the effect record: rebuilt from the stored picture
     // only when the record or the picture changed since the last build.
     void UpdateImage();

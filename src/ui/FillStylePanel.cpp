@@ -14,6 +14,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -32,6 +33,38 @@ GRADIENT_STYLE Base()
 {
     GRADIENT_STYLE g;
     g.repeatCount = 1;
+    return g;
+}
+
+QString RadioName(int kind)
+{
+    switch (kind) {
+    case 0:
+        return QStringLiteral("透明");
+    case 2:
+        return QStringLiteral("パターン");
+    case 3:
+        return QStringLiteral("グラデーション");
+    case 4:
+        return QStringLiteral("イメージ");
+    default:
+        return QStringLiteral("色指定");
+    }
+}
+
+double Known(double value)
+{
+    return std::isfinite(value) ? value : 0.0;
+}
+
+// A selection's gradient with its unknown values made drawable: they are shown, never stored.
+GRADIENT_STYLE Drawable(const TEXT_FILL& fill)
+{
+    GRADIENT_STYLE g = GradientOfTextFill(fill, Base());
+    g.kind = std::max(0, g.kind);
+    g.angle = Known(g.angle);
+    g.centerX = Known(g.centerX);
+    g.centerY = Known(g.centerY);
     return g;
 }
 
@@ -57,10 +90,14 @@ void CFillStylePanel::LayoutStyleGrid(int w, int h, int margin, QRect cells[kPre
 CFillStylePanel::CFillStylePanel(TEXT_FILL* fill, const FillPanelOptions& options, QWidget* parent)
     : QWidget(parent), m_fill(fill), m_options(options)
 {
-    const char* names[] = {"色指定", "イメージ", "グラデーション", "パターン"};
-    for (int i = 0; i < 4; ++i) {
-        m_radios[i] = new QRadioButton(QString::fromUtf8(names[i]), this);
-        m_radios[i]->setGeometry(10 + i * 110, 10, 105, 22);
+    const FillPanelPageOptions& page = m_options.page;
+    m_nRadios = 4;
+    if (page.radioKinds[0] >= 0)
+        m_nRadios = static_cast<int>(std::find(page.radioKinds, page.radioKinds + 5, -1) - page.radioKinds);
+    const int step = m_nRadios > 4 ? 88 : 110;
+    for (int i = 0; i < m_nRadios; ++i) {
+        m_radios[i] = new QRadioButton(RadioName(KindOfRadio(i)), this);
+        m_radios[i]->setGeometry(10 + i * step, 10, step - 5, 22);
         connect(m_radios[i], &QRadioButton::clicked, this, [this, i] { OnRadio(i); });
     }
     m_faceLabel = new QLabel(this);
@@ -104,16 +141,19 @@ CFillStylePanel::CFillStylePanel(TEXT_FILL* fill, const FillPanelOptions& option
     m_repeatSpin->setGeometry(470, 152, 16, 22);
     setFixedSize(520, 300);
 
-    m_colorSamples = BuildColorSamples(GradientOfTextFill(*m_fill, Base()));
+    m_colorSamples = BuildColorSamples(Drawable(*m_fill));
     m_sampleScroll->setRange(
         0, static_cast<int>(m_colorSamples.size() > 12 ? (m_colorSamples.size() - 7) / 6 : 0));
     int radio = 0;
-    for (int i = 0; i < 4; ++i) {
-        if (m_options.kindOfRadio[i] == m_fill->kind)
+    for (int i = 0; i < m_nRadios; ++i) {
+        if (KindOfRadio(i) == m_fill->kind)
             radio = i;
     }
-    m_radios[radio]->setChecked(true);
-    m_pattern->setCurrentIndex(std::clamp(m_fill->hatchKind, 0, 5));
+    // A selection of several kinds starts with no radio checked.
+    if (!page.undetermined || m_fill->kind != kMixedKind)
+        m_radios[radio]->setChecked(true);
+    const bool unknownHatch = page.undetermined && m_fill->hatchKind < 0;
+    m_pattern->setCurrentIndex(unknownHatch ? -1 : std::clamp(m_fill->hatchKind, 0, 5));
     LoadColorButtons(m_fill->kind);
     FindCurrentSample();
     FindCurrentPreset();
@@ -146,16 +186,45 @@ CFillStylePanel::~CFillStylePanel()
 
 int CFillStylePanel::Radio() const
 {
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < m_nRadios; ++i) {
         if (m_radios[i]->isChecked())
             return i;
     }
-    return 0;
+    return m_options.page.undetermined ? -1 : 0;
+}
+
+int CFillStylePanel::KindOfRadio(int radio) const
+{
+    if (m_options.page.radioKinds[0] >= 0)
+        return m_options.page.radioKinds[radio];
+    return m_options.kindOfRadio[radio];
+}
+
+int CFillStylePanel::CheckedKind() const
+{
+    const int radio = Radio();
+    return radio < 0 ? kMixedKind : KindOfRadio(radio);
+}
+
+bool CFillStylePanel::GradientComplete() const
+{
+    const auto inRange = [](double v, double high) { return std::isfinite(v) && v >= 0 && v <= high; };
+    return m_fill->gradColorNum >= 2 && m_fill->gradColorNum <= 8 && m_fill->gradShape >= 0 &&
+           m_face->GetColor() != CColorButton::kNoColor && m_second->GetColor() != CColorButton::kNoColor &&
+           inRange(m_fill->gradAngle, 360) && inRange(m_fill->gradOffsetX, 100) &&
+           inRange(m_fill->gradOffsetY, 100);
 }
 
 void CFillStylePanel::LoadColorButtons(int kind)
 {
     const int last = ReadableStopCount(m_fill->gradColorNum) - 1;
+    if (m_options.page.sharedColors) {
+        m_face->SetColor(m_fill->color);
+        m_second->SetColor(m_fill->backColor);
+        return;
+    }
+    if (kind == 2 && !m_options.page.swapPatternColors)
+        kind = 1;
     switch (kind) {
     case 1:
         m_face->SetColor(m_fill->color);
@@ -176,9 +245,24 @@ void CFillStylePanel::LoadColorButtons(int kind)
 
 void CFillStylePanel::StoreControls()
 {
-    m_fill->kind = static_cast<WORD>(m_options.kindOfRadio[Radio()]);
-    m_fill->hatchKind = std::max(0, m_pattern->currentIndex());
-    switch (m_fill->kind) {
+    const FillPanelPageOptions& page = m_options.page;
+    m_fill->kind = static_cast<WORD>(CheckedKind());
+    m_fill->hatchKind =
+        page.undetermined ? m_pattern->currentIndex() : std::max(0, m_pattern->currentIndex());
+    if (page.sharedColors) {
+        m_fill->color = m_face->GetColor();
+        m_fill->backColor = m_second->GetColor();
+        // Unknown stops stay unknown; known ones follow the two colours.
+        for (int i = 0; m_fill->gradColorNum >= 2 && i < ReadableStopCount(m_fill->gradColorNum); ++i) {
+            if (m_fill->gradColorPos[i] == 0)
+                m_fill->gradColorTbl[i] = m_face->GetColor();
+            else if (m_fill->gradColorPos[i] == 100)
+                m_fill->gradColorTbl[i] = m_second->GetColor();
+        }
+        return;
+    }
+    const int kind = m_fill->kind == 2 && !page.swapPatternColors ? 1 : m_fill->kind;
+    switch (kind) {
     case 1:
         m_fill->color = m_face->GetColor();
         m_fill->backColor = m_second->GetColor();
@@ -203,10 +287,20 @@ void CFillStylePanel::StoreControls()
 void CFillStylePanel::UpdateFillControls()
 {
     // While the page's switch is off the panel shows no kind at all.
-    const int kind = m_bOn ? m_options.kindOfRadio[Radio()] : 0;
-    for (QRadioButton* radio : m_radios)
-        radio->setVisible(m_bOn);
+    const int kind = m_bOn ? CheckedKind() : 0;
+    for (QRadioButton* radio : m_radios) {
+        if (radio)
+            radio->setVisible(m_bOn);
+    }
+    if (kind == kMixedKind) {
+        UpdateMixedControls();
+        return;
+    }
     m_faceLabel->setText(kind == 2 ? QStringLiteral("面色(&C)") : QStringLiteral("影の色(&C)"));
+    if (!m_options.page.faceLabel.isEmpty())
+        m_faceLabel->setText(m_options.page.faceLabel);
+    if (!m_options.page.secondLabel.isEmpty())
+        m_secondLabel->setText(m_options.page.secondLabel);
     m_faceLabel->setVisible(kind == 1 || kind == 2);
     m_face->setVisible(kind == 1 || kind == 2);
     for (QWidget* w : std::initializer_list<QWidget*>{m_secondLabel, m_second, m_patternLabel, m_pattern})
@@ -224,11 +318,46 @@ void CFillStylePanel::UpdateFillControls()
     update();
 }
 
+void CFillStylePanel::UpdateMixedControls()
+{
+    const WORD seen = m_options.page.kindsSeen;
+    const bool face = seen & 3;
+    const bool hatch = seen & 2;
+    const bool gradient = seen & 4;
+    m_faceLabel->setText(gradient && face ? QStringLiteral("面,開始色(&C)") : QStringLiteral("面色(&C)   "));
+    m_secondLabel->setText(gradient && hatch ? QStringLiteral("ﾊﾟﾀｰﾝ,終了色(&P)     ")
+                                             : QStringLiteral("パターン色(&C)"));
+    m_faceLabel->setVisible(face);
+    m_face->setVisible(face);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_secondLabel, m_second, m_patternLabel, m_pattern})
+        w->setVisible(hatch);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_styleScroll, m_details, m_repeat})
+        w->setVisible(gradient);
+    m_sampleScroll->setVisible(gradient && m_colorSamples.size() > kSampleButtons);
+    m_image->setVisible(false);
+    RefreshSampleButtons();
+    update();
+}
+
+void CFillStylePanel::StartTwoStopGradient()
+{
+    if (!m_options.page.undetermined || m_fill->gradColorNum >= 2 ||
+        m_face->GetColor() == CColorButton::kNoColor || m_second->GetColor() == CColorButton::kNoColor)
+        return;
+    m_fill->gradColorNum = 2;
+    m_fill->gradColorPos[0] = 0;
+    m_fill->gradColorTbl[0] = m_face->GetColor();
+    m_fill->gradColorPos[1] = 100;
+    m_fill->gradColorTbl[1] = m_second->GetColor();
+}
+
 void CFillStylePanel::OnRadio(int radio)
 {
-    const int kind = m_options.kindOfRadio[radio];
+    const int kind = KindOfRadio(radio);
     if (kind != 4)
         LoadColorButtons(kind);
+    if (kind == 3)
+        StartTwoStopGradient();
     StoreControls();
     UpdateFillControls();
     if (kind == 3)
@@ -248,13 +377,14 @@ void CFillStylePanel::OnColor(CColorButton* button)
 void CFillStylePanel::RefreshGradientViews()
 {
     update(m_stylePanel);
-    m_colorSamples = BuildColorSamples(GradientOfTextFill(*m_fill, Base()));
+    m_colorSamples = BuildColorSamples(Drawable(*m_fill));
     RefreshSampleButtons();
 }
 
 void CFillStylePanel::RefreshSampleButtons()
 {
-    const bool gradient = m_bOn && m_options.kindOfRadio[Radio()] == 3;
+    const int kind = CheckedKind();
+    const bool gradient = m_bOn && (kind == 3 || (kind == kMixedKind && (m_options.page.kindsSeen & 4)));
     for (int k = 0; k < kSampleButtons; ++k) {
         const int i = m_nFirstVisible + k;
         CGradButton* button = m_samples[k];
@@ -268,7 +398,9 @@ void CFillStylePanel::RefreshSampleButtons()
 
 void CFillStylePanel::FindCurrentSample()
 {
-    m_nSelectedSample = FindColorSample(m_colorSamples, GradientOfTextFill(*m_fill, Base()));
+    const bool unknownStops = m_options.page.undetermined && m_fill->gradColorNum < 2;
+    m_nSelectedSample =
+        unknownStops ? -1 : FindColorSample(m_colorSamples, GradientOfTextFill(*m_fill, Base()));
     if (m_nSelectedSample >= m_nFirstVisible + kSampleButtons || m_nSelectedSample < m_nFirstVisible) {
         const int row = std::max(0, m_nSelectedSample) / 6;
         m_nFirstVisible = std::min(row * 6, std::max(0, static_cast<int>(m_colorSamples.size()) - 12));
@@ -299,6 +431,10 @@ void CFillStylePanel::ApplyGradient(const GRADIENT_STYLE& gradient)
     const int last = ReadableStopCount(gradient.stopCount) - 1;
     m_face->SetColor(gradient.colors[0]);
     m_second->SetColor(gradient.colors[last]);
+    if (m_options.page.sharedColors) {
+        m_fill->color = gradient.colors[0];
+        m_fill->backColor = gradient.colors[last];
+    }
 }
 
 void CFillStylePanel::OnSample(int k)
@@ -317,7 +453,7 @@ void CFillStylePanel::OnSample(int k)
 void CFillStylePanel::OnDetails()
 {
     CGradSetDialog dialog(this);
-    dialog.m_style = GradientOfTextFill(*m_fill, Base());
+    dialog.m_style = Drawable(*m_fill);
     if (dialog.exec() != QDialog::Accepted)
         return;
     ApplyGradient(dialog.m_style);
@@ -349,7 +485,7 @@ void CFillStylePanel::mousePressEvent(QMouseEvent* event)
         if (!CellRect(cell).contains(point))
             continue;
         m_nCurrentCell = cell;
-        GRADIENT_STYLE g = GradientOfTextFill(*m_fill, Base());
+        GRADIENT_STYLE g = Drawable(*m_fill);
         ApplyGradientPreset(*GradientPresetAt(cell), g);
         // Kind, angle, centre and words only: the stops, colours and repeat stay.
         m_fill->gradShape = g.kind;
@@ -367,16 +503,19 @@ void CFillStylePanel::paintEvent(QPaintEvent* event)
 {
     if (!m_bOn)
         return;
-    if (m_options.kindOfRadio[Radio()] == 4) {
+    const int kind = CheckedKind();
+    if (kind == 4) {
         QPainter painter(this);
         PaintImageFrame(painter);
         return;
     }
-    if (m_options.kindOfRadio[Radio()] != 3)
+    if (kind != 3 && !(kind == kMixedKind && (m_options.page.kindsSeen & 4)))
+        return;
+    if (m_options.page.gridNeedsCompleteGradient && !GradientComplete())
         return;
     QImage panel(m_stylePanel.size(), QImage::Format_RGB32);
     panel.fill(Qt::white);
-    const GRADIENT_STYLE current = GradientOfTextFill(*m_fill, Base());
+    const GRADIENT_STYLE current = Drawable(*m_fill);
     const int count = ReadableStopCount(current.stopCount);
     {
         platform::DeviceContext dc(panel);
@@ -515,6 +654,11 @@ void CFillStylePanel::SetImageItem(CKxImageItem* item)
 
 void CFillStylePanel::OnChooseImage()
 {
+    // A page that keeps the fill's picture itself chooses it.
+    if (isSignalConnected(QMetaMethod::fromSignal(&CFillStylePanel::imageRequested))) {
+        emit imageRequested();
+        return;
+    }
     CKxImageItem* chosen = nullptr;
     if (!DialogOpeners::ChooseImageItem(this, 1, &chosen) || !chosen)
         return;

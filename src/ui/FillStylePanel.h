@@ -20,6 +20,30 @@ class QPainter;
 class QPushButton;
 class QRadioButton;
 
+// What the figure and background pages change further. The defaults keep the panel as it is.
+struct FillPanelPageOptions
+{
+    // When the first is 0 or more: the fill kinds of up to five radios in place of kindOfRadio, -1
+    // ending the list ("透明" stands for kind 0). Radio labels follow the kinds.
+    int radioKinds[5] = {-1, -1, -1, -1, -1};
+    // One pair of colours for every kind (the gradient's end stops included) instead of a pair per
+    // kind.
+    bool sharedColors = false;
+    // The pattern shows the record's ground (backColor) on the face button; false keeps color there.
+    bool swapPatternColors = true;
+    // Captions of the colour buttons; empty keeps the panel's own.
+    QString faceLabel;
+    QString secondLabel;
+    // The style grid is drawn only while the gradient is complete: kind, stops and colours known,
+    // the angle 0 to 360 and both centres 0 to 100.
+    bool gridNeedsCompleteGradient = false;
+    // A selection's record: kind kMixedKind, colours kNoColor, gradShape -1, a NaN angle or centre and
+    // gradColorNum 0 stand for values the parts do not share; kindsSeen (1 solid, 2 hatch, 4 gradient)
+    // decides what a mixed kind shows.
+    bool undetermined = false;
+    WORD kindsSeen = 0;
+};
+
 // What the pages that carry the fill-style panel change in it.
 struct FillPanelOptions
 {
@@ -27,6 +51,7 @@ struct FillPanelOptions
     int kindOfRadio[4] = {1, 4, 3, 2};
     // Left margin of the style grid's cells.
     int cellMargin = 10;
+    FillPanelPageOptions page;
 };
 
 // The fill-style panel: how an area is filled with one colour, a hatch over a face colour, a
@@ -37,6 +62,7 @@ class CFillStylePanel : public QWidget
     Q_OBJECT
 public:
     static constexpr int kSampleButtons = 12;
+    static constexpr WORD kMixedKind = 0xFFFF;
 
     CFillStylePanel(TEXT_FILL* fill, const FillPanelOptions& options, QWidget* parent = nullptr);
     ~CFillStylePanel() override;
@@ -55,6 +81,10 @@ public:
     const std::vector<GRADIENT_STYLE>& Samples() const { return m_colorSamples; }
     // Cells filled since the panel was made.
     int CellFills() const { return m_nCellFills; }
+    // The fill kind the checked radio stands for; kMixedKind while none is checked.
+    int CheckedKind() const;
+    // Whether the style grid may be drawn now.
+    bool GradientComplete() const;
 
     // The page's switch for the whole fill (the text shadow's check box): while off only the switch
     // itself shows.
@@ -79,6 +109,8 @@ public:
 
 signals:
     void changed();
+    // "イメージの選択" was clicked; what it opens is the page's.
+    void imageRequested();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -104,10 +136,14 @@ private:
     void OnSampleScroll(int code, int thumb);
     void OnChooseImage();
     void PaintImageFrame(QPainter& painter);
+    int KindOfRadio(int radio) const;
+    void UpdateMixedControls();
+    void StartTwoStopGradient();
 
     TEXT_FILL* m_fill;
     FillPanelOptions m_options;
-    QRadioButton* m_radios[4]{};
+    QRadioButton* m_radios[5]{};
+    int m_nRadios = 4;
     QLabel* m_faceLabel = nullptr;
     QLabel* m_secondLabel = nullptr;
     QLabel* m_patternLabel = nullptr;

@@ -350,3 +350,19 @@ TEST_F(KxBackGroundSheetTest, SheetBackgroundRoundTripsThroughTheSheetRecord)
     ExpectSameSettings(*loadedBackground, background);
     EXPECT_EQ(Store(loaded).toHex(), withBackground.toHex());
 }
+
+TEST(KxBackGroundFrameImage, ANewFramePictureLetsGoOfTheOldOneByItsUseCount)
+{
+    CKxBackGround background;
+    ASSERT_TRUE(background.SetFrameImageItem(new CKxImageItem));
+    std::unique_ptr<CKxParts> copy = background.Clone(true);
+    ASSERT_NE(copy, nullptr);
+    auto* clone = static_cast<CKxBackGround*>(copy.get());
+    CKxImageItem* shared = clone->GetFrameImage();
+    ASSERT_EQ(shared, background.GetFrameImage());
+    ASSERT_TRUE(background.SetFrameImageItem(new CKxImageItem));
+    // The clone still holds the first picture.
+    EXPECT_EQ(clone->GetFrameImage(), shared);
+    EXPECT_GE(shared->m_useCount, 1);
+    EXPECT_EQ(background.GetFrameImage()->m_useCount, 1);
+}
