@@ -1,5 +1,6 @@
 #pragma once
 
+#include "parts/OwnedImageItem.h"
 #include "records/TextRecords.h"
 
 #include <string>
@@ -18,6 +19,9 @@ public:
         TEXT_STYLE style{};
         TEXT_LAYOUT layout{};
         TEXT_FRAME frame{};
+        // The pictures of image fills (kind 4), the sheet's copies.
+        OwnedImageItem faceImage;
+        OwnedImageItem shadowImage;
     };
 
     virtual ~NewTextSheet() = default;

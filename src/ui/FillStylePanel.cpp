@@ -1,5 +1,7 @@
 #include "ui/FillStylePanel.h"
 
+#include "image/DIB.h"
+#include "parts/KxImageItem.h"
 #include "platform/gdi/DeviceContext.h"
 #include "render/GradientSample.h"
 #include "ui/ColorButton.h"
@@ -74,6 +76,8 @@ CFillStylePanel::CFillStylePanel(TEXT_FILL* fill, const FillPanelOptions& option
     m_pattern->AddHatchItems();
     m_image = new QPushButton(QStringLiteral("イメージの選択"), this);
     m_image->setGeometry(10, 70, 120, 24);
+    m_imageArea = QRect(140, 40, 200, 150);
+    connect(m_image, &QPushButton::clicked, this, &CFillStylePanel::imageRequested);
     m_stylePanel = QRect(10, 100, 400, 110);
     m_styleScroll = new QScrollBar(Qt::Vertical, this);
     m_styleScroll->setGeometry(m_stylePanel.right() + 2, m_stylePanel.top(), 16, m_stylePanel.height());
@@ -89,7 +93,7 @@ CFillStylePanel::CFillStylePanel(TEXT_FILL* fill, const FillPanelOptions& option
     m_sampleScroll->setGeometry(410, 220, 16, 64);
     m_repeat = new QLineEdit(this);
     m_repeat->setGeometry(430, 140, 40, 22);
-    setFixedSize(520, 300);
+    setFixedSize(kPanelSize);
 
     m_colorSamples = BuildColorSamples(GradientOfTextFill(*m_fill, Base()));
     m_sampleScroll->setRange(
@@ -189,7 +193,8 @@ void CFillStylePanel::StoreControls()
 void CFillStylePanel::UpdateFillControls()
 {
     const int kind = m_options.kindOfRadio[Radio()];
-    m_faceLabel->setText(kind == 2 ? QStringLiteral("面色(&C)") : QStringLiteral("影の色(&C)"));
+    m_faceLabel->setText(kind == 2 ? QStringLiteral("面色(&C)")
+                                   : QString::fromUtf8(m_options.solidColorLabel));
     m_faceLabel->setVisible(kind == 1 || kind == 2);
     m_face->setVisible(kind == 1 || kind == 2);
     for (QWidget* w : std::initializer_list<QWidget*>{m_secondLabel, m_second, m_patternLabel, m_pattern})
@@ -200,7 +205,50 @@ void CFillStylePanel::UpdateFillControls()
     m_sampleScroll->setVisible(gradient && m_colorSamples.size() > kSampleButtons);
     RefreshSampleButtons();
     m_image->setVisible(kind == 4);
+    if (!m_bFillShown) {
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            child->setVisible(false);
+    }
     update();
+}
+
+void CFillStylePanel::SetImage(CKxImageItem* image)
+{
+    m_pImage = image;
+    update(m_imageArea);
+}
+
+void CFillStylePanel::SetFillShown(bool shown)
+{
+    m_bFillShown = shown;
+    for (QRadioButton* radio : m_radios)
+        radio->setVisible(shown);
+    UpdateFillControls();
+}
+
+void CFillStylePanel::PaintImage(QPainter& painter)
+{
+    const QRect area = m_imageArea.adjusted(2, 2, -3, -3);
+    CDIB* dib = m_pImage ? m_pImage->GetDib() : nullptr;
+    if (!dib || dib->m_width <= 0 || dib->m_height <= 0) {
+        painter.fillRect(area, palette().button());
+        return;
+    }
+    painter.fillRect(area, Qt::white);
+    const QRect inner = area.adjusted(2, 2, -2, -2);
+    // The largest size that keeps the picture's proportions, centred.
+    const double scale = std::min(static_cast<double>(inner.width()) / dib->m_width,
+                                  static_cast<double>(inner.height()) / dib->m_height);
+    const int w = std::max(1, static_cast<int>(dib->m_width * scale));
+    const int h = std::max(1, static_cast<int>(dib->m_height * scale));
+    QImage picture(w, h, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    {
+        platform::DeviceContext dc(picture);
+        dib->Draw(dc, RECT{0, 0, w, h}, false, false);
+    }
+    painter.drawImage(inner.left() + (inner.width() - w) / 2, inner.top() + (inner.height() - h) / 2,
+                      picture);
 }
 
 void CFillStylePanel::OnRadio(int radio)
@@ -340,6 +388,13 @@ void CFillStylePanel::mousePressEvent(QMouseEvent* event)
 
 void CFillStylePanel::paintEvent(QPaintEvent* event)
 {
+    if (!m_bFillShown)
+        return;
+    if (m_options.kindOfRadio[Radio()] == 4) {
+        QPainter painter(this);
+        PaintImage(painter);
+        return;
+    }
     if (m_options.kindOfRadio[Radio()] != 3)
         return;
     QImage panel(m_stylePanel.size(), QImage::Format_RGB32);

@@ -4,17 +4,20 @@
 #include "render/GradientPresets.h"
 
 #include <QRect>
+#include <QSize>
 #include <QWidget>
 
 #include <vector>
 
 class CColorButton;
+class CKxImageItem;
 class CFillModeComboBox;
 class CGradButton;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QPainter;
 class QScrollBar;
 
 // What the pages that carry the fill-style panel change in it.
@@ -24,6 +27,8 @@ struct FillPanelOptions
     int kindOfRadio[4] = {1, 4, 3, 2};
     // Left margin of the style grid's cells.
     int cellMargin = 10;
+    // The first colour's label in colour mode (the text pages name it after what they fill).
+    const char* solidColorLabel = "影の色(&C)";
 };
 
 // The fill-style panel: how an area is filled with one colour, a hatch over a face colour, a
@@ -34,6 +39,7 @@ class CFillStylePanel : public QWidget
     Q_OBJECT
 public:
     static constexpr int kSampleButtons = 12;
+    static constexpr QSize kPanelSize{520, 300};
 
     CFillStylePanel(TEXT_FILL* fill, const FillPanelOptions& options, QWidget* parent = nullptr);
 
@@ -51,6 +57,14 @@ public:
     const std::vector<GRADIENT_STYLE>& Samples() const { return m_colorSamples; }
     // Cells filled since the panel was made.
     int CellFills() const { return m_nCellFills; }
+    QPushButton* ImageButton() const { return m_image; }
+    // The area in which image mode shows the chosen picture.
+    QRect ImageArea() const { return m_imageArea; }
+    // The picture image mode shows (not owned; null: none), set by the page that keeps it.
+    void SetImage(CKxImageItem* image);
+    // Everything of the fill shows only while shown (a shadow that is off has no fill to set).
+    void SetFillShown(bool shown);
+    bool IsFillShown() const { return m_bFillShown; }
 
     // The grid's cells for a panel of w x h: the unit w / 31, the side trunc(4u), at least one row.
     static void LayoutStyleGrid(int w, int h, int margin, QRect cells[kPresetCount], int* pitch,
@@ -58,9 +72,12 @@ public:
 
 signals:
     void changed();
+    // "イメージの選択" was clicked.
+    void imageRequested();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void PaintImage(QPainter& painter);
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
@@ -104,4 +121,7 @@ private:
     int m_nSelectedSample = -1;
     int m_nFirstVisible = 0;
     int m_nCellFills = 0;
+    QRect m_imageArea;
+    CKxImageItem* m_pImage = nullptr;
+    bool m_bFillShown = true;
 };
