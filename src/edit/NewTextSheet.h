@@ -3,6 +3,7 @@
 #include "parts/OwnedImageItem.h"
 #include "records/TextRecords.h"
 
+#include <memory>
 #include <string>
 
 class QWidget;
@@ -19,9 +20,9 @@ public:
         TEXT_STYLE style{};
         TEXT_LAYOUT layout{};
         TEXT_FRAME frame{};
-        // The pictures of image fills (kind 4), the sheet's copies.
-        OwnedImageItem faceImage;
-        OwnedImageItem shadowImage;
+        // The pictures of image fills (kind 4), the sheet's copies; shared so that values copy.
+        std::shared_ptr<CKxImageItem> faceImage;
+        std::shared_ptr<CKxImageItem> shadowImage;
     };
 
     virtual ~NewTextSheet() = default;

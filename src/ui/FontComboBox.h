@@ -73,6 +73,9 @@ public:
     // The kind of a face by its character set.
     static bool Admits(int kind, BYTE charSet);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     int m_plain = 0;
     int m_itemHeight = 18;

@@ -7,6 +7,7 @@
 #include "document/SheetStore.h"
 #include "platform/cp932/Cp932.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/geometry/Geometry.h"
 #include "text/BorderEntry.h"
 #include "text/FontList.h"
 #include "text/TextPreview.h"
@@ -486,14 +487,7 @@ void CFontSheet::ApplyTo(CPondrelTextParts* target, CPondrelTextParts* snapshot,
         target->Invalidate(m_pContext, true);
         return;
     }
-    target->UpdateDeformFlag();
-    if (wasVertical != target->IsVertical())
-        target->SwapBoxForWritingMode(true);
-    if (target->GetFrame().autoSize == 1 && target->GetTextMode() != 1) {
-        QImage scratch(1, 1, QImage::Format_RGB32);
-        platform::DeviceContext dc(scratch);
-        target->FitFrameToText(dc);
-    }
+    Relayout(*target, wasVertical);
     if (m_pPositionPage) {
         if (restore) {
             target->SetNoPrint(m_nSnapNoPrint);
@@ -510,6 +504,76 @@ void CFontSheet::ApplyTo(CPondrelTextParts* target, CPondrelTextParts* snapshot,
         }
     }
     target->Invalidate(m_pContext, true);
+}
+
+void CFontSheet::Relayout(CPondrelTextParts& target, bool wasVertical)
+{
+    target.UpdateDeformFlag();
+    if (wasVertical != target.IsVertical())
+        target.SwapBoxForWritingMode(true);
+    if (target.GetFrame().autoSize == 1 && target.GetTextMode() != 1) {
+        QImage scratch(1, 1, QImage::Format_RGB32);
+        platform::DeviceContext dc(scratch);
+        target.FitFrameToText(dc);
+    }
+}
+
+bool CFontSheet::EditPart(
+    QWidget* parent, CPondrelTextParts& part, CKxEventDefine* context,
+    const std::function<bool(CKxParts*, const std::string&, const std::string&)>& setPosition,
+    const std::function<void()>& beforeApply)
+{
+    const NumberFields number = NumberOf(&part);
+    auto* year = dynamic_cast<CPondrelYearParts*>(&part);
+    auto* month = dynamic_cast<CPondrelMonthParts*>(&part);
+    CFontSheet sheet(year ? kCaptionYear : month ? kCaptionMonth : kCaptionText, parent);
+    sheet.m_nPartKind = year ? 1 : month ? 2 : 0;
+    sheet.m_nNumber = number.value ? *number.value : 0;
+    if (number.format)
+        sheet.SetNumberFormat(*number.format);
+    sheet.m_strText = part.GetText();
+    sheet.m_style = part.GetStyle();
+    sheet.m_layout = part.GetLayout();
+    sheet.m_frame = part.GetFrame();
+    sheet.SetFillImages(part.GetFillImages());
+    sheet.m_pContext = context;
+    sheet.setPartPosition = setPosition;
+    sheet.m_pYearTarget = year;
+    sheet.m_pMonthTarget = month;
+    CPositionPage position;
+    DRect box{};
+    if (part.GetStoredPoints() && part.GetPointCount() > 0)
+        BoundingDRect(&box, part.GetStoredPoints(), part.GetPointCount());
+    auto mm = [](double units) { return QString::asprintf("%.1f", units / 10.0); };
+    position.m_strLeft = mm(box.left);
+    position.m_strTop = mm(box.top);
+    position.m_strWidth = mm(box.right - box.left);
+    position.m_strHeight = mm(box.bottom - box.top);
+    position.m_strAngle = CPositionPage::AngleText(part.GetAngle());
+    position.m_nNoPrint = part.GetNoPrint();
+    sheet.m_pPositionPage = &position;
+    sheet.AddPage(&position);
+    if (sheet.exec() != QDialog::Accepted)
+        return false;
+    if (beforeApply)
+        beforeApply();
+    part.Invalidate(context, true);
+    const bool wasVertical = part.IsVertical();
+    if (number.value) {
+        *number.value = sheet.m_nNumber;
+        *number.format = sheet.GetNumberFormat();
+    }
+    part.SetText(sheet.m_strText);
+    part.SetCharStyle(sheet.m_style, sheet.GetFillImages());
+    part.SetLayout(sheet.m_layout);
+    part.SetFrame(sheet.m_frame);
+    sheet.Relayout(part, wasVertical);
+    part.SetNoPrint(position.m_nNoPrint);
+    part.SetAngle(CPositionPage::PartAngle(position.m_strAngle));
+    if (setPosition)
+        setPosition(&part, position.m_strLeft.toStdString(), position.m_strTop.toStdString());
+    part.Invalidate(context, true);
+    return true;
 }
 
 void CFontSheet::done(int result)

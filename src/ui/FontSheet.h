@@ -47,6 +47,13 @@ public:
     static QString CaptionOf(int captionId);
 
     explicit CFontSheet(int captionId, QWidget* parent = nullptr, int startPage = 0);
+
+    // The sheet on an existing text, year or month part, with its position page. On OK beforeApply
+    // runs (the caller's undo point) and the values are written into the part; true on OK.
+    static bool
+    EditPart(QWidget* parent, CPondrelTextParts& part, CKxEventDefine* context,
+             const std::function<bool(CKxParts*, const std::string&, const std::string&)>& setPosition,
+             const std::function<void()>& beforeApply);
     ~CFontSheet() override;
 
     // Filled by the caller before exec, read back after OK.
@@ -121,6 +128,8 @@ private:
     void OnDefault();
     void TakeSnapshots();
     void ApplyTo(CPondrelTextParts* target, CPondrelTextParts* snapshot, bool restore);
+    // The layout steps after new values: deformation, the box after a change of direction, the fit.
+    void Relayout(CPondrelTextParts& target, bool wasVertical);
     void LoadPreview(const std::string& text, const TEXT_STYLE& style);
     std::string CurrentText() const;
     void SyncSlots();

@@ -259,7 +259,7 @@ bool CFontStylePage::SaveEnabledFonts(const std::vector<std::string>& list)
 
 void CFontStylePage::InitEnabledFonts()
 {
-    platform::Profile profile;
+    platform::Profile& profile = platform::AppProfile();
     const std::string path = EnabledFontFile::PathIn(GetAppServices().GetWorkFolder());
     const CFontList& installed = m_face->GetFaces();
     auto useAll = [&] {
@@ -299,7 +299,7 @@ bool CFontStylePage::OnInitDialog()
     m_face->SetDroppedWidth(260);
     m_face->SetItemHeight(24);
     Enumerate(m_face);
-    platform::Profile profile;
+    platform::Profile& profile = platform::AppProfile();
     m_nFontType = profile.GetProfileInt(kConfig, "FontType", 2);
     // A stored kind that is none of the three reads as all faces; the profile keeps it.
     if (m_nFontType < 0 || m_nFontType > 2)
@@ -496,7 +496,7 @@ void CFontStylePage::OnFontType()
         return;
     m_nFontType = kind;
     FillFaceCombo();
-    platform::Profile profile;
+    platform::Profile& profile = platform::AppProfile();
     profile.WriteProfileInt(kConfig, "FontType", kind);
 }
 

@@ -18,7 +18,9 @@ bool NewTextFontSheet::EditNewText(QWidget* parent, Values& values)
     values.layout = sheet.m_layout;
     values.frame = sheet.m_frame;
     const TextFillImages images = sheet.GetFillImages();
-    values.faceImage = CloneImageItem(images.face);
-    values.shadowImage = CloneImageItem(images.shadow);
+    values.faceImage =
+        std::shared_ptr<CKxImageItem>(CloneImageItem(images.face).release(), ImageItemRelease{});
+    values.shadowImage =
+        std::shared_ptr<CKxImageItem>(CloneImageItem(images.shadow).release(), ImageItemRelease{});
     return true;
 }

@@ -86,7 +86,7 @@ TEST_F(FontSheetPagesTest, EnabledFacesFileFirstRunMissingAndDamaged)
     {
         CFontStylePage& page = Open(1).StylePage();
         EXPECT_EQ(Sorted(page.m_enabledFonts), Sorted(all));
-        EXPECT_EQ(platform::Profile().GetProfileInt("Config", "Working", 0), 1);
+        EXPECT_EQ(platform::AppProfile().GetProfileInt("Config", "Working", 0), 1);
         sheet.reset();
     }
     std::vector<std::string> stored;
@@ -108,7 +108,7 @@ TEST_F(FontSheetPagesTest, EnabledFacesFileFirstRunMissingAndDamaged)
     const QByteArray whole = file.readAll();
     file.close();
     for (int cut : {0, 3, 4, 7, static_cast<int>(whole.size()) - 1}) {
-        platform::Profile().WriteProfileInt("Config", "FontType", 0);
+        platform::AppProfile().WriteProfileInt("Config", "FontType", 0);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(whole.left(cut));
         file.close();
@@ -118,7 +118,7 @@ TEST_F(FontSheetPagesTest, EnabledFacesFileFirstRunMissingAndDamaged)
         EXPECT_EQ(messages[0], QStringLiteral("フォント名ファイルの読み込みに失敗しました。"
                                               "全てのフォントを使用するようにして、続行します。"));
         EXPECT_EQ(page.m_nFontType, 2);
-        EXPECT_EQ(platform::Profile().GetProfileInt("Config", "FontType", 0), 2);
+        EXPECT_EQ(platform::AppProfile().GetProfileInt("Config", "FontType", 0), 2);
         sheet.reset();
         ASSERT_EQ(EnabledFontFile::Load(path, services.fonts, stored), EnabledFontFile::Result::Loaded)
             << cut;
@@ -219,6 +219,7 @@ TEST_F(FontSheetPagesTest, ColourPageKindsColoursAndImages)
     auto* first = new CKxImageItem;
     first->m_useCount = 2;
     std::vector<CKxImageItem*> offered{first, new CKxImageItem};
+    const auto previousChooser = CTextFillPage::s_chooseImage;
     CTextFillPage::s_chooseImage = [&offered](QWidget*) {
         CKxImageItem* next = offered.front();
         offered.erase(offered.begin());
@@ -232,7 +233,7 @@ TEST_F(FontSheetPagesTest, ColourPageKindsColoursAndImages)
     emit page.Panel()->ImageButton()->clicked();
     EXPECT_EQ(first->m_useCount, 1);
     CKxImageItem::Release(first);
-    CTextFillPage::s_chooseImage = nullptr;
+    CTextFillPage::s_chooseImage = previousChooser;
     sheet->SendCommand(IDOK);
     EXPECT_EQ(sheet->m_style.faceFill.kind, 4);
     EXPECT_EQ(sheet->m_style.faceFill.imageItem, 1u);

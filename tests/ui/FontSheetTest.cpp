@@ -2,6 +2,7 @@
 // its undoing, "デフォルト" and the preview.
 #include "FontSheetTestSupport.h"
 
+#include "calendar/PondrelMonthParts.h"
 #include "calendar/PondrelYearParts.h"
 #include "document/PondrelDoc.h"
 #include "platform/archive/Archive.h"
@@ -17,7 +18,10 @@
 #include "ui/FontShadowPage.h"
 #include "ui/PositionPage.h"
 
+#include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QTimer>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -418,4 +422,47 @@ TEST_F(FontSheetTest, AnUnchangedImagePreviewTakesNoNewCopies)
     sheet->ClearPreviewCache();
     sheet->PaintPagePreview(dc, RECT{0, 0, 100, 60}, 0, 0, 0);
     EXPECT_NE(sheet->PreviewPart().GetFillImageChanges(), changes);
+}
+
+TEST_F(FontSheetTest, EditingAMonthPartRecordsTheUndoPointBeforeWriting)
+{
+    CPondrelMonthParts part;
+    const DPoint corners[2] = {{100, 200}, {600, 400}};
+    part.SetStoredPoints(corners, 2);
+    part.RecalcRotated();
+    part.SetCharStyle(PlainStyle(), {});
+    part.SetMonth(4);
+    int undoPoints = 0;
+    WORD sizeAtUndo = 0;
+    std::string placedLeft;
+    QTimer::singleShot(0, [] {
+        auto* sheet = qobject_cast<CFontSheet*>(QApplication::activeModalWidget());
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->windowTitle(), QStringLiteral("月の設定"));
+        EXPECT_EQ(sheet->GetPageCount(), 7);
+        sheet->SetActivePage(0);
+        sheet->InputPage().MonthButtons()->button(8)->click();
+        sheet->SetActivePage(1);
+        sheet->StylePage().SizeCombo()->setCurrentText(QStringLiteral("36"));
+        sheet->SendCommand(ID_APPLY_NOW);
+        sheet->SendCommand(IDOK);
+    });
+    const bool ok = CFontSheet::EditPart(
+        nullptr, part, nullptr,
+        [&placedLeft](CKxParts*, const std::string& left, const std::string&) {
+            placedLeft = left;
+            return true;
+        },
+        [&] {
+            ++undoPoints;
+            sizeAtUndo = part.GetStyle().size;
+        });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(undoPoints, 1);
+    // Apply's change was put back before the undo point.
+    EXPECT_EQ(sizeAtUndo, 240);
+    EXPECT_EQ(part.GetStyle().size, 360);
+    EXPECT_EQ(part.m_nValue, 9);
+    EXPECT_EQ(part.GetText(), CPondrelMonthParts::FormatMonth(part.m_nFormat, 9));
+    EXPECT_EQ(placedLeft, "10.0");
 }

@@ -87,7 +87,7 @@ public:
     {
         services.workFolder = dir.path().toStdString();
         CFontStylePage::s_pFontSource = &services.source;
-        platform::Profile profile;
+        platform::Profile& profile = platform::AppProfile();
         profile.WriteProfileInt("Config", "Working", 0);
         profile.WriteProfileInt("Config", "FontType", 2);
     }
