@@ -393,6 +393,11 @@ void CFontSheet::PaintPagePreview(platform::DeviceContext& dc, const RECT& rect,
     if (!oneToOne)
         style.size = kFitPreviewSize;
     LoadPreview(text, style);
+    // A rendering kept for another area or scale is not this preview's.
+    const PreviewPlace place{rect.right - rect.left, rect.bottom - rect.top, oneToOne, offsetX, offsetY};
+    if (!(place == m_lastPlace))
+        m_pPreview->GetDrawImage().Clear();
+    m_lastPlace = place;
     m_b1to1 = oneToOne;
     m_dOffsetX = offsetX;
     m_dOffsetY = offsetY;
@@ -422,6 +427,8 @@ void CFontSheet::DrawSample(platform::DeviceContext& dc, const RECT& rect, const
     TextPreview::Request request;
     request.rect = rect;
     request.inflation = -8;
+    m_pPreview->GetDrawImage().Clear();
+    m_lastPlace = PreviewPlace{};
     TextPreview::Draw(dc, *m_pPreview, request, nullptr);
 }
 
@@ -526,6 +533,8 @@ bool CFontSheet::EditPart(
     const NumberFields number = NumberOf(&part);
     auto* year = dynamic_cast<CPondrelYearParts*>(&part);
     auto* month = dynamic_cast<CPondrelMonthParts*>(&part);
+    // The page outlives the sheet that shows it.
+    CPositionPage position;
     CFontSheet sheet(year ? kCaptionYear : month ? kCaptionMonth : kCaptionText, parent);
     sheet.m_nPartKind = year ? 1 : month ? 2 : 0;
     sheet.m_nNumber = number.value ? *number.value : 0;
@@ -540,7 +549,6 @@ bool CFontSheet::EditPart(
     sheet.setPartPosition = setPosition;
     sheet.m_pYearTarget = year;
     sheet.m_pMonthTarget = month;
-    CPositionPage position;
     DRect box{};
     if (part.GetStoredPoints() && part.GetPointCount() > 0)
         BoundingDRect(&box, part.GetStoredPoints(), part.GetPointCount());

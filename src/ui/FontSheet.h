@@ -153,4 +153,15 @@ private:
     // Changes of the pages' images; the preview takes copies again only after one.
     unsigned m_nImageChanges = 0;
     unsigned m_nPreviewImageChanges = ~0u;
+    // Where the preview was drawn last: its size, scale and offsets.
+    struct PreviewPlace
+    {
+        int width = -1;
+        int height = -1;
+        int oneToOne = 0;
+        double offsetX = 0;
+        double offsetY = 0;
+        bool operator==(const PreviewPlace&) const = default;
+    };
+    PreviewPlace m_lastPlace;
 };
