@@ -433,7 +433,7 @@ bool LayoutViewInput::FinishNewText(CPondrelTextParts& part, int* savedAutoSize)
         frame->AddRecentFont(
             std::string(values.style.faceName, strnlen(values.style.faceName, kTextFaceNameSize)));
     part.SetText(values.text);
-    part.SetCharStyle(values.style, part.GetFillImages());
+    part.SetCharStyle(values.style, TextFillImages{values.faceImage.get(), values.shadowImage.get()});
     part.SetLayout(values.layout);
     part.SetFrame(values.frame);
     part.UpdateDeformFlag();

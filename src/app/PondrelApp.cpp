@@ -92,11 +92,13 @@ std::string ExistingBase(const std::string& folder)
 CPondrelApp::CPondrelApp() : m_pPreviousServices(SetAppServices(this))
 {
     m_colorScheme = kColorSchemes[0];
+    CPondrelView::SetNewTextSheet(&m_newTextSheet);
 }
 
 CPondrelApp::~CPondrelApp()
 {
     m_pWaitDlg.reset();
+    CPondrelView::SetNewTextSheet(nullptr);
     DestroyFrameAndDocument();
     SavePaletteFile();
     m_sheets.Clear();
@@ -617,6 +619,12 @@ std::vector<std::string> CPondrelApp::GetRecentFonts() const
 {
     const auto* frame = dynamic_cast<const CMainFrame*>(GetMainWnd());
     return frame ? frame->GetRecentFonts() : std::vector<std::string>();
+}
+
+void CPondrelApp::AddRecentFont(const std::string& face)
+{
+    if (auto* frame = dynamic_cast<CMainFrame*>(GetMainWnd()))
+        frame->AddRecentString(face);
 }
 
 void CPondrelApp::GetFrameFigureDefaults(FIGURE_DEFAULTS& defaults) const

@@ -9,6 +9,7 @@
 #include "print/MediaDataList.h"
 #include "print/PrinterState.h"
 #include "text/FontList.h"
+#include "ui/NewTextFontSheet.h"
 #include "ui/printer/QtPrinterSystem.h"
 
 #include <QMessageBox>
@@ -149,6 +150,7 @@ public:
     void SetLayoutViewPage(CKxPartsContainer* page) override;
     void ClearLayoutViewSelection() override;
     std::vector<std::string> GetRecentFonts() const override;
+    void AddRecentFont(const std::string& face) override;
     void GetFrameFigureDefaults(FIGURE_DEFAULTS& defaults) const override;
     void InvalidateViews() override;
     int GetLoadVersion() const override { return m_nLoadVersion; }
@@ -237,4 +239,6 @@ private:
     platform::QtPrinterSystem m_printerSystem;
     PrinterState m_printerState{m_printerSystem};
     std::unique_ptr<CWaitDlg> m_pWaitDlg;
+    // What a newly drawn text is edited with.
+    NewTextFontSheet m_newTextSheet;
 };

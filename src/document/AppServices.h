@@ -115,6 +115,8 @@ public:
     virtual void AddToRecentFileList(const std::string& path) { (void)path; }
     // The main frame's recently chosen face names (CP932), newest last; the font boxes list them first.
     virtual std::vector<std::string> GetRecentFonts() const { return {}; }
+    // A face (CP932) the user chose in a dialog joins the main frame's recent faces.
+    virtual void AddRecentFont(const std::string& face) { (void)face; }
 };
 
 // The installed services, or the built-in ones when none are installed.

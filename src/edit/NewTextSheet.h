@@ -1,7 +1,9 @@
 #pragma once
 
+#include "parts/OwnedImageItem.h"
 #include "records/TextRecords.h"
 
+#include <memory>
 #include <string>
 
 class QWidget;
@@ -18,6 +20,9 @@ public:
         TEXT_STYLE style{};
         TEXT_LAYOUT layout{};
         TEXT_FRAME frame{};
+        // The pictures of image fills (kind 4), the sheet's copies; shared so that values copy.
+        std::shared_ptr<CKxImageItem> faceImage;
+        std::shared_ptr<CKxImageItem> shadowImage;
     };
 
     virtual ~NewTextSheet() = default;

@@ -139,7 +139,7 @@ CFillStylePanel::CFillStylePanel(TEXT_FILL* fill, const FillPanelOptions& option
     m_repeat->setGeometry(430, 152, 40, 22);
     m_repeatSpin = new CSpinButtonCtrl(this);
     m_repeatSpin->setGeometry(470, 152, 16, 22);
-    setFixedSize(520, 300);
+    setFixedSize(kPanelSize);
 
     m_colorSamples = BuildColorSamples(Drawable(*m_fill));
     m_sampleScroll->setRange(
@@ -296,7 +296,8 @@ void CFillStylePanel::UpdateFillControls()
         UpdateMixedControls();
         return;
     }
-    m_faceLabel->setText(kind == 2 ? QStringLiteral("面色(&C)") : QStringLiteral("影の色(&C)"));
+    m_faceLabel->setText(kind == 2 ? QStringLiteral("面色(&C)")
+                                   : QString::fromUtf8(m_options.solidColorLabel));
     if (!m_options.page.faceLabel.isEmpty())
         m_faceLabel->setText(m_options.page.faceLabel);
     if (!m_options.page.secondLabel.isEmpty())

@@ -4,11 +4,13 @@
 #include "render/GradientPresets.h"
 
 #include <QRect>
+#include <QSize>
 #include <QWidget>
 
 #include <vector>
 
 class CColorButton;
+class CKxImageItem;
 class CFillModeComboBox;
 class CGradButton;
 class CKxImageItem;
@@ -51,6 +53,8 @@ struct FillPanelOptions
     int kindOfRadio[4] = {1, 4, 3, 2};
     // Left margin of the style grid's cells.
     int cellMargin = 10;
+    // The first colour's label in colour mode (the text pages name it after what they fill).
+    const char* solidColorLabel = "影の色(&C)";
     FillPanelPageOptions page;
 };
 
@@ -62,6 +66,7 @@ class CFillStylePanel : public QWidget
     Q_OBJECT
 public:
     static constexpr int kSampleButtons = 12;
+    static constexpr QSize kPanelSize{520, 300};
     static constexpr WORD kMixedKind = 0xFFFF;
 
     CFillStylePanel(TEXT_FILL* fill, const FillPanelOptions& options, QWidget* parent = nullptr);
@@ -109,7 +114,7 @@ public:
 
 signals:
     void changed();
-    // "イメージの選択" was clicked; what it opens is the page's.
+    // "イメージの選択" was clicked on a page that keeps the picture itself.
     void imageRequested();
 
 protected:

@@ -7,6 +7,8 @@
 
 #include <QAbstractItemView>
 #include <QPainter>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -15,6 +17,18 @@
 Q_DECLARE_METATYPE(CFontComboBox::ItemRecord)
 
 namespace {
+
+// The face of a record in its own typeface, height pixels high; the box's font when drawn plainly.
+QFont FaceFont(const CFontComboBox& box, const CFontComboBox::ItemRecord& record, int height)
+{
+    const BYTE charSet = record.logFont.lfCharSet;
+    if (box.IsPlainDrawing() ||
+        !(charSet == ANSI_CHARSET || charSet == DEFAULT_CHARSET || charSet == SHIFTJIS_CHARSET))
+        return box.font();
+    QFont font(platform::ResolveFaceName(record.logFont.lfFaceName));
+    font.setPixelSize(std::max(1, height));
+    return font;
+}
 
 // Draws each face in its own typeface and the double line below the top group.
 class FontItemDelegate : public QStyledItemDelegate
@@ -37,13 +51,7 @@ public:
         const auto record = data.value<CFontComboBox::ItemRecord>();
         const QRect rect = option.rect;
         painter->save();
-        QFont font = m_box->font();
-        const BYTE charSet = record.logFont.lfCharSet;
-        if (!m_box->IsPlainDrawing() &&
-            (charSet == ANSI_CHARSET || charSet == DEFAULT_CHARSET || charSet == SHIFTJIS_CHARSET)) {
-            font = QFont(platform::ResolveFaceName(record.logFont.lfFaceName));
-            font.setPixelSize(std::max(1, rect.height() - 2));
-        }
+        const QFont font = FaceFont(*m_box, record, rect.height() - 2);
         const bool selected = option.state & QStyle::State_Selected;
         const bool disabled = !(option.state & QStyle::State_Enabled);
         const QPalette& pal = option.palette;
@@ -174,6 +182,26 @@ int CFontComboBox::FindFace(std::string_view name) const
             return i;
     }
     return -1;
+}
+
+void CFontComboBox::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.currentText.clear();
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const std::optional<ItemRecord> record = currentIndex() >= 0 ? GetItemData(currentIndex()) : std::nullopt;
+    if (!record)
+        return;
+    // The closed box shows the chosen face in its own typeface too.
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    const QFont font = FaceFont(*this, *record, std::min(field.height() - 2, m_itemHeight - 2));
+    painter.setFont(font);
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+    painter.drawText(field.adjusted(2, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                     platform::ToUnicode(record->logFont.lfFaceName));
 }
 
 void CFontComboBox::SetPlainDrawing(bool plain)

@@ -79,6 +79,9 @@ public:
 signals:
     void droppingDown();
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     int m_plain = 0;
     int m_itemHeight = 18;

@@ -41,13 +41,21 @@ CPropertySheet::CPropertySheet(const QString& caption, QWidget* parent, int star
 
 CPropertySheet::~CPropertySheet()
 {
+    RemovePages();
+}
+
+void CPropertySheet::RemovePages()
+{
     // The pages belong to the caller.
+    const QSignalBlocker blocker(m_tabs);
     for (CPropertyPage* page : m_pages) {
         const int index = m_tabs->indexOf(page);
         if (index >= 0)
             m_tabs->removeTab(index);
         page->setParent(nullptr);
     }
+    m_pages.clear();
+    m_nActive = -1;
 }
 
 void CPropertySheet::AddPage(CPropertyPage* page)

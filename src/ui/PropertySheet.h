@@ -54,6 +54,8 @@ protected:
     // Apply: the active page's check; false when it refuses.
     virtual bool OnApply();
     void showEvent(QShowEvent* event) override;
+    // Hands every page back to its owner; a sheet that owns its pages calls it before they go.
+    void RemovePages();
 
 private:
     void ActivatePage(int index);

@@ -15,6 +15,7 @@
 #include "platform/files/Files.h"
 #include "support/AppTestSupport.h"
 #include "support/RecordingAppServices.h"
+#include "ui/NewTextFontSheet.h"
 
 #include <QCoreApplication>
 
@@ -432,4 +433,13 @@ TEST_F(AppTest, TheStartShowsTheUsersPaletteAndQuittingWritesItBack)
     custom[4 * 17] = '\x01';
     EXPECT_EQ(saved.readAll(), custom);
     ResetPalette();
+}
+
+TEST_F(AppTest, TheApplicationGivesNewTextsTheTextSheetForItsLifetime)
+{
+    {
+        auto app = MakeApp();
+        EXPECT_NE(dynamic_cast<NewTextFontSheet*>(CPondrelView::GetNewTextSheet()), nullptr);
+    }
+    EXPECT_EQ(CPondrelView::GetNewTextSheet(), nullptr);
 }

@@ -1,6 +1,6 @@
 #include "text/dialogs/LoadBorderDlg.h"
 
-#include "text/dialogs/BorderFaceButton.h"
+#include "ui/BorderButton.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -56,6 +56,14 @@ CLoadBorderDlg::CLoadBorderDlg(QWidget* parent) : QDialog(parent)
 
 CLoadBorderDlg::~CLoadBorderDlg() = default;
 
+void CLoadBorderDlg::SetSampleSource(BorderSampleSource* source)
+{
+    for (CBorderButton* preview : m_previews) {
+        preview->m_pSource = source;
+        preview->update();
+    }
+}
+
 void CLoadBorderDlg::BuildControls()
 {
     const DialogUnits du(*this);
@@ -65,7 +73,8 @@ void CLoadBorderDlg::BuildControls()
     frame->setFrameShape(QFrame::Box);
     frame->setGeometry(du.Rect(11, 16, 218, 243));
     for (int i = 0; i < kPreviewCount; ++i) {
-        auto* button = new BorderFaceButton(QStringLiteral("色パターン%1").arg(i + 1), this);
+        auto* button = new CBorderButton(this);
+        button->setText(QStringLiteral("色パターン%1").arg(i + 1));
         button->setObjectName(QString::number(kFirstPreviewId + i));
         button->setGeometry(du.Rect(kColumns[i % 4], kRows[i / 4], 54, 60));
         connect(button, &QPushButton::clicked, this, [this, i] { SelectPreview(kFirstPreviewId + i); });
@@ -118,12 +127,12 @@ void CLoadBorderDlg::UpdatePreviews()
 {
     for (int i = 0; i < kPreviewCount; ++i) {
         const int index = m_firstVisible + i;
-        BorderPreview* preview = m_previews[i];
+        CBorderButton* preview = m_previews[i];
         const BORDER_ENTRY* entry = m_list.GetAt(index);
-        preview->SetEntry(entry);
-        preview->SetSelected(index == m_selected);
-        preview->Button()->setVisible(entry != nullptr);
-        preview->Button()->update();
+        preview->m_pStyle = entry;
+        preview->m_nSelected = index == m_selected;
+        preview->setVisible(entry != nullptr);
+        preview->update();
     }
 }
 
@@ -146,12 +155,12 @@ void CLoadBorderDlg::SelectPreview(int id)
         return;
     const int old = m_selected - m_firstVisible;
     if (old >= 0 && old < kPreviewCount) {
-        m_previews[old]->SetSelected(false);
-        m_previews[old]->Button()->update();
+        m_previews[old]->m_nSelected = 0;
+        m_previews[old]->update();
     }
     m_selected = index;
-    m_previews[id - kFirstPreviewId]->SetSelected(true);
-    m_previews[id - kFirstPreviewId]->Button()->update();
+    m_previews[id - kFirstPreviewId]->m_nSelected = 1;
+    m_previews[id - kFirstPreviewId]->update();
     CopySelected();
     m_sample->update();
 }

@@ -1,19 +1,20 @@
 #pragma once
 
 #include "text/BorderDataMng.h"
-#include "text/dialogs/BorderPreview.h"
+#include "ui/BorderSampleSource.h"
 
 #include <QDialog>
 
 #include <functional>
 
+class CBorderButton;
 class QListWidget;
 class QPushButton;
 class QScrollBar;
 
 // "フチ取り読み込み・削除": the registered outline styles as previews, 16 at a time; the user picks
 // one or deletes the selected one. After Accepted, GetCurrentEntry is the chosen style.
-class CLoadBorderDlg : public QDialog, public BorderSampleSource
+class CLoadBorderDlg : public QDialog
 {
     Q_OBJECT
 public:
@@ -31,14 +32,13 @@ public:
     ~CLoadBorderDlg() override;
 
     // The window drawing the previews (the text sheet), set before the dialog opens.
-    void SetSampleDrawer(BorderSampleDrawer* drawer) { m_drawer = drawer; }
-    BorderSampleDrawer* GetSampleDrawer() const override { return m_drawer; }
+    void SetSampleSource(BorderSampleSource* source);
 
     const BORDER_ENTRY& GetCurrentEntry() const { return m_current; }
     int GetSelectedIndex() const { return m_selected; }
     int GetFirstVisible() const { return m_firstVisible; }
     const CBorderDataMng& GetList() const { return m_list; }
-    BorderPreview* Preview(int i) const { return m_previews[i]; }
+    CBorderButton* Preview(int i) const { return m_previews[i]; }
     QScrollBar* ScrollBar() const { return m_scroll; }
     QPushButton* OkButton() const { return m_ok; }
     QPushButton* DeleteButton() const { return m_delete; }
@@ -66,8 +66,7 @@ private:
 
     CBorderDataMng m_list;
     BORDER_ENTRY m_current;
-    BorderSampleDrawer* m_drawer = nullptr;
-    BorderPreview* m_previews[kPreviewCount]{};
+    CBorderButton* m_previews[kPreviewCount]{};
     QScrollBar* m_scroll = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_delete = nullptr;

@@ -1,7 +1,8 @@
 #include "model/PartServices.h"
 #include "platform/files/Files.h"
-#include "text/dialogs/BorderFaceButton.h"
 #include "text/dialogs/LoadBorderDlg.h"
+#include "ui/BorderButton.h"
+#include "ui/BorderSampleSource.h"
 
 #include <QAbstractButton>
 #include <QImage>
@@ -55,14 +56,15 @@ private:
 };
 
 // Notes the custom width of every entry it is asked to draw.
-class RecordingDrawer : public BorderSampleDrawer
+class RecordingDrawer : public BorderSampleSource
 {
 public:
-    void DrawSample(QPainter& painter, const QRect& area, const BORDER_ENTRY& entry) override
+    bool DrawBorderSample(QPainter& painter, const QRect& area, const BORDER_ENTRY& entry) override
     {
         widths.push_back(entry.outlineWidth);
         areas.push_back(area);
         painter.fillRect(area, Qt::red);
+        return true;
     }
     std::vector<int> widths;
     std::vector<QRect> areas;
@@ -70,7 +72,7 @@ public:
 
 void Click(CLoadBorderDlg& dialog, int preview)
 {
-    QTest::mouseClick(dialog.Preview(preview)->Button(), Qt::LeftButton);
+    QTest::mouseClick(dialog.Preview(preview), Qt::LeftButton);
 }
 
 } // namespace
@@ -95,9 +97,9 @@ TEST(LoadBorderDlg, ScrollRangesFollowTheCount)
     CLoadBorderDlg dialog;
     dialog.ScrollBar()->setValue(2);
     EXPECT_EQ(dialog.GetFirstVisible(), 8);
-    EXPECT_EQ(dialog.Preview(0)->Entry()->outlineWidth, 8);
-    EXPECT_TRUE(dialog.Preview(12)->Button()->isVisibleTo(&dialog));
-    EXPECT_FALSE(dialog.Preview(13)->Button()->isVisibleTo(&dialog));
+    EXPECT_EQ(dialog.Preview(0)->m_pStyle->outlineWidth, 8);
+    EXPECT_TRUE(dialog.Preview(12)->isVisibleTo(&dialog));
+    EXPECT_FALSE(dialog.Preview(13)->isVisibleTo(&dialog));
     dialog.ScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
     EXPECT_EQ(dialog.GetFirstVisible(), 0);
 }
@@ -107,17 +109,17 @@ TEST(LoadBorderDlg, AClickSelectsAndCopiesTheEntry)
     BorderFolder folder(20);
     CLoadBorderDlg dialog;
     EXPECT_EQ(dialog.GetSelectedIndex(), 0);
-    EXPECT_TRUE(dialog.Preview(0)->IsSelected());
+    EXPECT_TRUE(dialog.Preview(0)->m_nSelected);
     dialog.ScrollBar()->setValue(1);
     Click(dialog, 5);
     EXPECT_EQ(dialog.GetSelectedIndex(), 9);
     EXPECT_EQ(dialog.GetCurrentEntry().outlineWidth, 9);
-    EXPECT_TRUE(dialog.Preview(5)->IsSelected());
+    EXPECT_TRUE(dialog.Preview(5)->m_nSelected);
     // Read entries show the default single-outline colour.
     EXPECT_EQ(dialog.GetCurrentEntry().outlineColor, BORDER_ENTRY::kDefaultOutlineColor);
     dialog.ScrollBar()->setValue(0);
-    EXPECT_FALSE(dialog.Preview(0)->IsSelected());
-    EXPECT_TRUE(dialog.Preview(9)->IsSelected());
+    EXPECT_FALSE(dialog.Preview(0)->m_nSelected);
+    EXPECT_TRUE(dialog.Preview(9)->m_nSelected);
 }
 
 TEST(LoadBorderDlg, DeletingMovesTheSelectionAndCancelKeepsTheFile)
@@ -141,7 +143,7 @@ TEST(LoadBorderDlg, DeletingMovesTheSelectionAndCancelKeepsTheFile)
     EXPECT_EQ(dialog.GetList().GetCount(), 2);
     EXPECT_EQ(dialog.GetSelectedIndex(), 1);
     EXPECT_EQ(dialog.GetCurrentEntry().outlineWidth, 1);
-    EXPECT_FALSE(dialog.Preview(2)->Button()->isVisibleTo(&dialog));
+    EXPECT_FALSE(dialog.Preview(2)->isVisibleTo(&dialog));
     // A No keeps everything.
     dialog.askYesNo = [](const QString&) { return false; };
     QTest::mouseClick(dialog.DeleteButton(), Qt::LeftButton);
@@ -160,7 +162,7 @@ TEST(LoadBorderDlg, DeletingTheOnlyEntryDisablesOkAndDelete)
     QTest::mouseClick(dialog.DeleteButton(), Qt::LeftButton);
     EXPECT_FALSE(dialog.OkButton()->isEnabled());
     EXPECT_FALSE(dialog.DeleteButton()->isEnabled());
-    EXPECT_FALSE(dialog.Preview(0)->Button()->isVisibleTo(&dialog));
+    EXPECT_FALSE(dialog.Preview(0)->isVisibleTo(&dialog));
 }
 
 TEST(LoadBorderDlg, OkSavesTheRenumberedList)
@@ -206,11 +208,11 @@ TEST(LoadBorderDlg, ButtonsAskTheDialogsDrawerForTheirEntries)
     BorderFolder folder(24);
     CLoadBorderDlg dialog;
     RecordingDrawer drawer;
-    dialog.SetSampleDrawer(&drawer);
+    dialog.SetSampleSource(&drawer);
     dialog.ScrollBar()->setValue(1);
     for (int i = 0; i < CLoadBorderDlg::kPreviewCount; ++i) {
         drawer.widths.clear();
-        QWidget* button = dialog.Preview(i)->Button();
+        QWidget* button = dialog.Preview(i);
         const QImage image = button->grab().toImage();
         ASSERT_EQ(drawer.widths.size(), 1u) << i;
         EXPECT_EQ(drawer.widths[0], dialog.GetFirstVisible() + i);
@@ -219,9 +221,9 @@ TEST(LoadBorderDlg, ButtonsAskTheDialogsDrawerForTheirEntries)
         EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::white));
     }
     // Without a drawer only the face is drawn; the selected one has its black frame.
-    dialog.SetSampleDrawer(nullptr);
+    dialog.SetSampleSource(nullptr);
     dialog.ScrollBar()->setValue(0);
-    const QImage selected = dialog.Preview(0)->Button()->grab().toImage();
+    const QImage selected = dialog.Preview(0)->grab().toImage();
     EXPECT_EQ(selected.pixelColor(1, 1), QColor(Qt::black));
     EXPECT_EQ(selected.pixelColor(selected.width() / 2, selected.height() / 2), QColor(Qt::white));
 }
