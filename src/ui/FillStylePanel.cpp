@@ -54,9 +54,12 @@ CFillStylePanel::CFillStylePanel(TEXT_FILL* fill, const FillPanelOptions& option
     : QWidget(parent), m_fill(fill), m_options(options)
 {
     const char* names[] = {"色指定", "イメージ", "グラデーション", "パターン"};
-    for (int i = 0; i < 4; ++i) {
-        m_radios[i] = new QRadioButton(QString::fromUtf8(names[i]), this);
-        m_radios[i]->setGeometry(10 + i * 110, 10, 105, 22);
+    m_nRadios = m_options.transparentRadio ? 5 : 4;
+    for (int i = 0; i < m_nRadios; ++i) {
+        const QString name = i < 4 ? QString::fromUtf8(names[i]) : QStringLiteral("透明");
+        m_radios[i] = new QRadioButton(name, this);
+        const int pitch = m_nRadios == 5 ? 100 : 110;
+        m_radios[i]->setGeometry(10 + i * pitch, 10, pitch - 5, 22);
         connect(m_radios[i], &QRadioButton::clicked, this, [this, i] { OnRadio(i); });
     }
     m_faceLabel = new QLabel(this);
@@ -95,8 +98,8 @@ CFillStylePanel::CFillStylePanel(TEXT_FILL* fill, const FillPanelOptions& option
     m_sampleScroll->setRange(
         0, static_cast<int>(m_colorSamples.size() > 12 ? (m_colorSamples.size() - 7) / 6 : 0));
     int radio = 0;
-    for (int i = 0; i < 4; ++i) {
-        if (m_options.kindOfRadio[i] == m_fill->kind)
+    for (int i = 0; i < m_nRadios; ++i) {
+        if (KindOfRadio(i) == m_fill->kind)
             radio = i;
     }
     m_radios[radio]->setChecked(true);
@@ -119,6 +122,7 @@ CFillStylePanel::CFillStylePanel(TEXT_FILL* fill, const FillPanelOptions& option
         emit changed();
     });
     connect(m_details, &QPushButton::clicked, this, &CFillStylePanel::OnDetails);
+    connect(m_image, &QPushButton::clicked, this, &CFillStylePanel::imageRequested);
     connect(m_repeat, &QLineEdit::textChanged, this, &CFillStylePanel::OnRepeat);
     connect(m_styleScroll, &QScrollBar::valueChanged, this, [this](int value) {
         m_nScroll = m_nPitch * (value / m_nPitch);
@@ -130,9 +134,14 @@ CFillStylePanel::CFillStylePanel(TEXT_FILL* fill, const FillPanelOptions& option
     });
 }
 
+int CFillStylePanel::KindOfRadio(int radio) const
+{
+    return radio < 4 ? m_options.kindOfRadio[radio] : 0;
+}
+
 int CFillStylePanel::Radio() const
 {
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < m_nRadios; ++i) {
         if (m_radios[i]->isChecked())
             return i;
     }
@@ -162,7 +171,7 @@ void CFillStylePanel::LoadColorButtons(int kind)
 
 void CFillStylePanel::StoreControls()
 {
-    m_fill->kind = static_cast<WORD>(m_options.kindOfRadio[Radio()]);
+    m_fill->kind = static_cast<WORD>(KindOfRadio(Radio()));
     m_fill->hatchKind = std::max(0, m_pattern->currentIndex());
     switch (m_fill->kind) {
     case 1:
@@ -188,8 +197,10 @@ void CFillStylePanel::StoreControls()
 
 void CFillStylePanel::UpdateFillControls()
 {
-    const int kind = m_options.kindOfRadio[Radio()];
-    m_faceLabel->setText(kind == 2 ? QStringLiteral("面色(&C)") : QStringLiteral("影の色(&C)"));
+    const int kind = KindOfRadio(Radio());
+    const QString colorLabel =
+        m_options.colorLabel.isEmpty() ? QStringLiteral("影の色(&C)") : m_options.colorLabel;
+    m_faceLabel->setText(kind == 2 ? QStringLiteral("面色(&C)") : colorLabel);
     m_faceLabel->setVisible(kind == 1 || kind == 2);
     m_face->setVisible(kind == 1 || kind == 2);
     for (QWidget* w : std::initializer_list<QWidget*>{m_secondLabel, m_second, m_patternLabel, m_pattern})
@@ -205,7 +216,7 @@ void CFillStylePanel::UpdateFillControls()
 
 void CFillStylePanel::OnRadio(int radio)
 {
-    const int kind = m_options.kindOfRadio[radio];
+    const int kind = KindOfRadio(radio);
     if (kind != 4)
         LoadColorButtons(kind);
     StoreControls();
@@ -233,7 +244,7 @@ void CFillStylePanel::RefreshGradientViews()
 
 void CFillStylePanel::RefreshSampleButtons()
 {
-    const bool gradient = m_options.kindOfRadio[Radio()] == 3;
+    const bool gradient = KindOfRadio(Radio()) == 3;
     for (int k = 0; k < kSampleButtons; ++k) {
         const int i = m_nFirstVisible + k;
         CGradButton* button = m_samples[k];
@@ -309,7 +320,14 @@ void CFillStylePanel::OnRepeat()
 {
     bool ok = false;
     const int repeat = m_repeat->text().toInt(&ok);
-    if (!ok || repeat < 1 || repeat > 10 || repeat == m_fill->gradRepeatCount)
+    if (!ok || repeat < 1 || repeat > 10) {
+        if (m_options.restoreRepeat && !m_repeat->text().isEmpty()) {
+            const QSignalBlocker blocker(m_repeat);
+            m_repeat->setText(QString::number(m_fill->gradRepeatCount));
+        }
+        return;
+    }
+    if (repeat == m_fill->gradRepeatCount)
         return;
     m_fill->gradRepeatCount = static_cast<WORD>(repeat);
     emit changed();
@@ -340,7 +358,7 @@ void CFillStylePanel::mousePressEvent(QMouseEvent* event)
 
 void CFillStylePanel::paintEvent(QPaintEvent* event)
 {
-    if (m_options.kindOfRadio[Radio()] != 3)
+    if (KindOfRadio(Radio()) != 3)
         return;
     QImage panel(m_stylePanel.size(), QImage::Format_RGB32);
     panel.fill(Qt::white);

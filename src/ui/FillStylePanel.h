@@ -4,6 +4,7 @@
 #include "render/GradientPresets.h"
 
 #include <QRect>
+#include <QString>
 #include <QWidget>
 
 #include <vector>
@@ -24,6 +25,12 @@ struct FillPanelOptions
     int kindOfRadio[4] = {1, 4, 3, 2};
     // Left margin of the style grid's cells.
     int cellMargin = 10;
+    // A fifth radio "透明" for no fill (kind 0), which hides every fill control.
+    bool transparentRadio = false;
+    // The face colour's label for one colour (empty: the shadow colour's).
+    QString colorLabel;
+    // A repeat count outside 1 to 10 puts the previous one back into the edit.
+    bool restoreRepeat = false;
 };
 
 // The fill-style panel: how an area is filled with one colour, a hatch over a face colour, a
@@ -38,6 +45,7 @@ public:
     CFillStylePanel(TEXT_FILL* fill, const FillPanelOptions& options, QWidget* parent = nullptr);
 
     QRadioButton* Radio(int i) const { return m_radios[i]; }
+    QPushButton* ImageButton() const { return m_image; }
     CColorButton* FaceButton() const { return m_face; }
     CColorButton* SecondButton() const { return m_second; }
     CFillModeComboBox* PatternBox() const { return m_pattern; }
@@ -58,6 +66,8 @@ public:
 
 signals:
     void changed();
+    // "イメージの選択" was pressed; the owner chooses the picture.
+    void imageRequested();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -65,6 +75,7 @@ protected:
 
 private:
     int Radio() const;
+    int KindOfRadio(int radio) const;
     void LoadColorButtons(int kind);
     void StoreControls();
     void UpdateFillControls();
@@ -81,7 +92,8 @@ private:
 
     TEXT_FILL* m_fill;
     FillPanelOptions m_options;
-    QRadioButton* m_radios[4]{};
+    QRadioButton* m_radios[5]{};
+    int m_nRadios = 4;
     QLabel* m_faceLabel = nullptr;
     QLabel* m_secondLabel = nullptr;
     QLabel* m_patternLabel = nullptr;

@@ -1,0 +1,25 @@
+#include "ui/ImageChooserOpeners.h"
+
+#include "model/KxParts.h"
+
+ImageChooserOpeners::IllustrationOpener& ImageChooserOpeners::Illustration()
+{
+    static IllustrationOpener opener;
+    return opener;
+}
+
+ImageChooserOpeners::ImageItemOpener& ImageChooserOpeners::ImageItem()
+{
+    static ImageItemOpener opener;
+    return opener;
+}
+
+std::unique_ptr<CKxParts> ImageChooserOpeners::InsertIllustration(QWidget* parent)
+{
+    return Illustration() ? Illustration()(parent) : nullptr;
+}
+
+CKxImageItem* ImageChooserOpeners::ChooseImageItem(QWidget* parent)
+{
+    return ImageItem() ? ImageItem()(parent) : nullptr;
+}
