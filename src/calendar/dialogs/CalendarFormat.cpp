@@ -216,28 +216,12 @@ CSpinButtonCtrl* CCalendarFormat::Spin(int id) const
     return Item<CSpinButtonCtrl>(id);
 }
 
-QComboBox* CCalendarFormat::Combo(int id) const
-{
-    return Item<QComboBox>(id);
-}
-
-QCheckBox* CCalendarFormat::Check(int id) const
-{
-    return Item<QCheckBox>(id);
-}
-
 bool CCalendarFormat::OnInitDialog()
 {
-    CCalendarSheet* sheet = Sheet();
-    if (!sheet)
+    if (!TakeRecords())
         return true;
     ++m_nFilling;
-    CKxCalendarParts& part = sheet->WorkingPart();
-    m_pStyle = &part.m_style;
-    m_pStyle2 = &part.m_style2;
-    m_pStyle3 = &part.m_style3;
-    m_pStyle5 = &part.m_style5;
-    m_bLoaded = true;
+    CKxCalendarParts& part = Sheet()->WorkingPart();
     m_preview->SetPart(&part);
 
     Edit(kYear)->setText(QString::asprintf("%4d", m_pStyle->year));
@@ -258,7 +242,7 @@ bool CCalendarFormat::OnInitDialog()
                             QStringLiteral("一週間")});
     for (const char* text : kWeekdayFormats)
         Combo(kWeekdayFormat)->addItem(QString::fromUtf8(text));
-    if (!sheet->IsNewCalendar()) {
+    if (!Sheet()->IsNewCalendar()) {
         for (QWidget* w : std::initializer_list<QWidget*>{Edit(kCount), Spin(1741), m_countLabel})
             w->hide();
     }

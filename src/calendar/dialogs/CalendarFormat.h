@@ -13,10 +13,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-struct CALENDAR_STYLE;
-struct CALENDAR_STYLE2;
-struct CALENDAR_STYLE3;
-struct CALENDAR_STYLE5;
 
 // "書式": the date shown, the number of calendars to make, the layout and unit, the weekday labels,
 // the placement of the weekday row and date cells, the five-week display and the date options. Every
@@ -38,8 +34,6 @@ public:
 
     QLineEdit* Edit(int id) const;
     CSpinButtonCtrl* Spin(int id) const;
-    QComboBox* Combo(int id) const;
-    QCheckBox* Check(int id) const;
     CCalendarPreview* Preview() const { return m_preview; }
 
 private:
@@ -57,10 +51,6 @@ private:
     void SetDayRange();
     QLineEdit* AddNumber(int editId, int spinId, int maxLength);
 
-    CALENDAR_STYLE* m_pStyle = nullptr;
-    CALENDAR_STYLE2* m_pStyle2 = nullptr;
-    CALENDAR_STYLE3* m_pStyle3 = nullptr;
-    CALENDAR_STYLE5* m_pStyle5 = nullptr;
     CCalendarPreview* m_preview = nullptr;
     CColorTextButton* m_lineColor = nullptr;
     QPushButton* m_place = nullptr;

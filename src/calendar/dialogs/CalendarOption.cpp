@@ -195,16 +195,6 @@ CCalendarOption::CCalendarOption(QWidget* parent) : CCalendarPage(QStringLiteral
     grid->addWidget(m_sample, 0, 5, kRowCount + 2, 1);
 }
 
-QCheckBox* CCalendarOption::Check(int id) const
-{
-    return Item<QCheckBox>(id);
-}
-
-QRadioButton* CCalendarOption::Radio(int id) const
-{
-    return Item<QRadioButton>(id);
-}
-
 std::int32_t* CCalendarOption::ShowField(int row) const
 {
     switch (row) {
@@ -268,16 +258,9 @@ CALENDAR_BOX* CCalendarOption::ItemBox(int item) const
 
 bool CCalendarOption::OnInitDialog()
 {
-    CCalendarSheet* sheet = Sheet();
-    if (!sheet)
+    if (!TakeRecords())
         return true;
     ++m_nFilling;
-    CKxCalendarParts& part = sheet->WorkingPart();
-    m_pStyle = &part.m_style;
-    m_pStyle2 = &part.m_style2;
-    m_pStyle3 = &part.m_style3;
-    m_pStyle6 = &part.m_style6;
-    m_bLoaded = true;
     for (int row = 0; row < kRowCount; ++row) {
         const RowSpec& spec = kRows[row];
         InitFontCombo(Item<CFontComboBox>(spec.font), FaceOf(FaceField(row)));

@@ -62,8 +62,6 @@ public:
     RECT DayCell() const;
     int SelectedItem() const { return m_nSelected; }
     RECT SelectionFrame() const { return m_frame; }
-    QCheckBox* Check(int id) const;
-    QRadioButton* Radio(int id) const;
     QGroupBox* PlacementGroup() const { return m_placementGroup; }
 
 protected:
@@ -93,10 +91,6 @@ private:
     void OnMove(QPoint point);
     void OnRelease();
 
-    CALENDAR_STYLE* m_pStyle = nullptr;
-    CALENDAR_STYLE2* m_pStyle2 = nullptr;
-    CALENDAR_STYLE3* m_pStyle3 = nullptr;
-    CALENDAR_STYLE6* m_pStyle6 = nullptr;
     QWidget* m_sample = nullptr;
     QGroupBox* m_placementGroup = nullptr;
     QRect m_sampleRect;

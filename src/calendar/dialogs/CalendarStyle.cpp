@@ -179,11 +179,6 @@ QSlider* CCalendarStyle::Slider(int id) const
     return Item<QSlider>(id);
 }
 
-QComboBox* CCalendarStyle::Combo(int id) const
-{
-    return Item<QComboBox>(id);
-}
-
 CColorButton* CCalendarStyle::ColorButton(int id) const
 {
     return Item<CColorButton>(id);
@@ -192,11 +187,6 @@ CColorButton* CCalendarStyle::ColorButton(int id) const
 CFontComboBox* CCalendarStyle::FontBox(int id) const
 {
     return Item<CFontComboBox>(id);
-}
-
-QCheckBox* CCalendarStyle::Check(int id) const
-{
-    return Item<QCheckBox>(id);
 }
 
 std::int32_t* CCalendarStyle::SliderField(int id) const
@@ -285,15 +275,10 @@ COLORREF* CCalendarStyle::ColorField(int id) const
 
 bool CCalendarStyle::OnInitDialog()
 {
-    CCalendarSheet* sheet = Sheet();
-    if (!sheet)
+    if (!TakeRecords())
         return true;
     ++m_nFilling;
-    CKxCalendarParts& part = sheet->WorkingPart();
-    m_pStyle = &part.m_style;
-    m_pStyle2 = &part.m_style2;
-    m_pStyle3 = &part.m_style3;
-    m_bLoaded = true;
+    CKxCalendarParts& part = Sheet()->WorkingPart();
     m_preview->SetPart(&part);
     for (const GroupSpec& spec : kGroups) {
         const char* face = spec.font == kWeekdayFont ? m_pStyle->weekdayText.face : m_pStyle->dateText.face;

@@ -11,9 +11,6 @@ class QCheckBox;
 class QComboBox;
 class QPushButton;
 class QSlider;
-struct CALENDAR_STYLE;
-struct CALENDAR_STYLE2;
-struct CALENDAR_STYLE3;
 
 // "文字": the weekday row and the date cells of a calendar: row height, font, size, emphasis, the
 // place of the text in its cell, the text colours, the background and the rules.
@@ -32,10 +29,8 @@ public:
     void ChooseDateImage();
 
     QSlider* Slider(int id) const;
-    QComboBox* Combo(int id) const;
     CColorButton* ColorButton(int id) const;
     CFontComboBox* FontBox(int id) const;
-    QCheckBox* Check(int id) const;
     CCalendarPreview* Preview() const { return m_preview; }
 
 private:
@@ -50,8 +45,5 @@ private:
     COLORREF* ColorField(int id) const;
     bool ChooseCellImage(bool weekday);
 
-    CALENDAR_STYLE* m_pStyle = nullptr;
-    CALENDAR_STYLE2* m_pStyle2 = nullptr;
-    CALENDAR_STYLE3* m_pStyle3 = nullptr;
     CCalendarPreview* m_preview = nullptr;
 };

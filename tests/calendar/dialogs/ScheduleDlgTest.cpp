@@ -262,6 +262,30 @@ TEST_F(ScheduleEditorTest, AFailedSaveKeepsTheDialogOpen)
     EXPECT_TRUE(messages.back().endsWith(QStringLiteral("を保存できませんでした。")));
 }
 
+TEST_F(ScheduleEditorTest, ManagingSavesFirstAndSwitchesToTheChosenSchedule)
+{
+    SaveSchedule(Cp("a"), {{2010, 5, 3, "x", 0}});
+    SaveSchedule(Cp("b"), {{2020, 2, 9, "y", 1}});
+    auto dialog = Open(Cp("a"));
+    TypeText(dialog->MemoEdit(), QStringLiteral("z"));
+    std::vector<std::string> offered;
+    dialog->runFileDialog = [&](CScheduleDataArray& schedule, std::string* name) {
+        offered = schedule.Names();
+        CScheduleDataArray check(work);
+        EXPECT_TRUE(check.Load(Cp("a")));
+        EXPECT_EQ(check.Entries()[0]->m_strMemo, "xz");
+        *name = Cp("b");
+        return true;
+    };
+    dialog->OnManage();
+    EXPECT_EQ(offered.size(), 2u);
+    EXPECT_EQ(dialog->m_strScheduleName, Cp("b"));
+    EXPECT_EQ(dialog->GetEditRecord().year, 2020);
+    ASSERT_EQ(dialog->EntryList()->count(), 1);
+    EXPECT_EQ(Lines(*dialog)[0], QStringLiteral("H   2020/ 2/ 9 y"));
+    dialog->reject();
+}
+
 TEST_F(ScheduleEditorTest, WeeklyRestDaysColourThatMonthInEveryYear)
 {
     SaveSchedule(Cp("a"), {{2010, 5, 1, "", 2}});
