@@ -174,6 +174,7 @@ int CMainFrame::OnCreate()
     LoadBarState();
     if (CPondrelDoc* document = GetDocument())
         m_figureDefaults = document->m_figureDefaults;
+    LoadCurrentSchedule();
     m_bPrintCheck = platform::AppProfile().GetProfileInt("Config", "PrintCheck", 1) != 0;
 
     connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, this, &CMainFrame::OnFontChange);
@@ -737,6 +738,9 @@ void CMainFrame::OnCommand(int id)
     case kFigureBarCommand:
         if (m_pFigureBarHolder)
             m_pFigureBarHolder->setVisible(!m_pFigureBarHolder->isVisible());
+        return;
+    case kScheduleCommand:
+        EditSchedule();
         return;
     case kTextBarCommand:
         if (m_pTextBarHolder)

@@ -8,12 +8,14 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class CDecoBar;
+class CScheduleDlg;
 class CEditBar;
 class CHorRulerBar;
 class CHotBar;
@@ -151,6 +153,14 @@ public:
     void RecalcRulers();
     bool IsRulerCentreOrigin() const { return m_bRulerCentre; }
     void ToggleRulerOrigin();
+
+    // The schedule named in Schedule "Calendar" (default "スケジュール") becomes the one calendars show.
+    void LoadCurrentSchedule();
+    // The schedule editor on the current schedule; after OK its schedule becomes the current one.
+    static constexpr int kScheduleCommand = 33215;
+    void EditSchedule();
+    // Runs the editor (tests replace it): true on OK.
+    std::function<bool(CScheduleDlg& dialog)> runScheduleDlg;
 
     // Settings "WindowsPosition": false unless all ten numbers are stored.
     bool LoadWindowPlacement(WindowPlacement* placement) const;

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+class CCalendarSheet;
+class CKxCalendarParts;
 class CKxEventDefine;
 class CKxGroupParts;
 class CKxHyouParts;
@@ -294,6 +296,41 @@ public:
     static constexpr int kFigureAttributesCommand = 32910;
     static constexpr int kTextAttributesCommand = 32909;
     void EditFigureAttributes();
+
+    // Calendar commands: insert calendars through the calendar sheet, re-date the calendar, year and
+    // month parts, copy one calendar's look to the others selected.
+    static constexpr int kInsertCalendarCommand = 33213;
+    static constexpr int kChangeYearMonthCommand = 33230;
+    static constexpr int kCopyCalendarCommand = 33229;
+    static constexpr int kInsertYearCommand = 33218;
+    static constexpr int kInsertMonthCommand = 33219;
+    bool OnCalendarCommand(int id);
+    bool OnUpdateCalendarCommand(int id, bool* enabled);
+    void InsertCalendars();
+    void ChangeYearMonth();
+    void CopyCalendarProperties();
+    // A new year (mode 1) or month (2) part through the text sheet's dated mode, centred.
+    void InsertDatedText(int mode);
+    // Moves the n selected parts (the last made first) into a grid of columns x rows cells of
+    // size / 0.9 centred on the page, each 5 % of its size inside its cell.
+    void ArrangeInGrid(int n, int columns, int rows, double size);
+    struct CalendarGrid
+    {
+        int columns = 1;
+        int rows = 1;
+        double size = 0.0;
+    };
+    // The grid and the calendar size for n new calendars on a page of the given size.
+    static CalendarGrid CalendarGridFor(int n, double pageWidth, double pageHeight);
+    // Dates the k-th new calendar from the sheet's year, month and day by the calendar's unit.
+    static void SetCalendarDate(CKxCalendarParts& part, int k, int year, int month, int day);
+    // "%d年%d月" of the last calendar in the selection, empty without one.
+    QString CalendarPaneText() const;
+    // The calendar sheet of the insert command and the year and month dialog of the re-dating; tests
+    // replace them. False: cancelled.
+    std::function<bool(CCalendarSheet& sheet)> runCalendarSheet;
+    std::function<bool(int& year, int& month)> askYearMonth;
+
     // Commands of the view: true when the view handled the id.
     bool OnCommand(int id);
     // Whether the view has an update rule for id; enabled and checked are then set.
@@ -382,6 +419,10 @@ private:
     void EditTableCells(CKxHyouParts& part);
     void ApplyDefaultsToArmedPart(const FIGURE_DEFAULTS& attributes);
     std::size_t VisiblePartCount() const;
+    // Adds a new part at the front, selected and in the object list, and tells the views.
+    void AddNewSelected(CKxParts* part);
+    // The selection, or every part of the page when nothing is selected.
+    std::vector<CKxParts*> DatedPartsOfCommand() const;
     std::unique_ptr<CKxParts> MakePastedImage(const QImage& image) const;
     void PasteParts(std::vector<std::unique_ptr<CKxParts>>& parts);
     void PastePicture(std::unique_ptr<CKxParts> picture);

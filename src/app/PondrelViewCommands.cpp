@@ -114,7 +114,7 @@ void CPondrelView::UndoRedo(bool redo)
 bool CPondrelView::OnCommand(int id)
 {
     if (m_pInput->OnCommand(id) || OnTableCommand(id) || OnEditCommand(id) || OnArrangeCommand(id) ||
-        OnInsertCommand(id))
+        OnInsertCommand(id) || OnCalendarCommand(id))
         return true;
     platform::Profile& profile = platform::AppProfile();
     switch (id) {
@@ -193,7 +193,8 @@ bool CPondrelView::OnUpdateCommand(int id, bool* enabled, bool* checked)
     const bool page = m_pPage != nullptr;
     *checked = false;
     if (OnUpdateTableCommand(id, enabled) || OnUpdateEditCommand(id, enabled) ||
-        OnUpdateArrangeCommand(id, enabled, checked) || OnUpdateInsertCommand(id, enabled, checked))
+        OnUpdateArrangeCommand(id, enabled, checked) || OnUpdateInsertCommand(id, enabled, checked) ||
+        OnUpdateCalendarCommand(id, enabled))
         return true;
     switch (id) {
     case kEditTextCommand:
@@ -344,8 +345,7 @@ void CPondrelView::ClearSelection()
 
 void CPondrelView::UpdateStatusText()
 {
-    // Calendar parts report their month once they exist.
-    SetStatus(kCalendarPane, QString());
+    SetStatus(kCalendarPane, CalendarPaneText());
     if (!m_pPage || m_pPage->GetSelection().empty()) {
         SetStatus(kSelectionPane, QString());
         return;

@@ -10,6 +10,15 @@ CalendarServices* g_installed = nullptr;
 
 } // namespace
 
+CalendarServices::CalendarServices() = default;
+
+CalendarServices::~CalendarServices() = default;
+
+void CalendarServices::SetCurrentSchedule(std::unique_ptr<CScheduleDataArray> schedule)
+{
+    m_pCurrentSchedule = std::move(schedule);
+}
+
 const CHoliday& CalendarServices::GetHolidayTable() const
 {
     static const CHoliday empty;
@@ -25,7 +34,7 @@ const CKyuureki& CalendarServices::GetOldCalendar() const
 const CScheduleDataArray& CalendarServices::GetCurrentSchedule() const
 {
     static const CScheduleDataArray empty{std::string()};
-    return empty;
+    return m_pCurrentSchedule ? *m_pCurrentSchedule : empty;
 }
 
 CalendarServices& GetCalendarServices()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 class CHoliday;
 class CKyuureki;
 class CScheduleDataArray;
@@ -9,12 +11,20 @@ class CScheduleDataArray;
 class CalendarServices
 {
 public:
-    virtual ~CalendarServices() = default;
+    CalendarServices();
+    virtual ~CalendarServices();
+    CalendarServices(const CalendarServices&) = delete;
+    CalendarServices& operator=(const CalendarServices&) = delete;
 
     virtual const CHoliday& GetHolidayTable() const;
     virtual const CKyuureki& GetOldCalendar() const;
-    // The schedule calendars show the entries of.
+    // The schedule calendars show the entries of: the one last set, else an empty one.
     virtual const CScheduleDataArray& GetCurrentSchedule() const;
+    // Replaces the current schedule (null: none).
+    void SetCurrentSchedule(std::unique_ptr<CScheduleDataArray> schedule);
+
+private:
+    std::unique_ptr<CScheduleDataArray> m_pCurrentSchedule;
 };
 
 // The installed services, or the built-in ones when none are installed.

@@ -3,6 +3,8 @@
 #include "parts/OwnedImageItem.h"
 #include "records/TextRecords.h"
 
+#include <QString>
+
 #include <memory>
 #include <string>
 
@@ -28,4 +30,18 @@ public:
     virtual ~NewTextSheet() = default;
     // True on OK.
     virtual bool EditNewText(QWidget* parent, Values& values) = 0;
+    // The sheet in its year (1) or month (2) mode for a new year or month part, with the caption, the
+    // number and its format besides the text values. True on OK; a sheet without these modes answers
+    // false.
+    virtual bool EditNewDatedText(QWidget* parent, int mode, const QString& caption, Values& values,
+                                  int& number, int& format)
+    {
+        (void)parent;
+        (void)mode;
+        (void)caption;
+        (void)values;
+        (void)number;
+        (void)format;
+        return false;
+    }
 };

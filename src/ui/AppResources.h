@@ -59,6 +59,8 @@ enum class AppCursor
     Grab,
     ZoomIn,
     ZoomOut,
+    // The four-way arrow of moving a part or a frame (resource 379).
+    Move,
 };
 QCursor LoadAppCursor(AppCursor cursor);
 

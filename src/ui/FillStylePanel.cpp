@@ -468,7 +468,14 @@ void CFillStylePanel::OnRepeat()
 {
     bool ok = false;
     const int repeat = m_repeat->text().toInt(&ok);
-    if (!ok || repeat < 1 || repeat > 10 || repeat == m_fill->gradRepeatCount)
+    if (!ok || repeat < 1 || repeat > 10) {
+        if (m_options.restoreRepeat && !m_repeat->text().isEmpty()) {
+            const QSignalBlocker blocker(m_repeat);
+            m_repeat->setText(QString::number(m_fill->gradRepeatCount));
+        }
+        return;
+    }
+    if (repeat == m_fill->gradRepeatCount)
         return;
     m_fill->gradRepeatCount = static_cast<WORD>(repeat);
     emit changed();

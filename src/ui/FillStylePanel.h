@@ -73,6 +73,7 @@ public:
     ~CFillStylePanel() override;
 
     QRadioButton* Radio(int i) const { return m_radios[i]; }
+    QPushButton* ImageButton() const { return m_image; }
     CColorButton* FaceButton() const { return m_face; }
     CColorButton* SecondButton() const { return m_second; }
     CFillModeComboBox* PatternBox() const { return m_pattern; }
@@ -123,6 +124,7 @@ protected:
 
 private:
     int Radio() const;
+    int KindOfRadio(int radio) const;
     void LoadColorButtons(int kind);
     void StoreControls();
     void UpdateFillControls();

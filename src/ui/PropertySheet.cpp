@@ -7,6 +7,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The framework's standard button size and spacing, before a sheet fits them.
@@ -63,6 +65,24 @@ void CPropertySheet::AddPage(CPropertyPage* page)
     m_pages.push_back(page);
     const QSignalBlocker blocker(m_tabs);
     m_tabs->addTab(page, page->GetCaption());
+}
+
+void CPropertySheet::RemovePage(CPropertyPage* page)
+{
+    const auto it = std::find(m_pages.begin(), m_pages.end(), page);
+    if (it == m_pages.end())
+        return;
+    const int index = static_cast<int>(it - m_pages.begin());
+    if (m_nActive == index)
+        m_nActive = -1;
+    else if (m_nActive > index)
+        --m_nActive;
+    m_pages.erase(it);
+    const QSignalBlocker blocker(m_tabs);
+    const int tab = m_tabs->indexOf(page);
+    if (tab >= 0)
+        m_tabs->removeTab(tab);
+    page->setParent(nullptr);
 }
 
 CPropertyPage* CPropertySheet::GetActivePage() const

@@ -20,6 +20,8 @@ public:
     ~CPropertySheet() override;
 
     void AddPage(CPropertyPage* page);
+    // Takes a page off the sheet; the caller keeps it.
+    void RemovePage(CPropertyPage* page);
     int GetPageCount() const { return static_cast<int>(m_pages.size()); }
     CPropertyPage* GetPage(int index) const { return m_pages[static_cast<std::size_t>(index)]; }
     CPropertyPage* GetActivePage() const;
