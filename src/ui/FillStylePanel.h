@@ -102,7 +102,6 @@ public:
     int StyleScroll() const { return m_nScroll; }
     int FirstVisibleSample() const { return m_nFirstVisible; }
     QPushButton* DetailsButton() const { return m_details; }
-    QPushButton* ImageButton() const { return m_image; }
     // The image fill's picture, shared with the page; null while none was chosen.
     CKxImageItem* ImageItem() const { return m_pImage; }
     void SetImageItem(CKxImageItem* item);
@@ -143,7 +142,6 @@ private:
     void OnSampleScroll(int code, int thumb);
     void OnChooseImage();
     void PaintImageFrame(QPainter& painter);
-    int KindOfRadio(int radio) const;
     void UpdateMixedControls();
     void StartTwoStopGradient();
 
