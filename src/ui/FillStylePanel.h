@@ -55,6 +55,8 @@ struct FillPanelOptions
     int cellMargin = 10;
     // The first colour's label in colour mode (the text pages name it after what they fill).
     const char* solidColorLabel = "影の色(&C)";
+    // A repeat count outside 1 to 10 puts the previous one back into the edit.
+    bool restoreRepeat = false;
     FillPanelPageOptions page;
 };
 
