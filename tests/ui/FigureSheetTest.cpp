@@ -13,6 +13,7 @@
 #include "ui/FillStylePanel.h"
 #include "ui/GradButton.h"
 #include "ui/PenStyleComboBox.h"
+#include "ui/ScrollBar.h"
 #include "ui/SpinButtonCtrl.h"
 
 #include <gtest/gtest.h>
