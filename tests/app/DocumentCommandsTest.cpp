@@ -1,6 +1,6 @@
 // New, the opening dialog, opening by extension and the maker's page.
 #include "app/MainFrame.h"
-#include "app/ModalTestSupport.h"
+#include "support/ModalTestSupport.h"
 #include "app/LayoutViewInput.h"
 #include "app/OpeningDlg.h"
 #include "app/PondrelView.h"

@@ -1,6 +1,6 @@
 // The environment command: the settings it shows, writes back and refuses.
 #include "app/FrameTestSupport.h"
-#include "app/ModalTestSupport.h"
+#include "support/ModalTestSupport.h"
 #include "ui/DialogOpeners.h"
 #include "ui/EnvEtcPage.h"
 

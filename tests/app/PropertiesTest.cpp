@@ -2,7 +2,7 @@
 // Cancel leave behind.
 #include "app/FrameTestSupport.h"
 #include "app/LayoutViewInput.h"
-#include "app/ModalTestSupport.h"
+#include "support/ModalTestSupport.h"
 #include "app/PartSheetOpeners.h"
 #include "calendar/PondrelYearParts.h"
 #include "edit/PondrelEvent.h"

@@ -3,6 +3,7 @@
 #include "parts/KxHyouParts.h"
 #include "model/KxEventDefine.h"
 #include "platform/archive/Archive.h"
+#include "support/ModalTestSupport.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -94,7 +95,13 @@ TEST_F(TableCellModeTest, ADoubleClickEntersCellModeAndEndingItOrAHintLeavesIt)
 
     // A turned table opens the properties instead.
     table->Rotate(30, nullptr);
+    bool opened = false;
+    modaltest::WhenShown<QDialog>([&opened](QDialog& sheet) {
+        opened = true;
+        sheet.reject();
+    });
     DoubleClick(DPoint{0, 50});
+    EXPECT_TRUE(opened);
     EXPECT_FALSE(Input().IsFineSelect());
 }
 

@@ -375,7 +375,7 @@ TEST_F(FigureSheetTest, SamplesScrollToTheLastRows)
     CFillStylePanel* panel = sheet.m_paintPage.Panel();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->SampleScrollBar()->maximum(), 19);
-    panel->SampleScrollBar()->setValue(19);
+    panel->SampleScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
     EXPECT_EQ(panel->SampleButton(0)->m_pStyle, &panel->Samples()[114]);
     EXPECT_EQ(panel->SampleButton(11)->m_pStyle, &panel->Samples()[125]);
 }
