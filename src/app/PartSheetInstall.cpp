@@ -8,10 +8,10 @@
 #include "calendar/PondrelYearParts.h"
 #include "calendar/dialogs/CalendarSheet.h"
 #include "document/PondrelDoc.h"
-#include "parts/KxImageItem.h"
 #include "parts/FigureAttrMerge.h"
 #include "parts/KxBezierParts.h"
 #include "parts/KxFigParts.h"
+#include "parts/KxImageItem.h"
 #include "parts/KxPolyParts.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/geometry/Geometry.h"
@@ -23,7 +23,9 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
+#include <string_view>
 
 namespace {
 
