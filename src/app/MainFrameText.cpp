@@ -62,7 +62,9 @@ void CMainFrame::UpdateTextBar()
     bool sizeEqual = true;
     bool colorEqual = true;
     CPondrelView* view = m_pLayoutView;
-    if (view && view->GetPage() && view->SelectionHasEditableText(true, false, false, false)) {
+    const bool fromText =
+        view && view->GetPage() && view->SelectionHasEditableText(true, false, false, false);
+    if (fromText) {
         SelectedTextAttrCheck check(this, view->GetPage());
         check.Scan(style);
         faceEqual = check.m_bSameFace;
@@ -71,10 +73,27 @@ void CMainFrame::UpdateTextBar()
     } else if (CPondrelDoc* document = GetDocument()) {
         style = document->m_textDefaults.style;
     }
-    const std::string face(style.faceName, strnlen(style.faceName, sizeof style.faceName));
-    m_pDecoBar->ShowFace(faceEqual ? face : std::string(), faceEqual);
-    m_pDecoBar->ShowSizeText(sizeEqual ? CDecoBar::FormatSizeText(style.size) : QString());
-    m_pDecoBar->ShowTextColor(colorEqual ? style.faceFill.color : static_cast<COLORREF>(-1));
+    std::string face = faceEqual ? std::string(style.faceName, strnlen(style.faceName, sizeof style.faceName))
+                                 : std::string();
+    std::string size = sizeEqual ? CDecoBar::FormatSizeText(style.size).toStdString() : std::string();
+    COLORREF color = colorEqual ? style.faceFill.color : static_cast<COLORREF>(-1);
+    if (view && view->GetPage() && view->SelectionHasEditableText(false, true, false, false)) {
+        if (!fromText) {
+            face.clear();
+            size.clear();
+            color = static_cast<COLORREF>(-1);
+        }
+        // Text parts that already disagree stay shown as mixed, whatever the art text holds.
+        if (faceEqual)
+            face = view->GetCommonArtTextFace(face);
+        if (sizeEqual)
+            size = view->GetCommonArtTextSize(size);
+        if (colorEqual)
+            color = view->GetCommonArtTextColor(color);
+    }
+    m_pDecoBar->ShowFace(face, faceEqual);
+    m_pDecoBar->ShowSizeText(QString::fromStdString(size));
+    m_pDecoBar->ShowTextColor(color);
 }
 
 int CMainFrame::ToggleTextStyle(int commandId, int flag, CKxPartsContainer* page, CKxEventDefine* ctx,

@@ -251,6 +251,7 @@ public:
     static constexpr int kBezierToolCommand = 32816;
     static constexpr int kTableCommand = 32994;
     static constexpr int kQrCodeCommand = 33236;
+    static constexpr int kFigurePartCommand = 33228;
     bool OnInsertCommand(int id);
     bool OnUpdateInsertCommand(int id, bool* enabled, bool* checked);
     void StartFigureTool(int id);
@@ -260,6 +261,9 @@ public:
     // A table or QR code from its sheet, placed with the point tool at the cursor.
     void InsertTable();
     void InsertQrCode();
+    // A shape picked from the figure-parts library as a polygon or Bezier part with the document's
+    // line, arrow and fill records, placed with the point tool at the cursor.
+    void InsertFigurePart();
     // The sheets the two commands open; tests replace them. False: cancelled.
     std::function<bool(HYOU_INFO& info)> askTableInfo;
     std::function<bool(QRCODE_SETTING& setting, QRCODE_PARAM& param)> askQrCode;

@@ -214,12 +214,11 @@ void CPondrelView::Paste()
 
 void CPondrelView::PasteParts(std::vector<std::unique_ptr<CKxParts>>& parts)
 {
-    // New parts cannot be on the page yet: they go to the front without the page's search.
     for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
-        CKxParts* part = it->release();
-        part->SetContainer(m_pPage);
-        m_pPage->GetParts().push_front(part);
-        m_pPage->Select(part, false);
+        CKxParts* part = it->get();
+        if (!m_pPage->AddNewSelected(part))
+            continue;
+        it->release();
         GetAppServices().AddPartToObjectList(part);
     }
     if (m_pPage->GetSelection().empty())

@@ -9,6 +9,7 @@
 #include "edit/PondrelEvent.h"
 #include "model/KxParts.h"
 #include "model/KxPartsContainer.h"
+#include "parts/FigurePartShape.h"
 #include "parts/KxBackGround.h"
 #include "parts/KxBezierParts.h"
 #include "parts/KxFigParts.h"
@@ -21,6 +22,7 @@
 #include "parts/dialogs/BarcodeQRpage.h"
 #include "parts/dialogs/HyouInfoPage.h"
 #include "parts/dialogs/PolyDlg.h"
+#include "parts/dialogs/SelectPartsDialog.h"
 #include "platform/profile/Profile.h"
 #include "text/PondrelTextParts.h"
 #include "ui/PropertySheet.h"
@@ -242,12 +244,16 @@ bool CPondrelView::OnInsertCommand(int id)
         InsertQrCode();
         return true;
     }
+    if (id == kFigurePartCommand) {
+        InsertFigurePart();
+        return true;
+    }
     return false;
 }
 
 bool CPondrelView::OnUpdateInsertCommand(int id, bool* enabled, bool* checked)
 {
-    if (id == kTableCommand || id == kQrCodeCommand) {
+    if (id == kTableCommand || id == kQrCodeCommand || id == kFigurePartCommand) {
         *enabled = true;
         *checked = false;
         return true;
@@ -407,4 +413,29 @@ void CPondrelView::InsertQrCode()
     const DPoint point = CursorDocPoint();
     m_pInput->GetManager().BeginTool(CKxToolManager::kPoint, m_pPage, part.release(), &point, DPoint{},
                                      false);
+}
+
+void CPondrelView::InsertFigurePart()
+{
+    if (!m_pPage || !m_pDocument)
+        return;
+    CSelectPartsDialog dialog(this);
+    if (!dialog.LoadFigureParts()) {
+        if (showMessage)
+            showMessage("図形部品を読み込めません");
+        return;
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    viewport()->update();
+    const FIGURE_PART_SHAPE* shape = dialog.GetSelectedShape();
+    std::unique_ptr<CKxParts> part = shape ? shape->MakePart() : nullptr;
+    if (!part)
+        return;
+    const FIGURE_DEFAULTS& defaults = m_pDocument->m_figureDefaults;
+    part->SetAttribute(KXATTR_LINE, &defaults.line, nullptr);
+    part->SetAttribute(KXATTR_ARROW, &defaults.arrow, nullptr);
+    part->SetAttribute(KXATTR_FILL, &defaults.fill, nullptr);
+    const DPoint point = CursorDocPoint();
+    m_pInput->GetManager().BeginTool(CKxToolManager::kPoint, m_pPage, part.release(), &point, DPoint{}, true);
 }

@@ -11,6 +11,7 @@
 #include "text/PondrelTextParts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -289,10 +290,11 @@ std::string CPondrelView::GetCommonArtTextFace(std::string text) const
     for (CKxParts* part : m_pPage->GetSelection()) {
         if (part->IsLocked() || !IsArtText(part))
             continue;
-        char face[64]{};
-        if (!part->GetAttribute(kFaceAttribute, face, static_cast<int>(sizeof face)))
+        // Art text adds its face to a list.
+        FaceNameList faces;
+        if (!part->GetAttribute(kFaceAttribute, &faces, 0) || faces.empty())
             continue;
-        const std::string name(face, strnlen(face, sizeof face));
+        const std::string& name = faces.front();
         if (text.empty())
             text = name;
         else if (text != name)
@@ -309,18 +311,19 @@ std::string CPondrelView::GetCommonArtTextSize(std::string text) const
     for (CKxParts* part : m_pPage->GetSelection()) {
         if (part->IsLocked() || !IsArtText(part))
             continue;
-        int size = 0;
+        // Art text answers its size in tenths of a point as a double.
+        double size = 0.0;
         if (!part->GetAttribute(kSizeAttribute, &size, 0))
             continue;
         if (text.empty()) {
             char buffer[32];
-            if (size % 10 == 0)
-                std::snprintf(buffer, sizeof buffer, "%d", size / 10);
+            if (std::fmod(size, 10.0) == 0.0)
+                std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(size / 10.0));
             else
                 std::snprintf(buffer, sizeof buffer, "%.1f", size / 10.0);
             text = buffer;
             current = size;
-        } else if (size != static_cast<int>(current)) {
+        } else if (std::lround(size) != std::lround(current)) {
             return std::string();
         }
     }

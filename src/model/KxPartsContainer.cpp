@@ -95,6 +95,18 @@ bool CKxPartsContainer::AddPart(CKxParts* part)
     return true;
 }
 
+bool CKxPartsContainer::AddNewSelected(CKxParts* part)
+{
+    // Only a part that says it belongs here can be here already: the search runs for it alone.
+    if (!part || (part->GetContainer() == this && Contains(part)))
+        return false;
+    part->SetContainer(this);
+    m_parts.push_front(part);
+    if (part->IsVisible())
+        m_selection.push_front(part);
+    return true;
+}
+
 bool CKxPartsContainer::RemovePart(CKxParts* part, bool deletePart)
 {
     const auto it = std::find(m_parts.begin(), m_parts.end(), part);

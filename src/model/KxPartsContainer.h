@@ -52,6 +52,10 @@ public:
 
     // Takes the part as the front-most one; false for null or a part already on the page.
     bool AddPart(CKxParts* part);
+    // Takes a part that is on no page yet (freshly read or made) as the front-most one and selects it
+    // when it is visible, without searching the page; false for null or a part already on this page.
+    // Large pastes would otherwise search the page once for every part.
+    bool AddNewSelected(CKxParts* part);
     // Takes the part out of the selection and the page, deleting it when deletePart is set; false when
     // it is not on the page.
     bool RemovePart(CKxParts* part, bool deletePart);

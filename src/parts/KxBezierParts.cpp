@@ -377,3 +377,27 @@ bool CKxBezierParts::MakePathInRect(platform::DeviceContext& dc, int left, int t
     dc.EndPath();
     return true;
 }
+
+bool CKxBezierParts::SetLibraryShape(const POINT* points, int n, std::int32_t closed)
+{
+    if (!points || n < 4 || (n - 1) % 3 != 0)
+        return false;
+    const int segments = closed ? n / 3 - 1 : n / 3;
+    if (segments < 1 || segments > kMaxSegments)
+        return false;
+    std::vector<DPoint> converted;
+    converted.reserve(static_cast<std::size_t>(3 * segments + 4));
+    for (int i = 0; i < n; ++i)
+        converted.push_back(DPoint{double(points[i].x), double(points[i].y)});
+    if (!closed) {
+        // The closing segment of an open curve is straight and never drawn.
+        converted.push_back(converted[static_cast<std::size_t>(n - 1)]);
+        converted.push_back(converted[0]);
+        converted.push_back(converted[0]);
+    }
+    SetStoredPoints(converted.data(), static_cast<int>(converted.size()));
+    m_nSegments = segments;
+    m_bClosed = closed;
+    m_bLibraryShape = 1;
+    return true;
+}

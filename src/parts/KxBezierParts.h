@@ -35,6 +35,11 @@ public:
     // Whether the point count fits the segment count: 3N + 4 points for N >= 1, or at most one point
     // for N = 0. Every control rule and handle asks this before touching the points.
     static bool IsValidLayout(int segments, int points);
+    // A figure-library shape of n points (anchors and controls): a closed shape keeps them, its last
+    // segment closing the curve; an open one gets a straight closing segment back to its first point.
+    // The controls stay as drawn. False, with nothing changed, when the points are no whole curve:
+    // n = 3k + 1 with k >= 2 when closed, k >= 1 when open.
+    bool SetLibraryShape(const POINT* points, int n, std::int32_t closed);
 
     // Control-point rules on an array of 3n + 4 points, with this part's closed flag. RebuildControls
     // runs after anchor b changed; SmoothAnchor turns anchor a's controls parallel to the chord between

@@ -200,3 +200,16 @@ void CKxPolyParts::SetPoints(const POINT* points, int n, const std::int32_t* cou
     } catch (const std::bad_alloc&) {
     }
 }
+
+bool CKxPolyParts::SetLibraryShape(const POINT* points, int n, std::int32_t closed)
+{
+    const int count = closed ? n - 1 : n;
+    if (!points || count < 2)
+        return false;
+    SetPoints(points, count, nullptr);
+    if (m_nPoints != count)
+        return false;
+    m_bClosed = closed;
+    m_bLibraryShape = 1;
+    return true;
+}

@@ -70,6 +70,9 @@ public:
     // summed; without, n vertices (the old contour counts stay). Negative or overflowing counts change
     // nothing.
     virtual void SetPoints(const POINT* points, int n, const std::int32_t* counts);
+    // A figure-library shape: its points as vertices, the repeated last one dropped when closed. False,
+    // with nothing changed, when fewer than two vertices would be left.
+    bool SetLibraryShape(const POINT* points, int n, std::int32_t closed);
 
     LINE_STYLE m_line{};
     ARROW_STYLE m_arrow{};

@@ -55,6 +55,8 @@ struct FillPanelOptions
     int cellMargin = 10;
     // The first colour's label in colour mode (the text pages name it after what they fill).
     const char* solidColorLabel = "影の色(&C)";
+    // A repeat count outside 1 to 10 puts the previous one back into the edit.
+    bool restoreRepeat = false;
     FillPanelPageOptions page;
 };
 
@@ -102,7 +104,6 @@ public:
     int StyleScroll() const { return m_nScroll; }
     int FirstVisibleSample() const { return m_nFirstVisible; }
     QPushButton* DetailsButton() const { return m_details; }
-    QPushButton* ImageButton() const { return m_image; }
     // The image fill's picture, shared with the page; null while none was chosen.
     CKxImageItem* ImageItem() const { return m_pImage; }
     void SetImageItem(CKxImageItem* item);
@@ -143,7 +144,6 @@ private:
     void OnSampleScroll(int code, int thumb);
     void OnChooseImage();
     void PaintImageFrame(QPainter& painter);
-    int KindOfRadio(int radio) const;
     void UpdateMixedControls();
     void StartTwoStopGradient();
 

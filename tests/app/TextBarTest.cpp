@@ -3,6 +3,7 @@
 #include "document/PondrelDoc.h"
 #include "edit/PondrelEvent.h"
 #include "model/KxPartsContainer.h"
+#include "text/ArtTextTestSupport.h"
 #include "text/TextPartsTestSupport.h"
 #include "ui/ColorToolButton.h"
 #include "ui/DecoBar.h"
@@ -33,6 +34,17 @@ protected:
         layout.textMode = mode;
         part->SetLayout(layout);
         CPondrelTextParts* raw = part.get();
+        Page()->AddPart(part.release());
+        Page()->Select(raw, false);
+        return raw;
+    }
+
+    CKxArtTextParts* AddArt(WORD size, COLORREF colour)
+    {
+        ART_TEXT_BLOCK block = arttest::MeasuredBlock(0, "ABC", false, size);
+        block.style.fillColor = colour;
+        auto part = arttest::Load(arttest::PartRecord(0, block));
+        CKxArtTextParts* raw = part.get();
         Page()->AddPart(part.release());
         Page()->Select(raw, false);
         return raw;
@@ -75,6 +87,50 @@ TEST_F(TextBarTest, TheSelectedTextShowsItsFaceSizeAndColourUntilTheyDiffer)
     ASSERT_TRUE(m_frame->GetLayoutView()->OnCommand(57643));
     ProcessEvents();
     EXPECT_EQ(SizeText(), QStringLiteral("24"));
+}
+
+TEST_F(TextBarTest, SelectedArtTextMergesItsFaceSizeAndColourIntoTheBar)
+{
+    Open();
+    const QString gothic = QStringLiteral("IPAゴシック");
+    const COLORREF mixed = static_cast<COLORREF>(-1);
+    // Art text alone shows its own values, not the document's defaults.
+    CKxArtTextParts* art = AddArt(300, RGB(200, 0, 0));
+    m_frame->UpdateTextBar();
+    EXPECT_EQ(FaceText(), gothic);
+    EXPECT_EQ(SizeText(), QStringLiteral("30"));
+    EXPECT_EQ(Colour(), RGB(200, 0, 0));
+
+    const struct
+    {
+        WORD textSize;
+        COLORREF textColour;
+        const char* size;
+        COLORREF colour;
+    } cases[] = {{300, RGB(200, 0, 0), "30", RGB(200, 0, 0)}, {240, 0x0000FF, "", mixed}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.textSize);
+        CPondrelTextParts* text = AddText(c.textSize, c.textColour);
+        m_frame->UpdateTextBar();
+        EXPECT_EQ(FaceText(), gothic);
+        EXPECT_EQ(SizeText(), QString::fromLatin1(c.size));
+        EXPECT_EQ(Colour(), c.colour);
+        Page()->RemovePart(text, true);
+    }
+
+    // Text parts that disagree stay mixed whatever the art text says; locked art text is not asked.
+    AddText(240, 0x0000FF);
+    AddText(300, RGB(200, 0, 0));
+    m_frame->UpdateTextBar();
+    EXPECT_TRUE(SizeText().isEmpty());
+    EXPECT_EQ(Colour(), mixed);
+    Page()->Deselect(nullptr);
+    AddText(240, 0x0000FF);
+    art->SetLocked(1);
+    Page()->Select(art, false);
+    m_frame->UpdateTextBar();
+    EXPECT_EQ(SizeText(), QStringLiteral("24"));
+    EXPECT_EQ(Colour(), 0x0000FFu);
 }
 
 TEST_F(TextBarTest, EditableTextRefusesTheTextModesAskedFor)

@@ -341,6 +341,26 @@ TEST_F(PondrelDocPagesTest, CopyPageCopiesBackgroundAndZOrderButNotSelection)
     EXPECT_TRUE(dst.GetParts().empty());
 }
 
+TEST_F(PondrelDocPagesTest, FitBackgroundsToPagesCentresEachBackgroundOnItsOwnPage)
+{
+    // Label 1 of the free form grows by its bleed, so each page gets its own size.
+    CFormData free = ThreeLabelForm();
+    free.m_free[1].bleed = 150;
+    useForm(free);
+    doc.GetPage(0)->SetBackground(Rect(0, 0, 10, 10));
+    doc.GetPage(1)->SetBackground(Rect(-7, -7, 7, 7));
+    doc.FitBackgroundsToPages();
+    for (int index : {0, 1}) {
+        DPoint size;
+        doc.GetPageSize(&size, doc.GetPage(index));
+        DPoint quad[4];
+        doc.GetPage(index)->GetBackground()->GetQuad(quad, 0.0);
+        EXPECT_TRUE(quad[0].IsEqual(-size.x / 2, -size.y / 2)) << index;
+        EXPECT_TRUE(quad[2].IsEqual(size.x / 2, size.y / 2)) << index;
+    }
+    EXPECT_FALSE(doc.GetPage(2)->HasBackground());
+}
+
 TEST_F(PondrelDocPagesTest, MoveOriginToLabelTruncatesTowardZero)
 {
     platform::DeviceContext dc;

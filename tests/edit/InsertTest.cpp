@@ -2,6 +2,7 @@
 
 #include "edit/LayoutViewFixture.h"
 #include "edit/NewTextSheet.h"
+#include "model/KxEventDefine.h"
 #include "parts/KxBackGround.h"
 #include "parts/KxBezierParts.h"
 #include "parts/KxFigParts.h"
@@ -11,16 +12,22 @@
 #include "parts/KxPolyParts.h"
 #include "parts/KxQRcodeParts.h"
 #include "parts/KxWmfParts.h"
+#include "parts/QrPartsTestSupport.h"
+#include "parts/dialogs/BarcodeQRpage.h"
 #include "parts/dialogs/HyouInfoPage.h"
 #include "parts/dialogs/PolyDlg.h"
-#include "ui/PropertySheet.h"
 #include "support/MetafileBuilder.h"
+#include "support/QrDecode.h"
 #include "text/PondrelTextParts.h"
+#include "ui/DialogOpeners.h"
+#include "ui/PropertySheet.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
@@ -250,6 +257,55 @@ TEST_F(InsertTest, TableAndQrCodeArmThePointToolFromTheirSheetAndAClickPlacesThe
     EXPECT_EQ(seenSetting.moduleSize, 0.38);
 }
 
+TEST_F(InsertTest, AQrCodeTypedInItsPageAndPlacedWithOneClickDecodes)
+{
+    CQRmakerPro control;
+    services.qrControl = &control;
+    const qrtest::TempDirScope work(m_dir.path().toStdString());
+    std::vector<QString> dialogMessages;
+    const DialogOpeners::ScopedMessageOpener recordMessages(
+        [&dialogMessages](QWidget*, const QString& text) { dialogMessages.push_back(text); });
+    QTimer::singleShot(0, [] {
+        auto* sheet = qobject_cast<CPropertySheet*>(QApplication::activeModalWidget());
+        ASSERT_NE(sheet, nullptr);
+        auto* qrPage = qobject_cast<CBarcodeQRpage*>(sheet->GetPage(0));
+        ASSERT_NE(qrPage, nullptr);
+        qrPage->PurposeRadio(QRCODE_PARAM::kPurposeGeneral)->click();
+        QTest::keyClicks(qrPage->TextEdit(), QStringLiteral("PelNovar2"));
+        QTest::mouseClick(sheet->OkButton(), Qt::LeftButton);
+        if (sheet->isVisible()) {
+            ADD_FAILURE() << "the sheet stayed open";
+            sheet->reject();
+        }
+    });
+    Command(CPondrelView::kQrCodeCommand);
+    for (const QString& message : dialogMessages)
+        ADD_FAILURE() << message.toStdString();
+    ASSERT_EQ(Manager().GetToolKind(), CKxToolManager::kPoint);
+    Click(DPoint{300, 400});
+    ASSERT_EQ(page->GetParts().size(), 1u);
+    auto* qr = dynamic_cast<CKxQRcodeParts*>(Front());
+    ASSERT_NE(qr, nullptr);
+    const DRect box = Bounds(qr);
+    EXPECT_NEAR((box.left + box.right) / 2, 300, 2 * kPixel);
+    EXPECT_NEAR((box.top + box.bottom) / 2, 400, 2 * kPixel);
+
+    // The placed part as the printer gets it, at 300 dpi around its centre.
+    QImage image = qrtest::WhiteImage(600, 600, 300);
+    platform::DeviceContext dc(image);
+    dc.SetPrinting(true);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(254, 254);
+    dc.SetViewportExt(300, 300);
+    dc.SetWindowOrg(static_cast<int>((box.left + box.right) / 2),
+                    static_cast<int>((box.top + box.bottom) / 2));
+    dc.SetViewportOrg(300, 300);
+    CKxEventDefine ctx;
+    qr->Draw(dc, &ctx);
+    dc.Flush();
+    EXPECT_EQ(qrtest::DecodeQr(image), std::optional<std::string>("PelNovar2"));
+}
+
 TEST_F(InsertTest, CancellingTheTableOrQrSheetArmsNoTool)
 {
     view->askTableInfo = [](HYOU_INFO&) { return false; };
@@ -299,6 +355,28 @@ TEST_F(InsertTest, NewTextMakesTheCentredBoxThroughTheSheetWithOneUndoPoint)
     EXPECT_NEAR(box.top + box.bottom, 0, 1e-6);
     EXPECT_EQ(Context().GetUndoCount(), 1);
     EXPECT_EQ(page->GetSelection(), CKxPartList{text});
+}
+
+// A page 1000 units wide: the new box is 800 x 200 around the centre.
+class NarrowPageInsertTest : public InsertTest
+{
+protected:
+    void SetUp() override
+    {
+        m_paperWidth = 1000.0;
+        InsertTest::SetUp();
+    }
+};
+
+TEST_F(NarrowPageInsertTest, NewTextStartsFromTheBoxOfEightyPercentAndIsCentred)
+{
+    Command(CPondrelView::kNewTextCommand);
+    ASSERT_EQ(page->GetParts().size(), 1u);
+    const DRect box = Bounds(Front());
+    EXPECT_LE(box.right - box.left, 800 + 1e-6);
+    EXPECT_LE(box.bottom - box.top, 200 + 1e-6);
+    EXPECT_NEAR(box.left + box.right, 0, 1e-6);
+    EXPECT_NEAR(box.top + box.bottom, 0, 1e-6);
 }
 
 TEST_F(InsertTest, CancellingTheSheetLeavesPageAndUndoListUnchanged)

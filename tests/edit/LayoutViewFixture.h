@@ -34,7 +34,7 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         platform::SetAppProfile(std::make_unique<platform::Profile>(m_dir.filePath(QStringLiteral("p.ini"))));
-        m_paper.form.m_dSheetWidth = 2100.0;
+        m_paper.form.m_dSheetWidth = m_paperWidth;
         m_paper.form.m_dSheetHeight = 2970.0;
         services.newDocumentPaper = &m_paper;
         ASSERT_TRUE(document.OnNewDocument());
@@ -137,6 +137,8 @@ protected:
     static constexpr double kPixel = 254.0 / 96.0 + 0.01;
 
     QTemporaryDir m_dir;
+    // The sheet width a derived fixture may set before SetUp.
+    double m_paperWidth = 2100.0;
     NewDocumentPaper m_paper;
     RecordingAppServices services;
     CPondrelDoc document;

@@ -115,6 +115,42 @@ TEST_F(ProbePage, AddPartPutsNewPartsInFrontAndRefusesNullAndRepeats)
         EXPECT_EQ(part->GetContainer(), &page);
 }
 
+TEST_F(ProbePage, AddNewSelectedPutsANewPartInFrontSelectedUnlessHidden)
+{
+    add("a", 0, 0, 10, 10);
+    select({"a"});
+    auto* b = new ProbeParts("b", &log);
+    auto* hidden = new ProbeParts("hidden", &log);
+    hidden->SetVisible(false);
+    EXPECT_TRUE(page.AddNewSelected(b));
+    EXPECT_TRUE(page.AddNewSelected(hidden));
+    EXPECT_EQ(names(page.GetParts()), (Strings{"hidden", "b", "a"}));
+    EXPECT_EQ(names(page.GetSelection()), (Strings{"b", "a"}));
+    EXPECT_EQ(b->GetContainer(), &page);
+    EXPECT_EQ(hidden->GetContainer(), &page);
+    // A part of this page, or none, is refused and changes nothing.
+    EXPECT_FALSE(page.AddNewSelected(b));
+    EXPECT_FALSE(page.AddNewSelected(nullptr));
+    EXPECT_EQ(page.GetParts().size(), 3u);
+    EXPECT_EQ(page.GetSelection().size(), 2u);
+}
+
+TEST_F(ProbePage, SetBackgroundRectFitsTheBackgroundAndIgnoresAPageWithout)
+{
+    page.SetBackgroundRect(DRect{-10, -20, 10, 20});
+    EXPECT_FALSE(page.HasBackground());
+    page.SetBackground(Rect(0, 0, 5, 5));
+    page.SetBackgroundRect(DRect{-1050, -1485, 1050, 1485});
+    DPoint quad[4];
+    page.GetBackground()->GetQuad(quad, 0);
+    DRect box;
+    BoundingDRect(&box, quad, 4);
+    EXPECT_EQ(box.left, -1050);
+    EXPECT_EQ(box.top, -1485);
+    EXPECT_EQ(box.right, 1050);
+    EXPECT_EQ(box.bottom, 1485);
+}
+
 TEST_F(ProbePage, RemovePartLeavesSelectionAndEditPartAndDeletesOnlyWhenAsked)
 {
     ProbeParts* a = add("a", 0, 0, 10, 10);
