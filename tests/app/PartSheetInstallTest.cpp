@@ -13,6 +13,7 @@
 #include "model/KxPartsContainer.h"
 #include "parts/KxFigParts.h"
 #include "parts/KxLineParts.h"
+#include "ui/DialogOpeners.h"
 #include "ui/FigureSheet.h"
 #include "ui/FontInputPage.h"
 #include "ui/FontSheet.h"
@@ -189,6 +190,9 @@ TEST_F(PartSheetInstallTest, TheFigureSheetOfOnePartShowsItsKindAndWritesTheLine
 
 TEST_F(PartSheetInstallTest, FigureAttributesWriteTheSelectionWithOneUndoPointOrTheFramesDefaults)
 {
+    std::vector<QString> messages;
+    DialogOpeners::ScopedMessageOpener record{
+        [&](QWidget*, const QString& text) { messages.push_back(text); }};
     auto* a = Add(Placed(new CKxFigParts, 0, 0, 300, 200));
     auto* b = Add(Placed(new CKxFigParts, 400, 0, 700, 200));
     view->DeselectAll();
@@ -210,6 +214,9 @@ TEST_F(PartSheetInstallTest, FigureAttributesWriteTheSelectionWithOneUndoPointOr
 
     // The frame's defaults: no view, no undo point, the parts untouched.
     view->DeselectAll();
+    // A shape page refuses a polygon of no corners.
+    frame->m_figureDefaults.shape.vertexCount = 6;
+    frame->m_figureDefaults.line = a->GetLineStyle();
     const double before = frame->m_figureDefaults.line.width;
     OnFigureSheet(typeWidth, false);
     frame->ExecuteCommand(CMainFrame::kFigureDefaultsCommand);
@@ -220,6 +227,7 @@ TEST_F(PartSheetInstallTest, FigureAttributesWriteTheSelectionWithOneUndoPointOr
     EXPECT_EQ(frame->m_figureDefaults.line.width, 5.0);
     EXPECT_EQ(a->GetLineStyle().width, 25.0);
     EXPECT_EQ(UndoCount(), 1);
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(PartSheetInstallTest, TheTextSheetOfAMonthWritesTheChosenMonthOnOkOnly)
