@@ -1,0 +1,268 @@
+// The installed sheets behind the properties and figure-attribute commands, driven through their
+// buttons: OK changes the part with one undo point, Cancel changes nothing.
+#include "app/FrameTestSupport.h"
+#include "app/LayoutViewInput.h"
+#include "app/ModalTestSupport.h"
+#include "app/PartSheetInstall.h"
+#include "app/PartSheetOpeners.h"
+#include "calendar/KxCalendarParts.h"
+#include "calendar/PondrelMonthParts.h"
+#include "calendar/dialogs/CalendarFormat.h"
+#include "calendar/dialogs/CalendarSheet.h"
+#include "edit/PondrelEvent.h"
+#include "model/KxPartsContainer.h"
+#include "parts/KxFigParts.h"
+#include "parts/KxLineParts.h"
+#include "ui/DialogOpeners.h"
+#include "ui/FigureSheet.h"
+#include "ui/FontInputPage.h"
+#include "ui/FontSheet.h"
+#include "ui/PositionPage.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using frametest::FrameTest;
+using modaltest::WhenShown;
+
+template <typename T> T* Placed(T* part, double l, double t, double r, double b)
+{
+    const DPoint corners[2] = {{l, t}, {r, b}};
+    part->SetStoredPoints(corners, 2);
+    part->RecalcRotated();
+    return part;
+}
+
+void Type(QLineEdit* edit, const QString& text)
+{
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+// Acts on the next figure sheet, then presses OK or Cancel.
+void OnFigureSheet(std::function<void(CFigureSheet&)> act, bool ok)
+{
+    WhenShown<CPSheet>([act, ok](CPSheet& shown) {
+        auto* sheet = dynamic_cast<CFigureSheet*>(&shown);
+        if (!sheet) {
+            ADD_FAILURE() << "not the figure sheet";
+            shown.reject();
+            return;
+        }
+        act(*sheet);
+        QTest::mouseClick(ok ? sheet->OkButton() : sheet->CancelButton(), Qt::LeftButton);
+        if (sheet->isVisible()) {
+            ADD_FAILURE() << "the sheet stayed open";
+            sheet->reject();
+        }
+    });
+}
+
+class PartSheetInstallTest : public FrameTest
+{
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        Profile().WriteProfileInt("Config", "Undo", 10);
+        frame = Open();
+        ASSERT_NE(frame, nullptr);
+        view = frame->GetLayoutView();
+        page = view->GetPage();
+        ASSERT_NE(page, nullptr);
+        Document()->SetModifiedFlag(false);
+        InstallPartSheetOpeners();
+    }
+    void TearDown() override { PartSheetOpeners::Installed() = PartSheetOpeners(); }
+
+    template <typename T> T* Add(T* part)
+    {
+        page->AddPart(part);
+        return part;
+    }
+    void SelectOnly(CKxParts* part)
+    {
+        view->DeselectAll();
+        page->Select(part, false);
+    }
+    int UndoCount() { return view->GetInput().GetContext().GetUndoCount(); }
+    void Properties() { frame->ExecuteCommand(CPondrelView::kPropertiesCommand); }
+
+    CMainFrame* frame = nullptr;
+    CPondrelView* view = nullptr;
+    CKxPartsContainer* page = nullptr;
+};
+
+TEST_F(PartSheetInstallTest, TheCalendarSheetWritesTheTypedMonthOnOkOnly)
+{
+    auto* calendar = Add(Placed(new CKxCalendarParts, 0, 0, 600, 500));
+    calendar->m_style.year = 2010;
+    calendar->m_style.month = 1;
+    SelectOnly(calendar);
+    const auto run = [&](bool ok, bool apply = false) {
+        int pages = 0;
+        WhenShown<CCalendarSheet>([&pages, ok, apply, calendar](CCalendarSheet& sheet) {
+            pages = sheet.GetPageCount();
+            Type(sheet.FormatPage().Edit(1537), QStringLiteral("5"));
+            if (apply) {
+                QTest::mouseClick(sheet.ApplyButton(), Qt::LeftButton);
+                EXPECT_EQ(calendar->m_style.month, 5);
+            }
+            QTest::mouseClick(ok ? sheet.OkButton() : sheet.CancelButton(), Qt::LeftButton);
+            if (sheet.isVisible()) {
+                ADD_FAILURE() << "the sheet stayed open";
+                sheet.reject();
+            }
+        });
+        Properties();
+        EXPECT_EQ(pages, 5);
+    };
+
+    run(false);
+    EXPECT_EQ(calendar->m_style.month, 1);
+    EXPECT_EQ(UndoCount(), 0);
+    EXPECT_FALSE(Document()->IsModified());
+
+    run(true);
+    EXPECT_EQ(calendar->m_style.month, 5);
+    EXPECT_EQ(calendar->m_style.year, 2010);
+    EXPECT_EQ(UndoCount(), 1);
+    EXPECT_TRUE(Document()->IsModified());
+
+    // Apply then OK: still one undo point, and undoing it brings back the month before the sheet.
+    calendar->m_style.month = 1;
+    run(true, true);
+    EXPECT_EQ(calendar->m_style.month, 5);
+    EXPECT_EQ(UndoCount(), 2);
+    frame->ExecuteCommand(CPondrelView::kUndoCommand);
+    const auto months = [this] {
+        std::vector<int> out;
+        for (CKxParts* part : view->GetPage()->GetParts()) {
+            if (auto* c = dynamic_cast<CKxCalendarParts*>(part))
+                out.push_back(c->m_style.month);
+        }
+        return out;
+    };
+    EXPECT_EQ(months(), std::vector<int>{1});
+}
+
+TEST_F(PartSheetInstallTest, TheFigureSheetOfOnePartShowsItsKindAndWritesTheLineOnOkOnly)
+{
+    auto* line = Add(Placed(new CKxLineParts, 0, 0, 100, 100));
+    SelectOnly(line);
+    QString caption;
+    int pages = 0;
+    OnFigureSheet(
+        [&](CFigureSheet& sheet) {
+            caption = sheet.windowTitle();
+            pages = sheet.GetPageCount();
+        },
+        false);
+    Properties();
+    // A line has no fill: its line page and the position page.
+    EXPECT_EQ(caption, QStringLiteral("直線"));
+    EXPECT_EQ(pages, 2);
+
+    auto* figure = Add(Placed(new CKxFigParts, 0, 0, 300, 200));
+    SelectOnly(figure);
+    const double width = figure->GetLineStyle().width;
+    ASSERT_NE(width, 15.0);
+    const auto typeWidth = [](CFigureSheet& sheet) {
+        Type(sheet.m_linePage.WidthEdit(), QStringLiteral("1.5"));
+    };
+    OnFigureSheet(typeWidth, false);
+    Properties();
+    EXPECT_EQ(figure->GetLineStyle().width, width);
+    EXPECT_EQ(UndoCount(), 0);
+    EXPECT_FALSE(Document()->IsModified());
+
+    OnFigureSheet(typeWidth, true);
+    Properties();
+    EXPECT_EQ(figure->GetLineStyle().width, 15.0);
+    EXPECT_EQ(UndoCount(), 1);
+    EXPECT_TRUE(Document()->IsModified());
+}
+
+TEST_F(PartSheetInstallTest, FigureAttributesWriteTheSelectionWithOneUndoPointOrTheFramesDefaults)
+{
+    std::vector<QString> messages;
+    DialogOpeners::ScopedMessageOpener record{
+        [&](QWidget*, const QString& text) { messages.push_back(text); }};
+    auto* a = Add(Placed(new CKxFigParts, 0, 0, 300, 200));
+    auto* b = Add(Placed(new CKxFigParts, 400, 0, 700, 200));
+    view->DeselectAll();
+    page->Select(a, false);
+    page->Select(b, false);
+    const auto typeWidth = [](CFigureSheet& sheet) {
+        Type(sheet.m_linePage.WidthEdit(), QStringLiteral("2.5"));
+    };
+    OnFigureSheet(typeWidth, false);
+    frame->ExecuteCommand(CPondrelView::kFigureAttributesCommand);
+    EXPECT_NE(a->GetLineStyle().width, 25.0);
+    EXPECT_EQ(UndoCount(), 0);
+
+    OnFigureSheet(typeWidth, true);
+    frame->ExecuteCommand(CPondrelView::kFigureAttributesCommand);
+    EXPECT_EQ(a->GetLineStyle().width, 25.0);
+    EXPECT_EQ(b->GetLineStyle().width, 25.0);
+    EXPECT_EQ(UndoCount(), 1);
+
+    // The frame's defaults: no view, no undo point, the parts untouched.
+    view->DeselectAll();
+    // A shape page refuses a polygon of no corners.
+    frame->m_figureDefaults.shape.vertexCount = 6;
+    frame->m_figureDefaults.line = a->GetLineStyle();
+    const double before = frame->m_figureDefaults.line.width;
+    OnFigureSheet(typeWidth, false);
+    frame->ExecuteCommand(CMainFrame::kFigureDefaultsCommand);
+    EXPECT_EQ(frame->m_figureDefaults.line.width, before);
+    OnFigureSheet([](CFigureSheet& sheet) { Type(sheet.m_linePage.WidthEdit(), QStringLiteral("0.5")); },
+                  true);
+    frame->ExecuteCommand(CMainFrame::kFigureDefaultsCommand);
+    EXPECT_EQ(frame->m_figureDefaults.line.width, 5.0);
+    EXPECT_EQ(a->GetLineStyle().width, 25.0);
+    EXPECT_EQ(UndoCount(), 1);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(PartSheetInstallTest, TheTextSheetOfAMonthWritesTheChosenMonthOnOkOnly)
+{
+    auto* month = Add(Placed(new CPondrelMonthParts, 100, 200, 600, 400));
+    month->SetMonth(4);
+    SelectOnly(month);
+    const std::string text = month->GetText();
+    const auto run = [&](bool ok) {
+        QString caption;
+        WhenShown<CFontSheet>([&caption, ok](CFontSheet& sheet) {
+            caption = sheet.windowTitle();
+            sheet.SetActivePage(0);
+            sheet.InputPage().MonthButtons()->button(8)->click();
+            QTest::mouseClick(ok ? sheet.OkButton() : sheet.CancelButton(), Qt::LeftButton);
+            if (sheet.isVisible()) {
+                ADD_FAILURE() << "the sheet stayed open";
+                sheet.reject();
+            }
+        });
+        Properties();
+        EXPECT_EQ(caption, QStringLiteral("月の設定"));
+    };
+
+    run(false);
+    EXPECT_EQ(month->m_nValue, 4);
+    EXPECT_EQ(month->GetText(), text);
+    EXPECT_EQ(UndoCount(), 0);
+    EXPECT_FALSE(Document()->IsModified());
+
+    run(true);
+    EXPECT_EQ(month->m_nValue, 9);
+    EXPECT_EQ(month->GetText(), CPondrelMonthParts::FormatMonth(month->m_nFormat, 9));
+    EXPECT_EQ(UndoCount(), 1);
+    EXPECT_TRUE(Document()->IsModified());
+}
+
+} // namespace
