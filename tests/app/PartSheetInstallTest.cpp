@@ -2,7 +2,7 @@
 // buttons: OK changes the part with one undo point, Cancel changes nothing.
 #include "app/FrameTestSupport.h"
 #include "app/LayoutViewInput.h"
-#include "app/ModalTestSupport.h"
+#include "support/ModalTestSupport.h"
 #include "app/PartSheetInstall.h"
 #include "app/PartSheetOpeners.h"
 #include "calendar/KxCalendarParts.h"

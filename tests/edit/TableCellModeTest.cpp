@@ -6,6 +6,7 @@
 #include "support/ModalTestSupport.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 
