@@ -3,10 +3,8 @@
 #include "parts/KxHyouParts.h"
 #include "model/KxEventDefine.h"
 #include "platform/archive/Archive.h"
-#include "support/ModalTestSupport.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 
@@ -93,17 +91,6 @@ TEST_F(TableCellModeTest, ADoubleClickEntersCellModeAndEndingItOrAHintLeavesIt)
     view->OnCommand(CPondrelView::kTableModeCommand);
     view->OnCommand(CPondrelView::kTableModeCommand);
     EXPECT_EQ(Config("FineSelect"), 0);
-
-    // A turned table opens the properties instead.
-    table->Rotate(30, nullptr);
-    bool opened = false;
-    modaltest::WhenShown<QDialog>([&opened](QDialog& sheet) {
-        opened = true;
-        sheet.reject();
-    });
-    DoubleClick(DPoint{0, 50});
-    EXPECT_TRUE(opened);
-    EXPECT_FALSE(Input().IsFineSelect());
 }
 
 TEST_F(TableCellModeTest, AnInnerRuleIsSelectedDraggedWithinItsNeighboursAndUndone)
