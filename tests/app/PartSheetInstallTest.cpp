@@ -1,6 +1,6 @@
 // The installed sheets behind the properties and figure-attribute commands, driven through their
 // buttons: OK changes the part with one undo point, Cancel changes nothing.
-#include "app/FrameTestSupport.h"
+#include "app/PropertiesFixture.h"
 #include "app/LayoutViewInput.h"
 #include "support/ModalTestSupport.h"
 #include "app/PartSheetInstall.h"
@@ -30,13 +30,7 @@ namespace {
 using frametest::FrameTest;
 using modaltest::WhenShown;
 
-template <typename T> T* Placed(T* part, double l, double t, double r, double b)
-{
-    const DPoint corners[2] = {{l, t}, {r, b}};
-    part->SetStoredPoints(corners, 2);
-    part->RecalcRotated();
-    return part;
-}
+using propertiestest::Placed;
 
 void Type(QLineEdit* edit, const QString& text)
 {
@@ -63,39 +57,14 @@ void OnFigureSheet(std::function<void(CFigureSheet&)> act, bool ok)
     });
 }
 
-class PartSheetInstallTest : public FrameTest
+class PartSheetInstallTest : public propertiestest::PropertiesFixture
 {
 protected:
     void SetUp() override
     {
-        FrameTest::SetUp();
-        Profile().WriteProfileInt("Config", "Undo", 10);
-        frame = Open();
-        ASSERT_NE(frame, nullptr);
-        view = frame->GetLayoutView();
-        page = view->GetPage();
-        ASSERT_NE(page, nullptr);
-        Document()->SetModifiedFlag(false);
+        PropertiesFixture::SetUp();
         InstallPartSheetOpeners();
     }
-    void TearDown() override { PartSheetOpeners::Installed() = PartSheetOpeners(); }
-
-    template <typename T> T* Add(T* part)
-    {
-        page->AddPart(part);
-        return part;
-    }
-    void SelectOnly(CKxParts* part)
-    {
-        view->DeselectAll();
-        page->Select(part, false);
-    }
-    int UndoCount() { return view->GetInput().GetContext().GetUndoCount(); }
-    void Properties() { frame->ExecuteCommand(CPondrelView::kPropertiesCommand); }
-
-    CMainFrame* frame = nullptr;
-    CPondrelView* view = nullptr;
-    CKxPartsContainer* page = nullptr;
 };
 
 TEST_F(PartSheetInstallTest, TheCalendarSheetWritesTheTypedMonthOnOkOnly)

@@ -1,6 +1,6 @@
 // The properties command: the position page filled from a part, the sheets it opens and what OK and
 // Cancel leave behind.
-#include "app/FrameTestSupport.h"
+#include "app/PropertiesFixture.h"
 #include "app/LayoutViewInput.h"
 #include "support/ModalTestSupport.h"
 #include "app/PartSheetOpeners.h"
@@ -33,46 +33,10 @@ DRect Box(const CKxParts& part)
     return r;
 }
 
-template <typename T> T* Placed(T* part, double l, double t, double r, double b)
+using propertiestest::Placed;
+
+class PropertiesTest : public propertiestest::PropertiesFixture
 {
-    const DPoint corners[2] = {{l, t}, {r, b}};
-    part->SetStoredPoints(corners, 2);
-    part->RecalcRotated();
-    return part;
-}
-
-class PropertiesTest : public FrameTest
-{
-protected:
-    void SetUp() override
-    {
-        FrameTest::SetUp();
-        Profile().WriteProfileInt("Config", "Undo", 10);
-        frame = Open();
-        ASSERT_NE(frame, nullptr);
-        view = frame->GetLayoutView();
-        page = view->GetPage();
-        ASSERT_NE(page, nullptr);
-        Document()->SetModifiedFlag(false);
-    }
-    void TearDown() override { PartSheetOpeners::Installed() = PartSheetOpeners(); }
-
-    template <typename T> T* Add(T* part)
-    {
-        page->AddPart(part);
-        return part;
-    }
-    void SelectOnly(CKxParts* part)
-    {
-        view->DeselectAll();
-        page->Select(part, false);
-    }
-    int UndoCount() { return view->GetInput().GetContext().GetUndoCount(); }
-    void Properties() { frame->ExecuteCommand(CPondrelView::kPropertiesCommand); }
-
-    CMainFrame* frame = nullptr;
-    CPondrelView* view = nullptr;
-    CKxPartsContainer* page = nullptr;
 };
 
 TEST_F(PropertiesTest, ThePositionPageShowsTheRotatedBoxFromThePageCornerAndTheAngleTheOtherWayRound)
