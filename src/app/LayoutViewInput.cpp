@@ -14,6 +14,7 @@
 #include "text/PondrelTextParts.h"
 #include "text/KxTextParts.h"
 #include "ui/AppResources.h"
+#include "ui/DialogOpeners.h"
 
 #include <QAction>
 #include <QApplication>
@@ -466,7 +467,7 @@ void LayoutViewInput::FinishPicture(CKxPartsContainer* page, UINT flags, DPoint 
     CKxParts* placeholder = page->GetSelection().empty() ? nullptr : page->GetSelection().front();
     if (placeholder)
         page->Deselect(placeholder);
-    std::unique_ptr<CKxParts> chosen = insertIllustration ? insertIllustration() : nullptr;
+    std::unique_ptr<CKxParts> chosen = DialogOpeners::InsertIllustration(&m_view);
     bool dropPlaceholder = placeholder != nullptr;
     if (chosen) {
         if (placeholder) {

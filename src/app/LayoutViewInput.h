@@ -55,7 +55,6 @@ public:
     void PressAt(DPoint point, UINT flags);
     void ReleaseAt(DPoint point, UINT flags);
     // The picture a new picture box receives (the image chooser once it exists); null for none.
-    std::function<std::unique_ptr<CKxParts>()> insertIllustration;
 
     // Re-posts a mouse move at the last mouse position with the given Shift and Ctrl state while the
     // left button is down, so that a drag follows a modifier change or the auto-scroll timer.

@@ -1,5 +1,7 @@
 #include "ui/DialogOpeners.h"
 
+#include "model/KxParts.h"
+
 #include "ui/PaletteDialog.h"
 
 #include <QColorDialog>
@@ -33,6 +35,12 @@ DialogOpeners::FileOpener& DialogOpeners::File()
 DialogOpeners::ImageChooserOpener& DialogOpeners::ImageChooser()
 {
     static ImageChooserOpener opener;
+    return opener;
+}
+
+DialogOpeners::IllustrationOpener& DialogOpeners::Illustration()
+{
+    static IllustrationOpener opener;
     return opener;
 }
 
@@ -116,4 +124,9 @@ bool DialogOpeners::ChooseImageItem(QWidget* parent, int content, CKxImageItem**
 bool DialogOpeners::EditImageEffect(QWidget* parent, const EffectRequest& request)
 {
     return EffectSheet() && EffectSheet()(parent, request);
+}
+
+std::unique_ptr<CKxParts> DialogOpeners::InsertIllustration(QWidget* parent)
+{
+    return Illustration() ? Illustration()(parent) : nullptr;
 }

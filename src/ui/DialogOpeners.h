@@ -5,10 +5,12 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 class CDIB;
 class CKxImageItem;
+class CKxParts;
 class QWidget;
 struct IMAGE_EFFECT;
 
@@ -42,6 +44,8 @@ public:
     // The image chooser on the background pictures (content 1) or the illustrations (0): true when a
     // picture was chosen, with a new item (the caller's, possibly null) in *item.
     using ImageChooserOpener = std::function<bool(QWidget* parent, int content, CKxImageItem** item)>;
+    // The image chooser on the illustrations for a new picture or clip-art part: the part, or null.
+    using IllustrationOpener = std::function<std::unique_ptr<CKxParts>(QWidget* parent)>;
     // The image-effect sheet in a mode over a working record and its picture: true when it ended with
     // OK, the record then edited.
     struct EffectRequest
@@ -61,6 +65,7 @@ public:
     // Neither window exists yet: unless replaced they open nothing and answer false.
     static bool ChooseImageItem(QWidget* parent, int content, CKxImageItem** item);
     static bool EditImageEffect(QWidget* parent, const EffectRequest& request);
+    static std::unique_ptr<CKxParts> InsertIllustration(QWidget* parent);
 
 private:
     static MessageOpener& Message();
@@ -69,6 +74,7 @@ private:
     static SystemColorOpener& SystemColor();
     static FileOpener& File();
     static ImageChooserOpener& ImageChooser();
+    static IllustrationOpener& Illustration();
     static EffectSheetOpener& EffectSheet();
 
     // Replaces an opener for the lifetime of the object, then puts the previous one back.
@@ -91,5 +97,6 @@ public:
     using ScopedSystemColorOpener = ScopedOpener<SystemColorOpener, &SystemColor>;
     using ScopedFileOpener = ScopedOpener<FileOpener, &File>;
     using ScopedImageChooserOpener = ScopedOpener<ImageChooserOpener, &ImageChooser>;
+    using ScopedIllustrationOpener = ScopedOpener<IllustrationOpener, &Illustration>;
     using ScopedEffectSheetOpener = ScopedOpener<EffectSheetOpener, &EffectSheet>;
 };

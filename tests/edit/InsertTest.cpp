@@ -410,12 +410,13 @@ TEST_F(InsertTest, NewTextNeedsTheSheetAndASmallBoxIsRefused)
 TEST_F(InsertTest, APictureBoxTakesTheChosenPictureLimitedToTheBox)
 {
     const std::string path = WritePng("p.png", 300, 200, Qt::red);
-    Input().insertIllustration = [&path]() -> std::unique_ptr<CKxParts> {
-        auto part = std::make_unique<CKxImageParts>();
-        if (!part->LoadFile(path))
-            return nullptr;
-        return part;
-    };
+    auto chooser = std::make_unique<DialogOpeners::ScopedIllustrationOpener>(
+        [&path](QWidget*) -> std::unique_ptr<CKxParts> {
+            auto part = std::make_unique<CKxImageParts>();
+            if (!part->LoadFile(path))
+                return nullptr;
+            return part;
+        });
     Manager().BeginTool(CKxToolManager::kRect, page, new CKxImageParts);
     Drag(DPoint{0, 0}, DPoint{200, 500});
     ASSERT_EQ(page->GetParts().size(), 1u);
@@ -428,7 +429,7 @@ TEST_F(InsertTest, APictureBoxTakesTheChosenPictureLimitedToTheBox)
     EXPECT_EQ(Manager().GetToolKind(), CKxToolManager::kSelect);
 
     // No choice: the placeholder goes too.
-    Input().insertIllustration = [] { return std::unique_ptr<CKxParts>(); };
+    chooser.reset();
     page->DeleteAll();
     Manager().BeginTool(CKxToolManager::kRect, page, new CKxImageParts);
     Drag(DPoint{0, 0}, DPoint{200, 500});

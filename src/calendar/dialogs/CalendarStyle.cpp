@@ -13,7 +13,6 @@
 #include "ui/ColorTextButton.h"
 #include "ui/DialogOpeners.h"
 #include "ui/FontComboBox.h"
-#include "ui/ImageChooserOpeners.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -453,7 +452,7 @@ void CCalendarStyle::OnBackground(int id)
 
 bool CCalendarStyle::ChooseCellImage(bool weekday)
 {
-    std::unique_ptr<CKxParts> chosen = ImageChooserOpeners::InsertIllustration(this);
+    std::unique_ptr<CKxParts> chosen = DialogOpeners::InsertIllustration(this);
     if (!chosen)
         return false;
     auto image = std::make_unique<CCellImageItem>();

@@ -4,7 +4,6 @@
 #include "calendar/dialogs/PositionDlg.h"
 #include "platform/profile/Profile.h"
 #include "ui/DialogOpeners.h"
-#include "ui/ImageChooserOpeners.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -32,11 +31,7 @@ protected:
             return true;
         };
     }
-    void TearDown() override
-    {
-        CPositionDlg::InstalledOpener() = nullptr;
-        ImageChooserOpeners::Illustration() = nullptr;
-    }
+    void TearDown() override { CPositionDlg::InstalledOpener() = nullptr; }
     // A click on a check box or radio button where its indicator is.
     static void Click(QAbstractButton* button)
     {
