@@ -130,3 +130,19 @@ std::unique_ptr<CKxParts> DialogOpeners::InsertIllustration(QWidget* parent)
 {
     return Illustration() ? Illustration()(parent) : nullptr;
 }
+
+DialogOpeners::SaveImageOpener& DialogOpeners::SaveImage()
+{
+    static SaveImageOpener opener;
+    return opener;
+}
+
+bool DialogOpeners::CanSaveImage()
+{
+    return static_cast<bool>(SaveImage());
+}
+
+QString DialogOpeners::AskSaveImage(QWidget* parent, const FileRequest& request, int* dpi)
+{
+    return SaveImage() ? SaveImage()(parent, request, dpi) : QString();
+}

@@ -56,6 +56,9 @@ public:
         const CDIB* image = nullptr;
     };
     using EffectSheetOpener = std::function<bool(QWidget* parent, const EffectRequest& request)>;
+    // The save-image dialog: a save-file dialog with a resolution row starting at *dpi; the chosen path
+    // (empty when cancelled) with the chosen resolution in *dpi.
+    using SaveImageOpener = std::function<QString(QWidget* parent, const FileRequest& request, int* dpi)>;
 
     static void ShowMessage(QWidget* parent, const QString& text);
     static bool AskYesNo(QWidget* parent, const QString& text);
@@ -66,6 +69,11 @@ public:
     static bool ChooseImageItem(QWidget* parent, int content, CKxImageItem** item);
     static bool EditImageEffect(QWidget* parent, const EffectRequest& request);
     static std::unique_ptr<CKxParts> InsertIllustration(QWidget* parent);
+    // The save-image dialog does not exist until installed: the export commands stay disabled.
+    static bool CanSaveImage();
+    static QString AskSaveImage(QWidget* parent, const FileRequest& request, int* dpi);
+    // Puts the program's own window behind an opener for good.
+    static void InstallSaveImage(SaveImageOpener opener) { SaveImage() = std::move(opener); }
 
 private:
     static MessageOpener& Message();
@@ -76,6 +84,7 @@ private:
     static ImageChooserOpener& ImageChooser();
     static IllustrationOpener& Illustration();
     static EffectSheetOpener& EffectSheet();
+    static SaveImageOpener& SaveImage();
 
     // Replaces an opener for the lifetime of the object, then puts the previous one back.
     template <typename Opener, Opener& (*Slot)()> class ScopedOpener
@@ -99,4 +108,5 @@ public:
     using ScopedImageChooserOpener = ScopedOpener<ImageChooserOpener, &ImageChooser>;
     using ScopedIllustrationOpener = ScopedOpener<IllustrationOpener, &Illustration>;
     using ScopedEffectSheetOpener = ScopedOpener<EffectSheetOpener, &EffectSheet>;
+    using ScopedSaveImageOpener = ScopedOpener<SaveImageOpener, &SaveImage>;
 };
