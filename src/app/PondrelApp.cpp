@@ -9,6 +9,7 @@
 #include "app/PondrelView.h"
 #include "app/SDIDocTemplate.h"
 #include "app/SDIFrameWnd.h"
+#include "app/SelectFormChooser.h"
 #include "app/SheetTabPlaceholderView.h"
 #include "app/WaitDlg.h"
 #include "document/UserPalette.h"
@@ -95,6 +96,7 @@ CPondrelApp::CPondrelApp() : m_pPreviousServices(SetAppServices(this))
     m_colorScheme = kColorSchemes[0];
     CPondrelView::SetNewTextSheet(&m_newTextSheet);
     InstallPartSheetOpeners();
+    InstallPaperChooser(*this);
 }
 
 CPondrelApp::~CPondrelApp()
@@ -485,6 +487,12 @@ void CPondrelApp::InitUserFolders()
 void CPondrelApp::SetCurrentDirToAppFolder()
 {
     platform::SetCurrentDirectory(m_strProgramFolder);
+}
+
+void CPondrelApp::InstallOwnPaperChooser(std::unique_ptr<PaperChooser> chooser)
+{
+    m_pOwnPaperChooser = std::move(chooser);
+    m_pPaperChooser = m_pOwnPaperChooser.get();
 }
 
 bool CPondrelApp::GetUserSettingsFilePath(std::string& path) const

@@ -126,6 +126,8 @@ public:
     // The paper dialog and the document browser, installed by their owners; not owned.
     void SetPaperChooser(PaperChooser* chooser) { m_pPaperChooser = chooser; }
     PaperChooser* GetPaperChooser() const { return m_pPaperChooser; }
+    // Keeps a chooser of the application's own and makes it the current one.
+    void InstallOwnPaperChooser(std::unique_ptr<PaperChooser> chooser);
     void SetDocumentBrowser(DocumentBrowser* browser) { m_pBrowser = browser; }
     // 32875: the maker's page through the desktop's URL handling.
     void OnOpenMakerWebPage();
@@ -225,6 +227,7 @@ private:
     // The application's own copy of the last chosen paper.
     std::unique_ptr<NewDocumentPaper> m_pChosenPaper;
     PaperChooser* m_pPaperChooser = nullptr;
+    std::unique_ptr<PaperChooser> m_pOwnPaperChooser;
     DocumentBrowser* m_pBrowser = nullptr;
     std::string m_strProgramFolder;
     std::string m_strWorkFolder;

@@ -1,5 +1,7 @@
 #include "forms/PaperDefinitions.h"
 
+#include "PaperList.h"
+
 #include "platform/cp932/Cp932.h"
 #include "platform/files/Files.h"
 
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -90,9 +93,28 @@ TEST(PaperDefinitionsShippedTest, StandardPapersHaveTheirSizes)
         int code;
     };
     const std::map<std::string, Paper> expected = {
-        {"A3", {2970, 4200, 1}},        {"A4", {2100, 2970, 2}},       {"A5", {1480, 2100, 3}},
-        {"B4 (JIS)", {2570, 3640, 4}},  {"B5 (JIS)", {1820, 2570, 5}}, {"レター", {2159, 2794, 9}},
-        {"リーガル", {2159, 3556, 10}}, {"はがき", {1000, 1480, 0}},
+        {"A3", {2970, 4200, 1}},
+        {"A4", {2100, 2970, 2}},
+        {"A5", {1480, 2100, 3}},
+        {"A6", {1050, 1480, 0}},
+        {"B4 (JIS)", {2570, 3640, 4}},
+        {"B5 (JIS)", {1820, 2570, 5}},
+        {"B6 (JIS)", {1280, 1820, 0}},
+        {"レター", {2159, 2794, 9}},
+        {"リーガル", {2159, 3556, 10}},
+        {"はがき", {1000, 1480, 0}},
+        {"往復はがき", {2000, 1480, 0}},
+        {"L判 (89×127)", {890, 1270, 0}},
+        {"KG判 (102×152)", {1020, 1520, 0}},
+        {"2L判 (127×178)", {1270, 1780, 0}},
+        {"長形3号 (120×235)", {1200, 2350, 0}},
+        {"長形4号 (90×205)", {900, 2050, 0}},
+        {"長形40号 (90×225)", {900, 2250, 0}},
+        {"角形2号 (240×332)", {2400, 3320, 0}},
+        {"角形3号 (216×277)", {2160, 2770, 0}},
+        {"洋形1号 (120×176)", {1200, 1760, 0}},
+        {"洋形2号 (114×162)", {1140, 1620, 0}},
+        {"洋形4号 (105×235)", {1050, 2350, 0}},
     };
     std::set<std::string> seen;
     for (const std::unique_ptr<CFormData>& paper : LoadShipped(kStandardPaperFile)) {
@@ -146,9 +168,78 @@ TEST(PaperDefinitionsShippedTest, LabelSheetsFitTheirSheetWithoutOverlap)
             EXPECT_EQ(paper->m_fixed[0].width, paper->m_fixed[0].height);
         }
     }
-    for (int n : {2, 4, 6, 8, 10, 12, 18, 21, 24, 40, 44})
+    for (int n : {1, 2, 4, 6, 8, 10, 12, 14, 16, 18, 21, 24, 27, 30, 33, 40, 44, 52, 65})
         EXPECT_GE(counts.count(n), 1u) << n << " labels";
-    EXPECT_EQ(discs, 2);
+    EXPECT_GE(discs, 4);
+}
+
+TEST(PaperDefinitionsShippedTest, GroupsHoldTheKindsOfPaper)
+{
+    const PaperList papers = LoadShipped(kStandardPaperFile);
+    EXPECT_GE(papers.size(), 100u);
+    std::map<std::string, std::vector<const CFormData*>> groups;
+    for (const std::unique_ptr<CFormData>& paper : papers)
+        groups[Utf8(paper->m_strGroupName)].push_back(paper.get());
+    for (const char* kind : {"定型", "ラベル用紙", "宛名ラベル", "名刺", "CD/DVDラベル", "インデックスラベル",
+                             "名前ラベル", "丸形ラベル", "楕円ラベル"})
+        EXPECT_TRUE(groups.count(kind)) << kind;
+    // Each kind holds what its name promises.
+    for (const CFormData* paper : groups["宛名ラベル"]) {
+        const int n = paper->GetLabelCount();
+        EXPECT_TRUE(n >= 8 && n <= 65) << Utf8(paper->m_strProductName);
+    }
+    std::set<std::pair<double, double>> cards;
+    for (const CFormData* paper : groups["名刺"]) {
+        if (paper->GetLabelCount() == 10)
+            cards.insert({paper->m_fixed[0].width, paper->m_fixed[0].height});
+    }
+    EXPECT_TRUE(cards.count({91, 55}) && cards.count({89, 51}) && cards.count({85, 55}));
+    for (const CFormData* paper : groups["CD/DVDラベル"]) {
+        const FORMDATA_FIXED& discs = paper->m_fixed[0];
+        if (discs.shape != 0)
+            continue;
+        EXPECT_GT(discs.hole.diameter, 0) << Utf8(paper->m_strProductName);
+        EXPECT_LT(discs.hole.diameter, discs.width / 2) << Utf8(paper->m_strProductName);
+    }
+    for (const CFormData* paper : groups["丸形ラベル"]) {
+        EXPECT_EQ(paper->m_fixed[0].shape, 0);
+        EXPECT_EQ(paper->m_fixed[0].width, paper->m_fixed[0].height);
+    }
+    for (const CFormData* paper : groups["楕円ラベル"]) {
+        EXPECT_EQ(paper->m_fixed[0].shape, 4);
+        EXPECT_NE(paper->m_fixed[0].width, paper->m_fixed[0].height);
+    }
+}
+
+TEST(PaperDefinitionsShippedTest, ShippedFileIsWrittenFromTheListOfPapers)
+{
+    std::string list;
+    ASSERT_TRUE(platform::ReadWholeFile(PV2_PAPER_LIST, list));
+    std::string shipped;
+    ASSERT_TRUE(platform::ReadWholeFile(DataFile(kStandardPaperFile), shipped));
+    EXPECT_EQ(paper_forms::PaperFileText(list), shipped);
+}
+
+TEST(PaperDefinitionsShippedTest, ListOfPapersRefusesSheetsThatCannotBe)
+{
+    const std::string good = "定型 | 定型 | A4 | 普通紙 | 210x297 | 2 | plain\n";
+    EXPECT_NO_THROW(paper_forms::PaperFileText(good));
+    const char* const bad[] = {
+        // labels wider than their pitch overlap
+        "L | 汎用 | x | ラベル | 210x297 | 2 | grid shape=1 label=100x50 cols=3 rows=1 pitch=90x0",
+        // a grid past the sheet's edge
+        "L | 汎用 | x | ラベル | 210x297 | 2 | grid shape=1 label=100x50 cols=3 rows=1 pitch=100x0",
+        "L | 汎用 | x | ラベル | 210x297 | 2 | grid label=0x50 cols=1 rows=1",
+        "L | 汎用 | x | ラベル | 210xnan | 2 | plain",
+        "L | 汎用 | x | ラベル | 210x297 | 2",
+        "L | 汎用 | x | ラベル | 210x297 | 2 | grid colour=red",
+        "L | 汎用 | \xF0\x9F\x98\x80 | ラベル | 210x297 | 2 | plain",
+        "",
+    };
+    for (const char* line : bad) {
+        SCOPED_TRACE(line);
+        EXPECT_THROW(paper_forms::PaperFileText(line), std::runtime_error);
+    }
 }
 
 TEST(PaperDefinitionsShippedTest, BusinessCardSheetMatchesTheCardStock)
@@ -157,7 +248,7 @@ TEST(PaperDefinitionsShippedTest, BusinessCardSheetMatchesTheCardStock)
     const PaperList papers = LoadShipped(kStandardPaperFile);
     const CFormData* cards = nullptr;
     for (const std::unique_ptr<CFormData>& paper : papers) {
-        if (Utf8(paper->m_strProductName).find("名刺") != std::string::npos)
+        if (Utf8(paper->m_strProductName) == "A4 名刺 10面 (91×55)")
             cards = paper.get();
     }
     ASSERT_NE(cards, nullptr);
