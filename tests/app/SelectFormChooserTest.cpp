@@ -1,0 +1,138 @@
+#include "app/SelectFormChooser.h"
+
+#include "document/PondrelDoc.h"
+#include "forms/PaperDefinitions.h"
+#include "platform/cp932/Cp932.h"
+#include "platform/files/Files.h"
+#include "print/dialogs/SelectForm.h"
+#include "support/AppTestSupport.h"
+#include "ui/DialogOpeners.h"
+
+#include <QDir>
+#include <QRadioButton>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A definition file of plain sheets with the given product names and group.
+void WritePapers(const std::string& path, const std::vector<std::string>& products, const char* group)
+{
+    PaperList papers;
+    for (const std::string& product : products) {
+        auto paper = std::make_unique<CFormData>();
+        paper->Reset();
+        paper->m_strGroupName = kUserSheetGroup;
+        paper->m_strCompanyName = kUserSheetGroup;
+        paper->m_strProductName = product;
+        paper->m_dSheetWidth = 100;
+        paper->m_dSheetHeight = 200;
+        papers.push_back(std::move(paper));
+    }
+    // The writer keeps only the user's sheets: other groups are written as such and renamed.
+    std::string text = PaperDefinitionText(papers);
+    const std::string userGroup = kUserSheetGroup;
+    const std::string wanted = platform::FromUtf8(group);
+    for (std::size_t at = text.find(userGroup); at != std::string::npos;
+         at = text.find(userGroup, at + wanted.size()))
+        text.replace(at, userGroup.size(), wanted);
+    ASSERT_TRUE(platform::WriteWholeFileAtomically(path, text));
+}
+
+class SelectFormChooserTest : public apptest::AppTest
+{
+protected:
+    SelectFormChooser Chooser()
+    {
+        SelectFormChooser chooser([this] { return places; });
+        chooser.run = [this](CSelectForm& dialog) {
+            ++runs;
+            for (const auto& paper : dialog.m_papers)
+                listed.push_back(paper->m_strProductName);
+            userSheetPath = dialog.m_strUserSheetPath;
+            dialog.show();
+            dialog.OrientationButton(1)->click();
+            dialog.accept();
+            return dialog.result();
+        };
+        return chooser;
+    }
+
+    std::string File(const char* name) const { return platform::JoinPath(programFolder, name); }
+
+    SelectFormChooser::Places places;
+    int runs = 0;
+    std::vector<std::string> listed;
+    std::string userSheetPath;
+    std::vector<QString> messages;
+    const DialogOpeners::ScopedMessageOpener record{
+        [this](QWidget*, const QString& text) { messages.push_back(text); }};
+};
+
+TEST_F(SelectFormChooserTest, FilesAreReadInTheirOrderAndTheDefaultsOnlyWithoutUserSheets)
+{
+    places.programFolder = programFolder;
+    places.userSheetPath = platform::JoinPath(home, "USER.SFT");
+    WritePapers(File("Novar2.SFT"), {"A4", "B5"}, "定型");
+    WritePapers(File("WEB.SFT"), {"web"}, "定型");
+    WritePapers(File("DEFAULT.SFT"), {"default"}, "ﾕｰｻﾞｰｼｰﾄ");
+    struct Case
+    {
+        bool userFile;
+        std::vector<std::string> listed;
+    };
+    const Case cases[] = {
+        {false, {"A4", "B5", "web", "default"}},
+        {true, {"A4", "B5", "web", "mine"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.userFile);
+        if (c.userFile)
+            WritePapers(places.userSheetPath, {"mine"}, "ﾕｰｻﾞｰｼｰﾄ");
+        listed.clear();
+        NewDocumentPaper start;
+        start.form.m_strCompanyName.clear();
+        start.form.m_strProductName = "B5";
+        start.oneDesignPerBlock = 0;
+        NewDocumentPaper chosen;
+        SelectFormChooser chooser = Chooser();
+        ASSERT_TRUE(chooser.ChoosePaper(&start, chosen));
+        EXPECT_EQ(listed, c.listed);
+        EXPECT_EQ(userSheetPath, places.userSheetPath);
+        EXPECT_EQ(chosen.form.m_strProductName, "B5");
+        EXPECT_EQ(chosen.form.m_dSheetWidth, 100);
+        EXPECT_EQ(chosen.orientation, 0);
+        EXPECT_EQ(chosen.oneDesignPerBlock, 0);
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(SelectFormChooserTest, AMissingMainFileIsToldAndNoDialogOpens)
+{
+    places.programFolder = programFolder;
+    WritePapers(File("WEB.SFT"), {"web"}, "定型");
+    NewDocumentPaper chosen;
+    SelectFormChooser chooser = Chooser();
+    EXPECT_FALSE(chooser.ChoosePaper(nullptr, chosen));
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(messages, std::vector<QString>{QStringLiteral("用紙情報が読み込めませんでした。")});
+}
+
+TEST_F(SelectFormChooserTest, TheApplicationsChooserReadsFromTheProgramFolder)
+{
+    auto app = MakeApp();
+    InstallPaperChooser(*app);
+    auto* chooser = dynamic_cast<SelectFormChooser*>(app->GetPaperChooser());
+    ASSERT_NE(chooser, nullptr);
+    chooser->run = [this](CSelectForm&) { return ++runs, int(QDialog::Rejected); };
+    NewDocumentPaper chosen;
+    // The program folder of the test holds no paper file yet.
+    EXPECT_FALSE(chooser->ChoosePaper(nullptr, chosen));
+    EXPECT_EQ(messages, std::vector<QString>{QStringLiteral("用紙情報が読み込めませんでした。")});
+    WritePapers(File("Novar2.SFT"), {"A4"}, "定型");
+    EXPECT_FALSE(chooser->ChoosePaper(nullptr, chosen));
+    EXPECT_EQ(runs, 1);
+}
+
+} // namespace
