@@ -9,7 +9,7 @@
 #include "ui/DialogOpeners.h"
 
 #include <QDir>
-#include <QRadioButton>
+#include <QPushButton>
 
 #include <string>
 #include <vector>

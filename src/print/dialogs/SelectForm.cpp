@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -48,13 +47,12 @@ bool Contains(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
-QRadioButton* PushLikeRadio(const QString& text, QWidget* parent)
+// The kind and orientation choices are push buttons that stay down, one of each pair at a time.
+QPushButton* PushLikeRadio(const QString& text, QWidget* parent)
 {
-    auto* button = new QRadioButton(text, parent);
-    // The radio buttons look like push buttons that stay down.
-    button->setStyleSheet(QStringLiteral("QRadioButton::indicator { width: 0; height: 0; }"
-                                         "QRadioButton { border: 1px solid gray; padding: 4px 12px; }"
-                                         "QRadioButton:checked { background: palette(mid); }"));
+    auto* button = new QPushButton(text, parent);
+    button->setCheckable(true);
+    button->setAutoExclusive(true);
     return button;
 }
 
@@ -106,10 +104,10 @@ CSelectForm::CSelectForm(QWidget* parent) : QDialog(parent)
     layout->addLayout(body);
     layout->addWidget(buttons);
 
-    for (QRadioButton* button : m_kind)
-        connect(button, &QRadioButton::clicked, this, &CSelectForm::OnKindClicked);
-    for (QRadioButton* button : m_orientation)
-        connect(button, &QRadioButton::clicked, this, &CSelectForm::OnOrientationClicked);
+    for (QPushButton* button : m_kind)
+        connect(button, &QPushButton::clicked, this, &CSelectForm::OnKindClicked);
+    for (QPushButton* button : m_orientation)
+        connect(button, &QPushButton::clicked, this, &CSelectForm::OnOrientationClicked);
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) { m_nSelected = row; });
     connect(m_userSheets, &QPushButton::clicked, this, &CSelectForm::OnUserSheets);
     connect(buttons, &QDialogButtonBox::accepted, this, &CSelectForm::accept);

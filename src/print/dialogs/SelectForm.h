@@ -11,7 +11,6 @@
 
 class QListWidget;
 class QPushButton;
-class QRadioButton;
 
 // The paper dialog "用紙の設定": a paper kind (the standard sizes or the user's own sheets), a product
 // of that kind and the orientation. The caller fills the paper list from the definition files, puts
@@ -70,8 +69,8 @@ public:
     std::function<void()> beep;
 
     QListWidget* ProductList() const { return m_list; }
-    QRadioButton* KindButton(int index) const { return m_kind[index]; }
-    QRadioButton* OrientationButton(int index) const { return m_orientation[index]; }
+    QPushButton* KindButton(int index) const { return m_kind[index]; }
+    QPushButton* OrientationButton(int index) const { return m_orientation[index]; }
     QPushButton* UserSheetsButton() const { return m_userSheets; }
     QPushButton* OkButton() const { return m_ok; }
 
@@ -89,8 +88,8 @@ private:
     void OnUserSheets();
     void WriteProfileSelection(const CFormData& paper) const;
 
-    QRadioButton* m_kind[2] = {};
-    QRadioButton* m_orientation[2] = {};
+    QPushButton* m_kind[2] = {};
+    QPushButton* m_orientation[2] = {};
     QListWidget* m_list = nullptr;
     QPushButton* m_userSheets = nullptr;
     QPushButton* m_ok = nullptr;

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSettings>
 #include <QTest>
 
@@ -188,7 +187,8 @@ TEST_F(SelectFormTest, AUserSheetOkWritesOnlyTheUserValues)
     EXPECT_EQ(dialog.m_nOrientation, 1);
     EXPECT_EQ(dialog.m_chosenForm.m_nBanner, 1);
     EXPECT_EQ(PaperValues(), (QStringList{QStringLiteral("ﾕｰｻﾞｰｼｰﾄ_01"), QStringLiteral("ﾕｰｻﾞｰｼｰﾄ_02")}));
-    EXPECT_EQ(platform::AppProfile().GetProfileString("Paper", QStringLiteral("ﾕｰｻﾞｰｼｰﾄ_02")), Sjis("バナー"));
+    EXPECT_EQ(platform::AppProfile().GetProfileString("Paper", QStringLiteral("ﾕｰｻﾞｰｼｰﾄ_02")),
+              Sjis("バナー"));
 }
 
 TEST_F(SelectFormTest, EveryTruncationOfAUserFileOpensCleanly)
@@ -198,20 +198,25 @@ TEST_F(SelectFormTest, EveryTruncationOfAUserFileOpensCleanly)
     sheets.push_back(UserSheet("大判", 420, 294));
     const std::string whole = PaperDefinitionText(sheets);
     const std::string path = Path("USER.SFT");
+    // One window, opened anew on every truncation as the dialog's opening does it.
+    CSelectForm dialog;
+    dialog.m_chosenForm.m_strProductName = Sjis("はがき");
+    dialog.show();
     for (std::size_t n = 0; n <= whole.size(); ++n) {
         SCOPED_TRACE(n);
         ASSERT_TRUE(platform::WriteWholeFileAtomically(path, std::string_view(whole).substr(0, n)));
-        CSelectForm dialog;
         dialog.LoadPaperDefinitions(path, true);
-        dialog.m_chosenForm.m_strProductName = Sjis("はがき");
-        dialog.show();
+        dialog.LoadProfileSelection();
+        dialog.UpdateData(false);
         ASSERT_LE(dialog.m_papers.size(), 2u);
         for (const auto& paper : dialog.m_papers) {
             EXPECT_GT(paper->m_dSheetWidth, 0);
             EXPECT_GT(paper->m_dSheetHeight, 0);
         }
-        dialog.reject();
+        EXPECT_EQ(dialog.ProductList()->count(),
+                  dialog.m_strGroup == kUserSheetGroup ? int(dialog.m_papers.size()) : 0);
     }
+    dialog.reject();
 }
 
 // Adds a sheet in the user sheet dialog and closes it.
@@ -234,7 +239,8 @@ TEST_F(SelectFormTest, AnAddedUserSheetIsSavedAndShownUnderTheUserKind)
     AddSheetWhenShown("封筒", "120", "235");
     QTest::mouseClick(dialog.UserSheetsButton(), Qt::LeftButton);
     EXPECT_TRUE(dialog.KindButton(1)->isChecked());
-    EXPECT_EQ(Products(dialog), (QStringList{QStringLiteral("A4"), QStringLiteral("バナー"), QStringLiteral("封筒")}));
+    EXPECT_EQ(Products(dialog),
+              (QStringList{QStringLiteral("A4"), QStringLiteral("バナー"), QStringLiteral("封筒")}));
 
     PaperList saved;
     ASSERT_TRUE(LoadPaperDefinitions(dialog.m_strUserSheetPath, true, saved));

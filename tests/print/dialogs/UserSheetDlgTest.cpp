@@ -26,10 +26,7 @@ protected:
         dialog.m_pPapers = &papers;
     }
 
-    void Show()
-    {
-        dialog.show();
-    }
+    void Show() { dialog.show(); }
 
     // The kind as the user picks it from the drop-down list.
     void ChooseKind(int kind)
@@ -38,10 +35,7 @@ protected:
         emit dialog.KindCombo()->activated(kind);
     }
 
-    void Select(int row)
-    {
-        dialog.SheetList()->setCurrentRow(row);
-    }
+    void Select(int row) { dialog.SheetList()->setCurrentRow(row); }
 
     // Japanese text cannot be typed key by key under the test library: it is put in whole.
     void Type(QLineEdit* edit, const char* text)
@@ -158,8 +152,9 @@ TEST_F(UserSheetDlgTest, AStoredSheetShowsTheKindOfItsBannerFlagAndWidth)
     };
     const Case cases[] = {{1, 127, 3}, {0, 127, 0}, {1, 210, 1}, {1, 100, 2}, {1, 89, 4}, {1, 150, 0}};
     for (const Case& c : cases)
-        papers.push_back(UserSheet(("w" + std::to_string(int(c.width)) + "b" + std::to_string(c.banner)).c_str(),
-                                   c.width, 300, c.banner));
+        papers.push_back(
+            UserSheet(("w" + std::to_string(int(c.width)) + "b" + std::to_string(c.banner)).c_str(), c.width,
+                      300, c.banner));
     Show();
     ASSERT_EQ(dialog.SheetList()->count(), 6);
     for (int row = 0; row < 6; ++row) {
@@ -168,7 +163,8 @@ TEST_F(UserSheetDlgTest, AStoredSheetShowsTheKindOfItsBannerFlagAndWidth)
         EXPECT_EQ(dialog.KindCombo()->currentIndex(), cases[row].kind);
         EXPECT_EQ(dialog.NameEdit()->text(), dialog.SheetList()->item(row)->text());
         EXPECT_EQ(dialog.WidthEdit()->text(), QString::number(int(cases[row].width)));
-        EXPECT_EQ(dialog.LengthEdit()->text(), cases[row].kind == 0 ? QStringLiteral("294") : QStringLiteral("300"));
+        EXPECT_EQ(dialog.LengthEdit()->text(),
+                  cases[row].kind == 0 ? QStringLiteral("294") : QStringLiteral("300"));
     }
 }
 
@@ -192,7 +188,8 @@ TEST_F(UserSheetDlgTest, ASheetOfTheSameNameIsOverwrittenOnlyOnYes)
     Type(dialog.WidthEdit(), "150");
     Type(dialog.LengthEdit(), "250");
     QTest::mouseClick(dialog.AddButton(), Qt::LeftButton);
-    EXPECT_EQ(questions, std::vector<QString>{QStringLiteral("同じシート名があります。\n上書きしてよろしいですか？")});
+    EXPECT_EQ(questions,
+              std::vector<QString>{QStringLiteral("同じシート名があります。\n上書きしてよろしいですか？")});
     EXPECT_EQ(papers.size(), 3u);
     EXPECT_EQ(papers[1]->m_dSheetWidth, 100);
     EXPECT_EQ(dialog.m_bModified, 0);
