@@ -26,6 +26,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -107,6 +109,15 @@ int RoundHalfAway(double value)
     return static_cast<int>(std::lround(value));
 }
 
+// An arrow steps from what the edit shows, which the user may have typed.
+void FollowBuddy(CSpinButtonCtrl* spin, QLineEdit* buddy)
+{
+    QObject::connect(spin, &CSpinButtonCtrl::deltaPos, spin, [spin, buddy](int, int, bool*) {
+        const QSignalBlocker blocker(buddy);
+        spin->SetPos(LeadingInt(buddy->text()));
+    });
+}
+
 } // namespace
 
 COptionPrint::COptionPrint(PrinterState& printerState, platform::PrinterSystem& printers, QWidget* parent)
@@ -128,6 +139,7 @@ void COptionPrint::BuildControls()
     printerRow->addWidget(WithId(copies, kCopiesId));
     auto* copiesSpin = new CSpinButtonCtrl(this);
     copiesSpin->SetBuddy(copies, true);
+    FollowBuddy(copiesSpin, copies);
     printerRow->addWidget(WithId(copiesSpin, kCopiesSpinId));
     layout->addLayout(printerRow);
 
@@ -142,6 +154,7 @@ void COptionPrint::BuildControls()
         grid->addWidget(WithId(edit, editId), row, 1);
         auto* spin = new CSpinButtonCtrl(split);
         spin->SetBuddy(edit, true);
+        FollowBuddy(spin, edit);
         grid->addWidget(WithId(spin, spinId), row, 2);
         grid->addWidget(Label(QStringLiteral("枚"), unitId, split), row, 3);
         return edit;
@@ -165,6 +178,8 @@ void COptionPrint::BuildControls()
     auto* toSpin = new CSpinButtonCtrl(split);
     fromSpin->SetBuddy(from, true);
     toSpin->SetBuddy(to, true);
+    FollowBuddy(fromSpin, from);
+    FollowBuddy(toSpin, to);
     auto* rangeRow = new QHBoxLayout;
     rangeRow->addWidget(WithId(from, kFromId));
     rangeRow->addWidget(WithId(fromSpin, kFromSpinId));
@@ -229,9 +244,9 @@ bool COptionPrint::OnInitDialog()
     // Windows 9x allowed only 2 x 2; no such system here.
     m_nMaxColumns = kTiles;
     m_nMaxRows = kTiles;
-    Item<CSpinButtonCtrl>(kCopiesSpinId)->SetRange(1, kMaxCopies);
-    Item<CSpinButtonCtrl>(kRowsSpinId)->SetRange(1, m_nMaxRows);
-    Item<CSpinButtonCtrl>(kColumnsSpinId)->SetRange(1, m_nMaxColumns);
+    SetSpinRange(kCopiesSpinId, 1, kMaxCopies);
+    SetSpinRange(kRowsSpinId, 1, m_nMaxRows);
+    SetSpinRange(kColumnsSpinId, 1, m_nMaxColumns);
     m_nSheetChoice = 1;
     m_nLastSheetChoice = 1;
     UpdateControls();
@@ -271,12 +286,33 @@ void COptionPrint::UpdateControls()
         choice->setVisible(m_bShowSheetChoice != 0);
 }
 
+void COptionPrint::SetSpinRange(int spinId, int lower, int upper)
+{
+    auto* spin = Item<CSpinButtonCtrl>(spinId);
+    if (!spin)
+        return;
+    const int editId = spinId == kCopiesSpinId ? kCopiesId
+                       : spinId == kRowsSpinId ? kRowsId
+                       : spinId == kColumnsSpinId ? kColumnsId
+                       : spinId == kFromSpinId ? kFromId
+                                               : kToId;
+    auto* edit = Item<QLineEdit>(editId);
+    const QSignalBlocker blocker(edit);
+    const QString text = edit->text();
+    spin->SetRange(lower, upper);
+    edit->setText(text);
+}
+
 void COptionPrint::UpdatePageSpins()
 {
-    for (int id : {kFromSpinId, kToSpinId}) {
-        if (auto* spin = Item<CSpinButtonCtrl>(id))
-            spin->SetRange(1, m_nTotalPages);
-    }
+    SetSpinRange(kFromSpinId, 1, m_nTotalPages);
+    SetSpinRange(kToSpinId, 1, m_nTotalPages);
+}
+
+void COptionPrint::Refresh()
+{
+    const QScopedValueRollback guard(m_bRefreshing, true);
+    UpdateData(false);
 }
 
 void COptionPrint::UpdateSelection()
@@ -323,24 +359,24 @@ void COptionPrint::ClampPageRange()
     if (from != typedFrom || to != typedTo) {
         m_strFromPage = QString::number(from);
         m_strToPage = QString::number(to);
-        UpdateData(false);
+        Refresh();
     }
 }
 
 void COptionPrint::OnGridCountChanged(bool rows)
 {
-    if (!IsInitialised() || !isVisible())
+    if (!IsInitialised() || !isVisible() || m_bRefreshing)
         return;
     if (!UpdateData(true))
         return;
     QString& text = rows ? m_strRows : m_strColumns;
     const int maximum = rows ? m_nMaxRows : m_nMaxColumns;
-    const int count = LeadingInt(text);
-    if (count <= 0 || count > maximum) {
-        // The rewrite comes back here with the corrected text.
-        text = QString::number(count <= 0 ? 1 : maximum);
-        UpdateData(false);
-        return;
+    const int typed = LeadingInt(text);
+    const int count = std::clamp(typed, 1, maximum);
+    if (count != typed) {
+        // Rewritten, then taken as if typed so.
+        text = QString::number(count);
+        Refresh();
     }
     if (rows) {
         m_nTotalPages = count * m_nColumns;
@@ -373,7 +409,7 @@ void COptionPrint::OnSplitPrint()
     m_strRows = m_strColumns = m_strFromPage = m_strToPage = QStringLiteral("1");
     m_bPrintFrame = m_bCropMarks = m_bOverlap = 0;
     m_nRange = 0;
-    UpdateData(false);
+    Refresh();
     UpdateControls();
     UpdatePageSpins();
     UpdateSelection();
@@ -385,7 +421,7 @@ void COptionPrint::OnRangePages()
     UpdateData(true);
     m_strFromPage = QStringLiteral("1");
     m_strToPage = QString::number(m_nTotalPages);
-    UpdateData(false);
+    Refresh();
     ClampPageRange();
     UpdateControls();
     UpdatePageSpins();
@@ -404,7 +440,7 @@ void COptionPrint::OnRangeChanged()
 
 void COptionPrint::OnPageRangeChanged()
 {
-    if (!IsInitialised() || !isVisible())
+    if (!IsInitialised() || !isVisible() || m_bRefreshing)
         return;
     UpdateData(true);
     ClampPageRange();

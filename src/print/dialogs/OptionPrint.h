@@ -102,6 +102,10 @@ private:
     // The rows or columns text after an edit: rewritten when out of range, else taken.
     void OnGridCountChanged(bool rows);
     void RepaintPreview();
+    // The controls from the members; their change notices meanwhile are the page's own and ignored.
+    void Refresh();
+    // A spin's range, its edit keeping what it shows.
+    void SetSpinRange(int spinId, int lower, int upper);
     // Whether the document's form allows tiled printing: a plain sheet of the standard sizes.
     bool IsSplitAllowed() const;
     // The paper the printer is set to, by the printer kind; false when it cannot tell.
@@ -114,4 +118,5 @@ private:
     PrinterState& m_printerState;
     platform::PrinterSystem& m_printers;
     int m_nLastSheetChoice = -1;
+    bool m_bRefreshing = false;
 };
