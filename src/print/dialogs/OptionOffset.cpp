@@ -304,9 +304,12 @@ QImage COptionOffset::RenderPreview(const QSize& size) const
         painter.fillRect(inner, Qt::white);
     }
     const QRect area = inner.adjusted(4, 4, -4, -4);
+    if (!m_pDoc)
+        return image;
+    // The device context paints until it goes.
     platform::DeviceContext dc(image);
     dc.IntersectClipRect(inner.left(), inner.top(), inner.right() + 1, inner.bottom() + 1);
-    if (m_pDoc) {
+    {
         const int saved = dc.SaveDC();
         const double offset[2] = {static_cast<double>(m_nOffsetX), static_cast<double>(m_nOffsetY)};
         m_pDoc->m_formData.SetPreviewMapping(dc, area.left(), area.top(), area.right() + 1, area.bottom() + 1,
@@ -319,7 +322,8 @@ QImage COptionOffset::RenderPreview(const QSize& size) const
         dc.RestoreDC(saved);
         DrawPrintableFrame(dc, area);
     }
-    return image;
+    dc.Flush();
+    return image.copy();
 }
 
 void COptionOffset::DrawPrintableFrame(platform::DeviceContext& dc, const QRect& area) const

@@ -30,17 +30,13 @@ constexpr int kFromId = 1067;
 constexpr int kToId = 1068;
 constexpr int kSplitId = 1659;
 
-const std::string kStandardGroup = platform::FromUnicode(QStringLiteral("定型"));
-
 // The options page on a shown print sheet over an A4 plain sheet of the standard group.
 class OptionPrintTest : public ::testing::Test, public printtest::PrintFixtureBase
 {
 protected:
     void SetUp() override
     {
-        doc.m_formData.m_strGroupName = kStandardGroup;
-        doc.m_formData.m_nPaperCode = 2;
-        doc.RebuildPages(false);
+        printtest::UseA4(doc);
         page.m_pDoc = &doc;
         page.m_pPrintDialog = &job;
         sheet.AddPage(&page);

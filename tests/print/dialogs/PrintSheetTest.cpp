@@ -57,8 +57,7 @@ class PrintSheetTest : public ::testing::Test, public printtest::PrintFixtureBas
 protected:
     void SetUp() override
     {
-        doc.m_formData.m_nPaperCode = 2;
-        doc.RebuildPages(false);
+        printtest::UseA4(doc);
         app.sheets.SetCurrentDocument(&doc);
         page.m_pDoc = &doc;
         page.m_pPrintDialog = &job;
@@ -267,7 +266,7 @@ TEST(PrintOptionRunnerTest, OkOnThePdfWriterGivesALandscapeA4Job)
     ASSERT_EQ(printers.GetPrinterDefaults()->GetDeviceName(), "");
     printers.GetPrinterDefaults()->ApplyPaper({platform::DMPAPER_A4, platform::DMORIENT_LANDSCAPE, 2970, 2100});
     CPondrelDoc doc;
-    doc.m_formData.m_nPaperCode = 2;
+    printtest::UseA4(doc);
     doc.m_nOrientation = 0;
     doc.RebuildPages(true);
     auto* part = new CKxRectParts;

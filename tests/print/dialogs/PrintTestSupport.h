@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/PondrelDoc.h"
+#include "platform/cp932/Cp932.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/printer/PrinterOptionSource.h"
 #include "platform/printer/PrinterSystem.h"
@@ -120,6 +121,18 @@ public:
     std::vector<std::string> selected;
     std::vector<std::string> warnings;
 };
+
+// A plain A4 sheet of the standard sizes, upright.
+inline void UseA4(CPondrelDoc& doc)
+{
+    doc.m_formData.m_strGroupName = platform::FromUnicode(QStringLiteral("定型"));
+    doc.m_formData.m_nLayoutKind = FORMLAYOUT_PLAIN;
+    doc.m_formData.m_nPaperCode = 2;
+    doc.m_formData.m_dSheetWidth = 2100.0;
+    doc.m_formData.m_dSheetHeight = 2970.0;
+    doc.m_nOrientation = 1;
+    doc.RebuildPages(false);
+}
 
 // A settings file of its own and the recording application.
 class PrintFixtureBase
