@@ -388,7 +388,8 @@ bool CPondrelApp::OnUpdateCommand(int id, bool* enabled) const
         *enabled = m_pPaperChooser != nullptr;
         return true;
     }
-    if (id == kFileOpenCommand || id == kMakerPageCommand || id == kAboutCommand || id == kPrintSetupCommand) {
+    if (id == kFileOpenCommand || id == kMakerPageCommand || id == kAboutCommand ||
+        id == kPrintSetupCommand) {
         *enabled = true;
         return true;
     }

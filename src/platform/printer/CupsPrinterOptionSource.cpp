@@ -112,8 +112,8 @@ std::vector<PrinterChoice> CupsPrinterOptionSource::GetChoices(const std::string
         std::string value = ValueText(attr, i);
         if (value.empty())
             continue;
-        const char* label = cupsLocalizeDestValue(CUPS_HTTP_DEFAULT, dest.get(), info.get(), option.c_str(),
-                                                  value.c_str());
+        const char* label =
+            cupsLocalizeDestValue(CUPS_HTTP_DEFAULT, dest.get(), info.get(), option.c_str(), value.c_str());
         choices.push_back({value, label && *label ? std::string(label) : value});
     }
     return choices;

@@ -228,8 +228,10 @@ void COptionOffset::OnMouseMove(const QPoint& point)
     }
     setCursor(LoadAppCursor(AppCursor::Grab));
     // One pixel moves the print by 0.2 mm.
-    const int x = std::clamp(RoundHalfAway((point.x() - m_dragStart.x()) * 2.0) + m_nDragOffsetX, -kLimit, kLimit);
-    const int y = std::clamp(RoundHalfAway((point.y() - m_dragStart.y()) * 2.0) + m_nDragOffsetY, -kLimit, kLimit);
+    const int x =
+        std::clamp(RoundHalfAway((point.x() - m_dragStart.x()) * 2.0) + m_nDragOffsetX, -kLimit, kLimit);
+    const int y =
+        std::clamp(RoundHalfAway((point.y() - m_dragStart.y()) * 2.0) + m_nDragOffsetY, -kLimit, kLimit);
     if (x == m_nOffsetX && y == m_nOffsetY)
         return;
     m_nOffsetX = x;

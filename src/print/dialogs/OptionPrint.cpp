@@ -60,9 +60,9 @@ constexpr int kSheetChoiceId = 1831;
 constexpr int kMaxCopies = 999;
 constexpr int kTiles = SPLIT_PRINT_INFO::kMaxTiles;
 
-constexpr int kSplitControls[] = {1774, kRowsId, kRowsSpinId, 1776, 1775, kColumnsId, kColumnsSpinId, 1777,
-                                  kFrameId, kCropMarksId, kOverlapId, kRangeAllId, kRangePagesId,
-                                  kRangeSelectedId};
+constexpr int kSplitControls[] = {
+    1774, kRowsId,  kRowsSpinId,  1776,       1775,        kColumnsId,    kColumnsSpinId,
+    1777, kFrameId, kCropMarksId, kOverlapId, kRangeAllId, kRangePagesId, kRangeSelectedId};
 constexpr int kRangeControls[] = {kFromId, kFromSpinId, 1786, kToId, kToSpinId, 1787};
 
 // The printer paper codes the form's standard-paper codes stand for.
@@ -79,8 +79,9 @@ constexpr PaperPair kPaperTable[] = {
 
 constexpr char kNoPrinterText[] = "プリンタ情報が取得できませんでした";
 constexpr char kPaperQuestion[] = "プリンタの用紙設定が合っていない可能性があります。\n印刷を行いますか？";
-constexpr char kSheetChoiceNote[] = "印刷する全てのシートの用紙（型番、置き方）が同じ場合に、指定してください。"
-                                    "\n異なる用紙のシートが含まれる場合は、正しく印刷されませんので、ご注意ください。";
+constexpr char kSheetChoiceNote[] =
+    "印刷する全てのシートの用紙（型番、置き方）が同じ場合に、指定してください。"
+    "\n異なる用紙のシートが含まれる場合は、正しく印刷されませんので、ご注意ください。";
 
 // The decimal number at the start of text, as the C library reads it; 0 when there is none.
 int LeadingInt(const QString& text)
@@ -121,7 +122,8 @@ void FollowBuddy(CSpinButtonCtrl* spin, QLineEdit* buddy)
 } // namespace
 
 COptionPrint::COptionPrint(PrinterState& printerState, platform::PrinterSystem& printers, QWidget* parent)
-    : CPropertyPage(QStringLiteral("印刷オプション"), parent), m_printerState(printerState), m_printers(printers)
+    : CPropertyPage(QStringLiteral("印刷オプション"), parent), m_printerState(printerState),
+      m_printers(printers)
 {
     BuildControls();
 }
@@ -291,11 +293,11 @@ void COptionPrint::SetSpinRange(int spinId, int lower, int upper)
     auto* spin = Item<CSpinButtonCtrl>(spinId);
     if (!spin)
         return;
-    const int editId = spinId == kCopiesSpinId ? kCopiesId
-                       : spinId == kRowsSpinId ? kRowsId
+    const int editId = spinId == kCopiesSpinId    ? kCopiesId
+                       : spinId == kRowsSpinId    ? kRowsId
                        : spinId == kColumnsSpinId ? kColumnsId
-                       : spinId == kFromSpinId ? kFromId
-                                               : kToId;
+                       : spinId == kFromSpinId    ? kFromId
+                                                  : kToId;
     auto* edit = Item<QLineEdit>(editId);
     const QSignalBlocker blocker(edit);
     const QString text = edit->text();
@@ -666,10 +668,10 @@ int COptionPrint::CheckPaper()
         const auto pair = std::find_if(std::begin(kPaperTable), std::end(kPaperTable),
                                        [paperCode](const PaperPair& p) { return p.devMode == paperCode; });
         if (pair != std::end(kPaperTable) && pair->form == form.m_nPaperCode) {
-            const bool pass = (orientation == platform::DMORIENT_PORTRAIT && upright) ||
-                              (orientation == platform::DMORIENT_LANDSCAPE && !upright) ||
-                              (orientation != platform::DMORIENT_PORTRAIT &&
-                               orientation != platform::DMORIENT_LANDSCAPE);
+            const bool pass =
+                (orientation == platform::DMORIENT_PORTRAIT && upright) ||
+                (orientation == platform::DMORIENT_LANDSCAPE && !upright) ||
+                (orientation != platform::DMORIENT_PORTRAIT && orientation != platform::DMORIENT_LANDSCAPE);
             return pass || AskPaperMismatch() ? 1 : 0;
         }
     }
@@ -681,7 +683,8 @@ int COptionPrint::CheckPaper()
     }
     // The document's form lies as it is printed (a turned form is stored turned), and so does the
     // paper the printer measures in its orientation.
-    const bool fits = std::abs(width - form.m_dSheetWidth) <= 10.0 && std::abs(height - form.m_dSheetHeight) <= 10.0;
+    const bool fits =
+        std::abs(width - form.m_dSheetWidth) <= 10.0 && std::abs(height - form.m_dSheetHeight) <= 10.0;
     return fits || AskPaperMismatch() ? 1 : 0;
 }
 

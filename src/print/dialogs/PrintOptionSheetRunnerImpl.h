@@ -19,7 +19,8 @@ public:
     {
     }
 
-    bool RunPrintOptions(QWidget* parent, const PrintOptionRequest& request, PrintOptionResult& result) override;
+    bool RunPrintOptions(QWidget* parent, const PrintOptionRequest& request,
+                         PrintOptionResult& result) override;
 
 private:
     PrinterState& m_printerState;

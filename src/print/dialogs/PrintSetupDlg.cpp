@@ -37,9 +37,9 @@ struct NamedSize
     double height;
 };
 constexpr NamedSize kNamedSizes[] = {
-    {platform::DMPAPER_A3, 297, 420},   {platform::DMPAPER_A4, 210, 297},
-    {platform::DMPAPER_A5, 148, 210},   {platform::DMPAPER_B4, 257, 364},
-    {platform::DMPAPER_B5, 182, 257},   {platform::DMPAPER_JAPANESE_POSTCARD, 100, 148},
+    {platform::DMPAPER_A3, 297, 420},         {platform::DMPAPER_A4, 210, 297},
+    {platform::DMPAPER_A5, 148, 210},         {platform::DMPAPER_B4, 257, 364},
+    {platform::DMPAPER_B5, 182, 257},         {platform::DMPAPER_JAPANESE_POSTCARD, 100, 148},
     {platform::DMPAPER_LETTER, 215.9, 279.4}, {platform::DMPAPER_LEGAL, 215.9, 355.6},
     {platform::DMPAPER_A2, 420, 594},
 };
@@ -48,10 +48,10 @@ constexpr NamedSize kNamedSizes[] = {
 const std::vector<platform::PrinterChoice>& PdfWriterSizes()
 {
     static const std::vector<platform::PrinterChoice> sizes{
-        {"iso_a3_297x420mm", "A3"},          {"iso_a4_210x297mm", "A4"},
-        {"iso_a5_148x210mm", "A5"},          {"jis_b4_257x364mm", "B4 (JIS)"},
-        {"jis_b5_182x257mm", "B5 (JIS)"},    {"jpn_hagaki_100x148mm", "はがき"},
-        {"na_letter_8.5x11in", "レター"},    {"na_legal_8.5x14in", "リーガル"},
+        {"iso_a3_297x420mm", "A3"},       {"iso_a4_210x297mm", "A4"},
+        {"iso_a5_148x210mm", "A5"},       {"jis_b4_257x364mm", "B4 (JIS)"},
+        {"jis_b5_182x257mm", "B5 (JIS)"}, {"jpn_hagaki_100x148mm", "はがき"},
+        {"na_letter_8.5x11in", "レター"}, {"na_legal_8.5x14in", "リーガル"},
     };
     return sizes;
 }
@@ -133,7 +133,8 @@ void CPrintSetupDlg::BuildControls()
     printerGrid->addWidget(new QLabel(QStringLiteral("プリンタ名(&N):"), printerGroup), 0, 0);
     auto* printerBox = WithId(new QComboBox(printerGroup), kPrinterId);
     printerGrid->addWidget(printerBox, 0, 1);
-    auto* properties = WithId(new QPushButton(QStringLiteral("プロパティ(&P)..."), printerGroup), kPropertiesId);
+    auto* properties =
+        WithId(new QPushButton(QStringLiteral("プロパティ(&P)..."), printerGroup), kPropertiesId);
     printerGrid->addWidget(properties, 0, 2);
     const std::pair<const char*, int> texts[] = {
         {"状態:", kStatusId}, {"種類:", kTypeId}, {"場所:", kPlaceId}, {"コメント:", kCommentId}};
@@ -177,7 +178,8 @@ void CPrintSetupDlg::BuildControls()
     settingsGrid->addWidget(WithId(new QComboBox(settings), kCartridgeId), 0, 1);
     settingsGrid->addWidget(new QLabel(QStringLiteral("用紙種類(&M):"), settings), 1, 0);
     settingsGrid->addWidget(WithId(new QComboBox(settings), kMediaId), 1, 1);
-    settingsGrid->addWidget(WithId(new QLabel(QStringLiteral("印刷品質(&Q):"), settings), kQualityLabelId), 2, 0);
+    settingsGrid->addWidget(WithId(new QLabel(QStringLiteral("印刷品質(&Q):"), settings), kQualityLabelId), 2,
+                            0);
     settingsGrid->addWidget(WithId(new QComboBox(settings), kQualityId), 2, 1);
     layout->addWidget(settings);
 
@@ -214,12 +216,14 @@ void CPrintSetupDlg::BuildControls()
             [this] { m_bj.SelectCartridgeByName(ItemName(Item<QComboBox>(kCartridgeId))); });
     connect(Item<QComboBox>(kMediaId), &QComboBox::activated, this, [this] {
         const std::string name = ItemName(Item<QComboBox>(kMediaId));
-        m_nPrinterKind == PRINTER_KIND_EPSON ? m_epson.SelectList60ByName(name) : m_bj.SelectMediaByName(name);
+        m_nPrinterKind == PRINTER_KIND_EPSON ? m_epson.SelectList60ByName(name)
+                                             : m_bj.SelectMediaByName(name);
         FillCombos();
     });
     connect(Item<QComboBox>(kQualityId), &QComboBox::activated, this, [this] {
         const std::string name = ItemName(Item<QComboBox>(kQualityId));
-        m_nPrinterKind == PRINTER_KIND_EPSON ? m_epson.SelectQualityByName(name) : m_bj.SelectQualityByName(name);
+        m_nPrinterKind == PRINTER_KIND_EPSON ? m_epson.SelectQualityByName(name)
+                                             : m_bj.SelectQualityByName(name);
     });
     connect(Item<QComboBox>(kProgramSourceId), &QComboBox::activated, this, [this] {
         const std::string name = ItemName(Item<QComboBox>(kProgramSourceId));
@@ -306,8 +310,8 @@ void CPrintSetupDlg::ShowPrinterTexts()
     if (description.name.empty() && description.status.empty())
         description.status = "準備完了";
     Item<QLabel>(kStatusId)->setText(QString::fromStdString(description.status));
-    Item<QLabel>(kTypeId)->setText(
-        description.name.empty() ? QStringLiteral("PDF") : QString::fromStdString(description.type));
+    Item<QLabel>(kTypeId)->setText(description.name.empty() ? QStringLiteral("PDF")
+                                                            : QString::fromStdString(description.type));
     Item<QLabel>(kPlaceId)->setText(QString::fromStdString(description.location));
     Item<QLabel>(kCommentId)->setText(QString::fromStdString(description.comment));
 }
@@ -374,7 +378,8 @@ void CPrintSetupDlg::FillCombos()
         FillStandardLists();
     }
     if (m_nPrinterKind != PRINTER_KIND_STANDARD)
-        Item<QRadioButton>(orientation == platform::DMORIENT_LANDSCAPE ? kLandscapeId : kPortraitId)->setChecked(true);
+        Item<QRadioButton>(orientation == platform::DMORIENT_LANDSCAPE ? kLandscapeId : kPortraitId)
+            ->setChecked(true);
     ShowControls();
     ShowPrinterTexts();
 }
@@ -416,8 +421,9 @@ void CPrintSetupDlg::FillStandardLists()
     }
     if (sourceValue.empty() && !pdf)
         sourceValue = source->GetDefault(m_strPrinterName, platform::kMediaSourceOption);
-    const auto it = std::find_if(m_sources.begin(), m_sources.end(),
-                                 [&sourceValue](const platform::PrinterChoice& c) { return c.value == sourceValue; });
+    const auto it =
+        std::find_if(m_sources.begin(), m_sources.end(),
+                     [&sourceValue](const platform::PrinterChoice& c) { return c.value == sourceValue; });
     sourceBox->setCurrentIndex(it != m_sources.end() ? static_cast<int>(it - m_sources.begin()) : 0);
 }
 

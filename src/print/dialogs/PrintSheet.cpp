@@ -113,7 +113,8 @@ bool CPrintSheet::CheckBannerReadiness(COptionPrint& page)
     }
     if (!m_printerState.NeedsBannerPrint())
         return true;
-    const char* question = m_printerState.GetPrinterKind() == PRINTER_KIND_BJ ? kBannerQuestion : kRollQuestion;
+    const char* question =
+        m_printerState.GetPrinterKind() == PRINTER_KIND_BJ ? kBannerQuestion : kRollQuestion;
     if (!DialogOpeners::AskYesNo(this, QString::fromUtf8(question)))
         return false;
     page.m_bCheckPaper = 0;

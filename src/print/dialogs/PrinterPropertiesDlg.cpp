@@ -38,8 +38,9 @@ const std::vector<std::string>& CPrinterPropertiesDlg::EditedOptions()
     return options;
 }
 
-CPrinterPropertiesDlg::CPrinterPropertiesDlg(platform::PrinterOptionSource& source, const std::string& printer,
-                                             const platform::JobOptions& options, QWidget* parent)
+CPrinterPropertiesDlg::CPrinterPropertiesDlg(platform::PrinterOptionSource& source,
+                                             const std::string& printer, const platform::JobOptions& options,
+                                             QWidget* parent)
     : QDialog(parent)
 {
     setWindowTitle(QString::fromStdString(printer) + QStringLiteral(" のプロパティ"));
@@ -56,8 +57,9 @@ CPrinterPropertiesDlg::CPrinterPropertiesDlg(platform::PrinterOptionSource& sour
         std::string current = ChosenValue(options, option);
         if (current.empty())
             current = source.GetDefault(printer, option);
-        const auto it = std::find_if(row.choices.begin(), row.choices.end(),
-                                     [&current](const platform::PrinterChoice& c) { return c.value == current; });
+        const auto it =
+            std::find_if(row.choices.begin(), row.choices.end(),
+                         [&current](const platform::PrinterChoice& c) { return c.value == current; });
         row.box->setCurrentIndex(it != row.choices.end() ? static_cast<int>(it - row.choices.begin()) : 0);
         form->addRow(OptionTitle(option), row.box);
         m_rows.push_back(std::move(row));

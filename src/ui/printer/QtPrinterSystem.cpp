@@ -28,14 +28,10 @@ struct NamedPaperCode
     int code;
 };
 constexpr NamedPaperCode kNamedPapers[] = {
-    {QPageSize::Letter, DMPAPER_LETTER},
-    {QPageSize::Legal, DMPAPER_LEGAL},
-    {QPageSize::A3, DMPAPER_A3},
-    {QPageSize::A4, DMPAPER_A4},
-    {QPageSize::A5, DMPAPER_A5},
-    {QPageSize::JisB4, DMPAPER_B4},
-    {QPageSize::JisB5, DMPAPER_B5},
-    {QPageSize::Postcard, DMPAPER_JAPANESE_POSTCARD},
+    {QPageSize::Letter, DMPAPER_LETTER}, {QPageSize::Legal, DMPAPER_LEGAL},
+    {QPageSize::A3, DMPAPER_A3},         {QPageSize::A4, DMPAPER_A4},
+    {QPageSize::A5, DMPAPER_A5},         {QPageSize::JisB4, DMPAPER_B4},
+    {QPageSize::JisB5, DMPAPER_B5},      {QPageSize::Postcard, DMPAPER_JAPANESE_POSTCARD},
     {QPageSize::A2, DMPAPER_A2},
 };
 

@@ -16,31 +16,14 @@ namespace {
 
 // The two driver-family kinds forced on the printer state: their closed extensions give every
 // caller its closed answer.
-class DriverKindsTest : public ::testing::TestWithParam<int>, public printtest::PrintFixtureBase
+class DriverKindsTest : public ::testing::TestWithParam<int>, public printtest::SheetFixture
 {
 protected:
     void SetUp() override
     {
-        printtest::UseA4(doc);
-        app.sheets.SetCurrentDocument(&doc);
         state.SetupPrinter(false);
         state.SetPrinterKind(GetParam());
-        page.m_pDoc = &doc;
-        page.m_pPrintDialog = &job;
-        sheet.m_pDoc = &doc;
-        sheet.AddPage(&page);
     }
-    void TearDown() override
-    {
-        sheet.hide();
-        sheet.RemovePage(&page);
-        app.sheets.SetCurrentDocument(nullptr);
-    }
-
-    CPondrelDoc doc;
-    printtest::FakePrinter job;
-    CPrintSheet sheet{state};
-    COptionPrint page{state, system};
 };
 
 TEST_P(DriverKindsTest, PaperCheckCannotMeasureAndSaysSo)

@@ -20,8 +20,8 @@ TEST(OptionOffsetTextTest, OffsetsReadAsDirectionAndMillimetres)
         bool horizontal;
         const char* text;
     } cases[] = {
-        {-35, true, "左方向に\n3.5mm   "}, {0, true, "\n0.0mm   "},    {200, true, "右方向に\n20.0mm   "},
-        {-1, false, "上方向に\n0.1mm   "}, {0, false, "\n0.0mm   "},   {57, false, "下方向に\n5.7mm   "},
+        {-35, true, "左方向に\n3.5mm   "}, {0, true, "\n0.0mm   "},  {200, true, "右方向に\n20.0mm   "},
+        {-1, false, "上方向に\n0.1mm   "}, {0, false, "\n0.0mm   "}, {57, false, "下方向に\n5.7mm   "},
     };
     for (const auto& c : cases)
         EXPECT_EQ(COptionOffset::OffsetText(c.offset, c.horizontal), QString::fromUtf8(c.text)) << c.offset;
@@ -36,9 +36,9 @@ TEST(OptionOffsetTextTest, ScrollCodesMoveWithinTheRange)
         int thumb;
         int expected;
     } cases[] = {
-        {0, 0, 0, -1},      {1, 0, 0, 1},        {2, 10, 0, 5},      {3, 10, 0, 15},    {3, 197, 0, 200},
-        {2, -198, 0, -200}, {4, 0, 123, 123},    {5, 0, -250, -200}, {6, -150, 0, 0},   {7, -150, 0, 200},
-        {8, 42, 0, 42},     {0, -200, 0, -200},
+        {0, 0, 0, -1},    {1, 0, 0, 1},       {2, 10, 0, 5},    {3, 10, 0, 15},
+        {3, 197, 0, 200}, {2, -198, 0, -200}, {4, 0, 123, 123}, {5, 0, -250, -200},
+        {6, -150, 0, 0},  {7, -150, 0, 200},  {8, 42, 0, 42},   {0, -200, 0, -200},
     };
     for (const auto& c : cases)
         EXPECT_EQ(COptionOffset::ScrollValue(c.code, c.value, c.thumb), c.expected) << "code " << c.code;
@@ -117,7 +117,8 @@ TEST_F(OptionOffsetTest, DragsMoveTwoTenthsOfAMillimetrePerPixel)
     EXPECT_EQ(Bar(COptionOffset::kHorizontalBarId)->value(), -140);
 
     // Within 10 pixels of the right or bottom edge nothing starts.
-    for (const QPoint edge : {QPoint(area.right() - 5, area.center().y()), QPoint(area.center().x(), area.bottom() - 9)}) {
+    for (const QPoint edge :
+         {QPoint(area.right() - 5, area.center().y()), QPoint(area.center().x(), area.bottom() - 9)}) {
         Drag(edge, edge - QPoint(40, 40));
         EXPECT_EQ(page.m_nOffsetX, -140);
         EXPECT_EQ(page.m_nOffsetY, 14);
@@ -151,8 +152,12 @@ TEST_F(OptionOffsetTest, PrintableFrameLiesAtTheMetricsMovedByTheFormsOffset)
         // Where the preview's mapping puts a sheet point: isotropic, centred in the area.
         const QRect area = QRect(QPoint(0, 0), size).adjusted(5, 5, -5, -5);
         const double scale = std::min(area.width() / 2100.0, area.height() / 2970.0);
-        const auto x = [&](double v) { return static_cast<int>(std::lround(area.center().x() + 0.5 + v * scale)); };
-        const auto y = [&](double v) { return static_cast<int>(std::lround(area.center().y() + 0.5 + v * scale)); };
+        const auto x = [&](double v) {
+            return static_cast<int>(std::lround(area.center().x() + 0.5 + v * scale));
+        };
+        const auto y = [&](double v) {
+            return static_cast<int>(std::lround(area.center().y() + 0.5 + v * scale));
+        };
         const int left = x(-1050 + 30 + move[0]);
         const int top = y(-1485 + 50 + move[1]);
         const int right = x(-1050 + 30 + 2040);

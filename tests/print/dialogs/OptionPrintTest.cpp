@@ -31,22 +31,10 @@ constexpr int kToId = 1068;
 constexpr int kSplitId = 1659;
 
 // The options page on a shown print sheet over an A4 plain sheet of the standard group.
-class OptionPrintTest : public ::testing::Test, public printtest::PrintFixtureBase
+class OptionPrintTest : public ::testing::Test, public printtest::SheetFixture
 {
 protected:
-    void SetUp() override
-    {
-        printtest::UseA4(doc);
-        page.m_pDoc = &doc;
-        page.m_pPrintDialog = &job;
-        sheet.AddPage(&page);
-        sheet.SetNoApply(true);
-    }
-    void TearDown() override
-    {
-        sheet.hide();
-        sheet.RemovePage(&page);
-    }
+    void SetUp() override { sheet.SetNoApply(true); }
     void Show() { sheet.show(); }
 
     template <typename T> T* Item(int id) { return page.Item<T>(id); }
@@ -77,11 +65,6 @@ protected:
         page.PaintPreview(painter, image.rect());
         return image;
     }
-
-    CPondrelDoc doc;
-    FakePrinter job;
-    CPrintSheet sheet{state};
-    COptionPrint page{state, system};
 };
 
 // Tile index of column c, row r.
@@ -107,7 +90,14 @@ TEST_F(OptionPrintTest, TileGridsAndRangesTickTheTilesOfTheirPages)
         {2, 3, 0, {}, {}, {T(0, 0), T(0, 1), T(1, 0), T(1, 1), T(2, 0), T(2, 1)}, "1", "1"},
         {2, 2, 1, "2", "3", {T(0, 1), T(1, 0)}, "2", "3"},
         {3, 3, 1, "7", "3", {T(2, 0)}, "3", "3"},
-        {3, 3, 1, "0", "20", {T(0, 0), T(0, 1), T(0, 2), T(1, 0), T(1, 1), T(1, 2), T(2, 0), T(2, 1), T(2, 2)}, "1", "9"},
+        {3,
+         3,
+         1,
+         "0",
+         "20",
+         {T(0, 0), T(0, 1), T(0, 2), T(1, 0), T(1, 1), T(1, 2), T(2, 0), T(2, 1), T(2, 2)},
+         "1",
+         "9"},
     };
     Show();
     for (const Case& c : cases) {
@@ -274,11 +264,9 @@ TEST_F(OptionPrintTest, OkStoresTheTiledPrintingRecordFieldByField)
         shown.SendCommand(IDOK);
     });
     ASSERT_EQ(RunPrintOptionSheet(doc, sheet), 1);
-    const std::int32_t expected[28] = {
-        1, -1, -1, 3, 2, 0, 1, 0,
-        // Column by column, four rows each.
-        1, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0,
-        0, 0, 0, 0};
+    const std::int32_t expected[28] = {1, -1, -1, 3, 2, 0, 1, 0,
+                                       // Column by column, four rows each.
+                                       1, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     static_assert(sizeof(expected) == sizeof(SPLIT_PRINT_INFO));
     EXPECT_EQ(std::memcmp(&GetAppServices().GetSplitPrintInfo(), expected, sizeof(expected)), 0);
 }
@@ -365,7 +353,8 @@ TEST_F(OptionPrintTest, PrinterInformationFillsTheJobOrFailsWithTheMessage)
 
     system.hasPrinter = false;
     std::vector<QString> messages;
-    DialogOpeners::ScopedMessageOpener message([&](QWidget*, const QString& text) { messages.push_back(text); });
+    DialogOpeners::ScopedMessageOpener message(
+        [&](QWidget*, const QString& text) { messages.push_back(text); });
     EXPECT_EQ(page.CheckPrinterInfo(), 0);
     EXPECT_EQ(messages, std::vector<QString>{"プリンタ情報が取得できませんでした"});
 }
@@ -375,7 +364,8 @@ TEST_F(OptionPrintTest, CopiesOutsideTheRangeKeepTheSheetOpen)
     page.m_bCheckPaper = 0;
     Show();
     std::vector<QString> messages;
-    DialogOpeners::ScopedMessageOpener message([&](QWidget*, const QString& text) { messages.push_back(text); });
+    DialogOpeners::ScopedMessageOpener message(
+        [&](QWidget*, const QString& text) { messages.push_back(text); });
     for (const char* copies : {"0", "1000", "abc"}) {
         Type(1205, copies);
         sheet.SendCommand(IDOK);

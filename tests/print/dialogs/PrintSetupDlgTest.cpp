@@ -30,11 +30,11 @@ protected:
         auto& source = system.source;
         source.printers = {{"Office", "待機中", "Maker Office 10", "2F", "shared", true},
                            {"Photo", "印刷中", "EPSON PX-1 Series", "Studio", "", false}};
-        source.choices["Office/media"] = {{"iso_a4_210x297mm", "A4"}, {"iso_a3_297x420mm", "A3"},
-                                          {"jpn_hagaki_100x148mm", "はがき"}};
+        source.choices["Office/media"] = {
+            {"iso_a4_210x297mm", "A4"}, {"iso_a3_297x420mm", "A3"}, {"jpn_hagaki_100x148mm", "はがき"}};
         source.choices["Office/media-source"] = {{"auto", "自動"}, {"tray-1", "トレイ1"}};
-        source.choices["Photo/media"] = {{"iso_a4_210x297mm", "A4"}, {"oe_photo-l_3.5x5in", "L判"},
-                                         {"om_roll_210x5000mm", "ロール紙"}};
+        source.choices["Photo/media"] = {
+            {"iso_a4_210x297mm", "A4"}, {"oe_photo-l_3.5x5in", "L判"}, {"om_roll_210x5000mm", "ロール紙"}};
         source.choices["Photo/media-source"] = {{"main", "背面トレイ"}, {"by-pass-tray", "手差し"}};
         source.choices["Photo/print-quality"] = {{"3", "はやい"}, {"4", "標準"}, {"5", "きれい"}};
         source.choices["Photo/media-type"] = {{"stationery", "普通紙"}, {"photographic-glossy", "写真用紙"}};
@@ -181,8 +181,9 @@ TEST(PrintSetupCupsTest, WithoutAPrintServerThePdfWriterStandsIn)
     EXPECT_FALSE(dialog.Item<QWidget>(CPrintSetupDlg::kPropertiesId)->isEnabled());
     EXPECT_EQ(dialog.Item<QComboBox>(CPrintSetupDlg::kSizeId)->currentText(), "A4");
     EXPECT_EQ(dialog.Item<QComboBox>(CPrintSetupDlg::kSourceId)->count(), 0);
-    dialog.Item<QComboBox>(CPrintSetupDlg::kSizeId)->setCurrentIndex(
-        dialog.Item<QComboBox>(CPrintSetupDlg::kSizeId)->findText(QStringLiteral("はがき")));
+    dialog.Item<QComboBox>(CPrintSetupDlg::kSizeId)
+        ->setCurrentIndex(
+            dialog.Item<QComboBox>(CPrintSetupDlg::kSizeId)->findText(QStringLiteral("はがき")));
     dialog.accept();
     const platform::PrinterPaper paper = printers.GetPrinterDefaults()->GetPaper();
     EXPECT_EQ(paper.paperCode, platform::DMPAPER_JAPANESE_POSTCARD);

@@ -52,29 +52,8 @@ std::string QuestionKind(const QString& text)
     return text.toStdString();
 }
 
-class PrintSheetTest : public ::testing::Test, public printtest::PrintFixtureBase
+class PrintSheetTest : public ::testing::Test, public printtest::SheetFixture
 {
-protected:
-    void SetUp() override
-    {
-        printtest::UseA4(doc);
-        app.sheets.SetCurrentDocument(&doc);
-        page.m_pDoc = &doc;
-        page.m_pPrintDialog = &job;
-        sheet.m_pDoc = &doc;
-        sheet.AddPage(&page);
-    }
-    void TearDown() override
-    {
-        sheet.hide();
-        sheet.RemovePage(&page);
-        app.sheets.SetCurrentDocument(nullptr);
-    }
-
-    CPondrelDoc doc;
-    FakePrinter job;
-    CPrintSheet sheet{state};
-    COptionPrint page{state, system};
 };
 
 TEST_F(PrintSheetTest, ButtonRowReadsPrinterSetupPrintConfirmCancel)
@@ -84,7 +63,9 @@ TEST_F(PrintSheetTest, ButtonRowReadsPrinterSetupPrintConfirmCancel)
     sheet.SetNoApply(true);
     sheet.show();
     QPushButton* ok = sheet.OkButton();
-    const auto at = [this](QWidget* button) { return QRect(button->mapTo(&sheet, QPoint(0, 0)), button->size()); };
+    const auto at = [this](QWidget* button) {
+        return QRect(button->mapTo(&sheet, QPoint(0, 0)), button->size());
+    };
     const QRect setup = at(sheet.m_btnPrinterSetup);
     const QRect print = at(ok);
     const QRect confirm = at(sheet.m_btnConfirm);
@@ -125,7 +106,15 @@ TEST_F(PrintSheetTest, OkRoadAsksItsQuestionsInOrder)
         {"a background with a block effect", 1, false, true, false, 0, {true, true}, {kBlock, kPaper}, IDOK},
         {"no block effect", 1, false, false, false, 0, {true}, {kPaper}, IDOK},
         {"paper question answered No", 0, false, false, false, 0, {false}, {kPaper}, -1},
-        {"banner on a standard printer skips the paper check", 0, false, false, true, 0, {true}, {kRoll}, IDOK},
+        {"banner on a standard printer skips the paper check",
+         0,
+         false,
+         false,
+         true,
+         0,
+         {true},
+         {kRoll},
+         IDOK},
         {"banner not ready", 0, false, false, true, 0, {false}, {kRoll}, -1},
         {"banner on the BJ kind", 0, false, false, true, PRINTER_KIND_BJ, {true}, {kBanner}, IDOK},
         // The closed extension has no roll paper and no device: no banner, and the paper cannot be measured.
@@ -235,7 +224,8 @@ TEST_F(PrintSheetTest, APrinterWithoutDeviceEndsTheSheetWithCancel)
     job.canMakeDevice = false;
     page.m_bCheckPaper = 0;
     std::vector<QString> messages;
-    DialogOpeners::ScopedMessageOpener message([&](QWidget*, const QString& text) { messages.push_back(text); });
+    DialogOpeners::ScopedMessageOpener message(
+        [&](QWidget*, const QString& text) { messages.push_back(text); });
     modaltest::WhenShown<CPrintSheet>([](CPrintSheet& shown) { shown.OkButton()->click(); });
     EXPECT_EQ(RunPrintOptionSheet(doc, sheet), 0);
     EXPECT_EQ(sheet.result(), IDCANCEL);
@@ -264,7 +254,8 @@ TEST(PrintOptionRunnerTest, OkOnThePdfWriterGivesALandscapeA4Job)
     PrinterState state(printers);
     // The program's printer carries the document's paper, as the application sets it.
     ASSERT_EQ(printers.GetPrinterDefaults()->GetDeviceName(), "");
-    printers.GetPrinterDefaults()->ApplyPaper({platform::DMPAPER_A4, platform::DMORIENT_LANDSCAPE, 2970, 2100});
+    printers.GetPrinterDefaults()->ApplyPaper(
+        {platform::DMPAPER_A4, platform::DMORIENT_LANDSCAPE, 2970, 2100});
     CPondrelDoc doc;
     printtest::UseA4(doc);
     doc.m_nOrientation = 0;

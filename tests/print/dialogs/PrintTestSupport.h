@@ -7,6 +7,8 @@
 #include "platform/printer/PrinterSystem.h"
 #include "platform/profile/Profile.h"
 #include "print/PrinterState.h"
+#include "print/dialogs/OptionPrint.h"
+#include "print/dialogs/PrintSheet.h"
 #include "support/RecordingAppServices.h"
 
 #include <QTemporaryDir>
@@ -76,7 +78,8 @@ class FakeOptionSource : public platform::PrinterOptionSource
 {
 public:
     std::vector<platform::PrinterDescription> ListPrinters() override { return printers; }
-    std::vector<platform::PrinterChoice> GetChoices(const std::string& printer, const std::string& option) override
+    std::vector<platform::PrinterChoice> GetChoices(const std::string& printer,
+                                                    const std::string& option) override
     {
         const auto it = choices.find(printer + "/" + option);
         return it != choices.end() ? it->second : std::vector<platform::PrinterChoice>{};
@@ -140,7 +143,8 @@ class PrintFixtureBase
 public:
     PrintFixtureBase()
     {
-        platform::SetAppProfile(std::make_unique<platform::Profile>(dir.path() + QStringLiteral("/settings.ini")));
+        platform::SetAppProfile(
+            std::make_unique<platform::Profile>(dir.path() + QStringLiteral("/settings.ini")));
     }
     ~PrintFixtureBase() { platform::SetAppProfile(nullptr); }
 
@@ -148,6 +152,32 @@ public:
     RecordingAppServices app;
     FakePrinterSystem system;
     PrinterState state{system};
+};
+
+// A print sheet with its options page over an A4 document made current; the job's printer is a fake.
+class SheetFixture : public PrintFixtureBase
+{
+public:
+    SheetFixture()
+    {
+        UseA4(doc);
+        app.sheets.SetCurrentDocument(&doc);
+        page.m_pDoc = &doc;
+        page.m_pPrintDialog = &job;
+        sheet.m_pDoc = &doc;
+        sheet.AddPage(&page);
+    }
+    ~SheetFixture()
+    {
+        sheet.hide();
+        sheet.RemovePage(&page);
+        app.sheets.SetCurrentDocument(nullptr);
+    }
+
+    CPondrelDoc doc;
+    FakePrinter job;
+    CPrintSheet sheet{state};
+    COptionPrint page{state, system};
 };
 
 } // namespace printtest
