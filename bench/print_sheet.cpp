@@ -1,6 +1,7 @@
 // A sheet of 12 labels, each page holding 30 half-transparent polygons: printed at 600 dpi into a PDF
 // through the banded road, and drawn for the sheet view at 96 dpi.
 #include "BenchSupport.h"
+#include "LabelSheetBench.h"
 #include "document/PageDrawView.h"
 #include "document/PondrelDoc.h"
 #include "model/KxEventDefine.h"
@@ -27,8 +28,6 @@ namespace {
 
 constexpr double kSheetWidth = 2100.0;
 constexpr double kSheetHeight = 2970.0;
-constexpr double kLabelWidth = 860.0;
-constexpr double kLabelHeight = 440.0;
 constexpr int kPartsPerPage = 30;
 
 class BenchView : public PageDrawView
@@ -45,47 +44,9 @@ private:
     mutable CKxEventDefine m_context;
 };
 
-// 2 columns x 6 rows of 86 x 44 mm labels, one design per label, 30 overlapping polygons on each.
 std::unique_ptr<CPondrelDoc> MakeSheet()
 {
-    auto doc = std::make_unique<CPondrelDoc>();
-    CFormData form;
-    form.m_dSheetWidth = kSheetWidth;
-    form.m_dSheetHeight = kSheetHeight;
-    form.m_nLayoutKind = FORMLAYOUT_FIXED;
-    FORMDATA_FIXED block;
-    block.shape = 1;
-    block.width = kLabelWidth;
-    block.height = kLabelHeight;
-    block.horzPos = {165.0, 1075.0};
-    for (int row = 0; row < 6; ++row)
-        block.vertPos.push_back(105.0 + 460.0 * row);
-    block.bleed = 1000;
-    form.m_fixed.push_back(block);
-    doc->m_formData = form;
-    doc->m_nOneDesignPerBlock = 0;
-    doc->RebuildPages(false);
-
-    for (int p = 0; p < doc->GetPageCount(); ++p) {
-        for (int i = 0; i < kPartsPerPage; ++i) {
-            auto* part = new CKxPolyParts;
-            const double x = -380.0 + (i % 6) * 130.0;
-            const double y = -180.0 + (i / 6) * 75.0;
-            part->AddPoint(x, y);
-            part->AddPoint(x + 160.0, y + 20.0);
-            part->AddPoint(x + 120.0, y + 110.0);
-            part->AddPoint(x - 10.0, y + 90.0);
-            part->m_bClosed = 1;
-            part->m_fill.kind = 1;
-            part->m_fill.color = static_cast<COLORREF>(0x1F3F7F * (i + 1) + 0x2040 * p) & 0xFFFFFF;
-            part->m_line.kind = 1;
-            part->m_line.width = 3.0;
-            part->m_line.color = 0;
-            part->SetTransparency(50);
-            doc->GetPage(p)->AddPart(part);
-        }
-    }
-    return doc;
+    return bench::MakeLabelSheet(kPartsPerPage);
 }
 
 void ShowSheet(platform::DeviceContext& dc, int width, int height)

@@ -23,6 +23,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/profile/Profile.h"
 #include "print/PrinterState.h"
+#include "print/dialogs/PrintSetupDlg.h"
 #include "ui/PSheet.h"
 #include <QPushButton>
 #include "ui/AppResources.h"
@@ -374,6 +375,10 @@ bool CPondrelApp::OnCommand(int id)
     case kAboutCommand:
         OnAbout();
         return true;
+    case kPrintSetupCommand:
+        // The printer setup; on OK the metrics of the chosen printer are read again.
+        RunPrinterSetup(m_printerState, m_printerSystem, GetMainFrame());
+        return true;
     default:
         return CSDIWinApp::OnCommand(id);
     }
@@ -385,7 +390,8 @@ bool CPondrelApp::OnUpdateCommand(int id, bool* enabled) const
         *enabled = m_pPaperChooser != nullptr;
         return true;
     }
-    if (id == kFileOpenCommand || id == kMakerPageCommand || id == kAboutCommand) {
+    if (id == kFileOpenCommand || id == kMakerPageCommand || id == kAboutCommand ||
+        id == kPrintSetupCommand) {
         *enabled = true;
         return true;
     }

@@ -42,6 +42,7 @@ public:
     static constexpr int kSelectDesignCommand = 32923;
     static constexpr int kMakerPageCommand = 32875;
     static constexpr int kAboutCommand = 57664;
+    static constexpr int kPrintSetupCommand = 57606;
     static constexpr int kExitCommand = 57665;
     // Where 32875 leads: set at build time, the installed README unless given.
     static QString MakerPageAddress();
@@ -102,6 +103,7 @@ public:
     const std::vector<std::int32_t>* FindMediaData(int mediaId) const { return m_mediaData.Find(mediaId); }
     const CMediaDataList& GetMediaDataList() const { return m_mediaData; }
     PrinterState& GetPrinterState() { return m_printerState; }
+    platform::QtPrinterSystem& GetPrinterSystem() { return m_printerSystem; }
     // No scanner interface exists yet.
     bool IsTwainAvailable() const { return m_bTwainAvailable; }
 

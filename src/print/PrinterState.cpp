@@ -131,14 +131,20 @@ void PrinterState::SetupPrinter(bool resetToDefaults)
 {
     if (resetToDefaults)
         m_system.ResetToDefaultPrinter();
-    // The two extension kinds would make their device context through their extension; every
-    // printer here takes the standard road.
-    if (const platform::PrinterSetup* printer = m_system.GetPrinterDefaults()) {
-        platform::DeviceContext dc;
-        if (printer->CreatePrinterDC(dc))
-            ReadPrinterMetrics(dc);
-    }
+    platform::DeviceContext dc;
+    if (CreatePrinterDC(dc))
+        ReadPrinterMetrics(dc);
     UpdateLongPaperFlag();
+}
+
+bool PrinterState::CreatePrinterDC(platform::DeviceContext& dc)
+{
+    if (m_nPrinterKind == PRINTER_KIND_EPSON)
+        return m_epson.CreatePrinterDC(dc);
+    if (m_nPrinterKind == PRINTER_KIND_BJ)
+        return m_bj.CreatePrinterDC(dc);
+    const platform::PrinterSetup* printer = m_system.GetPrinterDefaults();
+    return printer && printer->CreatePrinterDC(dc);
 }
 
 void PrinterState::ReadPrinterMetrics(const platform::DeviceContext& dc)
@@ -163,9 +169,8 @@ void PrinterState::GetPrinterPaperSize(int& width, int& height)
 {
     width = kDefaultPaperWidth;
     height = kDefaultPaperHeight;
-    const platform::PrinterSetup* printer = m_system.GetPrinterDefaults();
     platform::DeviceContext dc;
-    if (!printer || !printer->CreatePrinterDC(dc)) {
+    if (!CreatePrinterDC(dc)) {
         m_system.ShowWarning(kNoPrinterInfoText);
         return;
     }
@@ -186,9 +191,8 @@ bool PrinterState::IsPrintDirectOff(const platform::DeviceContext& dc)
 
 bool PrinterState::CheckBannerPrinter()
 {
-    // The Epson kind would ask its extension for a roll-paper source; that kind never occurs here.
     if (m_nPrinterKind == PRINTER_KIND_EPSON)
-        return false;
+        return m_epson.HasRollPaperSource() != 0;
     const platform::PrinterSetup* printer = m_system.GetPrinterDefaults();
     return printer && IsBannerPrinterDriver(m_bannerListPath, printer->GetDriverName());
 }
@@ -210,16 +214,42 @@ bool PrinterState::NeedsBannerPrint()
 
 bool PrinterState::IsEpsonBannerPrint()
 {
-    // The roll-paper long mode is a setting of the Epson extension, which no printer here has.
-    return false;
+    // The kind first: the banner need may measure the paper and warn when it cannot.
+    if (m_nPrinterKind != PRINTER_KIND_EPSON || !m_bMetricsValid)
+        return false;
+    return NeedsBannerPrint() && CheckBannerPrinter() && m_epson.IsRollPaperLongMode() != 0;
 }
 
 bool PrinterState::ApplyPrinterSelection(const platform::PrinterSetup& dialog)
 {
-    // An extension kind would stay with its open printer when the same one is picked again.
-    m_nPrinterKind = DetectPrinterKind(dialog);
+    // An extension keeps its open printer when the same one is picked again.
+    if (m_nPrinterKind == PRINTER_KIND_EPSON) {
+        if (dialog.GetDeviceName() == m_epson.GetDeviceName())
+            return false;
+        m_epson.Close();
+    } else if (m_nPrinterKind == PRINTER_KIND_BJ) {
+        if (dialog.GetDeviceName() == m_bj.GetDeviceName())
+            return false;
+        m_bj.Close();
+    }
+    ChooseExtension(dialog);
     UpdateLongPaperFlag();
     return true;
+}
+
+void PrinterState::ChooseExtension(const platform::PrinterSetup& printer)
+{
+    if (m_epson.OpenForPrintDialog(&printer, nullptr) != 0) {
+        m_nPrinterKind = PRINTER_KIND_EPSON;
+        m_epson.ApplySettings(m_nExtensionSettings, m_strDocumentDevice, m_bLongPaper ? 1 : 0);
+        return;
+    }
+    if (m_bj.SelectPrinter(&printer, nullptr) != 0) {
+        m_nPrinterKind = PRINTER_KIND_BJ;
+        m_bj.ApplySettings(m_nExtensionSettings, m_strDocumentDriver);
+        return;
+    }
+    m_nPrinterKind = PRINTER_KIND_STANDARD;
 }
 
 bool PrinterState::RunPrintDialog(platform::PrinterSetup* dialog)
@@ -237,7 +267,12 @@ bool PrinterState::RunPrintDialog(platform::PrinterSetup* dialog)
     doc->GetPaperSize(&size, false);
     paper.width = TruncToInt(size.x);
     paper.height = TruncToInt(size.y);
-    printer->ApplyPaper(paper);
+    if (m_nPrinterKind == PRINTER_KIND_EPSON)
+        m_epson.ApplyPaper(paper.paperCode, paper.orientation, paper.width, paper.height);
+    else if (m_nPrinterKind == PRINTER_KIND_BJ)
+        m_bj.ApplyPaper(paper.paperCode, paper.orientation, paper.width, paper.height);
+    else
+        printer->ApplyPaper(paper);
     SetupPrinter(false);
     return true;
 }
@@ -252,7 +287,7 @@ bool PrinterState::SelectDocumentPrinter()
     platform::PrinterSetup* printer = m_system.GetPrinterDefaults();
     if (!printer)
         return true;
-    m_nPrinterKind = DetectPrinterKind(*printer);
+    ChooseExtension(*printer);
     if (GetAppServices().HasMainWindow()) {
         RunPrintDialog(printer);
         UpdateLongPaperFlag();
@@ -269,10 +304,4 @@ bool PrinterState::GetPrinterMetrics(PrinterMetrics& out) const
     out.printableWidth = m_nPrintableWidth;
     out.printableHeight = m_nPrintableHeight;
     return true;
-}
-
-int PrinterState::DetectPrinterKind(const platform::PrinterSetup&) const
-{
-    // Neither driver family the extensions serve exists on this system.
-    return PRINTER_KIND_STANDARD;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/printer/PrinterSystem.h"
+#include "print/BJPrinterInfo.h"
+#include "print/EpsonDriverExt.h"
 
 #include <string>
 #include <string_view>
@@ -10,8 +12,8 @@ class CPondrelDoc;
 struct PrinterMetrics;
 
 // Printer kinds: the standard road through the print system, or one of the two driver families
-// reached through a driver extension. No driver of either family exists on this system, so the kind
-// stays standard; the two values are kept for the print code that asks.
+// reached through a driver extension. No driver of either family exists on this system (their
+// extensions answer "not this family"), so the kind stays standard unless set by hand.
 constexpr int PRINTER_KIND_STANDARD = 0;
 constexpr int PRINTER_KIND_EPSON = 256;
 constexpr int PRINTER_KIND_BJ = 512;
@@ -59,7 +61,7 @@ public:
     // Whether the current sheet is a banner form longer than the current printer's paper.
     bool NeedsBannerPrint();
     void UpdateLongPaperFlag() { m_bLongPaper = NeedsBannerPrint(); }
-    // Long paper on the Epson road in its roll-paper long mode; never on this system.
+    // Long paper on the Epson road with its extension in the roll-paper long mode.
     bool IsEpsonBannerPrint();
 
     // The printer kind for a printer picked in a print dialog; false when the same printer stays chosen.
@@ -72,6 +74,13 @@ public:
     bool SelectDocumentPrinter();
 
     int GetPrinterKind() const { return m_nPrinterKind; }
+    // The printer setup's OK hands its kind over; tests also force the two extension kinds with it.
+    void SetPrinterKind(int kind) { m_nPrinterKind = kind; }
+    CEpsonDriverExt& GetEpsonExt() { return m_epson; }
+    CBJPrinterInfo& GetBJPrinterInfo() { return m_bj; }
+    // Makes a printer device context for the current kind: through its extension, or the program's
+    // printer for the standard kind. False when none can be made.
+    bool CreatePrinterDC(platform::DeviceContext& dc);
     bool IsLongPaper() const { return m_bLongPaper; }
     bool AreMetricsValid() const { return m_bMetricsValid; }
     // The printable area in 0.1 mm; false while no metrics were read.
@@ -87,10 +96,13 @@ public:
     void SetBannerListPath(std::string path) { m_bannerListPath = std::move(path); }
 
 private:
-    // The kind a printer's driver family gives; the standard kind for every printer here.
-    int DetectPrinterKind(const platform::PrinterSetup& printer) const;
+    // Offers the printer to the two extensions in turn and takes the kind of the first that accepts
+    // it, with the document's settings handed over; the standard kind when neither does.
+    void ChooseExtension(const platform::PrinterSetup& printer);
 
     platform::PrinterSystem& m_system;
+    CEpsonDriverExt m_epson;
+    CBJPrinterInfo m_bj;
     int m_nPrinterKind = PRINTER_KIND_STANDARD;
     bool m_bMetricsValid = false;
     int m_nResolutionX = 0;

@@ -128,3 +128,10 @@ void CDataExchange::Position(int id, int& value)
     else
         slider->setValue(value);
 }
+
+void CDataExchange::MinMax(int id, int value, int minimum, int maximum)
+{
+    if (!m_bSave || m_bFailed || (value >= minimum && value <= maximum))
+        return;
+    Fail(id, QStringLiteral("%1 から %2 までの整数を入力してください。").arg(minimum).arg(maximum));
+}

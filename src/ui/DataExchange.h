@@ -26,6 +26,9 @@ public:
     void ComboIndex(int id, int& value);
     // Trackbars and scroll bars: the position.
     void Position(int id, int& value);
+    // After saving value from control id: outside minimum..maximum the exchange fails with the range
+    // message.
+    void MinMax(int id, int value, int minimum, int maximum);
 
 private:
     void Fail(int id, const QString& message);

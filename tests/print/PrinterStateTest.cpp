@@ -405,4 +405,60 @@ TEST_F(PrinterStateTest, PrintResolutionIs800OnlyForSetting1)
     }
 }
 
+// The driver-family kinds: no driver of either family exists here, so their extensions refuse every
+// printer and a kind set by hand meets only their closed answers.
+TEST_F(PrinterStateTest, EveryPrinterIsOfTheStandardKindEvenWithAFamilyName)
+{
+    for (const char* driver : {"EPSON PX-1 Series", "Canon BJ F900", "Maker Office 10"}) {
+        system.printer.driver = driver;
+        state.SetPrinterKind(PRINTER_KIND_BJ);
+        system.printer.device = "Other";
+        EXPECT_TRUE(state.ApplyPrinterSelection(system.printer)) << driver;
+        EXPECT_EQ(state.GetPrinterKind(), PRINTER_KIND_STANDARD) << driver;
+        state.SetPrinterKind(PRINTER_KIND_EPSON);
+        EXPECT_TRUE(state.SelectDocumentPrinter());
+        EXPECT_EQ(state.GetPrinterKind(), PRINTER_KIND_STANDARD) << driver;
+    }
+}
+
+TEST_F(PrinterStateTest, AnExtensionKindKeepsItsPrinterWhenTheSameIsChosen)
+{
+    // A closed extension names no printer, as the PDF writer has none.
+    system.printer.device.clear();
+    for (int kind : {PRINTER_KIND_EPSON, PRINTER_KIND_BJ}) {
+        state.SetPrinterKind(kind);
+        EXPECT_FALSE(state.ApplyPrinterSelection(system.printer)) << kind;
+        EXPECT_EQ(state.GetPrinterKind(), kind);
+    }
+}
+
+TEST_F(PrinterStateTest, ExtensionKindsMakeNoDeviceAndLeaveTheStandardPrinterAlone)
+{
+    state.SetupPrinter(false);
+    PrinterMetrics before;
+    ASSERT_TRUE(state.GetPrinterMetrics(before));
+    CPondrelDoc& doc = bannerDocument(2100, 6000);
+    for (int kind : {PRINTER_KIND_EPSON, PRINTER_KIND_BJ}) {
+        SCOPED_TRACE(kind);
+        state.SetPrinterKind(kind);
+        system.printer.printableWidth = 1000;
+        state.SetupPrinter(false);
+        PrinterMetrics after;
+        ASSERT_TRUE(state.GetPrinterMetrics(after));
+        EXPECT_EQ(after.printableWidth, before.printableWidth) << "no device: the metrics stay";
+        system.warnings.clear();
+        int width = 0;
+        int height = 0;
+        state.GetPrinterPaperSize(width, height);
+        EXPECT_EQ(width, 2100);
+        EXPECT_EQ(height, 2970);
+        EXPECT_EQ(system.warnings, std::vector<std::string>{kNoPrinterInfoText});
+        ASSERT_TRUE(state.RunPrintDialog(nullptr));
+        EXPECT_TRUE(system.printer.applied.empty()) << "the extension takes the paper";
+        EXPECT_FALSE(state.IsEpsonBannerPrint());
+        system.printer.printableWidth = 2100;
+    }
+    (void)doc;
+}
+
 } // namespace

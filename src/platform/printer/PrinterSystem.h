@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 // The system's printers as the program sees them: a printer chosen in a print dialog with its page
 // settings, and the program's own current printer. The windowing library implements this; the
@@ -8,6 +10,11 @@
 namespace platform {
 
 class DeviceContext;
+class PrinterOptionSource;
+
+// Options that go with a print job to the print system, as (IPP attribute, value) pairs: the paper
+// source and the printer's own settings chosen in the printer setup.
+using JobOptions = std::vector<std::pair<std::string, std::string>>;
 
 // Paper codes and orientations of a printer's page settings.
 constexpr int DMORIENT_PORTRAIT = 1;
@@ -19,6 +26,8 @@ constexpr int DMPAPER_A4 = 9;
 constexpr int DMPAPER_A5 = 11;
 constexpr int DMPAPER_B4 = 12; // JIS B4
 constexpr int DMPAPER_B5 = 13; // JIS B5
+constexpr int DMPAPER_JAPANESE_POSTCARD = 43;
+constexpr int DMPAPER_A2 = 66;
 // Codes from here on are sizes of the sheet itself rather than named papers.
 constexpr int DMPAPER_USER = 256;
 
@@ -51,6 +60,22 @@ public:
     // LOGPIXELSX/Y; HORZRES/VERTRES, the printable area; PHYSICALOFFSETX/Y, where it starts on the
     // paper; PHYSICALWIDTH/HEIGHT, the paper; all in device units. False when no device can be made.
     virtual bool CreatePrinterDC(DeviceContext& dc) const = 0;
+    // The paper of the page settings: a named paper's code, else DMPAPER_USER with the sheet's size;
+    // code 0 when the printer cannot tell.
+    virtual PrinterPaper GetPaper() const { return PrinterPaper{0, 0, 0, 0}; }
+    // The options the printer's jobs carry.
+    virtual void SetJobOptions(const JobOptions& options) { m_jobOptions = options; }
+    const JobOptions& GetJobOptions() const { return m_jobOptions; }
+    // This printer becomes a copy of other with its page settings and job options, as a print
+    // dialog is filled from the program's printer; false when other is of a kind this one cannot copy.
+    virtual bool TakeSettingsOf(const PrinterSetup& other)
+    {
+        (void)other;
+        return false;
+    }
+
+private:
+    JobOptions m_jobOptions;
 };
 
 class PrinterSystem
@@ -66,6 +91,15 @@ public:
     virtual PrinterSetup* GetPrinterDefaults() = 0;
     // A message box with a warning icon and an OK button; text is CP932.
     virtual void ShowWarning(const std::string& text) = 0;
+    // The program's printer becomes the print system's printer of this name (UTF-8) with its default
+    // page settings; the empty name is the PDF writer. False when no printer can be made of it.
+    virtual bool SelectPrinter(const std::string& name)
+    {
+        (void)name;
+        return false;
+    }
+    // Where the print system's printers and their options are read; null when there is none.
+    virtual PrinterOptionSource* GetOptionSource() { return nullptr; }
 };
 
 } // namespace platform

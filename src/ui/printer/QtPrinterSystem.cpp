@@ -2,13 +2,16 @@
 
 #include "platform/cp932/Cp932.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/printer/CupsPrinterOptionSource.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
+#include <QPrintEngine>
 #include <QPrinterInfo>
+#include <QStringList>
 
 #include <cmath>
 
@@ -16,27 +19,30 @@ namespace platform {
 
 namespace {
 
+// The print engine's key for the options a CUPS job carries, as a flat list of names and values.
+constexpr auto kCupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+struct NamedPaperCode
+{
+    QPageSize::PageSizeId id;
+    int code;
+};
+constexpr NamedPaperCode kNamedPapers[] = {
+    {QPageSize::Letter, DMPAPER_LETTER}, {QPageSize::Legal, DMPAPER_LEGAL},
+    {QPageSize::A3, DMPAPER_A3},         {QPageSize::A4, DMPAPER_A4},
+    {QPageSize::A5, DMPAPER_A5},         {QPageSize::JisB4, DMPAPER_B4},
+    {QPageSize::JisB5, DMPAPER_B5},      {QPageSize::Postcard, DMPAPER_JAPANESE_POSTCARD},
+    {QPageSize::A2, DMPAPER_A2},
+};
+
 // The named papers of the printer paper codes.
 QPageSize NamedPaper(int paperCode)
 {
-    switch (paperCode) {
-    case DMPAPER_LETTER:
-        return QPageSize(QPageSize::Letter);
-    case DMPAPER_LEGAL:
-        return QPageSize(QPageSize::Legal);
-    case DMPAPER_A3:
-        return QPageSize(QPageSize::A3);
-    case DMPAPER_A4:
-        return QPageSize(QPageSize::A4);
-    case DMPAPER_A5:
-        return QPageSize(QPageSize::A5);
-    case DMPAPER_B4:
-        return QPageSize(QPageSize::JisB4);
-    case DMPAPER_B5:
-        return QPageSize(QPageSize::JisB5);
-    default:
-        return QPageSize();
+    for (const NamedPaperCode& named : kNamedPapers) {
+        if (named.code == paperCode)
+            return QPageSize(named.id);
     }
+    return QPageSize();
 }
 
 // The sheet's own size as a paper. Page sizes are given upright and turned by the orientation, so a
@@ -122,6 +128,52 @@ bool QtPrinterSetup::CreatePrinterDC(DeviceContext& dc) const
     return true;
 }
 
+PrinterPaper QtPrinterSetup::GetPaper() const
+{
+    const QPageLayout layout = m_printer.pageLayout();
+    PrinterPaper paper;
+    paper.orientation =
+        layout.orientation() == QPageLayout::Landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    const QRectF full = layout.fullRect(QPageLayout::Millimeter);
+    paper.width = static_cast<int>(std::lround(full.width() * 10.0));
+    paper.height = static_cast<int>(std::lround(full.height() * 10.0));
+    paper.paperCode = DMPAPER_USER;
+    const QPageSize::PageSizeId id = layout.pageSize().id();
+    for (const NamedPaperCode& named : kNamedPapers) {
+        if (named.id == id)
+            paper.paperCode = named.code;
+    }
+    return paper;
+}
+
+void QtPrinterSetup::SetJobOptions(const JobOptions& options)
+{
+    PrinterSetup::SetJobOptions(options);
+    if (m_printer.outputFormat() != QPrinter::NativeFormat)
+        return;
+    QStringList flat;
+    for (const auto& [name, value] : options)
+        flat << QString::fromStdString(name) << QString::fromStdString(value);
+    m_printer.printEngine()->setProperty(kCupsOptionsKey, flat);
+}
+
+bool QtPrinterSetup::TakeSettingsOf(const PrinterSetup& other)
+{
+    const auto* source = dynamic_cast<const QtPrinterSetup*>(&other);
+    if (!source)
+        return false;
+    const QPrinter& from = source->GetPrinter();
+    if (from.outputFormat() == QPrinter::NativeFormat)
+        m_printer.setPrinterName(from.printerName());
+    else
+        m_printer.setOutputFormat(QPrinter::PdfFormat);
+    m_printer.setResolution(from.resolution());
+    m_printer.setPageLayout(from.pageLayout());
+    // Last: a change of printer makes a new print engine, which would lose them.
+    SetJobOptions(other.GetJobOptions());
+    return true;
+}
+
 std::unique_ptr<QPrinter> MakeSystemPrinter(const QPrinterInfo& info)
 {
     if (!info.isNull()) {
@@ -132,19 +184,41 @@ std::unique_ptr<QPrinter> MakeSystemPrinter(const QPrinterInfo& info)
     return MakePdfWriter();
 }
 
-QtPrinterSystem::QtPrinterSystem() = default;
+QtPrinterSystem::QtPrinterSystem(std::unique_ptr<PrinterOptionSource> source) : m_source(std::move(source))
+{
+    if (!m_source)
+        m_source = std::make_unique<CupsPrinterOptionSource>();
+}
 
 QtPrinterSystem::~QtPrinterSystem() = default;
 
-void QtPrinterSystem::ResetToDefaultPrinter()
+void QtPrinterSystem::TakePrinter(std::unique_ptr<QPrinter> printer)
 {
     m_setup.reset();
+    m_printer = std::move(printer);
+    m_setup = std::make_unique<QtPrinterSetup>(*m_printer);
+}
+
+void QtPrinterSystem::ResetToDefaultPrinter()
+{
     QPrinterInfo info = QPrinterInfo::defaultPrinter();
     // A print system without a default printer still prints on the first one it has.
     if (info.isNull() && !QPrinterInfo::availablePrinterNames().isEmpty())
         info = QPrinterInfo::printerInfo(QPrinterInfo::availablePrinterNames().front());
-    m_printer = MakeSystemPrinter(info);
-    m_setup = std::make_unique<QtPrinterSetup>(*m_printer);
+    TakePrinter(MakeSystemPrinter(info));
+}
+
+bool QtPrinterSystem::SelectPrinter(const std::string& name)
+{
+    if (name.empty()) {
+        TakePrinter(MakeSystemPrinter(QPrinterInfo()));
+        return true;
+    }
+    const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(name));
+    if (info.isNull())
+        return false;
+    TakePrinter(MakeSystemPrinter(info));
+    return true;
 }
 
 PrinterSetup* QtPrinterSystem::GetPrinterDefaults()

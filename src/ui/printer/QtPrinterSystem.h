@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/printer/PrinterOptionSource.h"
 #include "platform/printer/PrinterSystem.h"
 
 #include <memory>
@@ -20,6 +21,10 @@ public:
     std::string GetDriverName() const override;
     void ApplyPaper(const PrinterPaper& paper) override;
     bool CreatePrinterDC(DeviceContext& dc) const override;
+    PrinterPaper GetPaper() const override;
+    // A printer of the print system takes the options with its jobs; the PDF writer has none.
+    void SetJobOptions(const JobOptions& options) override;
+    bool TakeSettingsOf(const PrinterSetup& other) override;
 
     QPrinter& GetPrinter() const { return m_printer; }
 
@@ -32,7 +37,8 @@ private:
 class QtPrinterSystem : public PrinterSystem
 {
 public:
-    QtPrinterSystem();
+    // Printers and their options come from source, CUPS when none is given.
+    explicit QtPrinterSystem(std::unique_ptr<PrinterOptionSource> source = nullptr);
     ~QtPrinterSystem() override;
     QtPrinterSystem(const QtPrinterSystem&) = delete;
     QtPrinterSystem& operator=(const QtPrinterSystem&) = delete;
@@ -40,11 +46,16 @@ public:
     void ResetToDefaultPrinter() override;
     PrinterSetup* GetPrinterDefaults() override;
     void ShowWarning(const std::string& text) override;
+    bool SelectPrinter(const std::string& name) override;
+    PrinterOptionSource* GetOptionSource() override { return m_source.get(); }
 
     // The program's printer for the print dialogs and print jobs; made on first use.
     QPrinter& GetPrinter();
 
 private:
+    void TakePrinter(std::unique_ptr<QPrinter> printer);
+
+    std::unique_ptr<PrinterOptionSource> m_source;
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<QtPrinterSetup> m_setup;
 };
