@@ -436,6 +436,8 @@ private:
     bool AskPolygonStyle();
     // Adds the part at the front, selected, and centres it on the page without an undo point.
     void AddCentred(std::unique_ptr<CKxParts> part);
+    // A new text part wider than 2b is narrowed by its right handle to the box that ends at x = b.
+    void NarrowNewText(CKxParts* part, double b);
     static NewTextSheet* s_pNewTextSheet;
     CMainFrame* Frame() const;
     bool IsSelectOrRotateTool() const;

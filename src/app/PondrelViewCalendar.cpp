@@ -318,7 +318,7 @@ void CPondrelView::InsertDatedText(int mode)
     }
     part->SetUnitsPerInch(values.unitsPerInch);
     part->SetText(values.text);
-    part->SetCharStyle(values.style, part->GetFillImages());
+    part->SetCharStyle(values.style, TextFillImages{values.faceImage.get(), values.shadowImage.get()});
     part->SetLayout(values.layout);
     part->SetFrame(values.frame);
     part->UpdateDeformFlag();
@@ -333,13 +333,8 @@ void CPondrelView::InsertDatedText(int mode)
     DPoint page;
     m_pDocument->GetPageSize(&page, m_pPage);
     const double b = 0.4 * page.x;
-    if (CheckSelectionCount(-1) && m_pPage->GetSelection().front() == added) {
-        const DRect box = PartBounds(added);
-        if (box.right - box.left > 2 * b) {
-            added->MoveHandle(m_pEvent.get(), 3, b - box.right, 100.0 - box.bottom);
-            added->Invalidate(m_pEvent.get(), true);
-        }
-    }
+    if (CheckSelectionCount(-1) && m_pPage->GetSelection().front() == added)
+        NarrowNewText(added, b);
 }
 
 bool CPondrelView::OnCalendarCommand(int id)

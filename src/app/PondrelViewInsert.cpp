@@ -297,20 +297,27 @@ void CPondrelView::NewText()
     m_pInput->GetManager().OnMouseMove(m_pPage, 0, b, 100.0);
     m_pInput->ReleaseAt(DPoint{b, 100.0}, 0);
 
-    if (CheckSelectionCount(-1)) {
-        CKxParts* made = m_pPage->GetSelection().front();
-        const DRect box = PartBounds(made);
-        if (dynamic_cast<CPondrelTextParts*>(made) && box.right - box.left > 2 * b) {
-            made->MoveHandle(m_pEvent.get(), 3, b - box.right, 100.0 - box.bottom);
-            made->Invalidate(m_pEvent.get(), true);
-        }
-    }
+    if (CheckSelectionCount(-1))
+        NarrowNewText(m_pPage->GetSelection().front(), b);
     if (!m_pPage->GetSelection().empty()) {
         context.StashUndoLists();
         CenterSelection(true);
         CenterSelection(false);
     }
     context.RestoreUndoLists();
+}
+
+void CPondrelView::NarrowNewText(CKxParts* part, double b)
+{
+    auto* text = dynamic_cast<CPondrelTextParts*>(part);
+    if (!text)
+        return;
+    const DRect box = PartBounds(text);
+    if (box.right - box.left <= 2 * b)
+        return;
+    // The frame keeps the box: the text's size follows it without a refit to the measured text.
+    text->MoveHandleToBox(m_pEvent.get(), 3, b - box.right, 100.0 - box.bottom);
+    text->Invalidate(m_pEvent.get(), true);
 }
 
 void CPondrelView::AddCentred(std::unique_ptr<CKxParts> part)

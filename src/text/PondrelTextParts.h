@@ -171,6 +171,10 @@ public:
     // Editing.
     void Scale(CKxEventDefine* ctx, double sx, double sy, double ox, double oy) override;
     void MoveHandle(CKxEventDefine* ctx, int handle, double dx, double dy) override;
+    // A box-handle drag whose frame stays as dragged: an auto-sized plain text takes its size and
+    // glyph shape from the new frame as MoveHandle gives them, without the frame being fitted to the
+    // text again (whole-pixel glyph widths would move it off the box). Other modes as MoveHandle.
+    void MoveHandleToBox(CKxEventDefine* ctx, int handle, double dx, double dy);
     void Rotate(double degrees, const DPoint* centre) override;
     bool SetAngle(double degrees) override;
     void Flip(CKxEventDefine* ctx, bool horizontal) override;

@@ -577,6 +577,21 @@ void CPondrelTextParts::MoveHandle(CKxEventDefine* ctx, int handle, double dx, d
     ResizeTextToFrame(before.right - before.left, before.bottom - before.top, handle % 2 == 0, ctx);
 }
 
+void CPondrelTextParts::MoveHandleToBox(CKxEventDefine* ctx, int handle, double dx, double dy)
+{
+    if (m_layout.textMode != 0 || handle < 0 || handle >= kArcHandle) {
+        MoveHandle(ctx, handle, dx, dy);
+        return;
+    }
+    const WORD autoSize = m_frame.autoSize;
+    const DRect before = Frame();
+    m_frame.autoSize = 0;
+    MoveHandle(ctx, handle, dx, dy);
+    if (!m_bLocked && m_bCreated && autoSize)
+        ResizeTextToFrame(before.right - before.left, before.bottom - before.top, handle % 2 == 0, ctx);
+    m_frame.autoSize = autoSize;
+}
+
 // Turning and flipping.
 
 void CPondrelTextParts::Rotate(double degrees, const DPoint* centre)

@@ -1,6 +1,7 @@
 #include "ui/TextFillPage.h"
 
 #include "ui/DialogOpeners.h"
+#include "ui/FillImageOpeners.h"
 #include "ui/FontPreviewPane.h"
 #include "ui/FontSheet.h"
 
@@ -8,29 +9,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
-
-namespace {
-
-OwnedImageItem ChooseFromFile(QWidget* parent)
-{
-    DialogOpeners::FileRequest request;
-    request.title = QStringLiteral("イメージの選択");
-    request.filter = QStringLiteral("イメージ (*.bmp *.jpg *.png *.tif *.gif *.wmf *.emf)");
-    const QString path = DialogOpeners::AskFileName(parent, request);
-    if (path.isEmpty())
-        return nullptr;
-    OwnedImageItem item(new CKxImageItem);
-    item->m_useCount = 1;
-    if (!item->LoadFile(path.toStdString())) {
-        DialogOpeners::ShowMessage(parent, QStringLiteral("イメージを読み込めませんでした。"));
-        return nullptr;
-    }
-    return item;
-}
-
-} // namespace
-
-std::function<OwnedImageItem(QWidget*)> CTextFillPage::s_chooseImage = ChooseFromFile;
 
 CTextFillPage::CTextFillPage(const QString& caption, TEXT_FILL TEXT_STYLE::*fill,
                              const FillPanelOptions& options, QWidget* parent)
@@ -86,7 +64,8 @@ bool CTextFillPage::CheckImage()
 
 void CTextFillPage::OnImageRequested()
 {
-    OwnedImageItem chosen = s_chooseImage ? s_chooseImage(this) : nullptr;
+    // Text fills choose among the backgrounds' pictures too, as the figure fills do.
+    OwnedImageItem chosen(FillImageOpeners::ChooseImageItem(this, true));
     if (!chosen)
         return;
     // The page holds the picture once and the panel shares it; the first goes when a second is chosen.

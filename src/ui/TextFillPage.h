@@ -5,8 +5,6 @@
 #include "ui/FillStylePanel.h"
 #include "ui/PropertyPage.h"
 
-#include <functional>
-
 class CFontPreviewPane;
 class CFontSheet;
 class QGridLayout;
@@ -18,9 +16,6 @@ class CTextFillPage : public CPropertyPage
 {
     Q_OBJECT
 public:
-    // Lets the user choose a picture; empty when cancelled. Tests set their own.
-    static std::function<OwnedImageItem(QWidget* parent)> s_chooseImage;
-
     CTextFillPage(const QString& caption, TEXT_FILL TEXT_STYLE::*fill, const FillPanelOptions& options,
                   QWidget* parent);
     ~CTextFillPage() override;

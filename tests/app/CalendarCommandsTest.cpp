@@ -11,11 +11,21 @@
 #include "calendar/dialogs/CalendarSheet.h"
 #include "calendar/dialogs/ScheduleDlg.h"
 #include "edit/NewTextSheet.h"
+#include "edit/PondrelEvent.h"
+#include "app/LayoutViewInput.h"
+#include "calendar/CalendarDates.h"
+#include "model/KxRectParts.h"
+#include "support/ModalTestSupport.h"
+#include "ui/FontInputPage.h"
+#include "ui/FontSheet.h"
+#include "ui/NewTextFontSheet.h"
 #include "model/KxPartsContainer.h"
 #include "platform/cp932/Cp932.h"
 #include "platform/gdi/DeviceContext.h"
 
 #include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QTest>
 
@@ -302,6 +312,77 @@ TEST_F(CalendarViewTest, YearAndMonthPartsComeFromTheTextSheetsDatedMode)
     EXPECT_EQ(month->m_nFormat, 1);
     const DRect box = Box(month);
     EXPECT_NEAR((box.left + box.right) / 2, 0.0, 1.0);
+}
+
+TEST_F(CalendarViewTest, YearAndMonthCommandsInsertThroughTheTextSheetOnOkOnly)
+{
+    NewTextFontSheet sheet;
+    CPondrelView::SetNewTextSheet(&sheet);
+    auto* other = new CKxRectParts;
+    const DPoint corners[2] = {{0, 0}, {100, 100}};
+    other->SetStoredPoints(corners, 2);
+    other->RecalcRotated();
+    Page()->AddPart(other);
+    CPondrelEvent& context = view->GetInput().GetContext();
+    const YearMonth now = LocalYearMonth();
+    struct Case
+    {
+        int command;
+        QString caption;
+        int value;
+        int format;
+        std::string text;
+    };
+    const Case cases[] = {
+        {CPondrelView::kInsertYearCommand, QStringLiteral("年の設定"), now.year, 2,
+         CPondrelYearParts::FormatYear(2, now.year)},
+        {CPondrelView::kInsertMonthCommand, QStringLiteral("月の設定"), now.month, 12,
+         CPondrelMonthParts::FormatMonth(12, now.month)},
+    };
+    for (const Case& c : cases) {
+        for (const bool ok : {false, true}) {
+            SCOPED_TRACE(c.caption.toStdString() + (ok ? " OK" : " Cancel"));
+            context.ClearUndoLists();
+            const CKxPartList before = Page()->GetParts();
+            QString caption;
+            bool applyEnabled = true;
+            modaltest::WhenShown<CFontSheet>([&, ok](CFontSheet& shown) {
+                caption = shown.windowTitle();
+                applyEnabled = shown.ApplyButton() && shown.ApplyButton()->isEnabled();
+                shown.SetActivePage(0);
+                shown.InputPage().FormatList()->setCurrentRow(c.format);
+                QTest::mouseClick(ok ? shown.OkButton() : shown.CancelButton(), Qt::LeftButton);
+                if (shown.isVisible()) {
+                    ADD_FAILURE() << "the sheet stayed open";
+                    shown.reject();
+                }
+            });
+            view->OnCommand(c.command);
+            EXPECT_EQ(caption, c.caption);
+            // A new part has nothing to apply to yet.
+            EXPECT_FALSE(applyEnabled);
+            if (!ok) {
+                EXPECT_EQ(Page()->GetParts(), before);
+                EXPECT_EQ(context.GetUndoCount(), 0);
+                continue;
+            }
+            ASSERT_EQ(Page()->GetParts().size(), before.size() + 1);
+            auto* added = dynamic_cast<CPondrelTextParts*>(Page()->GetParts().front());
+            ASSERT_NE(added, nullptr);
+            const auto* year = dynamic_cast<CPondrelYearParts*>(added);
+            const auto* month = dynamic_cast<CPondrelMonthParts*>(added);
+            ASSERT_TRUE(c.command == CPondrelView::kInsertYearCommand ? year != nullptr : month != nullptr);
+            EXPECT_EQ(year ? year->m_nValue : month->m_nValue, c.value);
+            EXPECT_EQ(year ? year->m_nFormat : month->m_nFormat, c.format);
+            EXPECT_EQ(added->GetText(), c.text);
+            EXPECT_EQ(Page()->GetSelection(), CKxPartList{added});
+            EXPECT_EQ(context.GetUndoCount(), 1);
+            // The undo point holds the page as it was before.
+            view->OnCommand(CPondrelView::kUndoCommand);
+            EXPECT_EQ(Page()->GetParts().size(), before.size());
+        }
+    }
+    CPondrelView::SetNewTextSheet(nullptr);
 }
 
 class ScheduleFrameTest : public FrameTest

@@ -19,6 +19,7 @@
 #include "support/MetafileBuilder.h"
 #include "support/QrDecode.h"
 #include "text/PondrelTextParts.h"
+#include "text/FontList.h"
 #include "ui/DialogOpeners.h"
 #include "ui/PropertySheet.h"
 
@@ -377,6 +378,61 @@ TEST_F(NarrowPageInsertTest, NewTextStartsFromTheBoxOfEightyPercentAndIsCentred)
     EXPECT_LE(box.bottom - box.top, 200 + 1e-6);
     EXPECT_NEAR(box.left + box.right, 0, 1e-6);
     EXPECT_NEAR(box.top + box.bottom, 0, 1e-6);
+}
+
+TEST_F(NarrowPageInsertTest, ATextLaidOutWiderThanTheBoxIsNarrowedToItAndCentred)
+{
+    // Laid out in a real face, so that the text's width follows its size.
+    platform::DeviceContext display;
+    display.CreateDC("DISPLAY");
+    CFontList fonts;
+    fonts.Enumerate(&display);
+    services.installedFonts = &fonts;
+    const char gothic[] = "IPA\x83\x53\x83\x56\x83\x62\x83\x4e"; // IPAゴシック
+    ASSERT_NE(fonts.Find(gothic), nullptr);
+    std::memset(document.m_textDefaults.style.faceName, 0, sizeof document.m_textDefaults.style.faceName);
+    std::strcpy(document.m_textDefaults.style.faceName, gothic);
+
+    struct Case
+    {
+        std::string text;
+        bool wide;
+    };
+    const Case cases[] = {
+        {std::string(60, 'W'), true},
+        {"Hello world, a longer line of text here", true},
+        // あいうえお three times, and two lines of which the second is the wide one.
+        {std::string("\x82\xa0\x82\xa2\x82\xa4\x82\xa6\x82\xa8").append(20, 'M'), true},
+        {"abc\r\nA much longer second line of this text", true},
+        {"abc", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        for (CKxParts* part : CKxPartList(page->GetParts()))
+            page->RemovePart(part, true);
+        Context().ClearUndoLists();
+        sheet.text = c.text;
+        Command(CPondrelView::kNewTextCommand);
+        ASSERT_EQ(page->GetParts().size(), 1u);
+        auto* text = dynamic_cast<CPondrelTextParts*>(Front());
+        ASSERT_NE(text, nullptr);
+        const DRect box = Bounds(text);
+        EXPECT_NEAR(box.left + box.right, 0, 1e-6);
+        EXPECT_NEAR(box.top + box.bottom, 0, 1e-6);
+        EXPECT_EQ(Context().GetUndoCount(), 1);
+        EXPECT_EQ(text->GetFrame().autoSize, 1);
+        if (c.wide) {
+            EXPECT_NEAR(box.right - box.left, 800, 1e-6);
+            // The text follows the box: condensed at its size.
+            EXPECT_EQ(text->GetStyle().glyphShape, 1);
+            EXPECT_EQ(text->GetStyle().size, 240);
+            EXPECT_LT(text->GetStyle().condensedRatio, 75);
+        } else {
+            EXPECT_LT(box.right - box.left, 800);
+            EXPECT_EQ(text->GetStyle().glyphShape, 0);
+        }
+    }
+    services.installedFonts = nullptr;
 }
 
 TEST_F(InsertTest, CancellingTheSheetLeavesPageAndUndoListUnchanged)

@@ -66,6 +66,9 @@ public:
 
     SheetStore& GetSheetStore() override { return sheets; }
     const NewDocumentPaper* GetNewDocumentPaper() const override { return newDocumentPaper; }
+    // The face list text parts lay out with; none unless the test gives one.
+    const CFontList* GetInstalledFonts() const override { return installedFonts; }
+    const CFontList* installedFonts = nullptr;
     void GetFrameFigureDefaults(FIGURE_DEFAULTS& defaults) const override { defaults = frameFigureDefaults; }
     // The sheet store does the model's part of the main frame's insertion.
     void InsertSheet(int position, const std::string& name) override

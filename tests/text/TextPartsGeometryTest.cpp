@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 using texttest::DefaultStyle;
@@ -36,6 +37,12 @@ protected:
         part->MoveHandle(&m_ctx, CPondrelTextParts::kArcHandle, 0, 20);
         EXPECT_EQ(part->GetTextMode(), 1);
         return part;
+    }
+
+    static std::unique_ptr<CPondrelTextParts> Copy(const CPondrelTextParts& part)
+    {
+        return std::unique_ptr<CPondrelTextParts>(
+            static_cast<CPondrelTextParts*>(part.Clone(false).release()));
     }
 
     texttest::InstalledFonts m_fonts;
@@ -218,6 +225,58 @@ TEST_F(TextPartsGeometryTest, ResizingAutoSizedTextChangesItsSizeAndShape)
     drawing->MoveHandle(&m_ctx, 4, 100, 100);
     EXPECT_EQ(drawing->GetStyle().size, 240);
     EXPECT_EQ(drawing->GetStoredPoints()[1].x, 200);
+}
+
+TEST_F(TextPartsGeometryTest, ADragToABoxKeepsTheBoxWhileTheTextFollowsIt)
+{
+    struct Case
+    {
+        const char* name;
+        int handle;
+        double dx;
+        double dy;
+        WORD size;
+        int shape;
+        WORD condensed;
+        WORD flattened;
+    };
+    // The text is 2 W's laid out; the drags halve or double its width.
+    for (const Case& c :
+         {Case{"narrowed", 3, -0.5, 0, 240, 1, 50, 75}, Case{"widened", 3, 1, 0, 480, 2, 75, 50},
+          Case{"corner", 4, 1, 1, 480, 0, 75, 75}}) {
+        SCOPED_TRACE(c.name);
+        auto part = MakeText("WW");
+        part->OnCreated(&m_ctx);
+        auto dragged = Copy(*part);
+        const DPoint first = part->GetStoredPoints()[0];
+        const DPoint second = part->GetStoredPoints()[1];
+        const double dx = c.dx * (second.x - first.x);
+        const double dy = c.dy * (second.y - first.y);
+        part->MoveHandleToBox(&m_ctx, c.handle, dx, dy);
+        EXPECT_EQ(part->GetStoredPoints()[0].x, first.x);
+        EXPECT_EQ(part->GetStoredPoints()[0].y, first.y);
+        EXPECT_DOUBLE_EQ(part->GetStoredPoints()[1].x, second.x + dx);
+        EXPECT_DOUBLE_EQ(part->GetStoredPoints()[1].y, second.y + dy);
+        EXPECT_EQ(part->GetStyle().size, c.size);
+        EXPECT_EQ(part->GetStyle().glyphShape, c.shape);
+        EXPECT_EQ(part->GetStyle().condensedRatio, c.condensed);
+        EXPECT_EQ(part->GetStyle().flattenedRatio, c.flattened);
+        EXPECT_EQ(part->GetFrame().autoSize, 1);
+        // The style is the one a plain drag gives; only the refit is left out.
+        dragged->MoveHandle(&m_ctx, c.handle, dx, dy);
+        EXPECT_EQ(std::memcmp(&dragged->GetStyle(), &part->GetStyle(), sizeof(TEXT_STYLE)), 0);
+    }
+
+    // A text that does not follow its frame, or arc text, takes the drag as MoveHandle does.
+    std::unique_ptr<CPondrelTextParts> others[] = {Fixed(), Arc()};
+    for (auto& part : others) {
+        auto plain = Copy(*part);
+        part->MoveHandleToBox(&m_ctx, 3, -30, 0);
+        plain->MoveHandle(&m_ctx, 3, -30, 0);
+        EXPECT_EQ(part->GetStoredPoints()[1].x, plain->GetStoredPoints()[1].x);
+        EXPECT_EQ(std::memcmp(&plain->GetStyle(), &part->GetStyle(), sizeof(TEXT_STYLE)), 0);
+        EXPECT_EQ(std::memcmp(&plain->GetLayout(), &part->GetLayout(), sizeof(TEXT_LAYOUT)), 0);
+    }
 }
 
 TEST_F(TextPartsGeometryTest, ScalingKeepsSizesWithinTheirLimits)

@@ -219,21 +219,22 @@ TEST_F(FontSheetPagesTest, ColourPageKindsColoursAndImages)
     auto* first = new CKxImageItem;
     first->m_useCount = 2;
     std::vector<CKxImageItem*> offered{first, new CKxImageItem};
-    const auto previousChooser = CTextFillPage::s_chooseImage;
-    CTextFillPage::s_chooseImage = [&offered](QWidget*) {
-        CKxImageItem* next = offered.front();
+    std::vector<int> contents;
+    DialogOpeners::ScopedImageChooserOpener chooser([&offered, &contents](QWidget*, int content,
+                                                                         CKxImageItem** item) {
+        contents.push_back(content);
+        *item = offered.front();
         offered.erase(offered.begin());
-        if (next->m_useCount == 0)
-            next->m_useCount = 1;
-        return OwnedImageItem(next);
-    };
+        return true;
+    });
     ClickBox(page.Panel()->Radio(1));
     emit page.Panel()->ImageButton()->clicked();
     EXPECT_EQ(page.m_image.get(), first);
     emit page.Panel()->ImageButton()->clicked();
     EXPECT_EQ(first->m_useCount, 1);
     CKxImageItem::Release(first);
-    CTextFillPage::s_chooseImage = previousChooser;
+    // The chooser is asked with the background flag, as the figure fills ask it.
+    EXPECT_EQ(contents, (std::vector<int>{1, 1}));
     sheet->SendCommand(IDOK);
     EXPECT_EQ(sheet->m_style.faceFill.kind, 4);
     EXPECT_EQ(sheet->m_style.faceFill.imageItem, 1u);
