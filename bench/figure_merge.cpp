@@ -48,7 +48,7 @@ void BM_FigureGather(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_FigureGather)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FigureGather)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 void BM_FigureApply(benchmark::State& state)
 {
@@ -67,7 +67,7 @@ void BM_FigureApply(benchmark::State& state)
         benchmark::DoNotOptimize(merge.Apply(line, arrow, fill, shape, closed, arcKind));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_FigureApply)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FigureApply)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "document/PondrelDoc.h"
 #include "ui/ColorToolButton.h"
 #include "ui/DecoBar.h"
+#include "ui/DropDownComboBox.h"
 #include "ui/FontComboBox.h"
 #include "ui/DialogOpeners.h"
 
@@ -32,6 +33,10 @@ void CMainFrame::ConnectTextBar()
         connect(sizes, &QComboBox::activated, this, [this] { OnSizeChosen(); });
         if (QLineEdit* edit = sizes->lineEdit())
             connect(edit, &QLineEdit::returnPressed, this, &CMainFrame::OnSizeChosen);
+        // The list drops down on the item the typed text names, and the text stays as typed.
+        if (auto* dropDown = qobject_cast<CDropDownComboBox*>(sizes))
+            connect(dropDown, &CDropDownComboBox::droppingDown, this,
+                    [this, sizes] { m_pDecoBar->ShowSizeText(sizes->currentText()); });
     }
 }
 

@@ -2,8 +2,12 @@
 
 #include "document/DibKirinuki.h"
 #include "parts/KxBackGround.h"
-#include "records/ImageEffect.h"
+#include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/GdiConstants.h"
+#include "platform/gdi/Region.h"
+#include "records/ImageEffect.h"
+#include "render/Screen.h"
 
 #include <QPainter>
 
@@ -58,6 +62,11 @@ QRect CBackGroundCheckPage::LabelRect(const QSize& size, QRect* clip) const
     return label;
 }
 
+bool CBackGroundCheckPage::HasCentreHole(int labelKind)
+{
+    return labelKind == 0 || labelKind == 8 || labelKind == 9;
+}
+
 QImage CBackGroundCheckPage::Render(const QSize& size) const
 {
     QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
@@ -68,13 +77,71 @@ QImage CBackGroundCheckPage::Render(const QSize& size) const
     const QRect label = LabelRect(image.size(), &clip);
     platform::DeviceContext dc(image);
     dc.IntersectClipRect(clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1);
-    const DRect target{static_cast<double>(label.left()), static_cast<double>(label.top()),
-                       static_cast<double>(label.right() + 1), static_cast<double>(label.bottom() + 1)};
+    if (m_pBackground->GetSoftness() == 0)
+        PaintBackground(dc, DRect{static_cast<double>(label.left()), static_cast<double>(label.top()),
+                                  static_cast<double>(label.right() + 1),
+                                  static_cast<double>(label.bottom() + 1)});
+    else
+        PaintSoftened(dc, label);
+    return image;
+}
+
+void CBackGroundCheckPage::PaintBackground(platform::DeviceContext& dc, const DRect& target) const
+{
     // The background paints itself as a preview only while this page paints it.
     m_pBackground->m_nSmallPreview = 1;
     m_pBackground->Paint(dc, nullptr, &target, m_nLabelKind);
     m_pBackground->m_nSmallPreview = 0;
-    return image;
+}
+
+void CBackGroundCheckPage::PaintSoftened(platform::DeviceContext& dc, const QRect& label) const
+{
+    const int width = label.width();
+    const int height = label.height();
+    platform::DeviceContext memory;
+    platform::Bitmap bitmap;
+    // Without the off-screen picture the preview stays empty; the sheet goes on.
+    if (width <= 0 || height <= 0 || !memory.CreateCompatibleDC(&dc) ||
+        !bitmap.CreateCompatibleBitmap(&dc, width, height))
+        return;
+    memory.SelectObject(bitmap);
+    // A pixel the background only partly covers differs over white and black and would drop out.
+    memory.SetAntialiasing(false);
+    memory.SetWindowOrg(label.left(), label.top());
+
+    platform::Region shape;
+    shape.CreateRectRgn(0, 0, width, height);
+    if (HasCentreHole(m_nLabelKind) && m_pBackground->m_nEdgeSoft == 0) {
+        const int side = std::min(width, height) / 3;
+        const int left = (width - side) / 2;
+        const int top = (height - side) / 2;
+        platform::Region hole;
+        hole.CreateEllipticRgn(left, top, left + side, top + side);
+        shape.CombineRgn(shape, hole, RGN_DIFF);
+    }
+    const RECT box{label.left(), label.top(), label.left() + width, label.top() + height};
+    const DRect target{static_cast<double>(box.left), static_cast<double>(box.top),
+                       static_cast<double>(box.right), static_cast<double>(box.bottom)};
+    const auto pass = [&](COLORREF ground, CScreen& out) {
+        memory.SelectClipRgn(nullptr);
+        memory.FillSolidRect(box, ground);
+        memory.SelectClipRgn(&shape);
+        PaintBackground(memory, target);
+        return out.CreateFromBitmap(&memory, bitmap, 24) != nullptr;
+    };
+    CScreen onWhite;
+    CScreen onBlack;
+    if (!pass(RGB(255, 255, 255), onWhite) || !pass(RGB(0, 0, 0), onBlack) ||
+        !onBlack.MakeMaskFromPair(onWhite.GetImageDib(), onBlack.GetImageDib(),
+                                  m_pBackground->GetTransparency()))
+        return;
+    CScreen softened;
+    if (!softened.Create(width, height, true) || !softened.CopyRows(onBlack, 0))
+        return;
+    softened.SoftenMaskEx(50, m_pBackground->GetSoftness(), m_pBackground->m_nEdgeSoft);
+    CScreen shown;
+    shown.AttachImage(softened.BlendOver(nullptr));
+    shown.DrawToDevice(dc, box.left, box.top, width, height);
 }
 
 void CBackGroundCheckPage::paintEvent(QPaintEvent*)

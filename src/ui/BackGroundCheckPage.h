@@ -4,6 +4,11 @@
 
 class CKxBackGround;
 class CPondrelDoc;
+struct DRect;
+
+namespace platform {
+class DeviceContext;
+}
 
 // " 背景確認 ": how the background will sit on the page's label, painted into a square preview.
 class CBackGroundCheckPage : public CPropertyPage
@@ -25,7 +30,14 @@ public:
     // square; the clip of the label areas in *clip.
     QRect LabelRect(const QSize& size, QRect* clip) const;
     QImage Render(const QSize& size) const;
+    // Label kinds 0, 8 and 9 are round labels with a hole in the middle.
+    static bool HasCentreHole(int labelKind);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    void PaintBackground(platform::DeviceContext& dc, const DRect& target) const;
+    // A soft edge shows only on a picture masked from a rendering over white and one over black.
+    void PaintSoftened(platform::DeviceContext& dc, const QRect& label) const;
 };

@@ -2,6 +2,7 @@
 
 #include "ui/AppResources.h"
 #include "ui/ColorToolButton.h"
+#include "ui/DropDownComboBox.h"
 #include "ui/FontComboBox.h"
 #include "ui/FontSizeCombo.h"
 #include "ui/ToolButton.h"
@@ -111,7 +112,7 @@ QWidget* CDecoBar::CreateControl(const TemplateControl& control)
     if (control.kind == TemplateControl::kFontComboBox)
         return new CFontComboBox(this);
     if (control.id == kSizeComboId) {
-        auto* combo = new QComboBox(this);
+        auto* combo = new CDropDownComboBox(this);
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
         return combo;

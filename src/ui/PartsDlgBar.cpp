@@ -9,6 +9,7 @@
 #include "ui/PartsDlgBarHost.h"
 
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_set>
 
 namespace {
 
@@ -249,11 +251,9 @@ void CPartsDlgBar::Rebuild(CKxPartsContainer* page)
         if (page->HasBackground())
             m_parts.push_back(page->GetBackground());
     }
-    for (CKxParts* part : m_parts) {
-        QListWidgetItem* item = MakeItem(part);
-        m_pList->addItem(item);
-        item->setSelected(page->IsSelected(part) && !IsBackground(part));
-    }
+    for (CKxParts* part : m_parts)
+        m_pList->addItem(MakeItem(part));
+    SelectItemsQuietly(page);
     m_bQuiet = quiet;
     m_pList->viewport()->update();
 }
@@ -352,20 +352,51 @@ void CPartsDlgBar::SendPartToBack(CKxParts* part)
     SelectItemQuietly(index, true);
 }
 
+void CPartsDlgBar::SelectItemsQuietly(const CKxPartsContainer* page)
+{
+    std::unordered_set<const CKxParts*> selected;
+    if (page)
+        selected.insert(page->GetSelection().begin(), page->GetSelection().end());
+    // Runs of neighbouring rows become one range each.
+    QItemSelection select;
+    QItemSelection deselect;
+    const auto addRun = [this](QItemSelection& to, int first, int last) {
+        to.select(m_pList->model()->index(first, 0), m_pList->model()->index(last, 0));
+    };
+    const int count = static_cast<int>(m_parts.size());
+    for (int i = 0; i < count;) {
+        const CKxParts* part = m_parts[i];
+        if (IsBackground(part)) {
+            ++i;
+            continue;
+        }
+        const bool on = part && selected.count(part) != 0;
+        int last = i;
+        while (last + 1 < count && !IsBackground(m_parts[last + 1]) &&
+               (m_parts[last + 1] && selected.count(m_parts[last + 1]) != 0) == on)
+            ++last;
+        addRun(on ? select : deselect, i, last);
+        i = last + 1;
+    }
+    const bool quiet = std::exchange(m_bQuiet, true);
+    QItemSelectionModel* model = m_pList->selectionModel();
+    if (!deselect.isEmpty())
+        model->select(deselect, QItemSelectionModel::Deselect);
+    if (!select.isEmpty())
+        model->select(select, QItemSelectionModel::Select);
+    m_bQuiet = quiet;
+}
+
 void CPartsDlgBar::SyncSelection(CKxPartsContainer* page)
 {
-    int first = -1;
+    SelectItemsQuietly(page);
     for (int i = 0; i < static_cast<int>(m_parts.size()); ++i) {
-        CKxParts* part = m_parts[i];
-        if (IsBackground(part))
-            continue;
-        const bool selected = part && page && page->IsSelected(part);
-        SelectItemQuietly(i, selected);
-        if (selected && first < 0)
-            first = i;
+        QListWidgetItem* item = m_pList->item(i);
+        if (item && item->isSelected() && !IsBackground(m_parts[i])) {
+            m_pList->scrollToItem(item);
+            break;
+        }
     }
-    if (first >= 0)
-        m_pList->scrollToItem(m_pList->item(first));
 }
 
 void CPartsDlgBar::OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)

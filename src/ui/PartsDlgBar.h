@@ -85,6 +85,9 @@ private:
     QListWidgetItem* MakeItem(CKxParts* part) const;
     void RefreshItems();
     void SelectItemQuietly(int index, bool select);
+    // Items of the parts in the page's selection selected, the others deselected, in one change of
+    // the list's selection (item by item, a long list costs the square of its length).
+    void SelectItemsQuietly(const CKxPartsContainer* page);
     void OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void OnItemChanged(QListWidgetItem* item);
     void ShowContextMenu(QPoint pos);

@@ -7,6 +7,7 @@
 #include "model/KxRectParts.h"
 #include "platform/archive/Archive.h"
 #include "support/AppTestSupport.h"
+#include "support/PageBytes.h"
 #include "support/RecordingAppServices.h"
 #include "ui/AppResources.h"
 #include "ui/BitmapButton.h"
@@ -27,19 +28,13 @@
 namespace {
 
 using apptest::AppTest;
+using pagetest::PageBytes;
 
 constexpr int kFileNew = 57600;
 constexpr int kFileOpen = 57601;
 constexpr int kFileSaveAs = 57604;
 constexpr int kFirstRecentFile = 57616;
 constexpr int kExit = 57665;
-
-QByteArray PageBytes(CKxPartsContainer& page)
-{
-    platform::Archive ar;
-    page.Serialize(ar);
-    return ar.bytes();
-}
 
 QByteArray FileBytes(const std::string& path)
 {

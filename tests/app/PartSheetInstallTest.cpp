@@ -3,6 +3,7 @@
 #include "app/PropertiesFixture.h"
 #include "app/LayoutViewInput.h"
 #include "support/ModalTestSupport.h"
+#include "support/PageBytes.h"
 #include "app/PartSheetInstall.h"
 #include "app/PartSheetOpeners.h"
 #include "calendar/KxCalendarParts.h"
@@ -29,6 +30,7 @@ namespace {
 
 using frametest::FrameTest;
 using modaltest::WhenShown;
+using pagetest::PageBytes;
 
 using propertiestest::Placed;
 
@@ -197,6 +199,43 @@ TEST_F(PartSheetInstallTest, FigureAttributesWriteTheSelectionWithOneUndoPointOr
     EXPECT_EQ(a->GetLineStyle().width, 25.0);
     EXPECT_EQ(UndoCount(), 1);
     EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(PartSheetInstallTest, OneUndoAfterTheFigureSheetRestoresThePageBytes)
+{
+    const auto figure = [this](int kind, COLORREF colour, double left) {
+        auto* part = Add(Placed(new CKxFigParts, left, 0, left + 300, 200));
+        part->SetShapeKind(kind);
+        LINE_STYLE line = part->GetLineStyle();
+        line.kind = 1;
+        line.width = 5;
+        line.color = colour;
+        part->SetAttribute(KXATTR_LINE, &line, nullptr);
+        return part;
+    };
+    CKxFigParts* parts[] = {figure(KXFIG_RECTANGLE, 0x0000FF, 0), figure(KXFIG_RECTANGLE, 0x00FF00, 400),
+                            figure(KXFIG_ROUNDRECT, 0x0000FF, 800)};
+    SHAPE_STYLE shape = parts[2]->GetShapeStyle();
+    shape.roundness = DPoint{33.33, 20.0};
+    parts[2]->SetAttribute(KXATTR_SHAPE, &shape, nullptr);
+    view->DeselectAll();
+    for (CKxFigParts* part : parts)
+        page->Select(part, false);
+    const QByteArray before = PageBytes(*view->GetPage());
+
+    OnFigureSheet([](CFigureSheet& sheet) { Type(sheet.m_linePage.WidthEdit(), QStringLiteral("1.5")); },
+                  true);
+    frame->ExecuteCommand(CPondrelView::kFigureAttributesCommand);
+    for (CKxFigParts* part : parts)
+        EXPECT_EQ(part->GetLineStyle().width, 15.0);
+    EXPECT_EQ(parts[1]->GetLineStyle().color, 0x00FF00u);
+    EXPECT_EQ(parts[2]->GetShapeStyle().roundness.x, 33.33);
+    ASSERT_EQ(UndoCount(), 1);
+    ASSERT_NE(PageBytes(*view->GetPage()), before);
+
+    ASSERT_TRUE(view->OnCommand(CPondrelView::kUndoCommand));
+    EXPECT_EQ(PageBytes(*view->GetPage()), before);
+    EXPECT_EQ(UndoCount(), 0);
 }
 
 TEST_F(PartSheetInstallTest, TheTextSheetOfAMonthWritesTheChosenMonthOnOkOnly)

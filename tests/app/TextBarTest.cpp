@@ -197,6 +197,36 @@ TEST_F(TextBarTest, TheSizeBoxAppliesTypedSizesInRangeOnly)
     }
 }
 
+TEST_F(TextBarTest, DroppingTheSizeListDownKeepsTheTypedTextAndMarksItsItem)
+{
+    Open();
+    CPondrelTextParts* part = AddText(120, 0);
+    m_frame->UpdateTextBar();
+    QComboBox* sizes = m_frame->GetDecoBar()->GetSizeCombo();
+    ASSERT_EQ(sizes->currentText(), QStringLiteral("12"));
+    const struct
+    {
+        const char* typed;
+        int item; // -1: no item of the list
+    } cases[] = {{"16", sizes->findText(QStringLiteral("16"))}, {"9.5", -1}, {"12", sizes->findText("12")}};
+    for (const auto& row : cases) {
+        sizes->lineEdit()->selectAll();
+        QTest::keyClicks(sizes->lineEdit(), QString::fromLatin1(row.typed));
+        sizes->showPopup();
+        EXPECT_EQ(sizes->currentText(), QString::fromLatin1(row.typed));
+        EXPECT_EQ(sizes->currentIndex(), row.item) << row.typed;
+        sizes->hidePopup();
+        EXPECT_EQ(part->GetStyle().size, 120) << row.typed;
+    }
+    // Enter then applies what was typed, not the item the list showed before.
+    sizes->lineEdit()->selectAll();
+    QTest::keyClicks(sizes->lineEdit(), QStringLiteral("16"));
+    sizes->showPopup();
+    sizes->hidePopup();
+    QTest::keyClick(sizes->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(part->GetStyle().size, 160);
+}
+
 TEST_F(TextBarTest, WithoutATextSelectedTheSizeGoesToTheDefaultsAndTheSecondTextModeRefusesSizes)
 {
     Open();
@@ -235,8 +265,15 @@ TEST_F(TextBarTest, TheColourButtonsColourTheSelectionOrTheDefaults)
     EXPECT_EQ(part->GetStyle().faceFill.color, 0x00FF00u);
     EXPECT_EQ(Colour(), 0x00FF00u);
 
-    // Nothing selected: the line and fill colours become the document's defaults.
+    // Nothing selected: the line and fill colours become the document's defaults; the fill's colour
+    // also goes to its gradient stop at 0.
     Page()->Deselect(nullptr);
+    FILL_STYLE& fill = m_frame->GetDocument()->m_figureDefaults.fill;
+    fill.stopCount = 3;
+    fill.stopPositions[0] = 40;
+    fill.stopPositions[1] = 0;
+    fill.stopPositions[2] = 100;
+    fill.stopColors[0] = fill.stopColors[1] = fill.stopColors[2] = 0x123456;
     picked = 0x0000FF;
     QTest::mouseClick(m_frame->GetDecoBar()->GetColorButton(CDecoBar::kLineColorId), Qt::LeftButton);
     picked = 0xFF0000;
@@ -244,6 +281,9 @@ TEST_F(TextBarTest, TheColourButtonsColourTheSelectionOrTheDefaults)
     const FIGURE_DEFAULTS& defaults = m_frame->GetDocument()->m_figureDefaults;
     EXPECT_EQ(defaults.line.color, 0x0000FFu);
     EXPECT_EQ(defaults.fill.color, 0xFF0000u);
+    EXPECT_EQ(defaults.fill.stopColors[0], 0x123456u);
+    EXPECT_EQ(defaults.fill.stopColors[1], 0xFF0000u);
+    EXPECT_EQ(defaults.fill.stopColors[2], 0x123456u);
 }
 
 } // namespace

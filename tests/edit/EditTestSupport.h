@@ -13,6 +13,7 @@
 #include "platform/gdi/GdiConstants.h"
 #include "platform/gdi/Region.h"
 #include "platform/profile/Profile.h"
+#include "support/PageBytes.h"
 #include "support/RecordingAppServices.h"
 
 #include <gtest/gtest.h>
@@ -200,12 +201,7 @@ protected:
         return r;
     }
 
-    static QByteArray PageBytes(CKxPartsContainer& page)
-    {
-        platform::Archive ar;
-        page.Serialize(ar);
-        return ar.bytes();
-    }
+    static QByteArray PageBytes(CKxPartsContainer& page) { return pagetest::PageBytes(page); }
 
     QTemporaryDir m_dir;
     RecordingAppServices services;

@@ -1,5 +1,6 @@
 // The background sheet and its pages, writing into the background at once.
 #include "parts/KxBackGround.h"
+#include "ui/BackGroundPreview.h"
 #include "ui/BackGroundSheet.h"
 #include "ui/ColorButton.h"
 #include "ui/DialogOpeners.h"
@@ -15,9 +16,34 @@
 #include <QSlider>
 #include <QTest>
 
+#include <algorithm>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace {
+
+// The colours inside rect, the most frequent first.
+std::vector<QRgb> ColoursByCount(const QImage& image, const QRect& rect)
+{
+    std::map<QRgb, int> counts;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    std::vector<std::pair<int, QRgb>> byCount;
+    for (const auto& [colour, count] : counts)
+        byCount.emplace_back(count, colour);
+    std::sort(byCount.rbegin(), byCount.rend());
+    std::vector<QRgb> colours;
+    for (const auto& entry : byCount)
+        colours.push_back(entry.second);
+    return colours;
+}
+
+QRgb FromColorRef(COLORREF c)
+{
+    return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
 
 class BackGroundSheetTest : public ::testing::Test
 {
@@ -112,6 +138,56 @@ TEST_F(BackGroundSheetTest, PatternFaceButtonsHoldThePaintedGround)
     EXPECT_EQ(sheet.m_framePage.Panel()->SecondButton()->GetColor(), painted.hatchColor);
 }
 
+TEST_F(BackGroundSheetTest, PatternPreviewsShowTheGroundInTheFaceColourAndTheLinesInThePatternColour)
+{
+    background.m_fill.kind = BGKIND_HATCH;
+    background.m_fill.hatchKind = 2;
+    background.m_fill.color = 0x0000FF;
+    background.m_fill.hatchBack = 0xFF0000;
+    background.m_frame.kind = BGKIND_HATCH;
+    background.m_frame.hatchKind = 3;
+    background.m_frame.color = 0x00FF00;
+    background.m_frame.hatchLine = 0x00FFFF;
+    background.m_frame.width = 50;
+    background.m_nFrameOn = 1;
+    Open(1);
+    sheet.SetActivePage(0);
+    struct Case
+    {
+        const char* page;
+        CFillStylePanel* panel;
+        CBackGroundPreview* preview;
+        bool frame;
+    };
+    const Case cases[] = {{"fill", sheet.m_colorPage.Panel(), sheet.m_colorPage.Preview(), false},
+                          {"frame", sheet.m_framePage.Panel(), sheet.m_framePage.Preview(), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        // Under the frame a white fill, which the count leaves out with the white around the page.
+        const BACKGROUND_FILL fill = background.m_fill;
+        if (c.frame) {
+            background.m_fill.kind = BGKIND_COLOR;
+            background.m_fill.color = 0xFFFFFF;
+        }
+        background.m_nFrameOn = c.frame ? 1 : 0;
+        c.preview->resize(202, 202);
+        ASSERT_EQ(c.preview->m_pageSize, QSizeF(2100, 2970));
+        const QImage image = c.preview->Render();
+        background.m_fill = fill;
+        const QRect page = CBackGroundPreview::PageRect(image.size(), c.preview->m_pageSize);
+        const QRect inner =
+            page.adjusted(page.width() / 10, page.height() / 10, -page.width() / 10, -page.height() / 10);
+        std::vector<QRgb> colours = ColoursByCount(image, inner.adjusted(1, 1, -1, -1));
+        colours.erase(std::remove(colours.begin(), colours.end(), qRgb(255, 255, 255)), colours.end());
+        ASSERT_GE(colours.size(), 2u);
+        EXPECT_EQ(colours[0], FromColorRef(c.panel->FaceButton()->GetColor()));
+        EXPECT_EQ(colours[1], FromColorRef(c.panel->SecondButton()->GetColor()));
+    }
+    // The fill page shows the record's own colour as the ground; the frame page swaps the frame's.
+    EXPECT_EQ(sheet.m_colorPage.Panel()->FaceButton()->GetColor(), 0x0000FFu);
+    EXPECT_EQ(sheet.m_framePage.Panel()->FaceButton()->GetColor(), 0x00FFFFu);
+}
+
 TEST_F(BackGroundSheetTest, FrameWidthsAreClampedAndOutOfRangeTextsRefused)
 {
     background.m_nFrameOn = 1;
@@ -170,4 +246,31 @@ TEST_F(BackGroundSheetTest, TheCheckPageShowsTheBackgroundInsideTheLabelOnly)
     const QImage image = sheet.m_checkPage.Render(QSize(200, 200));
     EXPECT_EQ(image.pixel(100, 100), qRgb(255, 0, 0));
     EXPECT_NE(image.pixel(5, 5), qRgb(255, 0, 0));
+}
+
+TEST_F(BackGroundSheetTest, ASoftEdgedRoundLabelShowsItsHoleOnlyWithTheEdgeSwitchOff)
+{
+    background.m_fill.kind = BGKIND_COLOR;
+    background.m_fill.color = 0x0000FF;
+    background.m_nFrameOn = 0;
+    background.SetSoftness(10);
+    sheet.m_checkPage.m_nLabelKind = 0;
+    Open(2);
+    struct Case
+    {
+        int edgeSwitch;
+        bool centreWhite;
+    };
+    for (const Case& c : {Case{0, true}, Case{1, false}}) {
+        background.m_nEdgeSoft = c.edgeSwitch;
+        const QImage image = sheet.m_checkPage.Render(QSize(200, 200));
+        const QRgb centre = image.pixel(100, 100);
+        if (c.centreWhite)
+            EXPECT_EQ(centre, qRgb(255, 255, 255));
+        else
+            EXPECT_TRUE(qRed(centre) > 200 && qGreen(centre) < 60) << std::hex << centre;
+    }
+    // The soft edge fades the rim towards white.
+    const QImage image = sheet.m_checkPage.Render(QSize(200, 200));
+    EXPECT_GT(qGreen(image.pixel(21, 100)), 0);
 }

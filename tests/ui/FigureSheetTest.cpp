@@ -4,6 +4,7 @@
 #include "model/KxPartsContainer.h"
 #include "parts/KxFigParts.h"
 #include "parts/KxImageItem.h"
+#include "render/Screen.h"
 #include "records/DefaultAttributes.h"
 #include "ui/ColorButton.h"
 #include "ui/DialogOpeners.h"
@@ -28,6 +29,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -458,6 +460,42 @@ TEST_F(FigureSheetTest, ActualSizeDrawsFortyMillimetresAs151Pixels)
         }
     }
     EXPECT_NEAR(right - left + 1, 151, 1);
+}
+
+TEST_F(FigureSheetTest, AnUnchangedTemplateRepaintsWithoutRendering)
+{
+    // A see-through part goes through its render cache. The cached picture is blackened after the
+    // first paint: a repaint that shows it rendered nothing, one that does not rendered afresh.
+    CKxFigParts part;
+    SetBox(part, 0, 0, 400, 200);
+    part.SetTransparency(40);
+    sheet.m_fill.kind = 1;
+    sheet.m_fill.color = 0x0000FF;
+    sheet.SetTemplatePart(&part);
+    Open(FIGTYPE_RECTANGLE);
+    CKxParts& shown = *sheet.m_figureTemplate;
+    const auto centre = [this] {
+        const QImage image = sheet.m_linePage.Preview()->Grab();
+        return image.pixel(image.width() / 2, image.height() / 2);
+    };
+    const auto blacken = [&shown] {
+        const CScreen* cached = shown.GetDrawImage().GetScreen();
+        BITMAPINFOHEADER* picture = cached ? cached->GetImageDib() : nullptr;
+        ASSERT_NE(picture, nullptr);
+        const std::size_t stride = (static_cast<std::size_t>(picture->biWidth) * 3 + 3) & ~std::size_t{3};
+        std::memset(reinterpret_cast<unsigned char*>(picture) + picture->biSize, 0,
+                    stride * static_cast<std::size_t>(std::abs(picture->biHeight)));
+    };
+    const QRgb rendered = centre();
+    blacken();
+    int renders = 0;
+    for (int i = 0; i < 3; ++i)
+        renders += centre() == rendered ? 1 : 0;
+    EXPECT_EQ(renders, 0);
+
+    // A changed width draws the part again.
+    Type(sheet.m_linePage.WidthEdit(), QStringLiteral("2.0"));
+    EXPECT_EQ(centre(), rendered);
 }
 
 TEST(FigureSheetRoad, DefaultWithAGradientThenCancelKeepsTheDefaultsAndChangesNoPart)

@@ -1,19 +1,14 @@
 // The gradient settings dialog on a real X server: grabbed from the screen, its end colours where the
 // stop bar shows them, its preview as the widget draws it, and every text in a Japanese face.
-#include "ui/AppResources.h"
 #include "ui/GradColorDlg.h"
 #include "ui/GradSetDialog.h"
 #include "xvfb/ScreenChecks.h"
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QGroupBox>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QScreen>
 
 namespace {
@@ -31,8 +26,7 @@ TEST(GradientDialogOnScreen, Kind12ShowsItsColoursAndEveryTextInAJapaneseFace)
     if (QGuiApplication::platformName() != QStringLiteral("xcb"))
         GTEST_SKIP() << "needs an X server";
     // As in the program, whose main window sets the interface font first.
-    const QFont previous = QApplication::font();
-    UseJapaneseInterfaceFont();
+    const xvfbtest::JapaneseInterfaceFont font;
     CGradSetDialog dialog;
     GRADIENT_STYLE g;
     g.kind = 12;
@@ -89,24 +83,8 @@ TEST(GradientDialogOnScreen, Kind12ShowsItsColoursAndEveryTextInAJapaneseFace)
     ASSERT_NE(dialog.SharpBox(), nullptr);
     EXPECT_TRUE(dialog.SharpBox()->text().contains(QChar(0xFF7C)));
 
-    QStringList problems;
     int texts = 0;
-    for (const QWidget* widget : dialog.findChildren<QWidget*>()) {
-        QString shown;
-        if (const auto* label = qobject_cast<const QLabel*>(widget))
-            shown = label->text();
-        else if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
-            shown = button->text();
-        else if (const auto* group = qobject_cast<const QGroupBox*>(widget))
-            shown = group->title();
-        if (shown.trimmed().isEmpty())
-            continue;
-        ++texts;
-        const QString problem = xvfbtest::CheckText(widget->metaObject()->className(), shown, widget->font());
-        if (!problem.isEmpty())
-            problems << problem;
-    }
+    const QStringList problems = xvfbtest::CheckWidgetTexts(dialog, false, &texts);
     EXPECT_GE(texts, 10); // the labels, the check box with its half-width katakana, the buttons
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
-    QApplication::setFont(previous);
 }

@@ -193,21 +193,9 @@ TEST_F(AppTest, TheMainWindowShowsMenusBarsRulersAndThePageOnTheScreen)
         if (action->menu())
             CheckMenu(action->menu(), problems, texts);
     }
-    for (const QWidget* widget : frame->findChildren<QWidget*>()) {
-        QString shown;
-        if (const auto* label = qobject_cast<const QLabel*>(widget))
-            shown = label->text();
-        else if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
-            shown = button->text();
-        else if (qobject_cast<const QToolBar*>(widget) || qobject_cast<const QDockWidget*>(widget))
-            shown = widget->windowTitle();
-        if (shown.trimmed().isEmpty())
-            continue;
-        ++texts;
-        const QString problem = CheckText(widget->metaObject()->className(), shown, widget->font());
-        if (!problem.isEmpty())
-            problems << problem;
-    }
+    int widgetTexts = 0;
+    problems << xvfbtest::CheckWidgetTexts(*frame, false, &widgetTexts);
+    texts += widgetTexts;
     EXPECT_GT(texts, 50);
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
 

@@ -1,11 +1,19 @@
 #pragma once
 
+#include "ui/AppResources.h"
+
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDockWidget>
 #include <QElapsedTimer>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
 #include <QString>
 #include <QStringList>
+#include <QToolBar>
 #include <QWidget>
 #include <QWindow>
 
@@ -40,6 +48,54 @@ inline QString CheckText(const QString& where, const QString& text, const QFont&
                    QString::number(static_cast<uint>(c), 16);
     }
     return QString();
+}
+
+// The program's interface font while a test runs, as its main window sets it; the previous font comes
+// back afterwards.
+class JapaneseInterfaceFont
+{
+public:
+    JapaneseInterfaceFont() : m_previous(QApplication::font()) { UseJapaneseInterfaceFont(); }
+    ~JapaneseInterfaceFont() { QApplication::setFont(m_previous); }
+    JapaneseInterfaceFont(const JapaneseInterfaceFont&) = delete;
+    JapaneseInterfaceFont& operator=(const JapaneseInterfaceFont&) = delete;
+
+private:
+    QFont m_previous;
+};
+
+// What a widget shows as its text: a label's, a button's, a group's title, a bar's or dock's title.
+inline QString ShownText(const QWidget* widget)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(widget))
+        return label->text();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+        return button->text();
+    if (const auto* group = qobject_cast<const QGroupBox*>(widget))
+        return group->title();
+    if (qobject_cast<const QToolBar*>(widget) || qobject_cast<const QDockWidget*>(widget))
+        return widget->windowTitle();
+    return QString();
+}
+
+// CheckText over every text the children of root show (only the visible ones with visibleOnly); the
+// number of texts looked at goes to *texts.
+inline QStringList CheckWidgetTexts(const QWidget& root, bool visibleOnly, int* texts)
+{
+    QStringList problems;
+    *texts = 0;
+    for (const QWidget* widget : root.findChildren<QWidget*>()) {
+        if (visibleOnly && !widget->isVisible())
+            continue;
+        const QString shown = ShownText(widget);
+        if (shown.trimmed().isEmpty())
+            continue;
+        ++*texts;
+        const QString problem = CheckText(widget->metaObject()->className(), shown, widget->font());
+        if (!problem.isEmpty())
+            problems << problem;
+    }
+    return problems;
 }
 
 } // namespace xvfbtest

@@ -2,7 +2,6 @@
 // preview in the text's colour, and every text in a Japanese face.
 #include "platform/cp932/Cp932.h"
 #include "support/RecordingAppServices.h"
-#include "ui/AppResources.h"
 #include "ui/FontPreviewPane.h"
 #include "ui/FontSheet.h"
 #include "ui/FontStylePage.h"
@@ -10,11 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QScreen>
 #include <QTemporaryDir>
 
@@ -24,8 +20,7 @@ TEST(TextSheetOnScreen, FontPageShowsTheTextInItsColourAndEveryTextInAJapaneseFa
 {
     if (QGuiApplication::platformName() != QStringLiteral("xcb"))
         GTEST_SKIP() << "needs an X server";
-    const QFont previous = QApplication::font();
-    UseJapaneseInterfaceFont();
+    const xvfbtest::JapaneseInterfaceFont font;
     QTemporaryDir work;
     RecordingAppServices services;
     services.workFolder = work.path().toStdString();
@@ -55,24 +50,8 @@ TEST(TextSheetOnScreen, FontPageShowsTheTextInItsColourAndEveryTextInAJapaneseFa
             red += qRed(shot.pixel(x, y)) > 150 && qGreen(shot.pixel(x, y)) < 60 ? 1 : 0;
     EXPECT_GT(red, 100);
 
-    QStringList problems;
     int texts = 0;
-    for (const QWidget* widget : sheet.findChildren<QWidget*>()) {
-        if (!widget->isVisible())
-            continue;
-        QString shown;
-        if (const auto* label = qobject_cast<const QLabel*>(widget))
-            shown = label->text();
-        else if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
-            shown = button->text();
-        if (shown.trimmed().isEmpty())
-            continue;
-        ++texts;
-        const QString problem = xvfbtest::CheckText(widget->metaObject()->className(), shown, widget->font());
-        if (!problem.isEmpty())
-            problems << problem;
-    }
+    const QStringList problems = xvfbtest::CheckWidgetTexts(sheet, true, &texts);
     EXPECT_GE(texts, 15);
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
-    QApplication::setFont(previous);
 }
