@@ -232,20 +232,16 @@ void CPondrelSheetView::UpdateScrollSizes(bool recentre, const DPoint* point)
 
 bool CPondrelSheetView::ZoomIn(const DPoint* point)
 {
-    const ViewZoom::Step step = m_zoom.ZoomIn(MakeFitInput());
-    if (!step.changed) {
-        m_nZoomClickMode = 0;
-        Message(step.messageId);
-        return false;
-    }
-    UpdateScrollSizes(true, point);
-    InvalidateAll();
-    return true;
+    return ApplyZoomStep(m_zoom.ZoomIn(MakeFitInput()), point);
 }
 
 bool CPondrelSheetView::ZoomOut(const DPoint* point)
 {
-    const ViewZoom::Step step = m_zoom.ZoomOut(MakeFitInput());
+    return ApplyZoomStep(m_zoom.ZoomOut(MakeFitInput()), point);
+}
+
+bool CPondrelSheetView::ApplyZoomStep(const ViewZoom::Step& step, const DPoint* point)
+{
     if (!step.changed) {
         m_nZoomClickMode = 0;
         Message(step.messageId);

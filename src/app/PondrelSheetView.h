@@ -214,6 +214,7 @@ protected:
 
 private:
     void SetFitMode(int mode);
+    bool ApplyZoomStep(const ViewZoom::Step& step, const DPoint* point);
     ViewZoom::FitInput MakeFitInput() const;
     void SetStatus(int pane, const QString& text);
     // A repaint of everything (a pending highlight-only repaint is dropped).

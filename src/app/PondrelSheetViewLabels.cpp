@@ -144,13 +144,10 @@ void CPondrelSheetView::ReDateLabel()
     const std::vector<CKxParts*> parts = DatedParts();
     if (parts.empty())
         return;
-    for (CPondrelTextParts* text : ShiftDatedParts(parts, year, month)) {
-        if (text->GetFrame().autoSize == 1 && text->GetLayout().textMode != 1) {
-            platform::DeviceContext dc = GetClientDC();
-            text->FitFrameToText(dc);
-            ReleaseClientDC(dc);
-        }
-    }
+    const std::vector<CPondrelTextParts*> texts = ShiftDatedParts(parts, year, month);
+    platform::DeviceContext dc = GetClientDC();
+    FitShiftedTexts(texts, dc);
+    ReleaseClientDC(dc);
     MarkModified();
     InvalidateAll();
 }

@@ -191,13 +191,10 @@ void CPondrelView::ChangeYearMonth()
     if (parts.empty())
         return;
     m_pEvent->RecordUndo();
-    for (CPondrelTextParts* text : ShiftDatedParts(parts, year, month)) {
-        if (text->GetFrame().autoSize == 1 && text->GetLayout().textMode != 1) {
-            platform::DeviceContext dc = GetClientDC();
-            text->FitFrameToText(dc);
-            ReleaseClientDC(dc);
-        }
-    }
+    const std::vector<CPondrelTextParts*> texts = ShiftDatedParts(parts, year, month);
+    platform::DeviceContext dc = GetClientDC();
+    FitShiftedTexts(texts, dc);
+    ReleaseClientDC(dc);
     viewport()->update();
 }
 

@@ -27,8 +27,9 @@ void SheetTabBar::paintEvent(QPaintEvent*)
         painter.drawControl(QStyle::CE_TabBarTabShape, option);
         CChildDoc* sheet = sheets.GetSheet(i);
         const bool ticked = sheet && sheet->m_nTabTick != 0;
-        const QRect box =
-            CMainFrame::DrawSheetTab(painter, tabRect(i), tabText(i), i == currentIndex(), ticked);
+        // The row is lower than the style's tabs: the text keeps to what shows.
+        const QRect item = tabRect(i) & rect();
+        const QRect box = CMainFrame::DrawSheetTab(painter, item, tabText(i), i == currentIndex(), ticked);
         if (sheet)
             sheet->m_rcTabTick =
                 RECT{box.left(), box.top(), box.left() + box.width(), box.top() + box.height()};

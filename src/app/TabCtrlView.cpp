@@ -258,7 +258,9 @@ void CTabCtrlView::SetSheetIndex(int)
 {
     // The frame has made the sheet current; the old view's sheet may no longer be where it was.
     DestroySheetView(false);
-    CreateSheetView();
+    CPondrelSheetView* view = CreateSheetView();
+    if (view && isVisible())
+        view->setFocus(Qt::OtherFocusReason);
 }
 
 int CTabCtrlView::GetPageIndex() const

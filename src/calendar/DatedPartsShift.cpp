@@ -3,6 +3,7 @@
 #include "calendar/KxCalendarParts.h"
 #include "calendar/PondrelMonthParts.h"
 #include "calendar/PondrelYearParts.h"
+#include "platform/gdi/DeviceContext.h"
 
 namespace {
 
@@ -61,4 +62,12 @@ std::vector<CPondrelTextParts*> ShiftDatedParts(const std::vector<CKxParts*>& pa
         }
     }
     return texts;
+}
+
+void FitShiftedTexts(const std::vector<CPondrelTextParts*>& texts, platform::DeviceContext& dc)
+{
+    for (CPondrelTextParts* text : texts) {
+        if (text->GetFrame().autoSize == 1 && text->GetLayout().textMode != 1)
+            text->FitFrameToText(dc);
+    }
 }
