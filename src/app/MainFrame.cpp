@@ -6,6 +6,7 @@
 #include "app/PondrelView.h"
 #include "app/SDIDocTemplate.h"
 #include "app/SDIWinApp.h"
+#include "app/SheetTabSide.h"
 #include "document/UserPalette.h"
 #include "document/AppServices.h"
 #include "parts/dialogs/QRmakerProDlg.h"
@@ -121,6 +122,8 @@ bool CMainFrame::OnCreateClient(CSDIWinApp& app)
     for (const auto& docTemplate : app.GetTemplates()) {
         if (auto* view = qobject_cast<CPondrelView*>(docTemplate->m_pView))
             m_pLayoutView = view;
+        if (auto* side = dynamic_cast<SheetTabSide*>(docTemplate->m_pView))
+            m_pSheetTabs = side;
     }
     ConnectLayoutView();
     return OnCreate() == 0;
@@ -439,6 +442,8 @@ void CMainFrame::InitialUpdateLayoutView(int labelIndex)
 void CMainFrame::InitialUpdateFrame()
 {
     InitialUpdateLayoutView(GetAppServices().GetSheetStore().GetCurrentPageIndex());
+    if (m_pSheetTabs)
+        m_pSheetTabs->OnInitialUpdate();
 }
 
 void CMainFrame::showEvent(QShowEvent* event)
@@ -453,7 +458,15 @@ void CMainFrame::RecalcRulers()
     if (!m_pHorRuler || !m_pVerRuler || !m_bRulersShown)
         return;
     CPondrelView* view = m_pLayoutView;
-    // The sheet view measures the paper with the sheet-tab view; until then the rulers stay empty there.
+    RulerPaper sheetPaper;
+    QPoint sheetScroll;
+    if (!IsLayoutViewShown() && m_pSheetTabs && m_pSheetTabs->GetRulerPaper(sheetPaper, sheetScroll)) {
+        sheetPaper.scrollPos = sheetScroll.x();
+        m_pHorRuler->RecalcOrigin(sheetPaper);
+        sheetPaper.scrollPos = sheetScroll.y();
+        m_pVerRuler->RecalcOrigin(sheetPaper);
+        return;
+    }
     if (!view || !IsLayoutViewShown() || !view->GetPage() || !view->GetDocument()) {
         m_pHorRuler->RecalcOrigin(RulerPaper{});
         m_pVerRuler->RecalcOrigin(RulerPaper{});
@@ -605,6 +618,8 @@ bool CMainFrame::UpdateCommandState(int id, bool* enabled, bool* checked)
     const bool layout = IsLayoutViewShown();
     if (layout && m_pLayoutView->OnUpdateCommand(id, enabled, checked))
         return true;
+    if (!layout && m_pSheetTabs && m_pSheetTabs->OnUpdateViewCommand(id, enabled, checked))
+        return true;
     if (id >= ViewZoom::kFirstPresetCommand && id <= ViewZoom::kLastPresetCommand) {
         *enabled = true;
         if (layout) {
@@ -716,6 +731,8 @@ void CMainFrame::OnCommand(int id)
 {
     const bool layout = IsLayoutViewShown();
     if (layout && m_pLayoutView->OnCommand(id))
+        return;
+    if (!layout && m_pSheetTabs && m_pSheetTabs->OnViewCommand(id))
         return;
     if (id >= ViewZoom::kFirstPresetCommand && id <= ViewZoom::kLastPresetCommand) {
         if (layout)

@@ -10,7 +10,8 @@
 #include "app/SDIDocTemplate.h"
 #include "app/SDIFrameWnd.h"
 #include "app/SelectFormChooser.h"
-#include "app/SheetTabPlaceholderView.h"
+#include "app/SheetTabSide.h"
+#include "app/TabCtrlView.h"
 #include "app/WaitDlg.h"
 #include "document/UserPalette.h"
 #include "document/PondrelDoc.h"
@@ -140,9 +141,9 @@ bool CPondrelApp::InitInstance(const QStringList& arguments)
     AddDocTemplate(
         std::make_unique<CSDIDocTemplate>(kDocumentResourceId, kDocString, &CPondrelView::staticMetaObject,
                                           [](QWidget* parent) { return new CPondrelView(parent); }));
-    AddDocTemplate(std::make_unique<CSDIDocTemplate>(
-        kDocumentResourceId, kDocString, &SheetTabPlaceholderView::staticMetaObject,
-        [](QWidget* parent) { return new SheetTabPlaceholderView(parent); }));
+    AddDocTemplate(
+        std::make_unique<CSDIDocTemplate>(kDocumentResourceId, kDocString, &CTabCtrlView::staticMetaObject,
+                                          [](QWidget* parent) { return new CTabCtrlView(parent); }));
 
     if (m_commandLine.shellCommand == CommandLineInfo::FileNew)
         m_nPendingCommand = kOpeningDialogCommand;
@@ -614,6 +615,37 @@ void CPondrelApp::ClearViewPages()
         view->SetPage(nullptr);
 }
 
+SheetTabSide* CPondrelApp::GetSheetTabSide() const
+{
+    const CMainFrame* frame = GetMainFrame();
+    return frame ? frame->GetSheetTabSide() : nullptr;
+}
+
+void CPondrelApp::RemoveSheetTabs()
+{
+    if (SheetTabSide* side = GetSheetTabSide())
+        side->DeleteAllTabs();
+}
+
+bool CPondrelApp::HasCurrentSheetView() const
+{
+    const SheetTabSide* side = GetSheetTabSide();
+    return side && side->GetSheetView();
+}
+
+int CPondrelApp::GetSheetViewPageIndex() const
+{
+    const SheetTabSide* side = GetSheetTabSide();
+    return side ? side->GetPageIndex() : 0;
+}
+
+void CPondrelApp::SetSheetViewPage(CKxPartsContainer*)
+{
+    // The document put back the page of the sheet view's own label.
+    if (SheetTabSide* side = GetSheetTabSide())
+        side->SetPageIndex(side->GetPageIndex());
+}
+
 bool CPondrelApp::HasLayoutView() const
 {
     return GetLayoutView() != nullptr;
@@ -655,6 +687,8 @@ void CPondrelApp::InvalidateViews()
         if (docTemplate->m_pView)
             docTemplate->m_pView->update();
     }
+    if (SheetTabSide* side = GetSheetTabSide())
+        side->Refresh();
 }
 
 void CPondrelApp::UpdateAllViews(ViewHost* sender, long hint, void* hintObject)
@@ -670,6 +704,8 @@ void CPondrelApp::UpdateAllViews(ViewHost* sender, long hint, void* hintObject)
                 layout->OnUpdate(sender, hint, hintObject);
             continue;
         }
+        if (auto* side = dynamic_cast<SheetTabSide*>(view); side && hint != 3)
+            side->Refresh();
         view->update();
     }
 }

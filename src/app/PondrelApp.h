@@ -26,6 +26,7 @@ class CPropertySheet;
 class CPondrelView;
 class CWaitDlg;
 class QUrl;
+class SheetTabSide;
 
 // The application: start-up and shut-down, the folders, the colour scheme and the state every part of
 // the program reads through the application services (sheets, current document, load version,
@@ -148,9 +149,15 @@ public:
     void PurgeObjectList() override;
     void RebuildObjectList(CKxPartsContainer* page) override;
     CMainFrame* GetMainFrame() const;
+    SheetTabSide* GetSheetTabSide() const;
     void ClearViewPages() override;
     // The main frame's layout view: its page, its selection, and the frame's recent faces.
     bool HasLayoutView() const override;
+    // The sheet-tab view: its tabs, its sheet view and the label that view shows.
+    void RemoveSheetTabs() override;
+    bool HasCurrentSheetView() const override;
+    int GetSheetViewPageIndex() const override;
+    void SetSheetViewPage(CKxPartsContainer* page) override;
     void SetLayoutViewPage(CKxPartsContainer* page) override;
     void ClearLayoutViewSelection() override;
     std::vector<std::string> GetRecentFonts() const override;

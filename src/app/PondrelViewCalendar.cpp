@@ -2,6 +2,7 @@
 
 #include "app/LayoutViewInput.h"
 #include "calendar/CalendarDates.h"
+#include "calendar/DatedPartsShift.h"
 #include "calendar/KxCalendarParts.h"
 #include "calendar/PondrelMonthParts.h"
 #include "calendar/PondrelYearParts.h"
@@ -23,12 +24,6 @@ namespace {
 bool IsCalendar(const CKxParts* part)
 {
     return dynamic_cast<const CKxCalendarParts*>(part) != nullptr;
-}
-
-bool IsDatedPart(const CKxParts* part)
-{
-    return IsCalendar(part) || dynamic_cast<const CPondrelYearParts*>(part) ||
-           dynamic_cast<const CPondrelMonthParts*>(part);
 }
 
 // Width and height of a rectangle part's stored corners.
@@ -188,65 +183,18 @@ void CPondrelView::ChangeYearMonth()
     const YearMonth now = LocalYearMonth();
     int year = now.year;
     int month = now.month;
-    bool accepted = false;
-    if (askYearMonth) {
-        accepted = askYearMonth(year, month);
-    } else {
-        CInputYearDlg dialog(window());
-        dialog.m_nYear = year;
-        dialog.m_nMonth = month;
-        dialog.UpdateControls();
-        accepted = dialog.exec() == QDialog::Accepted;
-        year = dialog.m_nYear;
-        month = dialog.m_nMonth;
-    }
+    const bool accepted =
+        askYearMonth ? askYearMonth(year, month) : CInputYearDlg::Ask(window(), year, month);
     if (!accepted)
         return;
     const std::vector<CKxParts*> parts = DatedPartsOfCommand();
     if (parts.empty())
         return;
-    int baseYear = 0;
-    int baseMonth = 0;
-    for (CKxParts* part : parts) {
-        const auto* calendar = dynamic_cast<const CKxCalendarParts*>(part);
-        if (!calendar)
-            continue;
-        const int key = calendar->m_style.year * 12 + calendar->m_style.month;
-        if (baseYear == 0 || key < baseYear * 12 + baseMonth) {
-            baseYear = calendar->m_style.year;
-            baseMonth = calendar->m_style.month;
-        }
-    }
-    if (baseYear == 0) {
-        baseYear = 2001;
-        baseMonth = 1;
-    }
     m_pEvent->RecordUndo();
-    const int shift = (year - baseYear) * 12 + month - baseMonth;
-    for (CKxParts* part : parts) {
-        if (auto* calendar = dynamic_cast<CKxCalendarParts*>(part)) {
-            const int m = calendar->m_style.year * 12 + calendar->m_style.month - 1 + shift;
-            calendar->m_style.year = m / 12;
-            calendar->m_style.month = m % 12 + 1;
-            continue;
-        }
-        CPondrelTextParts* text = nullptr;
-        if (auto* yearPart = dynamic_cast<CPondrelYearParts*>(part)) {
-            yearPart->SetYear(yearPart->m_nValue + year - baseYear);
-            text = yearPart;
-        } else if (auto* monthPart = dynamic_cast<CPondrelMonthParts*>(part)) {
-            int r = (monthPart->m_nValue + shift - 1) % 12;
-            if (r < 0)
-                r += 12;
-            monthPart->SetMonth(r + 1);
-            text = monthPart;
-        }
-        if (text && text->GetFrame().autoSize == 1 && text->GetLayout().textMode != 1) {
-            platform::DeviceContext dc = GetClientDC();
-            text->FitFrameToText(dc);
-            ReleaseClientDC(dc);
-        }
-    }
+    const std::vector<CPondrelTextParts*> texts = ShiftDatedParts(parts, year, month);
+    platform::DeviceContext dc = GetClientDC();
+    FitShiftedTexts(texts, dc);
+    ReleaseClientDC(dc);
     viewport()->update();
 }
 

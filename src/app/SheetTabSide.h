@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
 
 class QWidget;
+struct RulerPaper;
 
 // What the main frame needs of the sheet-tab view: its tabs, the sheet view it shows (page index,
 // hand tool, view reset), and the four sheet dialogs. The sheet-tab view installs it; without one the
@@ -36,4 +38,30 @@ public:
     virtual bool AskCopySheet(QString& name, int& position) = 0;
     virtual bool AskMoveSheet(int& position) = 0;
     virtual bool AskRenameSheet(QString& name) = 0;
+
+    // A new or opened document: every sheet gets its tab and the remembered sheet and label show.
+    virtual void OnInitialUpdate() {}
+    // The document empties: the tabs and the sheet view go.
+    virtual void DeleteAllTabs() {}
+    // Commands while the sheet-tab view is shown: true when the sheet view handles or rules the id.
+    virtual bool OnViewCommand(int id)
+    {
+        (void)id;
+        return false;
+    }
+    virtual bool OnUpdateViewCommand(int id, bool* enabled, bool* checked)
+    {
+        (void)id;
+        (void)enabled;
+        (void)checked;
+        return false;
+    }
+    // The paper as the rulers measure it in the sheet view, and the view's scroll position; false
+    // without a sheet view.
+    virtual bool GetRulerPaper(RulerPaper& paper, QPoint& scroll) const
+    {
+        (void)paper;
+        (void)scroll;
+        return false;
+    }
 };

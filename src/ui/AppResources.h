@@ -61,6 +61,8 @@ enum class AppCursor
     ZoomOut,
     // The four-way arrow of moving a part or a frame (resource 379).
     Move,
+    // The same arrow with a plus: copying a label onto another (resource 375).
+    Copy,
 };
 QCursor LoadAppCursor(AppCursor cursor);
 

@@ -69,6 +69,19 @@ CInputYearDlg::CInputYearDlg(QWidget* parent) : QDialog(parent)
     showMessage = [this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); };
 }
 
+bool CInputYearDlg::Ask(QWidget* parent, int& year, int& month)
+{
+    CInputYearDlg dialog(parent);
+    dialog.m_nYear = year;
+    dialog.m_nMonth = month;
+    dialog.UpdateControls();
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    year = dialog.m_nYear;
+    month = dialog.m_nMonth;
+    return true;
+}
+
 void CInputYearDlg::UpdateControls()
 {
     m_yearEdit->setText(QString::number(m_nYear));

@@ -18,6 +18,8 @@ public:
     static constexpr int kLastYear = 2037;
 
     explicit CInputYearDlg(QWidget* parent = nullptr);
+    // Runs the dialog from year and month; after OK they hold the choice. False when cancelled.
+    static bool Ask(QWidget* parent, int& year, int& month);
 
     // Set before the dialog runs, read after OK.
     int m_nYear = kFirstYear;

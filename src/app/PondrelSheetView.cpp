@@ -1,0 +1,650 @@
+#include "app/PondrelSheetView.h"
+
+#include "app/PondrelApp.h"
+#include "document/AppServices.h"
+#include "document/ChildView.h"
+#include "document/PondrelDoc.h"
+#include "document/SheetStore.h"
+#include "document/SplitPrintInfo.h"
+#include "edit/PondrelEvent.h"
+#include "edit/RulerBar.h"
+#include "model/KxParts.h"
+#include "model/KxPartsContainer.h"
+#include "platform/framework/UserException.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/profile/Profile.h"
+#include "ui/AppResources.h"
+#include "ui/DialogOpeners.h"
+
+#include <QGuiApplication>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kHalfDesk = 5500;
+constexpr int kLineStep = 16;
+constexpr int kPageStep = 256;
+constexpr int kShadow = 40;
+// 254 document units per inch, mapped through extents a hundred times larger so that the rounded
+// viewport extent keeps the zoom to a hundredth of a percent.
+constexpr int kWindowExtent = 25400;
+
+int ViewportExtent(int dpi, double zoomPercent)
+{
+    return std::max(1, RoundToInt(dpi * zoomPercent));
+}
+
+RECT TruncRect(const DRect& r)
+{
+    return RECT{static_cast<LONG>(r.left), static_cast<LONG>(r.top), static_cast<LONG>(r.right),
+                static_cast<LONG>(r.bottom)};
+}
+
+// Which view holds the mouse for a drag.
+ViewHost* g_captureView = nullptr;
+
+} // namespace
+
+CPondrelSheetView::CPondrelSheetView(QWidget* parent)
+    : QAbstractScrollArea(parent), m_pEvent(std::make_unique<CPondrelEvent>())
+{
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(1);
+    setFocusPolicy(Qt::StrongFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    viewport()->setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setAttribute(Qt::WA_NoSystemBackground);
+    m_dpiX = logicalDpiX() > 0 ? logicalDpiX() : 96;
+    m_dpiY = logicalDpiY() > 0 ? logicalDpiY() : 96;
+    m_pEvent->SetView(this);
+    m_pEvent->SetEditingView(this);
+    m_manager.Attach(this, this, m_pEvent.get());
+    const platform::Profile& profile = platform::AppProfile();
+    if (auto* app = dynamic_cast<CPondrelApp*>(&GetAppServices()))
+        app->SetPrintFrame(profile.GetProfileInt("Config", "PrintFrame", 0));
+    m_marginColor = static_cast<COLORREF>(profile.GetProfileInt("Config", "MarginColor", 255));
+}
+
+CPondrelSheetView::~CPondrelSheetView()
+{
+    if (g_captureView == this)
+        g_captureView = nullptr;
+    if (CChildView* placeholder = GetAppServices().GetSheetStore().GetPlaceholder(m_nSheetIndex))
+        placeholder->m_nLabelIndex = m_nSelectedIndex;
+    m_pEvent->SetEditingView(nullptr);
+    m_pEvent->SetView(nullptr);
+}
+
+void CPondrelSheetView::SetResolution(int dpiX, int dpiY)
+{
+    m_dpiX = std::max(1, dpiX);
+    m_dpiY = std::max(1, dpiY);
+}
+
+void CPondrelSheetView::OnInitialUpdate()
+{
+    const SheetStore& sheets = GetAppServices().GetSheetStore();
+    const int index = sheets.GetCurrentSheet() - 1;
+    const CChildView* placeholder = sheets.GetPlaceholder(index);
+    if (!placeholder)
+        throw std::out_of_range("the current sheet number names no sheet");
+    m_nSheetIndex = index;
+    m_nSelectedIndex = placeholder->m_nLabelIndex;
+    m_pSelectedLabel = m_pDocument ? m_pDocument->SelectPage(m_nSelectedIndex) : nullptr;
+    UpdateScrollSizes(true, nullptr);
+    InvalidateAll();
+}
+
+void CPondrelSheetView::OnDestroy()
+{
+    if (!m_pDocument)
+        return;
+    CKxPartsContainer* page = m_pDocument->SelectPage(m_nSelectedIndex);
+    if (page && page->GetEditPart())
+        page->GetEditPart()->CancelEdit(page);
+}
+
+CKxPartsContainer* CPondrelSheetView::GetSelectedLabel() const
+{
+    // The document's pages are replaced when a sheet is stored or restored.
+    if (!m_pDocument || !m_pSelectedLabel || m_pDocument->FindPage(m_pSelectedLabel) < 0)
+        return nullptr;
+    return m_pSelectedLabel;
+}
+
+void CPondrelSheetView::SelectLabel(int index)
+{
+    SetSelectedLabel(m_pDocument ? m_pDocument->SelectPage(index) : nullptr, index);
+}
+
+void CPondrelSheetView::SetSelectedLabel(CKxPartsContainer* page, int index)
+{
+    m_pSelectedLabel = page;
+    m_nSelectedIndex = index;
+    InvalidateAll();
+}
+
+void CPondrelSheetView::ResetView()
+{
+    SelectLabel(m_nSelectedIndex);
+    m_zoom = ViewZoom();
+    UpdateScrollSizes(true, nullptr);
+    InvalidateAll();
+}
+
+void CPondrelSheetView::CancelHandTool()
+{
+    if (!m_bHandTool)
+        return;
+    m_bHandTool = false;
+    m_bHandDrag = false;
+    viewport()->unsetCursor();
+}
+
+void CPondrelSheetView::SetFitMode(int mode)
+{
+    if (!m_zoom.SetZoomMode(mode))
+        return;
+    UpdateScrollSizes(true, nullptr);
+    InvalidateAll();
+}
+
+void CPondrelSheetView::SetZoomPreset(int commandId)
+{
+    if (!m_zoom.SetZoomPreset(commandId))
+        return;
+    UpdateScrollSizes(true, nullptr);
+    InvalidateAll();
+}
+
+ViewZoom::FitInput CPondrelSheetView::MakeFitInput() const
+{
+    ViewZoom::FitInput input;
+    input.hasPages = m_pDocument != nullptr;
+    if (m_pDocument) {
+        DPoint size;
+        m_pDocument->GetPaperSize(&size, false);
+        input.pageSize = SIZE{static_cast<LONG>(size.x), static_cast<LONG>(size.y)};
+    }
+    input.clientWidth = viewport()->width();
+    input.clientHeight = viewport()->height();
+    input.vScrollWidth = std::max(16, verticalScrollBar()->sizeHint().width());
+    input.hScrollHeight = std::max(16, horizontalScrollBar()->sizeHint().height());
+    input.dpiX = m_dpiX;
+    input.dpiY = m_dpiY;
+    return input;
+}
+
+double CPondrelSheetView::CalcZoom()
+{
+    const double zoom = m_zoom.CalcZoom(MakeFitInput());
+    if (GetSelectedLabel())
+        SetStatus(kZoomPane, QString::fromStdString(ViewZoom::FormatZoomText(zoom)));
+    return zoom;
+}
+
+double CPondrelSheetView::GetZoom() const
+{
+    return m_zoom.CalcZoom(MakeFitInput());
+}
+
+void CPondrelSheetView::SetStatus(int pane, const QString& text)
+{
+    emit statusTextChanged(pane, text);
+}
+
+void CPondrelSheetView::UpdateScrollSizes(bool recentre, const DPoint* point)
+{
+    const double zoom = CalcZoom();
+    QScrollBar* horizontal = horizontalScrollBar();
+    QScrollBar* vertical = verticalScrollBar();
+    if (zoom <= 0.0) {
+        horizontal->setRange(0, 0);
+        vertical->setRange(0, 0);
+        return;
+    }
+    const double scaleX = ViewportExtent(m_dpiX, zoom) / static_cast<double>(kWindowExtent);
+    const double scaleY = ViewportExtent(m_dpiY, zoom) / static_cast<double>(kWindowExtent);
+    const QSize client = viewport()->size();
+    horizontal->setRange(0, std::max(0, static_cast<int>(2 * kHalfDesk * scaleX) - client.width()));
+    vertical->setRange(0, std::max(0, static_cast<int>(2 * kHalfDesk * scaleY) - client.height()));
+    horizontal->setPageStep(kPageStep);
+    vertical->setPageStep(kPageStep);
+    horizontal->setSingleStep(kLineStep);
+    vertical->setSingleStep(kLineStep);
+    if (recentre) {
+        const DPoint target = point ? *point : DPoint{0.0, 0.0};
+        horizontal->setValue(
+            std::max(0, static_cast<int>((kHalfDesk + target.x) * scaleX) - client.width() / 2));
+        vertical->setValue(
+            std::max(0, static_cast<int>((kHalfDesk + target.y) * scaleY) - client.height() / 2));
+    }
+    emit mappingChanged();
+}
+
+bool CPondrelSheetView::ZoomIn(const DPoint* point)
+{
+    return ApplyZoomStep(m_zoom.ZoomIn(MakeFitInput()), point);
+}
+
+bool CPondrelSheetView::ZoomOut(const DPoint* point)
+{
+    return ApplyZoomStep(m_zoom.ZoomOut(MakeFitInput()), point);
+}
+
+bool CPondrelSheetView::ApplyZoomStep(const ViewZoom::Step& step, const DPoint* point)
+{
+    if (!step.changed) {
+        m_nZoomClickMode = 0;
+        Message(step.messageId);
+        return false;
+    }
+    UpdateScrollSizes(true, point);
+    InvalidateAll();
+    return true;
+}
+
+void CPondrelSheetView::PrepareDC(platform::DeviceContext& dc)
+{
+    PrepareMapping(dc);
+}
+
+void CPondrelSheetView::PrepareMapping(platform::DeviceContext& dc) const
+{
+    const double zoom = GetZoom();
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(kWindowExtent, kWindowExtent);
+    dc.SetViewportExt(ViewportExtent(m_dpiX, zoom), ViewportExtent(m_dpiY, zoom));
+    dc.SetWindowOrg(-kHalfDesk, -kHalfDesk);
+    dc.SetViewportOrg(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+}
+
+platform::DeviceContext CPondrelSheetView::MappingDC() const
+{
+    platform::DeviceContext dc(m_mapImage);
+    PrepareMapping(dc);
+    return dc;
+}
+
+DPoint CPondrelSheetView::ClientToDoc(QPoint client) const
+{
+    POINT p{client.x(), client.y()};
+    MappingDC().DPtoLP(&p);
+    return DPoint{static_cast<double>(p.x), static_cast<double>(p.y)};
+}
+
+QPoint CPondrelSheetView::DocToClient(DPoint point) const
+{
+    POINT p{static_cast<LONG>(std::floor(point.x)), static_cast<LONG>(std::floor(point.y))};
+    MappingDC().LPtoDP(&p);
+    return QPoint(p.x, p.y);
+}
+
+void CPondrelSheetView::Message(int stringId)
+{
+    DialogOpeners::ShowMessage(this, LoadResString(stringId));
+}
+
+DRect CPondrelSheetView::GetViewPageRect() const
+{
+    DRect paper;
+    if (m_pDocument)
+        m_pDocument->GetPaperRect(&paper);
+    return paper;
+}
+
+void CPondrelSheetView::InvalidateAll()
+{
+    m_bSelectionChanged = false;
+    viewport()->update();
+}
+
+void CPondrelSheetView::OnUpdate(long hint, void* hintObject)
+{
+    switch (hint) {
+    case 0:
+    case 1:
+        InvalidateAll();
+        break;
+    case 2:
+        if (hintObject)
+            static_cast<CKxParts*>(hintObject)->Invalidate(m_pEvent.get(), true);
+        break;
+    default:
+        break;
+    }
+}
+
+void CPondrelSheetView::EnsureOverlay()
+{
+    const QSize size = viewport()->size().expandedTo(QSize(1, 1));
+    if (m_overlay.size() == size)
+        return;
+    m_overlay = QImage(size, QImage::Format_RGB32);
+    m_overlay.fill(0);
+    m_bOverlayUsed = false;
+    m_nDropIndex = -1;
+}
+
+void CPondrelSheetView::ClearOverlay()
+{
+    if (!m_bOverlayUsed)
+        return;
+    m_overlay.fill(0);
+    m_bOverlayUsed = false;
+    m_nDropIndex = -1;
+}
+
+platform::DeviceContext CPondrelSheetView::GetClientDC()
+{
+    EnsureOverlay();
+    m_bOverlayUsed = true;
+    return platform::DeviceContext(m_overlay);
+}
+
+void CPondrelSheetView::ReleaseClientDC(platform::DeviceContext& dc)
+{
+    dc.Flush();
+    viewport()->update();
+}
+
+CRect CPondrelSheetView::GetClientRect() const
+{
+    return CRect(0, 0, viewport()->width(), viewport()->height());
+}
+
+void CPondrelSheetView::InvalidateRect(const RECT* rect, bool)
+{
+    if (!rect) {
+        InvalidateAll();
+        return;
+    }
+    m_bSelectionChanged = false;
+    viewport()->update(QRect(QPoint(rect->left, rect->top), QPoint(rect->right, rect->bottom)).normalized());
+}
+
+void CPondrelSheetView::InvalidateRgn(const platform::Region& region, bool)
+{
+    m_bSelectionChanged = false;
+    viewport()->update(region.ToQRegion());
+}
+
+ViewHost* CPondrelSheetView::SetCapture()
+{
+    ViewHost* previous = g_captureView;
+    g_captureView = this;
+    return previous;
+}
+
+void CPondrelSheetView::ReleaseCapture()
+{
+    if (g_captureView == this)
+        g_captureView = nullptr;
+}
+
+CKxEventDefine* CPondrelSheetView::GetDrawContext() const
+{
+    return m_pEvent.get();
+}
+
+CKxToolManager* CPondrelSheetView::GetToolManager() const
+{
+    return const_cast<CKxToolManager*>(&m_manager);
+}
+
+void CPondrelSheetView::CountDrawnLabel(platform::DeviceContext& dc, int kind)
+{
+    int* counters = dc.IsPrinting() ? m_printCounters : m_screenCounters;
+    ++counters[1];
+    if (!m_pDocument || m_pDocument->m_labelCountFlags[0] == 0)
+        return;
+    if (kind != 0 || m_pDocument->m_labelCountFlags[1] != 0)
+        ++counters[2];
+}
+
+void CPondrelSheetView::ResetPagePrintValue()
+{
+    m_printCounters[2] = 0;
+}
+
+POINT CPondrelSheetView::GetScrollPosition() const
+{
+    return POINT{horizontalScrollBar()->value(), verticalScrollBar()->value()};
+}
+
+void CPondrelSheetView::OnHScroll(int code, int position)
+{
+    if (code == kScrollThumbTrack)
+        horizontalScrollBar()->setValue(position);
+    else
+        horizontalScrollBar()->triggerAction(code == kScrollLineUp ? QAbstractSlider::SliderSingleStepSub
+                                                                   : QAbstractSlider::SliderSingleStepAdd);
+}
+
+void CPondrelSheetView::OnVScroll(int code, int position)
+{
+    if (code == kScrollThumbTrack)
+        verticalScrollBar()->setValue(position);
+    else
+        verticalScrollBar()->triggerAction(code == kScrollLineUp ? QAbstractSlider::SliderSingleStepSub
+                                                                 : QAbstractSlider::SliderSingleStepAdd);
+}
+
+unsigned CPondrelSheetView::StartTimer(unsigned id, int milliseconds)
+{
+    if (m_nTimer == 0)
+        m_nTimer = startTimer(milliseconds);
+    return m_nTimer != 0 ? id : 0;
+}
+
+void CPondrelSheetView::StopTimer(unsigned)
+{
+    if (m_nTimer != 0)
+        killTimer(m_nTimer);
+    m_nTimer = 0;
+}
+
+void CPondrelSheetView::timerEvent(QTimerEvent*)
+{
+    if (m_pEvent->GetAutoScrollTimerId() != 0)
+        RepostMouseMove(QGuiApplication::keyboardModifiers());
+}
+
+void CPondrelSheetView::OnDraw(platform::DeviceContext& dc)
+{
+    CKxPartsContainer* label = GetSelectedLabel();
+    if (!m_pDocument || !label)
+        return;
+    const bool printing = dc.IsPrinting();
+    int* counters = printing ? m_printCounters : m_screenCounters;
+    counters[1] = 0;
+    if (!printing && !m_bSelectionChanged) {
+        DrawDesk(dc, kDeskColor);
+        DRect paper;
+        m_pDocument->GetPaperRect(&paper);
+        const RECT r = TruncRect(paper);
+        if (r.right == r.left || r.bottom == r.top)
+            return;
+        DrawPaper(dc, *m_pDocument);
+        counters[2] = 0;
+    }
+    m_pDocument->DrawForSheetView(dc, this);
+    if (printing) {
+        ++m_printCounters[0];
+        return;
+    }
+    bool banner = false;
+    if (auto* app = dynamic_cast<CPondrelApp*>(&GetAppServices()))
+        banner = app->GetPrinterState().IsEpsonBannerPrint();
+    DrawPrintableFrame(dc, *m_pDocument, m_marginColor, banner);
+}
+
+void CPondrelSheetView::DrawDesk(platform::DeviceContext& dc, COLORREF color)
+{
+    platform::Brush desk;
+    desk.CreateSolidBrush(color);
+    dc.FillRect(RECT{-kHalfDesk, -kHalfDesk, kHalfDesk, kHalfDesk}, desk);
+    RECT clip{};
+    dc.GetClipBox(&clip);
+    dc.FillRect(clip, desk);
+}
+
+void CPondrelSheetView::DrawPaper(platform::DeviceContext& dc, const CPondrelDoc& document)
+{
+    DRect paper;
+    document.GetPaperRect(&paper);
+    const RECT r = TruncRect(paper);
+    platform::Brush white;
+    white.CreateSolidBrush(RGB(255, 255, 255));
+    dc.FillRect(r, white);
+
+    const int saved = dc.SaveDC();
+    dc.SelectStockObject(DKGRAY_BRUSH);
+    dc.SelectStockObject(NULL_PEN);
+    const POINT right[4] = {{r.right, r.top + kShadow},
+                            {r.right + kShadow, r.top + kShadow},
+                            {r.right + kShadow, r.bottom + kShadow},
+                            {r.right, r.bottom + kShadow}};
+    dc.Polygon(right, 4);
+    const POINT below[4] = {{r.left + kShadow, r.bottom},
+                            {r.right, r.bottom},
+                            {r.right, r.bottom + kShadow},
+                            {r.left + kShadow, r.bottom + kShadow}};
+    dc.Polygon(below, 4);
+    dc.RestoreDC(saved);
+}
+
+void CPondrelSheetView::DrawPrintableFrame(platform::DeviceContext& dc, const CPondrelDoc& document,
+                                           COLORREF color, bool banner)
+{
+    PrinterMetrics metrics;
+    if (!GetAppServices().GetPrinterMetrics(metrics))
+        return;
+    DRect paperRect;
+    document.GetPaperRect(&paperRect);
+    const RECT paper = TruncRect(paperRect);
+    const int w = paper.right - paper.left;
+    const int h = paper.bottom - paper.top;
+    RECT frame{metrics.offsetX - w / 2, metrics.offsetY - h / 2, 0, 0};
+    frame.right = frame.left + metrics.printableWidth;
+    frame.bottom = frame.top + metrics.printableHeight;
+    // A long paper prints on to its far edge.
+    if (banner && document.m_nOrientation == 1)
+        frame.bottom = paper.bottom;
+    else if (banner)
+        frame.right = paper.right;
+    frame.left -= document.m_nPrintOffsetX;
+    frame.right -= document.m_nPrintOffsetX;
+    frame.top -= document.m_nPrintOffsetY;
+    frame.bottom -= document.m_nPrintOffsetY;
+    DPoint formOffset;
+    document.GetPrintOffset(&formOffset);
+    frame.left += static_cast<LONG>(formOffset.x);
+    frame.top += static_cast<LONG>(formOffset.y);
+
+    const int saved = dc.SaveDC();
+    dc.SetBkMode(TRANSPARENT);
+    platform::Pen pen;
+    pen.CreatePen(PS_DOT, 0, color);
+    dc.SelectObject(pen);
+    dc.SelectStockObject(NULL_BRUSH);
+    dc.Rectangle(frame);
+    dc.RestoreDC(saved);
+}
+
+QImage CPondrelSheetView::RenderClient()
+{
+    const QSize size = viewport()->size().expandedTo(QSize(1, 1));
+    if (m_backBuffer.size() != size) {
+        m_backBuffer = QImage(size, QImage::Format_RGB32);
+        m_backBuffer.fill(QColor(GetRValue(kDeskColor), GetGValue(kDeskColor), GetBValue(kDeskColor)));
+        // A new buffer has no labels to keep.
+        m_bSelectionChanged = false;
+    }
+    {
+        platform::DeviceContext dc(m_backBuffer);
+        PrepareDC(dc);
+        try {
+            OnDraw(dc);
+        } catch (const platform::UserException&) {
+            // An off-screen band that cannot be made ends the drawing; what was drawn stays.
+        }
+        dc.Flush();
+    }
+    m_bSelectionChanged = false;
+    m_bRepaintPending = false;
+    m_display = m_backBuffer;
+    if (m_bOverlayUsed && m_overlay.size() == m_display.size()) {
+        for (int y = 0; y < m_display.height(); ++y) {
+            auto* target = reinterpret_cast<quint32*>(m_display.scanLine(y));
+            const auto* mask = reinterpret_cast<const quint32*>(m_overlay.constScanLine(y));
+            for (int x = 0; x < m_display.width(); ++x)
+                target[x] ^= mask[x] & 0x00FFFFFFu;
+        }
+    }
+    return m_display;
+}
+
+void CPondrelSheetView::paintEvent(QPaintEvent* event)
+{
+    RenderClient();
+    QPainter painter(viewport());
+    painter.drawImage(event->rect(), m_display, event->rect());
+}
+
+void CPondrelSheetView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollSizes(m_zoom.GetMode() != ViewZoom::kStored, nullptr);
+    ClearOverlay();
+    EnsureOverlay();
+    InvalidateAll();
+}
+
+void CPondrelSheetView::scrollContentsBy(int, int)
+{
+    // The highlight belongs to the old scroll position.
+    ClearOverlay();
+    InvalidateAll();
+    emit mappingChanged();
+}
+
+void CPondrelSheetView::SetRulers(RulerBar* horizontal, RulerBar* vertical)
+{
+    m_pHorRuler = horizontal;
+    m_pVerRuler = vertical;
+    ResetRulerMarks();
+}
+
+void CPondrelSheetView::ResetRulerMarks()
+{
+    m_bMarkX = false;
+    m_bMarkY = false;
+    m_lastCursor = QPoint(-1000, -1000);
+}
+
+bool CPondrelSheetView::GetRulerPaper(RulerPaper& paper) const
+{
+    if (!m_pDocument)
+        return false;
+    DRect rect;
+    m_pDocument->GetPaperRect(&rect);
+    paper.paperRect = TruncRect(rect);
+    RECT device = paper.paperRect;
+    MappingDC().LPtoDP(&device);
+    paper.deviceRect = QRect(QPoint(device.left, device.top), QPoint(device.right - 1, device.bottom - 1));
+    DPoint size;
+    m_pDocument->GetPaperSize(&size, false);
+    paper.paperSize = SIZE{static_cast<LONG>(size.x), static_cast<LONG>(size.y)};
+    paper.centreOrigin = false;
+    paper.scrollPos = 0;
+    return true;
+}

@@ -1,0 +1,177 @@
+// The sheet-tab view: its tabs, the sheet switch, the tick box and a reopened document.
+#include "app/SheetMoveDlg.h"
+#include "app/SheetViewFixture.h"
+#include "document/ChildDoc.h"
+#include "model/KxRectParts.h"
+#include "support/ModalTestSupport.h"
+
+#include <QPushButton>
+
+#include <QTabBar>
+#include <QTest>
+
+namespace {
+
+using doctest::PlainForm;
+using doctest::TwoBlockForm;
+using sheetviewtest::SheetViewFixture;
+
+class SheetTabViewTest : public SheetViewFixture
+{
+protected:
+    // Sheets "ｼｰﾄ1", "B" and "C", each with as many parts on its first page as its number; the first
+    // sheet is current.
+    void ThreeSheets()
+    {
+        Open(TwoBlockForm());
+        frame->InsertSheet(1, "B");
+        frame->InsertSheet(2, "C");
+        for (int i = 0; i < 3; ++i) {
+            ClickTab(i);
+            for (int k = 0; k <= i; ++k)
+                Document()->GetPage(0)->AddPart(doctest::Rect(0, 0, 10, 10));
+        }
+        ClickTab(0);
+    }
+    QTabBar* Tabs() { return tabs->GetTabCtrl(); }
+    void ClickTab(int index, QPoint offset = QPoint())
+    {
+        QTest::mouseClick(Tabs(), Qt::LeftButton, Qt::NoModifier, Tabs()->tabRect(index).center() + offset);
+    }
+    // Where tab index drew its tick box (the tabs are painted first).
+    QPoint TickCentre(int index)
+    {
+        Tabs()->grab();
+        const RECT& r = Sheets().GetSheet(index)->m_rcTabTick;
+        return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+    std::vector<int> Ticks()
+    {
+        std::vector<int> ticks;
+        for (int i = 0; i < Sheets().GetSheetCount(); ++i)
+            ticks.push_back(Sheets().GetSheet(i)->m_nTabTick);
+        return ticks;
+    }
+};
+
+TEST_F(SheetTabViewTest, EverySheetHasATabEndingInFourBlanksAndATabShowsItsSheet)
+{
+    ThreeSheets();
+    ASSERT_EQ(tabs->GetTabCount(), 3);
+    EXPECT_EQ(Tabs()->tabText(0), QStringLiteral("ｼｰﾄ1    "));
+    EXPECT_EQ(Tabs()->tabText(1), QStringLiteral("B    "));
+    EXPECT_EQ(Tabs()->tabText(2), QStringLiteral("C    "));
+    for (int i : {2, 1, 0}) {
+        ClickTab(i);
+        EXPECT_EQ(tabs->GetCurSel(), i);
+        EXPECT_EQ(Sheets().GetCurrentSheet(), i + 1);
+        EXPECT_EQ(Document()->GetPage(0)->GetParts().size(), static_cast<std::size_t>(i + 1));
+        ASSERT_NE(View(), nullptr);
+        EXPECT_EQ(View()->GetSheetIndex(), i);
+    }
+}
+
+TEST_F(SheetTabViewTest, SwitchingTabsKeepsTheModifiedFlag)
+{
+    ThreeSheets();
+    for (bool modified : {false, true}) {
+        Document()->SetModifiedFlag(modified);
+        ClickTab(2);
+        EXPECT_EQ(Document()->IsModified(), modified);
+        ClickTab(0);
+        EXPECT_EQ(Document()->IsModified(), modified);
+    }
+}
+
+TEST_F(SheetTabViewTest, EachSheetRemembersItsLabel)
+{
+    ThreeSheets();
+    View()->SelectLabel(4);
+    ClickTab(1);
+    EXPECT_EQ(View()->GetSelectedIndex(), 0);
+    View()->SelectLabel(2);
+    ClickTab(0);
+    EXPECT_EQ(View()->GetSelectedIndex(), 4);
+    ClickTab(1);
+    EXPECT_EQ(View()->GetSelectedIndex(), 2);
+}
+
+TEST_F(SheetTabViewTest, ATickClickTogglesOnlyThatSheet)
+{
+    ThreeSheets();
+    ClickTab(2);
+    QTest::mouseClick(Tabs(), Qt::LeftButton, Qt::NoModifier, TickCentre(2));
+    EXPECT_EQ(Ticks(), (std::vector<int>{0, 0, 1}));
+    // A click on another tab's box chooses that sheet and ticks it.
+    QTest::mouseClick(Tabs(), Qt::LeftButton, Qt::NoModifier, TickCentre(0));
+    EXPECT_EQ(Sheets().GetCurrentSheet(), 1);
+    EXPECT_EQ(Ticks(), (std::vector<int>{1, 0, 1}));
+    // Elsewhere on a tab only chooses it.
+    ClickTab(1, QPoint(-Tabs()->tabRect(1).width() / 4, 0));
+    EXPECT_EQ(Sheets().GetCurrentSheet(), 2);
+    EXPECT_EQ(Ticks(), (std::vector<int>{1, 0, 1}));
+    QTest::mouseClick(Tabs(), Qt::LeftButton, Qt::NoModifier, TickCentre(2));
+    EXPECT_EQ(Ticks(), (std::vector<int>{1, 0, 0}));
+}
+
+TEST_F(SheetTabViewTest, ADocumentWithoutSheetsGetsOne)
+{
+    Open(PlainForm());
+    tabs->DeleteAllTabs();
+    Sheets().Clear();
+    ASSERT_EQ(Sheets().GetSheetCount(), 0);
+    tabs->OnInitialUpdate();
+    EXPECT_EQ(Sheets().GetSheetCount(), 1);
+    EXPECT_EQ(tabs->GetTabCount(), 1);
+    EXPECT_EQ(Tabs()->tabText(0), QStringLiteral("ｼｰﾄ1    "));
+    EXPECT_NE(View(), nullptr);
+    EXPECT_FALSE(Document()->IsModified());
+}
+
+TEST_F(SheetTabViewTest, AReopenedDocumentShowsTheSheetAndLabelOfTheTabMemo)
+{
+    Open(TwoBlockForm());
+    frame->InsertSheet(1, "B");
+    frame->InsertSheet(2, "C");
+    // Only label 5 of sheet "B" holds something: the file starts there.
+    ClickTab(1);
+    Document()->GetPage(5)->AddPart(doctest::Rect(0, 0, 100, 100));
+    ClickTab(2);
+    const std::string path = m_dir.filePath(QStringLiteral("three.pv2")).toStdString();
+    ASSERT_TRUE(Document()->DoSave(path));
+
+    ASSERT_NE(app.OpenDocumentFile(path), nullptr);
+    frametest::ProcessEvents();
+    ASSERT_EQ(tabs->GetTabCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(Tabs()->tabText(i).endsWith(QStringLiteral("    ")));
+    EXPECT_EQ(tabs->GetCurSel(), 1);
+    EXPECT_EQ(Sheets().GetCurrentSheet(), 2);
+    ASSERT_NE(View(), nullptr);
+    EXPECT_EQ(View()->GetSelectedIndex(), 5);
+    EXPECT_EQ(View()->GetSelectedLabel(), Document()->GetPage(5));
+    EXPECT_FALSE(Document()->IsModified());
+}
+
+TEST_F(SheetTabViewTest, TheFramesSheetCommandsGoThroughTheTabs)
+{
+    ThreeSheets();
+    ClickTab(2);
+    // The move dialog with the last sheet: up twice brings it to the top.
+    modaltest::WhenShown<CSheetMoveDlg>([](CSheetMoveDlg& dialog) {
+        dialog.UpButton()->click();
+        dialog.UpButton()->click();
+        dialog.accept();
+    });
+    frame->ExecuteCommand(CMainFrame::kMoveSheetCommand);
+    EXPECT_EQ(Sheets().GetSheetNames(), (std::vector<std::string>{"C",
+                                                                  "\xBC\xB0\xC4"
+                                                                  "1",
+                                                                  "B"}));
+    EXPECT_EQ(Tabs()->tabText(0), QStringLiteral("C    "));
+    EXPECT_EQ(tabs->GetCurSel(), 0);
+    EXPECT_EQ(Document()->GetPage(0)->GetParts().size(), 3u);
+    EXPECT_EQ(View()->GetSheetIndex(), 0);
+}
+
+} // namespace
