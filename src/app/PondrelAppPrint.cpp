@@ -51,8 +51,9 @@ int CPondrelApp::PrintFromCommandLine()
     const CPondrelDoc* doc = GetCurrentDocument();
     if (!frame || !doc)
         return 1;
-    // Without a print queue the PDF writer prints: the document's name with ".pdf" beside it.
-    const QFileInfo path(QString::fromStdString(doc->GetPathName()));
+    // Without a print queue the PDF writer prints: the named file's name with ".pdf" beside it (an
+    // opened ".pv1" document has no path of its own).
+    const QFileInfo path(QString::fromStdString(m_commandLine.fileName));
     m_strDirectOutput =
         QDir(path.path()).filePath(path.completeBaseName() + QStringLiteral(".pdf")).toStdString();
     frame->ExecuteCommand(ViewPrinter::kPrintDirectCommand);

@@ -321,7 +321,9 @@ TEST_F(SheetViewPrinterTest, TwoSheetsOnThePdfWriterGiveAFileEachWithEveryLabelI
                 {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-png"),
                  QStringLiteral("-singlefile"), file, stem});
         const QImage page(stem + QStringLiteral(".png"));
-        ASSERT_EQ(page.size(), QSize(2100, 2970));
+        // A4 is a fraction of a point over 297 mm: the last row may be one more.
+        ASSERT_EQ(page.width(), 2100);
+        ASSERT_NEAR(page.height(), 2970, 1);
         for (int label = 0; label < 12; ++label) {
             SCOPED_TRACE(label);
             const COLORREF colour = LabelColour(sheet, label);
