@@ -73,13 +73,15 @@ bool CSheetViewPrinter::OnPreparePrinting(CPrintInfo& info)
     return true;
 }
 
-bool CSheetViewPrinter::OnFilePrint(int id)
+bool CSheetViewPrinter::OnFilePrint(int id, bool currentSheetOnly)
 {
     SetLastCommandPrinted(false);
     CPrintInfo info;
     info.direct = id == kPrintDirectCommand;
     if (!TakeCommandLinePrinter(info, m_view.GetWidget()) || !OnPreparePrinting(info))
         return false;
+    if (currentSheetOnly)
+        m_nPrintMode = kCurrentSheet;
     CPondrelDoc* shown = m_view.GetDocument();
     SheetStore& sheets = GetAppServices().GetSheetStore();
     const int current = sheets.GetCurrentSheet() - 1;

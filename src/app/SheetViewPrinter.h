@@ -27,8 +27,9 @@ public:
     bool OnCommand(int id);
     bool OnUpdateCommand(int id, bool* enabled) const;
 
-    // The print commands: true when every job started ended with its document printed.
-    bool OnFilePrint(int id);
+    // The print commands: true when every job started ended with its document printed. The sheet-tab
+    // view's print command prints only the current sheet, whatever the option sheet chose.
+    bool OnFilePrint(int id, bool currentSheetOnly = false);
     // One job on the sheet the document holds; true when it ended with its document printed.
     bool PrintSheets(CPrintInfo& info, CPondrelDoc* doc, const std::string& sheetName, bool useCancel);
     void PrintPage(platform::DeviceContext& dc, CPrintInfo& info);

@@ -174,6 +174,15 @@ TEST_F(SheetViewPrinterTest, TickedSheetsPrintOneJobEachAndTheCurrentSheetComesB
     EXPECT_EQ(tail, (std::vector<std::string>{"SetDocument", "RedoInitialUpdate", "InvalidateAll"}));
 }
 
+TEST_F(SheetViewPrinterTest, TheTabViewsPrintKeepsToTheCurrentSheet)
+{
+    AddSheets(1);
+    runner.result = PrintOptionResult{1, CSheetViewPrinter::kAllSheets};
+    EXPECT_TRUE(printer.OnFilePrint(kPrint, true));
+    EXPECT_EQ(device.Count("StartDoc"), 1);
+    EXPECT_EQ(device.log.front(), "StartDoc card-A");
+}
+
 TEST_F(SheetViewPrinterTest, CancelDuringTheFirstOfThreeSheetsFinishesOnlyThatSheet)
 {
     AddSheets(2);
