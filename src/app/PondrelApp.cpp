@@ -95,6 +95,7 @@ std::string ExistingBase(const std::string& folder)
 
 CPondrelApp::CPondrelApp() : m_pPreviousServices(SetAppServices(this))
 {
+    m_pPreviousPrintServices = SetPrintServices(this);
     m_colorScheme = kColorSchemes[0];
     CPondrelView::SetNewTextSheet(&m_newTextSheet);
     InstallPartSheetOpeners();
@@ -108,6 +109,7 @@ CPondrelApp::~CPondrelApp()
     DestroyFrameAndDocument();
     SavePaletteFile();
     m_sheets.Clear();
+    SetPrintServices(m_pPreviousPrintServices);
     SetAppServices(m_pPreviousServices);
 }
 
@@ -147,6 +149,7 @@ bool CPondrelApp::InitInstance(const QStringList& arguments)
 
     if (m_commandLine.shellCommand == CommandLineInfo::FileNew)
         m_nPendingCommand = kOpeningDialogCommand;
+    SetFrameHidden(IsPrintOnly());
     if (!ProcessShellCommand())
         return false;
     GetMainWnd()->setAcceptDrops(true);

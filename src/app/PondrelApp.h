@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CommandLineInfo.h"
+#include "app/PrintServices.h"
 #include "app/SDIWinApp.h"
 #include "calendar/Holiday.h"
 #include "calendar/Kyuureki.h"
@@ -25,13 +26,14 @@ class CPondrelDoc;
 class CPropertySheet;
 class CPondrelView;
 class CWaitDlg;
+class PrintOptionSheetRunner;
 class QUrl;
 class SheetTabSide;
 
 // The application: start-up and shut-down, the folders, the colour scheme and the state every part of
 // the program reads through the application services (sheets, current document, load version,
 // installed faces, printing flag).
-class CPondrelApp : public CSDIWinApp, public AppServices
+class CPondrelApp : public CSDIWinApp, public AppServices, public PrintServices
 {
     Q_OBJECT
 public:
@@ -195,7 +197,25 @@ public:
     CWaitDlg* GetWaitDlg() const { return m_pWaitDlg.get(); }
 
     // Settings the views and print roads change.
-    void SetPrinting(bool printing) { m_bPrinting = printing; }
+    void SetPrinting(bool printing) override { m_bPrinting = printing; }
+
+    // The print option sheet the views' print preparation runs; not owned, null: none (the print
+    // command that opens it is disabled).
+    void SetPrintOptionSheetRunner(PrintOptionSheetRunner* runner) { m_pPrintOptionRunner = runner; }
+    PrintOptionSheetRunner* GetPrintOptionSheetRunner() const override { return m_pPrintOptionRunner; }
+    // Print services: the program's printer, the command line's printer, the printer state.
+    std::unique_ptr<PrintDevice> MakeDefaultPrintDevice() override;
+    std::string GetPrintToPrinter() const override;
+    std::string GetDirectOutputFile() const override { return m_strDirectOutput; }
+    bool GetPrintCheck() const override;
+    void ApplyPrinterSelection(PrintDevice& device) override;
+    bool IsLongPaper() const override { return m_printerState.IsLongPaper(); }
+    QWidget* GetMainWindow() const override;
+    // "/p" and "/pt": true when the program prints its document and ends without showing a window.
+    bool IsPrintOnly() const;
+    // Prints the opened document with the view of the saved view mode: the exit status, 0 only when
+    // the job ended with its document printed.
+    int PrintFromCommandLine();
     void SetPrintFrame(int value) { m_nPrintFrame = value; }
     void SetNewDocumentPaper(const NewDocumentPaper* paper) { m_pNewDocumentPaper = paper; }
 
@@ -223,6 +243,7 @@ private:
     void PostPendingCommand();
 
     AppServices* m_pPreviousServices = nullptr;
+    PrintServices* m_pPreviousPrintServices = nullptr;
     CommandLineInfo m_commandLine;
     SheetStore m_sheets;
     int m_nPendingCommand = 0;
@@ -237,8 +258,10 @@ private:
     std::unique_ptr<NewDocumentPaper> m_pChosenPaper;
     PaperChooser* m_pPaperChooser = nullptr;
     std::unique_ptr<PaperChooser> m_pOwnPaperChooser;
+    PrintOptionSheetRunner* m_pPrintOptionRunner = nullptr;
     DocumentBrowser* m_pBrowser = nullptr;
     std::string m_strProgramFolder;
+    std::string m_strDirectOutput;
     std::string m_strWorkFolder;
     std::string m_strUserFolder;
     std::string m_strBorderFolder;

@@ -1,6 +1,7 @@
 #include "app/PondrelView.h"
 
 #include "app/LayoutViewInput.h"
+#include "app/LayoutViewPrinter.h"
 #include "app/PondrelApp.h"
 #include "document/PondrelDoc.h"
 #include "edit/RulerBar.h"
@@ -68,6 +69,7 @@ CPondrelView::CPondrelView(QWidget* parent)
     ReloadOptions();
     LoadGuideLines();
     m_pInput = std::make_unique<LayoutViewInput>(*this);
+    m_pPrinter = std::make_unique<LayoutViewPrinter>(*this);
 }
 
 CPondrelView::~CPondrelView()

@@ -34,6 +34,7 @@ class CKxParts;
 class CKxPartsContainer;
 class CPondrelDoc;
 class LayoutViewInput;
+class LayoutViewPrinter;
 class RulerBar;
 
 // The layout view: one page of the current sheet lying on a desk of 11000 x 11000 document units
@@ -90,6 +91,8 @@ public:
     void SetClickMode(int mode) { m_clickMode = mode; }
     // Mouse, wheel, key and context-menu input through the tools and the editing context.
     LayoutViewInput& GetInput() const { return *m_pInput; }
+    // Printing, export and redraw (57607, 57608, 33057, 32791).
+    LayoutViewPrinter& GetPrinter() const { return *m_pPrinter; }
     void SetColorScheme(unsigned desk, unsigned grid, unsigned guide);
 
     // Screen mapping.
@@ -506,4 +509,5 @@ private:
     int m_alignVert = 0;
     // Made last and gone first: it uses the editing context.
     std::unique_ptr<LayoutViewInput> m_pInput;
+    std::unique_ptr<LayoutViewPrinter> m_pPrinter;
 };

@@ -3,6 +3,7 @@
 #include "app/PartSheetOpeners.h"
 
 #include "app/LayoutViewInput.h"
+#include "app/LayoutViewPrinter.h"
 #include "document/AppServices.h"
 #include "document/PondrelDoc.h"
 #include "edit/PondrelEvent.h"
@@ -114,7 +115,7 @@ void CPondrelView::UndoRedo(bool redo)
 bool CPondrelView::OnCommand(int id)
 {
     if (m_pInput->OnCommand(id) || OnTableCommand(id) || OnEditCommand(id) || OnArrangeCommand(id) ||
-        OnInsertCommand(id) || OnCalendarCommand(id))
+        OnInsertCommand(id) || OnCalendarCommand(id) || m_pPrinter->OnCommand(id))
         return true;
     platform::Profile& profile = platform::AppProfile();
     switch (id) {
@@ -194,7 +195,7 @@ bool CPondrelView::OnUpdateCommand(int id, bool* enabled, bool* checked)
     *checked = false;
     if (OnUpdateTableCommand(id, enabled) || OnUpdateEditCommand(id, enabled) ||
         OnUpdateArrangeCommand(id, enabled, checked) || OnUpdateInsertCommand(id, enabled, checked) ||
-        OnUpdateCalendarCommand(id, enabled))
+        OnUpdateCalendarCommand(id, enabled) || m_pPrinter->OnUpdateCommand(id, enabled))
         return true;
     switch (id) {
     case kEditTextCommand:

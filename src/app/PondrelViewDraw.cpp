@@ -1,11 +1,13 @@
 #include "app/PondrelView.h"
 
+#include "app/PrintServices.h"
 #include "document/AppServices.h"
 #include "document/PondrelDoc.h"
 #include "document/SplitPrintInfo.h"
 #include "model/KxParts.h"
 #include "model/KxPartsContainer.h"
 #include "platform/gdi/DeviceContext.h"
+#include "ui/printer/PrintPageMapping.h"
 
 #include <cstdlib>
 
@@ -154,21 +156,8 @@ void CPondrelView::DrawPrintableFrame(platform::DeviceContext& dc)
     PrinterMetrics metrics;
     if (!m_pDocument || !GetAppServices().GetPrinterMetrics(metrics))
         return;
-    DPoint paper;
-    m_pDocument->GetPaperSize(&paper, false);
-    RECT frame{0, 0, metrics.printableWidth, metrics.printableHeight};
-    const int dx = metrics.offsetX - static_cast<int>(paper.x / 2);
-    const int dy = metrics.offsetY - static_cast<int>(paper.y / 2);
-    frame = RECT{frame.left + dx, frame.top + dy, frame.right + dx, frame.bottom + dy};
-    frame.left -= m_pDocument->m_nPrintOffsetX;
-    frame.right -= m_pDocument->m_nPrintOffsetX;
-    frame.top -= m_pDocument->m_nPrintOffsetY;
-    frame.bottom -= m_pDocument->m_nPrintOffsetY;
-    DPoint formOffset;
-    m_pDocument->GetPrintOffset(&formOffset);
-    frame.left += static_cast<LONG>(formOffset.x);
-    frame.top += static_cast<LONG>(formOffset.y);
-
+    const RECT frame =
+        PrintPageMapping::PrintableFrame(*m_pDocument, metrics, GetPrintServices().IsEpsonBannerPrint());
     const int saved = dc.SaveDC();
     dc.SetBkMode(TRANSPARENT);
     platform::Pen pen;

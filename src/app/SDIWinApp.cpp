@@ -205,7 +205,8 @@ DocumentBase* CSDIWinApp::OpenDocumentFile(const std::string& path)
         return nullptr;
     document->SetPathName(path, true);
     UpdateFrameTitle();
-    m_pMainWnd->show();
+    if (!m_bFrameHidden)
+        m_pMainWnd->show();
     m_pMainWnd->InitialUpdateFrame();
     return document;
 }
@@ -220,7 +221,8 @@ DocumentBase* CSDIWinApp::OpenNewDocument()
     if (CSDIDocTemplate* first = GetFirstTemplate())
         first->SetDefaultTitle(*document);
     UpdateFrameTitle();
-    m_pMainWnd->show();
+    if (!m_bFrameHidden)
+        m_pMainWnd->show();
     m_pMainWnd->InitialUpdateFrame();
     return document;
 }

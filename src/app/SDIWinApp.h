@@ -87,10 +87,13 @@ protected:
     bool EnsureFrame();
     // The frame and the document go (before the application ends).
     void DestroyFrameAndDocument();
+    // A hidden frame is not shown when a document opens (printing from the command line).
+    void SetFrameHidden(bool hidden) { m_bFrameHidden = hidden; }
 
 private:
     std::vector<std::unique_ptr<CSDIDocTemplate>> m_templates;
     std::unique_ptr<DocumentBase> m_pDocument;
     std::unique_ptr<CSDIFrameWnd> m_pMainWnd;
     platform::RecentFileList m_recentFiles;
+    bool m_bFrameHidden = false;
 };

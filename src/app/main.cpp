@@ -1,10 +1,13 @@
 #include "app/PondrelApp.h"
 #include "app/SDIFrameWnd.h"
+#include "ui/DialogOpeners.h"
 
 #include <QApplication>
 #include <QTimer>
 
 #include <clocale>
+#include <cstdio>
+#include <optional>
 
 int main(int argc, char** argv)
 {
@@ -16,10 +19,20 @@ int main(int argc, char** argv)
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
+    // Tests run the program without anyone to close its message boxes: the texts go to stderr.
+    std::optional<DialogOpeners::ScopedMessageOpener> messagesToStderr;
+    if (arguments.contains(QStringLiteral("--test-messages")))
+        messagesToStderr.emplace(
+            [](QWidget*, const QString& text) { std::fprintf(stderr, "%s\n", text.toUtf8().constData()); });
     CPondrelApp app;
     if (!app.InitInstance(arguments)) {
         app.ExitInstance();
         return 1;
+    }
+    if (app.IsPrintOnly()) {
+        const int status = app.PrintFromCommandLine();
+        app.ExitInstance();
+        return status;
     }
     // Tests start the program and close its window once the event loop runs.
     if (arguments.contains(QStringLiteral("--test-quit")))

@@ -38,10 +38,13 @@ TEST(AppResources, MenusCarryCommandIdsAndStartDisabled)
     for (int id : {57600, 32831, 33056, 32797, 32799, 32780, 32787, 32790, 32877, 32878, 32792, 33057})
         EXPECT_TRUE(ids.count(id)) << id;
 
+    // The sheet view offers the export on its menu too.
     QMenuBar sheet;
     BuildMenuBar(&sheet, 131);
+    std::set<int> sheetIds;
     for (QAction* action : CommandActions(&sheet))
-        EXPECT_NE(CommandIdOf(action), 33057);
+        sheetIds.insert(CommandIdOf(action));
+    EXPECT_TRUE(sheetIds.count(33057));
 
     QMenuBar missing;
     missing.addMenu(QStringLiteral("x"));

@@ -1,0 +1,227 @@
+// Printing a 12-label A4 sheet (a text and a picture per label) to the PDF writer: "/p" as a child
+// process from start to exit, the same job in the process, and the sheet exported at 300 dpi.
+#include "BenchSupport.h"
+#include "ViewBenchSupport.h"
+
+#include "app/PrintServices.h"
+#include "app/SheetPrintView.h"
+#include "app/SheetViewPrinter.h"
+#include "document/PageDrawView.h"
+#include "document/SheetStore.h"
+#include "model/KxEventDefine.h"
+#include "model/KxPartsContainer.h"
+#include "parts/KxImageParts.h"
+#include "platform/archive/Archive.h"
+#include "platform/cp932/Cp932.h"
+#include "platform/memory/GlobalMemory.h"
+#include "text/PondrelTextParts.h"
+#include "ui/printer/QtPrintDevice.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <cstring>
+
+namespace {
+
+CFormData TwelveLabels()
+{
+    CFormData form;
+    form.m_dSheetWidth = 2100.0;
+    form.m_dSheetHeight = 2970.0;
+    form.m_nLayoutKind = FORMLAYOUT_FIXED;
+    FORMDATA_FIXED block;
+    block.shape = 1;
+    block.width = 600.0;
+    block.height = 600.0;
+    block.horzPos = {100.0, 750.0, 1400.0};
+    block.vertPos = {150.0, 850.0, 1550.0, 2250.0};
+    form.m_fixed.push_back(block);
+    return form;
+}
+
+// A 96 x 64 photo-like 24-bit picture.
+platform::HGLOBAL Picture(int seed)
+{
+    const int w = 96;
+    const int h = 64;
+    const int stride = (w * 3 + 3) & ~3;
+    platform::HGLOBAL block =
+        platform::GlobalAlloc(sizeof(BITMAPINFOHEADER) + static_cast<std::size_t>(stride) * h);
+    platform::GlobalLockGuard lock(block);
+    auto* bytes = lock.as<unsigned char>();
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = w;
+    header.biHeight = h;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    std::memcpy(bytes, &header, sizeof header);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w * 3; ++x)
+            bytes[sizeof header + static_cast<std::size_t>(y) * stride + x] =
+                static_cast<unsigned char>((x * 7 + y * 13 + seed * 29) & 0xFF);
+    return block;
+}
+
+void FillSheet(CPondrelDoc& doc)
+{
+    for (int i = 0; i < doc.GetPageCount(); ++i) {
+        auto* text = new CPondrelTextParts;
+        text->SetCharStyle(bench::GothicStyle(240, RGB(20 * i, 40, 200 - 10 * i)), TextFillImages{});
+        text->SetText(platform::FromUtf8("ラベル" + std::to_string(i + 1)));
+        const DPoint textBox[2] = {{-280.0, -280.0}, {280.0, -60.0}};
+        text->SetStoredPoints(textBox, 2);
+        text->RecalcRotated();
+        auto* picture = new CKxImageParts;
+        picture->SetImage(Picture(i), nullptr);
+        const DPoint pictureBox[2] = {{-240.0, 0.0}, {240.0, 280.0}};
+        picture->SetStoredPoints(pictureBox, 2);
+        picture->RecalcRotated();
+        doc.GetPage(i)->AddPart(text);
+        doc.GetPage(i)->AddPart(picture);
+    }
+}
+
+class BenchSheetView : public SheetPrintView, public PageDrawView
+{
+public:
+    explicit BenchSheetView(CPondrelDoc& doc) : m_doc(&doc) {}
+    CPondrelDoc* GetDocument() const override { return m_doc; }
+    void SetDocument(CPondrelDoc* doc) override { m_doc = doc; }
+    void RedoInitialUpdate() override {}
+    void InvalidateAll() override {}
+    void DrawPaper(platform::DeviceContext& dc) override
+    {
+        DRect paper;
+        m_doc->GetPaperRect(&paper);
+        dc.FillSolidRect(RECT{static_cast<int>(paper.left), static_cast<int>(paper.top),
+                              static_cast<int>(paper.right), static_cast<int>(paper.bottom)},
+                         RGB(255, 255, 255));
+    }
+    PageDrawView& GetPageDrawView() override { return *this; }
+    unsigned GetDeskColor() const override { return RGB(170, 200, 255); }
+    QWidget* GetWidget() const override { return nullptr; }
+    CKxEventDefine* GetDrawContext() const override { return &m_context; }
+    CKxPartsContainer* GetCurrentDrawPage() const override { return nullptr; }
+    void CountDrawnLabel(platform::DeviceContext&, int) override {}
+    void ResetPagePrintValue() override {}
+
+private:
+    CPondrelDoc* m_doc;
+    mutable CKxEventDefine m_context;
+};
+
+// The PDF writer as the program's printer, writing where the job says.
+class BenchPrintServices : public PrintServices
+{
+public:
+    BenchPrintServices() : m_previous(SetPrintServices(this))
+    {
+        m_pdf.setOutputFormat(QPrinter::PdfFormat);
+        m_pdf.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    }
+    ~BenchPrintServices() override { SetPrintServices(m_previous); }
+    std::unique_ptr<PrintDevice> MakeDefaultPrintDevice() override
+    {
+        return std::make_unique<QtPrintDevice>(m_pdf);
+    }
+    std::string GetDirectOutputFile() const override { return output; }
+    std::string output;
+
+private:
+    QPrinter m_pdf{QPrinter::HighResolution};
+    PrintServices* m_previous;
+};
+
+struct Fixture
+{
+    Fixture()
+    {
+        services.paper.form = TwelveLabels();
+        services.paper.oneDesignPerBlock = 0;
+        doc.OnNewDocument();
+        FillSheet(doc);
+        platform::Archive ar;
+        doc.Serialize(ar);
+        QFile file(dir.filePath(QStringLiteral("sheet.pv2")));
+        file.open(QIODevice::WriteOnly);
+        file.write(ar.bytes());
+    }
+    QTemporaryDir dir;
+    viewbench::BenchServices services;
+    bench::InstalledFonts fonts;
+    CPondrelDoc doc;
+};
+
+Fixture& Shared()
+{
+    static Fixture fixture;
+    return fixture;
+}
+
+void BM_CommandLinePrint(benchmark::State& state)
+{
+    Fixture& f = Shared();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CUPS_SERVER"), QStringLiteral("/nonexistent/cups.sock"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("HOME"), f.dir.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), f.dir.filePath(QStringLiteral("config")));
+    for (auto _ : state) {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        QElapsedTimer timer;
+        timer.start();
+        process.start(QStringLiteral(PV2_PROGRAM),
+                      {QStringLiteral("/p"), f.dir.filePath(QStringLiteral("sheet.pv2"))});
+        process.waitForFinished(600000);
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        if (process.exitCode() != 0)
+            state.SkipWithError("the program failed");
+    }
+}
+BENCHMARK(BM_CommandLinePrint)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_InProcessPrint(benchmark::State& state)
+{
+    Fixture& f = Shared();
+    BenchPrintServices print;
+    print.output = f.dir.filePath(QStringLiteral("inprocess.pdf")).toStdString();
+    BenchSheetView view(f.doc);
+    CSheetViewPrinter printer(view);
+    for (auto _ : state) {
+        if (!printer.OnFilePrint(ViewPrinter::kPrintDirectCommand))
+            state.SkipWithError("the job failed");
+    }
+}
+BENCHMARK(BM_InProcessPrint)->Unit(benchmark::kSecond);
+
+void BM_ExportAt300Dpi(benchmark::State& state, const char* name)
+{
+    Fixture& f = Shared();
+    BenchSheetView view(f.doc);
+    CSheetViewPrinter printer(view);
+    const QString path = f.dir.filePath(QString::fromLatin1(name));
+    for (auto _ : state) {
+        // 2100 x 2970 at 300 dpi.
+        if (!printer.SaveAsImage(path, 2480, 3508, 2100, 2970, RECT{-1050, -1485, 1050, 1485}))
+            state.SkipWithError("the export failed");
+    }
+}
+BENCHMARK_CAPTURE(BM_ExportAt300Dpi, bmp, "sheet.bmp")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExportAt300Dpi, jpeg, "sheet.jpg")->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return bench::RunWithApplication<QApplication>(argc, argv);
+}

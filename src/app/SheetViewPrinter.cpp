@@ -1,0 +1,208 @@
+#include "app/SheetViewPrinter.h"
+
+#include "app/PrintServices.h"
+#include "app/SheetPrintView.h"
+#include "app/ViewImageExport.h"
+#include "document/AppServices.h"
+#include "document/ChildDoc.h"
+#include "document/PageDrawView.h"
+#include "document/PondrelDoc.h"
+#include "document/SheetStore.h"
+#include "platform/gdi/DeviceContext.h"
+#include "ui/DialogOpeners.h"
+#include "ui/printer/PrintInfo.h"
+#include "ui/printer/PrintLoop.h"
+
+#include <QWidget>
+
+namespace {
+
+RECT TruncRect(const DRect& r)
+{
+    return RECT{static_cast<LONG>(r.left), static_cast<LONG>(r.top), static_cast<LONG>(r.right),
+                static_cast<LONG>(r.bottom)};
+}
+
+} // namespace
+
+CSheetViewPrinter::CSheetViewPrinter(SheetPrintView& view) : ViewPrinter(m_printSet), m_view(view) {}
+
+QString CSheetViewPrinter::NoTickedSheetText()
+{
+    return QStringLiteral("チェックされているシートがありません。\n印刷するシートのタブにあるボタンをマウスで"
+                          "クリックしてください。");
+}
+
+CPondrelDoc* CSheetViewPrinter::GetPrintDocument() const
+{
+    return m_view.GetDocument();
+}
+
+bool CSheetViewPrinter::OnCommand(int id)
+{
+    switch (id) {
+    case kPrintCommand:
+    case kPrintDirectCommand:
+        if (IsCommandEnabled(id))
+            OnFilePrint(id);
+        return true;
+    case kSaveAsImageCommand:
+        if (IsCommandEnabled(id))
+            OnSaveAsImage();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CSheetViewPrinter::OnUpdateCommand(int id, bool* enabled) const
+{
+    if (id != kPrintCommand && id != kPrintDirectCommand && id != kSaveAsImageCommand)
+        return false;
+    *enabled = IsCommandEnabled(id);
+    return true;
+}
+
+bool CSheetViewPrinter::OnPreparePrinting(CPrintInfo& info)
+{
+    m_nPrintMode = kCurrentSheet;
+    int choice = kCurrentSheet;
+    if (!PreparePrinting(info, m_view.GetWidget(), &choice))
+        return false;
+    m_nPrintMode = choice;
+    return true;
+}
+
+bool CSheetViewPrinter::OnFilePrint(int id, bool currentSheetOnly)
+{
+    SetLastCommandPrinted(false);
+    CPrintInfo info;
+    info.direct = id == kPrintDirectCommand;
+    if (!TakeCommandLinePrinter(info, m_view.GetWidget()) || !OnPreparePrinting(info))
+        return false;
+    if (currentSheetOnly)
+        m_nPrintMode = kCurrentSheet;
+    CPondrelDoc* shown = m_view.GetDocument();
+    SheetStore& sheets = GetAppServices().GetSheetStore();
+    const int current = sheets.GetCurrentSheet() - 1;
+    bool printed = false;
+    if (m_nPrintMode == kCurrentSheet) {
+        printed = PrintSheets(info, shown, sheets.GetSheetName(current), false);
+    } else {
+        if (CChildDoc* record = sheets.GetCurrentSheetRecord())
+            record->SaveFromDocument();
+        if (m_nPrintMode == kTickedSheets && !AnySheetTicked()) {
+            DialogOpeners::ShowMessage(m_view.GetWidget(), NoTickedSheetText());
+            return false;
+        }
+        printed = sheets.GetSheetCount() < 2 ? PrintSheets(info, shown, sheets.GetSheetName(current), false)
+                                             : PrintAllSheets(info, shown);
+    }
+    SetLastCommandPrinted(printed);
+    return printed;
+}
+
+bool CSheetViewPrinter::PrintAllSheets(CPrintInfo& info, CPondrelDoc* shown)
+{
+    SheetStore& sheets = GetAppServices().GetSheetStore();
+    // Each sheet's job makes the copies of the whole job.
+    const int copies = m_nCopiesLeft;
+    bool printed = true;
+    m_nPrintCancel = 0;
+    for (int i = 0; i < sheets.GetSheetCount(); ++i) {
+        m_nCopiesLeft = copies;
+        CChildDoc* sheet = sheets.GetSheet(i);
+        if (m_nPrintMode == kTickedSheets && sheet->m_nTabTick == 0)
+            continue;
+        if (shown)
+            shown->ClearPages();
+        sheet->RestoreToDocument(true);
+        m_view.SetDocument(sheet->m_pDocument);
+        printed = PrintSheets(info, shown, sheets.GetSheetName(i), true) && printed;
+        if (m_nPrintCancel != 0)
+            break;
+    }
+    if (shown)
+        shown->ClearPages();
+    if (CChildDoc* record = sheets.GetCurrentSheetRecord())
+        record->RestoreToDocument(true);
+    m_view.SetDocument(shown);
+    m_view.RedoInitialUpdate();
+    m_view.InvalidateAll();
+    return printed;
+}
+
+bool CSheetViewPrinter::PrintSheets(CPrintInfo& info, CPondrelDoc* doc, const std::string& sheetName,
+                                    bool useCancel)
+{
+    PrintLoop::Job job;
+    job.title = JobTitle(doc);
+    job.suffix = "-" + sheetName;
+    job.cancelTarget = useCancel ? &m_nPrintCancel : nullptr;
+    job.mainWindow = GetPrintServices().GetMainWindow();
+    return PrintLoop::Run(*this, info, job) == PrintLoop::Result::Printed;
+}
+
+void CSheetViewPrinter::PrintPage(platform::DeviceContext& dc, CPrintInfo&)
+{
+    if (CPondrelDoc* doc = m_view.GetDocument())
+        doc->DrawForSheetView(dc, &m_view.GetPageDrawView());
+    ++m_printSet[0];
+}
+
+bool CSheetViewPrinter::AnySheetTicked() const
+{
+    const SheetStore& sheets = GetAppServices().GetSheetStore();
+    for (int i = 0; i < sheets.GetSheetCount(); ++i) {
+        if (sheets.GetSheet(i)->m_nTabTick != 0)
+            return true;
+    }
+    return false;
+}
+
+ViewImageExport::Area CSheetViewPrinter::PaperArea(const CPondrelDoc& doc) const
+{
+    DPoint paper;
+    doc.GetPaperSize(&paper, false);
+    DRect rect;
+    doc.GetPaperRect(&rect);
+    ViewImageExport::Area area;
+    area.width = static_cast<int>(paper.x);
+    area.height = static_cast<int>(paper.y);
+    area.rect = TruncRect(rect);
+    area.deskColor = m_view.GetDeskColor();
+    area.context = m_view.GetPageDrawView().GetDrawContext();
+    return area;
+}
+
+ViewImageExport::Draw CSheetViewPrinter::PaperDrawing(CPondrelDoc& doc)
+{
+    return [this, &doc](platform::DeviceContext& dc) {
+        m_view.DrawPaper(dc);
+        doc.DrawForSheetView(dc, &m_view.GetPageDrawView());
+    };
+}
+
+void CSheetViewPrinter::OnSaveAsImage()
+{
+    CPondrelDoc* doc = m_view.GetDocument();
+    if (!doc)
+        return;
+    const QWidget* widget = m_view.GetWidget();
+    const int dpiX = widget ? widget->logicalDpiX() : 96;
+    const int dpiY = widget ? widget->logicalDpiY() : 96;
+    ViewImageExport::Run(m_view.GetWidget(), dpiX, dpiY, PaperArea(*doc), PaperDrawing(*doc));
+}
+
+bool CSheetViewPrinter::SaveAsImage(const QString& path, int width, int height, int w, int h,
+                                    const RECT& paperRect)
+{
+    CPondrelDoc* doc = m_view.GetDocument();
+    if (!doc)
+        return false;
+    ViewImageExport::Area area = PaperArea(*doc);
+    area.width = w;
+    area.height = h;
+    area.rect = paperRect;
+    return ViewImageExport::Save(m_view.GetWidget(), path, width, height, area, PaperDrawing(*doc));
+}

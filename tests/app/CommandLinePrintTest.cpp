@@ -1,0 +1,134 @@
+// "/p" and "/pt": the program prints its document without a window and ends.
+#include "app/MainFrame.h"
+#include "app/PrintTestSupport.h"
+#include "document/PondrelDoc.h"
+#include "parts/KxFigParts.h"
+#include "platform/archive/Archive.h"
+#include "records/StyleRecords.h"
+#include "support/AppTestSupport.h"
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+namespace {
+
+using apptest::AppTest;
+using namespace printtest;
+
+// The twelve-label sheet with a filled rectangle of its own colour in every label.
+QByteArray TwelveLabelDocument()
+{
+    RecordingAppServices services;
+    services.mainWindow = false;
+    CPondrelDoc doc;
+    NewDocumentPaper paper{TwelveLabelForm(), 1, 0};
+    services.newDocumentPaper = &paper;
+    doc.OnNewDocument();
+    for (int i = 0; i < doc.GetPageCount(); ++i) {
+        auto* figure = new CKxFigParts;
+        const DPoint corners[2] = {{-250.0, -250.0}, {250.0, 250.0}};
+        figure->SetStoredPoints(corners, 2);
+        figure->RecalcRotated();
+        FILL_STYLE fill = figure->GetFillStyle();
+        fill.kind = 1;
+        fill.color = LabelColour(0, i);
+        figure->SetAttribute(KXATTR_FILL, &fill, nullptr);
+        doc.GetPage(i)->AddPart(figure);
+    }
+    platform::Archive ar;
+    doc.Serialize(ar);
+    return ar.bytes();
+}
+
+class CommandLinePrintTest : public AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        document = QString::fromStdString(Path("doc.pv2"));
+        pdf = QString::fromStdString(Path("doc.pdf"));
+        WriteFile(document.toStdString(), TwelveLabelDocument());
+    }
+
+    struct Run
+    {
+        int status = -1;
+        QString errors;
+    };
+    Run RunProgram(const QStringList& arguments)
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("CUPS_SERVER"), QStringLiteral("/nonexistent/cups.sock"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("HOME"), QString::fromStdString(home));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(Path("config")));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(PV2_PROGRAM),
+                      QStringList{QStringLiteral("--test-messages")} + arguments);
+        if (!process.waitForFinished(240000)) {
+            process.kill();
+            process.waitForFinished();
+            return Run{};
+        }
+        return Run{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                   QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    // The printed sheet at one pixel per millimetre shows every label's colour at its centre.
+    void ExpectSheetPrinted()
+    {
+        ASSERT_TRUE(QFile::exists(pdf));
+        const QString stem = QString::fromStdString(Path("shown"));
+        QProcess::execute(QStringLiteral("pdftoppm"),
+                          {QStringLiteral("-r"), QStringLiteral("25.4"), QStringLiteral("-png"),
+                           QStringLiteral("-singlefile"), pdf, stem});
+        const QImage page(stem + QStringLiteral(".png"));
+        ASSERT_EQ(page.width(), 210);
+        ASSERT_NEAR(page.height(), 297, 1);
+        for (int label = 0; label < 12; ++label) {
+            const DRect r = LabelRect(label);
+            const QPoint centre(static_cast<int>((r.left + r.right) / 20),
+                                static_cast<int>((r.top + r.bottom) / 20));
+            EXPECT_TRUE(Near(page.pixel(centre), LabelColour(0, label), 24)) << label;
+        }
+    }
+
+    QString document;
+    QString pdf;
+};
+
+TEST_F(CommandLinePrintTest, PrintWritesThePdfBesideTheDocumentAndEnds)
+{
+    const Run run = RunProgram({QStringLiteral("/p"), document});
+    EXPECT_EQ(run.status, 0) << run.errors.toStdString();
+    ExpectSheetPrinted();
+}
+
+TEST_F(CommandLinePrintTest, AnUnknownPrinterIsReportedAndNothingIsWritten)
+{
+    const Run run = RunProgram({QStringLiteral("/pt"), document, QStringLiteral("nosuch"),
+                                QStringLiteral("x"), QStringLiteral("y")});
+    EXPECT_NE(run.status, 0);
+    EXPECT_TRUE(run.errors.contains(QStringLiteral("印刷ジョブを開始できませんでした。")))
+        << run.errors.toStdString();
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(CommandLinePrintTest, TheWindowNeverShows)
+{
+    auto app = MakeApp();
+    ASSERT_TRUE(app->InitInstance({QStringLiteral("/p"), document}));
+    EXPECT_TRUE(app->IsPrintOnly());
+    ASSERT_NE(app->GetMainWnd(), nullptr);
+    EXPECT_FALSE(app->GetMainWnd()->isVisible());
+    EXPECT_EQ(app->PrintFromCommandLine(), 0);
+    EXPECT_FALSE(app->GetMainWnd()->isVisible());
+    app->ExitInstance();
+    ExpectSheetPrinted();
+}
+
+} // namespace

@@ -1,0 +1,91 @@
+// The layout view's printing, export and redraw on the one print loop.
+#include "app/FrameTestSupport.h"
+#include "app/LayoutViewPrinter.h"
+#include "app/PrintTestSupport.h"
+
+#include <QImage>
+
+namespace {
+
+using namespace printtest;
+
+constexpr COLORREF kRed = RGB(200, 30, 30);
+
+class LayoutViewPrintTest : public frametest::FrameTest
+{
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        frame = Open();
+        ASSERT_NE(frame, nullptr);
+        view = frame->GetLayoutView();
+        ASSERT_NE(view->GetPage(), nullptr);
+        // A square of 100 mm in the middle of the A4 paper.
+        view->GetPage()->AddPart(new ColourRectPart(DRect{-500.0, -500.0, 500.0, 500.0}, kRed));
+    }
+    bool Enabled(int id)
+    {
+        bool enabled = false;
+        bool checked = false;
+        EXPECT_TRUE(frame->UpdateCommandState(id, &enabled, &checked));
+        return enabled;
+    }
+
+    CMainFrame* frame = nullptr;
+    CPondrelView* view = nullptr;
+    RecordingPrintDevice device;
+    FakePrintServices print{services, &device};
+    FakeRunner runner;
+};
+
+TEST_F(LayoutViewPrintTest, PrintingDirectlyPutsThePaperOnThePrinter)
+{
+    frame->ExecuteCommand(ViewPrinter::kPrintDirectCommand);
+    EXPECT_EQ(device.Count("StartDoc"), 1);
+    EXPECT_EQ(device.log.back(), "EndDoc");
+    ASSERT_EQ(device.pages.size(), 1u);
+    // The paper centre lies at the centre of the printable A4 area; the square's corners 100 mm apart.
+    EXPECT_TRUE(Near(device.pages[0].pixel(206, 292), kRed, 8));
+    EXPECT_TRUE(Near(device.pages[0].pixel(206 + 95, 292 + 95), kRed, 8));
+    EXPECT_TRUE(Near(device.pages[0].pixel(206 + 103, 292), RGB(255, 255, 255), 8));
+    EXPECT_EQ(print.printingLog, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(ViewPrinter::LastCommandPrinted());
+}
+
+TEST_F(LayoutViewPrintTest, ThePrintCommandRunsTheOptionSheetAndItsCopies)
+{
+    EXPECT_FALSE(Enabled(ViewPrinter::kPrintCommand));
+    EXPECT_TRUE(Enabled(ViewPrinter::kPrintDirectCommand));
+    EXPECT_TRUE(Enabled(ViewPrinter::kRedrawCommand));
+    frame->ExecuteCommand(ViewPrinter::kPrintCommand);
+    EXPECT_TRUE(device.log.empty());
+
+    print.runner = &runner;
+    runner.result = PrintOptionResult{2, 0};
+    EXPECT_TRUE(Enabled(ViewPrinter::kPrintCommand));
+    frame->ExecuteCommand(ViewPrinter::kPrintCommand);
+    EXPECT_EQ(runner.runs, 1);
+    EXPECT_FALSE(runner.lastRequest.showSheetChoice);
+    EXPECT_EQ(runner.lastRequest.doc, Document());
+    EXPECT_EQ(device.Count("StartDoc"), 1);
+    EXPECT_EQ(device.Count("StartPage"), 2);
+
+    runner.ok = false;
+    frame->ExecuteCommand(ViewPrinter::kPrintCommand);
+    EXPECT_EQ(device.Count("StartDoc"), 1);
+    EXPECT_FALSE(ViewPrinter::LastCommandPrinted());
+}
+
+TEST_F(LayoutViewPrintTest, ExportWritesThePageWithItsParts)
+{
+    QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("page.bmp"));
+    EXPECT_TRUE(view->GetPrinter().SaveAsImage(path, 210, 297, 2100, 2970, RECT{-1050, -1485, 1050, 1485}));
+    const QImage image(path);
+    ASSERT_EQ(image.size(), QSize(210, 297));
+    EXPECT_TRUE(Near(image.pixel(105, 148), kRed, 0));
+    EXPECT_TRUE(Near(image.pixel(5, 5), RGB(255, 255, 255), 0));
+}
+
+} // namespace

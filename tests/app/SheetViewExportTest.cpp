@@ -1,0 +1,148 @@
+// The sheet view's export of the paper as a BMP or JPEG image at the stored resolution.
+#include "app/PrintTestSupport.h"
+
+#include "app/SheetViewPrinter.h"
+#include "app/ViewImageExport.h"
+#include "ui/DialogOpeners.h"
+
+#include <QDir>
+#include <QImage>
+#include <QImageReader>
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+using namespace printtest;
+
+class SheetViewExportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        platform::SetAppProfile(std::make_unique<platform::Profile>(dir.filePath(QStringLiteral("p.ini"))));
+        app.sheets.Clear();
+        NewDocumentPaper paper{TwelveLabelForm(), 1, 0};
+        app.newDocumentPaper = &paper;
+        ASSERT_TRUE(doc.OnNewDocument());
+        app.newDocumentPaper = nullptr;
+        FillLabels(doc, 0);
+        view.document = &doc;
+        view.printer = &printer;
+    }
+
+    // Runs the command with the dialog answering path at dpi; the resolution it proposed.
+    int Export(const QString& path, int dpi)
+    {
+        int proposed = -1;
+        DialogOpeners::ScopedSaveImageOpener opener(
+            [&](QWidget*, const DialogOpeners::FileRequest&, int* value) {
+                proposed = *value;
+                *value = dpi;
+                return path;
+            });
+        DialogOpeners::ScopedMessageOpener messagesOpener(
+            [this](QWidget*, const QString& text) { messages.push_back(text); });
+        printer.OnCommand(ViewPrinter::kSaveAsImageCommand);
+        return proposed;
+    }
+    std::optional<int> StoredDpi() const
+    {
+        const int value = platform::AppProfile().GetProfileInt("Config", "ImageSaveDPI", -1);
+        return value == -1 ? std::nullopt : std::optional<int>(value);
+    }
+    QStringList Files() const
+    {
+        return QDir(dir.path())
+            .entryList({QStringLiteral("*.bmp"), QStringLiteral("*.jpg"), QStringLiteral("*.png")},
+                       QDir::Files);
+    }
+
+    QTemporaryDir dir;
+    PrintAppServices app;
+    CPondrelDoc doc;
+    FakeSheetView view;
+    CSheetViewPrinter printer{view};
+    std::vector<QString> messages;
+};
+
+TEST_F(SheetViewExportTest, ProposesTheStoredResolutionRaisedToFifty)
+{
+    // Nothing stored: the screen's resolution, nothing written.
+    EXPECT_EQ(Export(QString(), 0), 96);
+    EXPECT_EQ(StoredDpi(), std::nullopt);
+    struct Case
+    {
+        int stored;
+        int proposed;
+    };
+    for (const Case& c : {Case{30, 50}, Case{49, 50}, Case{50, 50}, Case{300, 300}}) {
+        platform::AppProfile().WriteProfileInt("Config", "ImageSaveDPI", c.stored);
+        EXPECT_EQ(Export(QString(), 0), c.proposed);
+        EXPECT_EQ(StoredDpi(), c.proposed);
+    }
+    // A changed resolution is stored once the dialog ends with a file.
+    Export(dir.filePath(QStringLiteral("x.png")), 72);
+    EXPECT_EQ(StoredDpi(), 72);
+    EXPECT_TRUE(Files().isEmpty());
+}
+
+TEST_F(SheetViewExportTest, AnotherExtensionOnlyTellsSo)
+{
+    DialogOpeners::ScopedMessageOpener opener(
+        [this](QWidget*, const QString& text) { messages.push_back(text); });
+    EXPECT_TRUE(printer.SaveAsImage(dir.filePath(QStringLiteral("sheet.png")), 100, 100, 2100, 2970,
+                                    RECT{-1050, -1485, 1050, 1485}));
+    EXPECT_EQ(messages, std::vector<QString>{ViewImageExport::ExtensionText()});
+    EXPECT_TRUE(Files().isEmpty());
+}
+
+TEST_F(SheetViewExportTest, AnA4PaperAt600DpiHasItsSizeInPixels)
+{
+    Export(dir.filePath(QStringLiteral("big.jpg")), 600);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(QImageReader(dir.filePath(QStringLiteral("big.jpg"))).size(), QSize(4961, 7016));
+}
+
+TEST_F(SheetViewExportTest, ImagesBeyondThePixelLimitAreRefusedBeforeDrawing)
+{
+    // A4 at 1200 dpi is 9921 x 14031 pixels; A3 at 600 dpi (7016 x 9921) stays within the limit.
+    EXPECT_GT(9921LL * 14031, ViewImageExport::kMaxPixels);
+    EXPECT_LE(7016LL * 9921, ViewImageExport::kMaxPixels);
+    Export(dir.filePath(QStringLiteral("huge.bmp")), 1200);
+    EXPECT_EQ(messages, std::vector<QString>{ViewImageExport::FailureText()});
+    EXPECT_TRUE(Files().isEmpty());
+    // An absurd stored resolution fails the same way.
+    messages.clear();
+    Export(dir.filePath(QStringLiteral("absurd.bmp")), 2000000000);
+    EXPECT_EQ(messages, std::vector<QString>{ViewImageExport::FailureText()});
+}
+
+TEST_F(SheetViewExportTest, BmpAndJpegShowEachLabelsColourAtItsPlace)
+{
+    struct Case
+    {
+        const char* name;
+        int tolerance;
+    };
+    for (const Case& c : {Case{"sheet.bmp", 0}, Case{"sheet.jpg", 12}}) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        Export(path, 50);
+        const QImage image(path);
+        ASSERT_EQ(image.size(), QSize(413, 585));
+        for (int label : {0, 5, 11}) {
+            const DRect r = LabelRect(label);
+            const QPoint centre(static_cast<int>((r.left + r.right) / 2 * 50 / 254),
+                                static_cast<int>((r.top + r.bottom) / 2 * 50 / 254));
+            EXPECT_TRUE(Near(image.pixel(centre), LabelColour(0, label), c.tolerance)) << label;
+        }
+        // Between the labels lies the white paper.
+        EXPECT_TRUE(Near(image.pixel(5, 5), RGB(255, 255, 255), c.tolerance));
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+} // namespace
