@@ -61,6 +61,8 @@ enum class AppCursor
     ZoomOut,
     // The four-way arrow of moving a part or a frame (resource 379).
     Move,
+    // The dropper that picks a colour out of a picture (resource 384).
+    ColorPicker,
 };
 QCursor LoadAppCursor(AppCursor cursor);
 
