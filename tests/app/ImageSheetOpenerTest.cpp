@@ -131,6 +131,7 @@ TEST_F(ImageSheetOpenerTest, TheEffectSheetOpenerEditsTheRecordOnOkOnly)
         WhenShown<CDibSheet>([&, ok](CDibSheet& sheet) {
             mode = sheet.GetMode();
             EXPECT_EQ(sheet.WorkingImage()->m_width, 256);
+            EXPECT_FALSE(sheet.ApplyButton()->isEnabled());
             sheet.m_effect.contrast = 25;
             QTest::mouseClick(ok ? sheet.OkButton() : sheet.CancelButton(), Qt::LeftButton);
         });

@@ -126,6 +126,9 @@ void CDibSheet::HandPages()
 
 void CDibSheet::SaveInitial()
 {
+    // Without a live part Apply has nothing to work on.
+    if (QPushButton* apply = GetDlgItem(ID_APPLY_NOW))
+        apply->setEnabled(HasLivePart());
     if (!HasLivePart())
         return;
     m_initial = Pushed{m_effect, m_partValues, m_shadow, m_pPositionPage ? m_pPositionPage->m_nNoPrint : 0};
@@ -140,8 +143,6 @@ void CDibSheet::SaveInitial()
     };
     save(m_pPhotoPart, m_photoGeometry);
     save(m_pImagePart, m_imageGeometry);
-    if (QPushButton* apply = GetDlgItem(ID_APPLY_NOW))
-        apply->setEnabled(true);
 }
 
 bool CDibSheet::OnInitDialog()
