@@ -6,16 +6,22 @@
 #include "calendar/KxCalendarParts.h"
 #include "calendar/PondrelMonthParts.h"
 #include "calendar/PondrelYearParts.h"
+#include "calendar/PondrelPhotoParts.h"
 #include "calendar/dialogs/CalendarSheet.h"
 #include "document/PondrelDoc.h"
+#include "image/DIB.h"
+#include "image/dialogs/DibFrame.h"
+#include "image/dialogs/DibSheet.h"
 #include "parts/FigureAttrMerge.h"
 #include "parts/KxBezierParts.h"
 #include "parts/KxFigParts.h"
 #include "parts/KxImageItem.h"
+#include "parts/KxImageParts.h"
 #include "parts/KxPolyParts.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/geometry/Geometry.h"
 #include "records/DefaultAttributes.h"
+#include "ui/DialogOpeners.h"
 #include "ui/FigureSheet.h"
 #include "ui/FontSheet.h"
 #include "ui/PositionPage.h"
@@ -272,6 +278,63 @@ WriteBack OpenText(CPondrelView& view, CPondrelTextParts& part, CPositionPage& p
     };
 }
 
+// The picture (mode 4) and photo (mode 3) parts: Apply works on the part at once; the sheet puts it back
+// before the view's undo point, so that the write-back is the one change Undo takes away.
+WriteBack OpenImage(CPondrelView& view, CKxImageParts& part, CPositionPage& page, int mode)
+{
+    if (!part.GetDib())
+        return {};
+    auto* photo = dynamic_cast<CPondrelPhotoParts*>(&part);
+    auto sheet =
+        std::make_shared<CDibSheet>(photo ? QStringLiteral("写真") : QStringLiteral("イラスト"), mode, &view);
+    part.GetAttribute(KXATTR_IMAGE_EFFECT, &sheet->m_effect, 0);
+    sheet->m_pSourceDib = part.GetDib();
+    if (photo) {
+        sheet->m_partValues = DIB_PART_VALUES{part.GetTransparency(), part.GetSoftness()};
+        sheet->m_shadow = photo->m_shadow;
+        sheet->m_pPhotoPart = photo;
+    } else {
+        sheet->m_pImagePart = &part;
+    }
+    sheet->m_pContext = &view.GetEvent();
+    sheet->m_setPosition = [&view](CKxParts& p, const QString& left, const QString& top) {
+        view.SetPartPosition(&p, left.toStdString(), top.toStdString(), nullptr);
+    };
+    sheet->m_pPositionPage = &page;
+    sheet->FramePage().SetPartCorners(part.GetStoredPoints(), part.GetPointCount());
+    sheet->AddPage(&page);
+    if (sheet->exec() != QDialog::Accepted)
+        return {};
+    if (sheet->IsApplied())
+        sheet->RestoreInitial();
+    return [sheet, &part, photo] {
+        if (photo) {
+            part.SetTransparency(sheet->m_partValues.transparency);
+            part.SetSoftness(sheet->m_partValues.softness);
+            photo->m_shadow = sheet->m_shadow;
+        }
+        part.SetAttribute(KXATTR_IMAGE_EFFECT, &sheet->m_effect, nullptr);
+    };
+}
+
+// The effect sheet of the chooser's and the fill pages' roads: no live part, the record only.
+bool OpenEffectSheet(QWidget* parent, const DialogOpeners::EffectRequest& request)
+{
+    if (!request.effect || !request.image)
+        return false;
+    // The request's picture is read-only; the sheet previews a copy of it.
+    std::unique_ptr<CDIB> source = request.image->Clone();
+    if (!source)
+        return false;
+    CDibSheet sheet(request.caption, request.mode, parent);
+    sheet.m_effect = *request.effect;
+    sheet.m_pSourceDib = source.get();
+    if (sheet.exec() != QDialog::Accepted)
+        return false;
+    *request.effect = sheet.m_effect;
+    return true;
+}
+
 } // namespace
 
 void InstallPartSheetOpeners()
@@ -281,4 +344,6 @@ void InstallPartSheetOpeners()
     openers.calendar = OpenCalendar;
     openers.figure = OpenFigure;
     openers.figureAttributes = OpenFigureAttributes;
+    openers.image = OpenImage;
+    DialogOpeners::InstallEffectSheet(OpenEffectSheet);
 }

@@ -205,7 +205,9 @@ void CKxImageParts::DrawShadow(platform::DeviceContext& dc, CKxEventDefine* ctx)
         shadow->m_effect.borderColor = m_shadowColor;
     if (own->m_mask.handle)
         shadow->m_pShadowMask = &own->m_mask;
-    shadow->Draw(dc, ctx);
+    // The picture part's own drawing: a photo part's override would put the clone's stored shadow back
+    // on and draw the shadow's shadow without end.
+    shadow->CKxImageParts::Draw(dc, ctx);
 }
 
 CScreen* CKxImageParts::FindCachedScreen(int width, int height)

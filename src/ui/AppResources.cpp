@@ -435,12 +435,13 @@ QCursor LoadAppCursor(AppCursor cursor)
         int hotX, hotY; // in the 32-pixel picture
         Qt::CursorShape fallback;
     };
-    static constexpr std::array<Entry, 6> kEntries{{{"hand", 14, 14, Qt::OpenHandCursor},
+    static constexpr std::array<Entry, 7> kEntries{{{"hand", 14, 14, Qt::OpenHandCursor},
                                                     {"grab", 14, 14, Qt::ClosedHandCursor},
                                                     {"zoom_in", 13, 13, Qt::CrossCursor},
                                                     {"zoom_out", 13, 13, Qt::CrossCursor},
                                                     {"move", 16, 16, Qt::SizeAllCursor},
-                                                    {"copy", 16, 16, Qt::DragCopyCursor}}};
+                                                    {"copy", 16, 16, Qt::DragCopyCursor},
+                                                    {"picker", 2, 29, Qt::CrossCursor}}};
     const Entry& entry = kEntries[static_cast<std::size_t>(cursor)];
     QSvgRenderer* symbol = Symbol(QStringLiteral(":/pv2/cursors/%1.svg").arg(QLatin1String(entry.name)));
     if (!symbol)

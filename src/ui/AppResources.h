@@ -63,6 +63,8 @@ enum class AppCursor
     Move,
     // The same arrow with a plus: copying a label onto another (resource 375).
     Copy,
+    // The dropper that picks a colour out of a picture (resource 384).
+    ColorPicker,
 };
 QCursor LoadAppCursor(AppCursor cursor);
 

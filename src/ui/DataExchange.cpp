@@ -76,6 +76,24 @@ void CDataExchange::Text(int id, int& value)
     value = read;
 }
 
+void CDataExchange::Text(int id, double& value)
+{
+    QWidget* control = m_page->GetDlgItem(id);
+    if (!control || m_bFailed)
+        return;
+    if (!m_bSave) {
+        SetControlText(control, QString::number(value, 'g', 15));
+        return;
+    }
+    bool ok = false;
+    const double read = ControlText(control).trimmed().toDouble(&ok);
+    if (!ok) {
+        Fail(id, QStringLiteral("数値を入力してください。"));
+        return;
+    }
+    value = read;
+}
+
 void CDataExchange::Check(int id, int& value)
 {
     auto* box = qobject_cast<QCheckBox*>(m_page->GetDlgItem(id));

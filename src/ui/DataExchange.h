@@ -18,6 +18,8 @@ public:
     // Line edits, labels and buttons (their text).
     void Text(int id, QString& value);
     void Text(int id, int& value);
+    // A real number; shown with up to 15 significant digits.
+    void Text(int id, double& value);
     // Check boxes: 0, 1, or 2 for a partly checked one.
     void Check(int id, int& value);
     // A radio group from its first button's id, the buttons numbered on; -1 none.

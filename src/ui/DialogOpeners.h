@@ -74,6 +74,7 @@ public:
     static QString AskSaveImage(QWidget* parent, const FileRequest& request, int* dpi);
     // Puts the program's own window behind an opener for good.
     static void InstallSaveImage(SaveImageOpener opener) { SaveImage() = std::move(opener); }
+    static void InstallEffectSheet(EffectSheetOpener opener) { EffectSheet() = std::move(opener); }
 
 private:
     static MessageOpener& Message();

@@ -3,6 +3,7 @@
 #include "image/DIB.h"
 #include "parts/KxImageItem.h"
 #include "platform/archive/Archive.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/memory/GlobalMemory.h"
 
 #include <gtest/gtest.h>
@@ -123,4 +124,24 @@ TEST(PhotoParts, FitFrameToTrimming)
     SetBox(empty, 0, 0, 30, 40);
     empty.FitFrameToTrimming();
     EXPECT_DOUBLE_EQ(empty.GetStoredPoints()[1].y, 40);
+}
+
+TEST(PhotoParts, AShadowIsDrawnOnceBesideThePicture)
+{
+    CPondrelPhotoParts photo;
+    ASSERT_TRUE(photo.SetImage(PackedDib(40, 20), nullptr));
+    SetBox(photo, 20, 20, 220, 120);
+    photo.m_shadow = PHOTO_SHADOW{1, RGB(0, 0, 200), 20, 20};
+    QImage image(300, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        platform::DeviceContext dc(image);
+        photo.Draw(dc, nullptr);
+    }
+    // The picture's grey at its middle; the shadow, 40 units down and right, beyond its corner.
+    EXPECT_EQ(image.pixel(120, 70) & 0xFFFFFF, 0x808080u);
+    const QRgb shadow = image.pixel(200, 140);
+    EXPECT_GT(qBlue(shadow), 150);
+    EXPECT_LT(qRed(shadow), 60);
+    EXPECT_EQ(image.pixel(280, 40) & 0xFFFFFF, 0xFFFFFFu);
 }

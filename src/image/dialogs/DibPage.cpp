@@ -1,0 +1,78 @@
+#include "image/dialogs/DibPage.h"
+
+#include "document/DibKirinuki.h"
+#include "image/dialogs/DrawnControl.h"
+#include "platform/gdi/DeviceContext.h"
+#include "ui/SliderCtrl.h"
+#include "ui/SpinButtonCtrl.h"
+
+#include <QLineEdit>
+
+#include <QMouseEvent>
+#include <QPainter>
+
+CDibPage::CDibPage(const QString& caption, QWidget* parent) : CPropertyPage(caption, parent) {}
+
+QWidget* CDibPage::MakePreview(QSize size)
+{
+    m_preview = new CDrawnControl(
+        this, size, [this](QPainter& painter) { painter.drawImage(0, 0, RenderPreview()); },
+        [this](QMouseEvent* event) { OnPreviewMouse(event); });
+    SetControlId(m_preview, kPreviewControlId);
+    return m_preview;
+}
+
+CSliderCtrl* CDibPage::MakeSlider(int id, int min, int max, int tickEvery, int pageStep)
+{
+    auto* slider = Make(id, new CSliderCtrl(Qt::Horizontal, this));
+    slider->SetRange(min, max);
+    slider->SetLineSize(1);
+    slider->SetPageSize(pageStep);
+    slider->SetTicFreq(tickEvery);
+    return slider;
+}
+
+QLineEdit* CDibPage::MakeEdit(int id)
+{
+    auto* edit = Make(id, new QLineEdit(this));
+    edit->setFixedWidth(56);
+    return edit;
+}
+
+CSpinButtonCtrl* CDibPage::MakeSpin(int id, int lower, int upper, QLineEdit* buddy)
+{
+    auto* spin = Make(id, new CSpinButtonCtrl(this));
+    spin->SetRange(lower, upper);
+    spin->SetBuddy(buddy, false);
+    return spin;
+}
+
+RECT CDibPage::PreviewArea() const
+{
+    if (!m_preview)
+        return RECT{};
+    return RECT{1, 1, m_preview->width() - 1, m_preview->height() - 1};
+}
+
+QImage CDibPage::RenderPreview()
+{
+    const QSize size = m_preview ? m_preview->size() : QSize(1, 1);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(palette().color(QPalette::Window));
+    platform::DeviceContext dc(image);
+    DrawPreview(dc);
+    return image;
+}
+
+RECT CDibPage::FitInto(const RECT& area, int w, int h)
+{
+    return GetImageBox(area, SIZE{w, h});
+}
+
+void CDibPage::RefreshPreview()
+{
+    ClearCache();
+    InvalidatePreview(this);
+}
+
+void CDibPage::OnPreviewMouse(QMouseEvent*) {}

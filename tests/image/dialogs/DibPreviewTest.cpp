@@ -1,0 +1,109 @@
+#include "image/dialogs/DibSheetTestSupport.h"
+
+#include "image/dialogs/DibBokashi.h"
+#include "image/dialogs/DibBright.h"
+#include "image/dialogs/DibCheck.h"
+#include "platform/math/MulDiv.h"
+
+#include <QCheckBox>
+#include <QTest>
+
+using namespace dibsheettest;
+
+namespace {
+
+class DibPreviewTest : public SheetFixture
+{
+};
+
+// The working picture is drawn at its own size, so preview pixel (left + x, top + y) is picture pixel
+// (x, y) after the page's steps.
+TEST_F(DibPreviewTest, ImageQualityShowsToneBlurColourAndMosaicOfTheWorkingCopy)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(IMAGE_EFFECT&)> set;
+        std::function<void(CDIB&)> apply;
+    };
+    const Case cases[] = {
+        {"tone", [](IMAGE_EFFECT& e) { e.brightness = 30, e.contrast = -20, e.gamma = 1.7; },
+         [](CDIB& d) { d.AdjustTone(-20, 30, 1.7, 0, 50); }},
+        {"blur", [](IMAGE_EFFECT& e) { e.blurLevel = 60; }, [](CDIB& d) { d.SoftBlur(1.0); }},
+        {"colourise", [](IMAGE_EFFECT& e) { e.colorizeMode = 2, e.tintColor = 0x004080C0; },
+         [](CDIB& d) { d.Colorize(0xC0, 0x80, 0x40); }},
+        {"mosaic", [](IMAGE_EFFECT& e) { e.mosaicSize = 8; }, [](CDIB& d) { d.MosaicBlocks(8); }},
+        {"all",
+         [](IMAGE_EFFECT& e) { e.brightness = -10, e.blurLevel = 80, e.colorizeMode = 1, e.mosaicSize = 4; },
+         [](CDIB& d) {
+             d.AdjustTone(0, -10, 1.0, 0, 50);
+             d.SoftBlur(5.0);
+             d.Colorize(0, 0, 0);
+             d.MosaicBlocks(4);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        effect = DefaultImageEffect();
+        c.set(effect);
+        Open(0, 120, 60);
+        ASSERT_TRUE(ShowPage(sheet->BrightPage()));
+        const QImage shown = sheet->BrightPage().RenderPreview();
+        auto expected = picture->Clone();
+        c.apply(*expected);
+        const RECT r = CDibPage::FitInto(sheet->BrightPage().PreviewArea(), 120, 60);
+        ASSERT_EQ(r.right - r.left, 120);
+        for (const QPoint p : {QPoint(0, 0), QPoint(37, 21), QPoint(64, 30), QPoint(119, 59), QPoint(90, 5)})
+            EXPECT_EQ(ColorAt(shown, r.left + p.x(), r.top + p.y()), expected->GetPixelColor(p.x(), p.y()))
+                << p.x() << "," << p.y();
+        TearDown();
+    }
+}
+
+TEST_F(DibPreviewTest, PatternOffShowsThePicturePalerAndWithoutOutline)
+{
+    effect.patternBlur = PATTERN_BLUR{2, 8, 3, 30, 10};
+    Open(0, 120, 60);
+    CDibBokashi& page = sheet->BokashiPage();
+    ASSERT_TRUE(ShowPage(page));
+    const RECT r = CDibPage::FitInto(page.PreviewArea(), 120, 60);
+    QImage shown = page.RenderPreview();
+    EXPECT_EQ(ColorAt(shown, r.left - 1, r.top - 1), 0x00DCDCDCu);
+
+    page.Item<QCheckBox>(1659)->click();
+    shown = page.RenderPreview();
+    EXPECT_EQ(ColorAt(shown, r.left - 1, r.top - 1), RGB(255, 255, 255));
+    for (const QPoint p : {QPoint(0, 0), QPoint(60, 30), QPoint(119, 59)}) {
+        const COLORREF source = picture->GetPixelColor(p.x(), p.y());
+        const auto paler = [](int v) { return 191 + platform::MulDiv(64, v, 255); };
+        EXPECT_EQ(ColorAt(shown, r.left + p.x(), r.top + p.y()),
+                  RGB(paler(GetRValue(source)), paler(GetGValue(source)), paler(GetBValue(source))));
+    }
+}
+
+TEST_F(DibPreviewTest, FinalImageShowsTheShadowAtItsOffset)
+{
+    picture = Picture(100, 50, [](int, int) { return 0x2060A0u; });
+    OpenOn(3);
+    sheet->m_shadow = PHOTO_SHADOW{1, RGB(200, 0, 0), 10, 20};
+    CDibCheck& page = sheet->CheckPage();
+    ASSERT_TRUE(ShowPage(page));
+    const QImage shown = page.RenderPreview();
+    const RECT area = page.PreviewArea();
+    const RECT r = CDibCheck::PictureRect(area, 100, 50, true, 10, 20);
+    const int w = r.right - r.left;
+    const int dx = w * 10 / 100;
+    const int dy = w * 20 / 100;
+    // The picture inside its rectangle, the shadow (soft at its edges) below it towards the offset corner,
+    // white on the other side.
+    const QPoint inShadow((r.left + r.right) / 2 + dx, r.bottom + dy / 2);
+    EXPECT_EQ(ColorAt(shown, r.left + w / 2, (r.top + r.bottom) / 2), RGB(0x20, 0x60, 0xA0));
+    const COLORREF shadow = ColorAt(shown, inShadow.x(), inShadow.y());
+    EXPECT_GE(GetRValue(shadow), 190);
+    EXPECT_LE(GetGValue(shadow), 40);
+    EXPECT_LE(GetBValue(shadow), 40);
+    EXPECT_EQ(ColorAt(shown, r.right + dx / 2, r.top + 2), RGB(255, 255, 255));
+    EXPECT_EQ(ColorAt(shown, r.left + 2, r.bottom + dy / 2), RGB(255, 255, 255));
+}
+
+} // namespace
