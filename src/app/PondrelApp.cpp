@@ -5,6 +5,7 @@
 #include "app/MainFrame.h"
 #include "app/OpeningDlg.h"
 #include "app/PaperChooser.h"
+#include "app/ImageOpenersInstall.h"
 #include "app/PartSheetInstall.h"
 #include "app/PondrelView.h"
 #include "app/SDIDocTemplate.h"
@@ -95,6 +96,7 @@ CPondrelApp::CPondrelApp() : m_pPreviousServices(SetAppServices(this))
     m_colorScheme = kColorSchemes[0];
     CPondrelView::SetNewTextSheet(&m_newTextSheet);
     InstallPartSheetOpeners();
+    InstallImageOpeners();
 }
 
 CPondrelApp::~CPondrelApp()
