@@ -5,6 +5,7 @@
 #include "app/MainFrame.h"
 #include "app/OpeningDlg.h"
 #include "app/PaperChooser.h"
+#include "app/ImageOpenersInstall.h"
 #include "app/PartSheetInstall.h"
 #include "app/PondrelView.h"
 #include "app/SDIDocTemplate.h"
@@ -100,6 +101,7 @@ CPondrelApp::CPondrelApp() : m_pPreviousServices(SetAppServices(this))
     CPondrelView::SetNewTextSheet(&m_newTextSheet);
     InstallPartSheetOpeners();
     InstallPaperChooser(*this);
+    InstallImageOpeners();
 }
 
 CPondrelApp::~CPondrelApp()

@@ -255,6 +255,9 @@ public:
     static constexpr int kTableCommand = 32994;
     static constexpr int kQrCodeCommand = 33236;
     static constexpr int kFigurePartCommand = 33228;
+    static constexpr int kIllustrationCommand = 32838;
+    static constexpr int kPhotoCommand = 33214;
+    static constexpr int kBackgroundCommand = 32919;
     bool OnInsertCommand(int id);
     bool OnUpdateInsertCommand(int id, bool* enabled, bool* checked);
     void StartFigureTool(int id);
@@ -267,6 +270,14 @@ public:
     // A shape picked from the figure-parts library as a polygon or Bezier part with the document's
     // line, arrow and fill records, placed with the point tool at the cursor.
     void InsertFigurePart();
+    // A picture or clip-art part, or a photo part, from the image chooser at its own size fitted to the
+    // page, centred, with one undo point.
+    void InsertIllustration();
+    void InsertPhoto();
+    // The page's background through the chooser and the detail sheet, with an undo point when it changes.
+    void SelectBackground();
+    // The label shape of the current page as the background sheet takes it; -1 for plain paper.
+    int PageLabelShape() const;
     // The sheets the two commands open; tests replace them. False: cancelled.
     std::function<bool(HYOU_INFO& info)> askTableInfo;
     std::function<bool(QRCODE_SETTING& setting, QRCODE_PARAM& param)> askQrCode;
@@ -441,6 +452,9 @@ private:
     void AddCentred(std::unique_ptr<CKxParts> part);
     // A new text part wider than 2b is narrowed by its right handle to the box that ends at x = b.
     void NarrowNewText(CKxParts* part, double b);
+    // A chosen part's box from its first point: 254 units square for clip art, else the picture's
+    // pixels as units; scaled down into the page.
+    void SizeChosenPart(CKxParts& part) const;
     static NewTextSheet* s_pNewTextSheet;
     CMainFrame* Frame() const;
     bool IsSelectOrRotateTool() const;

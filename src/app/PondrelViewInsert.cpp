@@ -1,12 +1,15 @@
 #include "app/PondrelView.h"
 
 #include "app/LayoutViewInput.h"
+#include "calendar/PondrelPhotoParts.h"
 #include "document/AppServices.h"
 #include "document/PondrelDoc.h"
 #include "edit/ImageChooser.h"
 #include "edit/KxToolManager.h"
 #include "edit/NewTextSheet.h"
 #include "edit/PondrelEvent.h"
+#include "forms/FormRecords.h"
+#include "image/DIB.h"
 #include "model/KxParts.h"
 #include "model/KxPartsContainer.h"
 #include "parts/FigurePartShape.h"
@@ -25,11 +28,13 @@
 #include "parts/dialogs/SelectPartsDialog.h"
 #include "platform/profile/Profile.h"
 #include "text/PondrelTextParts.h"
+#include "ui/DialogOpeners.h"
 #include "ui/PropertySheet.h"
 
 #include <QCursor>
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -248,14 +253,34 @@ bool CPondrelView::OnInsertCommand(int id)
         InsertFigurePart();
         return true;
     }
+    if (id == kIllustrationCommand) {
+        InsertIllustration();
+        return true;
+    }
+    if (id == kPhotoCommand) {
+        InsertPhoto();
+        return true;
+    }
+    if (id == kBackgroundCommand) {
+        SelectBackground();
+        return true;
+    }
     return false;
 }
 
 bool CPondrelView::OnUpdateInsertCommand(int id, bool* enabled, bool* checked)
 {
-    if (id == kTableCommand || id == kQrCodeCommand || id == kFigurePartCommand) {
+    if (id == kTableCommand || id == kQrCodeCommand || id == kFigurePartCommand || id == kPhotoCommand ||
+        id == kBackgroundCommand) {
         *enabled = true;
         *checked = false;
+        return true;
+    }
+    if (id == kIllustrationCommand) {
+        CKxToolManager& manager = m_pInput->GetManager();
+        *enabled = true;
+        *checked = manager.GetCurrentTool() == &manager.GetRectTool() &&
+                   dynamic_cast<const CKxImageParts*>(manager.GetRectTool().GetTemplate());
         return true;
     }
     if (id >= kFirstFigureCommand && id <= kLastFigureCommand) {
@@ -350,6 +375,105 @@ void CPondrelView::InsertDroppedFile(const std::string& path)
     part->RecalcRotated();
     part->MakeSquare();
     AddCentred(std::move(part));
+}
+
+void CPondrelView::SizeChosenPart(CKxParts& part) const
+{
+    if (part.GetPointCount() != 2)
+        return;
+    DPoint size{254.0, 254.0};
+    const auto* picture = dynamic_cast<const CKxImageParts*>(&part);
+    if (const CDIB* dib = picture ? picture->GetDib() : nullptr)
+        size = DPoint{static_cast<double>(dib->m_width), static_cast<double>(dib->m_height)};
+    FitSizeToPage(&size);
+    const DPoint first = part.GetStoredPoints()[0];
+    const DPoint points[2] = {first, DPoint{first.x + size.x, first.y + size.y}};
+    part.SetStoredPoints(points, 2);
+}
+
+void CPondrelView::InsertIllustration()
+{
+    if (!m_pPage)
+        return;
+    EndTextEdit();
+    DeselectAll();
+    std::unique_ptr<CKxParts> part = DialogOpeners::InsertIllustration(this);
+    if (!part)
+        return;
+    m_pEvent->RecordUndo();
+    SizeChosenPart(*part);
+    part->RecalcRotated();
+    part->MakeSquare();
+    AddCentred(std::move(part));
+}
+
+void CPondrelView::InsertPhoto()
+{
+    if (!m_pPage)
+        return;
+    EndTextEdit();
+    DeselectAll();
+    std::unique_ptr<CKxParts> chosen;
+    CImageChooser chooser(this);
+    chooser.InsertPhoto(&chosen, false);
+    const auto* picture = dynamic_cast<const CKxImageParts*>(chosen.get());
+    if (!picture)
+        return;
+    auto photo = std::make_unique<CPondrelPhotoParts>(*picture);
+    if (!photo->GetDib())
+        return;
+    photo->SetStoredPoints(picture->GetStoredPoints(), picture->GetPointCount());
+    chosen.reset();
+    m_pEvent->RecordUndo();
+    SizeChosenPart(*photo);
+    photo->RecalcRotated();
+    photo->MakeSquare();
+    AddCentred(std::move(photo));
+}
+
+int CPondrelView::PageLabelShape() const
+{
+    if (!m_pDocument || !m_pPage)
+        return -1;
+    const CFormData& form = m_pDocument->m_formData;
+    if (form.IsFixed()) {
+        const FORMDATA_FIXED* record = m_pDocument->GetFixedLabelRecord(m_pPage);
+        return record ? record->shape : -1;
+    }
+    if (!form.IsFree())
+        return -1;
+    try {
+        const FORMDATA_FREE* record = m_pDocument->GetFreeLabelRecord(m_pPage);
+        return record ? record->shape : -1;
+    } catch (const std::out_of_range&) {
+        return -1;
+    }
+}
+
+void CPondrelView::SelectBackground()
+{
+    if (!m_pPage)
+        return;
+    CImageChooser chooser(this);
+    chooser.m_nLabelKind = PageLabelShape();
+    std::unique_ptr<CKxBackGround> chosen;
+    const auto* current = dynamic_cast<const CKxBackGround*>(m_pPage->GetBackground());
+    if (chooser.SelectBackground(current, &chosen, 0)) {
+        // Undo snapshots hold the background: without a point here the next Undo would take the new
+        // background away together with an older edit.
+        m_pEvent->RecordUndo();
+        if (CKxParts* old = m_pPage->GetBackground())
+            GetAppServices().RemovePartFromObjectList(old);
+        CKxParts* added = chosen.release();
+        m_pPage->SetBackground(added);
+        if (added) {
+            m_pPage->SetBackgroundRect(GetViewPageRect());
+            GetAppServices().AddPartToObjectList(added);
+        }
+        viewport()->update();
+        MarkModified();
+    }
+    m_pInput->GetManager().BeginTool(CKxToolManager::kSelect, m_pPage);
 }
 
 void CPondrelView::SetBackgroundFromFile(const std::string& path)

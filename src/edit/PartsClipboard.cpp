@@ -57,6 +57,11 @@ bool PartsClipboard::Put(const QByteArray& payload)
     return true;
 }
 
+bool PartsClipboard::IsAvailable()
+{
+    return SystemClipboard() != nullptr;
+}
+
 bool PartsClipboard::HasParts()
 {
     QClipboard* clipboard = SystemClipboard();

@@ -27,6 +27,8 @@ public:
 
     // Replaces the clipboard's contents by the bytes under our type; false without a clipboard.
     static bool Put(const QByteArray& payload);
+    // False where no clipboard can be had (no application with a window system).
+    static bool IsAvailable();
     static bool HasParts();
     static bool HasImage();
     // Our bytes, or empty.

@@ -75,6 +75,8 @@ public:
     // Puts the program's own window behind an opener for good.
     static void InstallSaveImage(SaveImageOpener opener) { SaveImage() = std::move(opener); }
     static void InstallEffectSheet(EffectSheetOpener opener) { EffectSheet() = std::move(opener); }
+    static void InstallImageChooser(ImageChooserOpener opener) { ImageChooser() = std::move(opener); }
+    static void InstallIllustration(IllustrationOpener opener) { Illustration() = std::move(opener); }
 
 private:
     static MessageOpener& Message();

@@ -1,0 +1,28 @@
+#include "app/ImageOpenersInstall.h"
+
+#include "edit/ImageChooser.h"
+#include "image/dialogs/SaveImageDialog.h"
+#include "model/KxParts.h"
+#include "parts/KxImageItem.h"
+#include "ui/DialogOpeners.h"
+
+#include <memory>
+
+void InstallImageOpeners()
+{
+    DialogOpeners::InstallImageChooser([](QWidget* parent, int content, CKxImageItem** item) {
+        std::unique_ptr<CKxImageItem> made;
+        CImageChooser chooser(parent);
+        if (!chooser.ChooseImageItem(&made, content == 1))
+            return false;
+        *item = made.release();
+        return true;
+    });
+    DialogOpeners::InstallIllustration([](QWidget* parent) {
+        std::unique_ptr<CKxParts> part;
+        CImageChooser chooser(parent);
+        chooser.InsertIllustration(&part);
+        return part;
+    });
+    DialogOpeners::InstallSaveImage(&CSaveImageDialog::Ask);
+}
