@@ -231,7 +231,7 @@ private:
     void DrawDropTarget(int index);
     void ShowCursorStatus(QPoint client);
     void RepostMouseMove(Qt::KeyboardModifiers modifiers);
-    void ShowMenu(QPoint globalPos, const std::vector<int>& ids);
+    void ShowMenu(QPoint globalPos);
     bool HasDatedParts() const;
     std::vector<class CKxParts*> DatedParts() const;
     void MarkModified();

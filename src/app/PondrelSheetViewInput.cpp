@@ -337,10 +337,10 @@ void CPondrelSheetView::contextMenuEvent(QContextMenuEvent* event)
     if (showContextMenu)
         showContextMenu(pos, ids);
     else
-        ShowMenu(pos, ids);
+        ShowMenu(pos);
 }
 
-void CPondrelSheetView::ShowMenu(QPoint globalPos, const std::vector<int>& ids)
+void CPondrelSheetView::ShowMenu(QPoint globalPos)
 {
     auto* frame = qobject_cast<CMainFrame*>(window());
     std::unique_ptr<QMenu> menu(BuildPopupMenu(kContextMenu, window()));

@@ -326,8 +326,9 @@ TEST_F(SheetViewTest, ReDatingMovesCalendarsYearsAndMonthsAndMarksTheDocumentMod
             EXPECT_EQ(calendar->m_style.year, c.wantCalendarYear);
             EXPECT_EQ(calendar->m_style.month, c.wantCalendarMonth);
         }
-        if (year)
+        if (year) {
             EXPECT_EQ(year->m_nValue, c.wantYear);
+        }
         EXPECT_EQ(month->m_nValue, c.wantMonth);
         EXPECT_TRUE(Document()->IsModified());
     }

@@ -116,8 +116,9 @@ TEST_F(SheetDialogsTest, RenamingChecksTheOtherSheetsNames)
         dialog.accept();
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted) << c.name.toStdString();
         EXPECT_EQ(messages.size(), c.message ? 1u : 0u);
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(messages.front(), QStringLiteral("同名のｼｰﾄがあります。"));
+        }
     }
 }
 
