@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <map>
+#include <mutex>
+
 // Outside any namespace: the resource's initialiser is declared where it is used.
 static void InitCoreResources()
 {
@@ -15,5 +18,17 @@ QImage LoadMoonPicture(int id)
         return true;
     }();
     (void)registered;
-    return QImage(QStringLiteral(":/moon/%1.png").arg(id)).convertToFormat(QImage::Format_RGB32);
+    // Every day cell of a month draws one, and previews redraw while sliders move: each picture is
+    // decoded once.
+    static std::mutex guard;
+    static std::map<int, QImage> decoded;
+    const std::lock_guard<std::mutex> lock(guard);
+    const auto known = decoded.find(id);
+    if (known != decoded.end())
+        return known->second;
+    const QImage picture =
+        QImage(QStringLiteral(":/moon/%1.png").arg(id)).convertToFormat(QImage::Format_RGB32);
+    if (!picture.isNull())
+        decoded.emplace(id, picture);
+    return picture;
 }

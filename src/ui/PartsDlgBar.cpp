@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -233,7 +234,14 @@ QListWidgetItem* CPartsDlgBar::MakeItem(CKxParts* part) const
 {
     QString name;
     const int icon = part ? GetPartNameAndIcon(part, &name) : 0;
-    auto* item = new QListWidgetItem(part ? QIcon(PartIcon(icon)) : QIcon(), name);
+    // A page of thousands of parts lists a few pictures thousands of times: each is drawn once.
+    QPixmap picture;
+    const QString key = QStringLiteral("pv2-part-icon-%1").arg(icon);
+    if (part && !QPixmapCache::find(key, &picture)) {
+        picture = PartIcon(icon);
+        QPixmapCache::insert(key, picture);
+    }
+    auto* item = new QListWidgetItem(part ? QIcon(picture) : QIcon(), name);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     item->setCheckState(part && part->IsVisible() ? Qt::Checked : Qt::Unchecked);
     return item;

@@ -116,6 +116,8 @@ TEST_F(UndoTest, SnapshotsKeepTheSelectionInZOrderAndTheEditPartInTheList)
 {
     CKxRectParts* back = AddRect(0, 0, 10, 10);
     AddRect(20, 0, 30, 10);
+    // A hidden part is never selected, in the page or in its copy.
+    AddRect(30, 0, 35, 10)->SetVisible(false);
     CKxRectParts* front = AddRect(40, 0, 50, 10);
     view.page->Select(back, false);
     view.page->Select(front, false);
@@ -123,13 +125,13 @@ TEST_F(UndoTest, SnapshotsKeepTheSelectionInZOrderAndTheEditPartInTheList)
 
     CKxPartsContainer copy;
     CopyPage(&copy, view.page);
-    ASSERT_EQ(copy.GetParts().size(), 3u);
+    ASSERT_EQ(copy.GetParts().size(), 4u);
     EXPECT_EQ(copy.GetOwner(), document.get());
     const std::vector<CKxParts*> parts(copy.GetParts().begin(), copy.GetParts().end());
     const std::vector<CKxParts*> selection(copy.GetSelection().begin(), copy.GetSelection().end());
-    EXPECT_EQ(selection, (std::vector<CKxParts*>{parts[0], parts[2]}));
-    EXPECT_EQ(copy.GetEditPart(), parts[2]);
-    EXPECT_DOUBLE_EQ(Bounds(parts[2]).left, 0);
+    EXPECT_EQ(selection, (std::vector<CKxParts*>{parts[0], parts[3]}));
+    EXPECT_EQ(copy.GetEditPart(), parts[3]);
+    EXPECT_DOUBLE_EQ(Bounds(parts[3]).left, 0);
     EXPECT_EQ(PageBytes(copy), PageBytes(*view.page));
     view.page->SetEditPart(nullptr);
 }
