@@ -14,6 +14,7 @@
 #include "ui/DialogIds.h"
 #include "ui/SliderCtrl.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
 #include <QListWidget>
