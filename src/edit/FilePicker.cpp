@@ -39,7 +39,8 @@ QString FilePicker::Filter(int mode)
 
 QString FilePicker::StartFolder(const Setup& setup)
 {
-    if (setup.mode == kPhoto || setup.contentFolder.empty())
+    // No albums are installed yet in many places: a missing folder would leave its name in the file field.
+    if (setup.mode == kPhoto || !platform::DirectoryExists(setup.contentFolder))
         return QString::fromStdString(platform::DocumentsFolder());
     return QString::fromStdString(setup.contentFolder);
 }

@@ -3,8 +3,8 @@
 #include "edit/ImagePicker.h"
 
 // The picker until the album browser takes its place: a file dialog on the content folder (the
-// documents folder for photos) listing the picture files the loaders read, and clip art for
-// illustrations. A chosen file answers kFile with its path; anything else kNothing.
+// documents folder for photos and while the content folder is missing) listing the picture files the loaders
+// read, and clip art for illustrations. A chosen file answers kFile with its path; anything else kNothing.
 class FilePicker : public ImagePicker
 {
 public:

@@ -103,6 +103,10 @@ protected:
         tabs.tabs = {QStringLiteral("ｼｰﾄ1    ")};
     }
 
+    // Copying a sheet offers a background through the picker: its file dialog answers Cancel.
+    DialogOpeners::ScopedFileOpener noFile{
+        [](QWidget*, const DialogOpeners::FileRequest&) { return QString(); }};
+
     SheetStore& Sheets() { return services.sheets; }
     bool Enabled(int id)
     {
