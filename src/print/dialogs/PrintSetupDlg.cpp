@@ -27,6 +27,11 @@ constexpr int kOrientationIconId = 1084;
 constexpr int kPaperGroupId = 1073;
 constexpr int kOrientationGroupId = 1072;
 constexpr int kPrinterGroupId = 1075;
+constexpr int kSizeLabelId = 1089;
+constexpr int kSourceLabelId = 1090;
+// The template leaves these two labels without ids of their own.
+constexpr int kCartridgeLabelId = 1666;
+constexpr int kMediaLabelId = 1667;
 // A paper of the list is the printer's when their sides differ by no more than this (mm).
 constexpr double kSizeTolerance = 1.0;
 
@@ -130,8 +135,10 @@ void CPrintSetupDlg::BuildControls()
     auto* layout = new QVBoxLayout(this);
     auto* printerGroup = WithId(new QGroupBox(QStringLiteral("プリンタ"), this), kPrinterGroupId);
     auto* printerGrid = new QGridLayout(printerGroup);
-    printerGrid->addWidget(new QLabel(QStringLiteral("プリンタ名(&N):"), printerGroup), 0, 0);
+    auto* printerLabel = new QLabel(QStringLiteral("プリンタ名(&N):"), printerGroup);
+    printerGrid->addWidget(printerLabel, 0, 0);
     auto* printerBox = WithId(new QComboBox(printerGroup), kPrinterId);
+    printerLabel->setBuddy(printerBox);
     printerGrid->addWidget(printerBox, 0, 1);
     auto* properties =
         WithId(new QPushButton(QStringLiteral("プロパティ(&P)..."), printerGroup), kPropertiesId);
@@ -149,12 +156,13 @@ void CPrintSetupDlg::BuildControls()
     auto* lower = new QHBoxLayout;
     auto* paperGroup = WithId(new QGroupBox(QStringLiteral("用紙"), this), kPaperGroupId);
     auto* paperGrid = new QGridLayout(paperGroup);
-    paperGrid->addWidget(WithId(new QLabel(QStringLiteral("サイズ(&Z):"), paperGroup), 1089), 0, 0);
+    paperGrid->addWidget(WithId(new QLabel(QStringLiteral("サイズ(&Z):"), paperGroup), kSizeLabelId), 0, 0);
     auto* sizes = new QHBoxLayout;
     sizes->addWidget(WithId(new QComboBox(paperGroup), kSizeId));
     sizes->addWidget(WithId(new QComboBox(paperGroup), kProgramSizeId));
     paperGrid->addLayout(sizes, 0, 1);
-    paperGrid->addWidget(WithId(new QLabel(QStringLiteral("給紙方法(&S):"), paperGroup), 1090), 1, 0);
+    paperGrid->addWidget(WithId(new QLabel(QStringLiteral("給紙方法(&S):"), paperGroup), kSourceLabelId), 1,
+                         0);
     auto* sources = new QHBoxLayout;
     sources->addWidget(WithId(new QComboBox(paperGroup), kSourceId));
     sources->addWidget(WithId(new QComboBox(paperGroup), kProgramSourceId));
@@ -174,9 +182,11 @@ void CPrintSetupDlg::BuildControls()
 
     auto* settings = WithId(new QGroupBox(QStringLiteral("印刷設定"), this), kSettingsGroupId);
     auto* settingsGrid = new QGridLayout(settings);
-    settingsGrid->addWidget(new QLabel(QStringLiteral("カートリッジ(&K):"), settings), 0, 0);
+    settingsGrid->addWidget(
+        WithId(new QLabel(QStringLiteral("カートリッジ(&K):"), settings), kCartridgeLabelId), 0, 0);
     settingsGrid->addWidget(WithId(new QComboBox(settings), kCartridgeId), 0, 1);
-    settingsGrid->addWidget(new QLabel(QStringLiteral("用紙種類(&M):"), settings), 1, 0);
+    settingsGrid->addWidget(WithId(new QLabel(QStringLiteral("用紙種類(&M):"), settings), kMediaLabelId), 1,
+                            0);
     settingsGrid->addWidget(WithId(new QComboBox(settings), kMediaId), 1, 1);
     settingsGrid->addWidget(WithId(new QLabel(QStringLiteral("印刷品質(&Q):"), settings), kQualityLabelId), 2,
                             0);
@@ -192,6 +202,14 @@ void CPrintSetupDlg::BuildControls()
     connect(buttons, &QDialogButtonBox::rejected, this, &CPrintSetupDlg::reject);
     layout->addWidget(buttons);
 
+    // The labels' access keys lead to their lists.
+    const std::pair<int, int> buddies[] = {{kSizeLabelId, kSizeId},
+                                           {kSourceLabelId, kSourceId},
+                                           {kCartridgeLabelId, kCartridgeId},
+                                           {kMediaLabelId, kMediaId},
+                                           {kQualityLabelId, kQualityId}};
+    for (const auto& [label, box] : buddies)
+        Item<QLabel>(label)->setBuddy(GetDlgItem(box));
     connect(printerBox, &QComboBox::currentIndexChanged, this, [this] {
         if (m_bInitialised)
             OnPrinterChanged();
