@@ -3,7 +3,7 @@
 #include "ui/AppResources.h"
 #include "ui/GradColorDlg.h"
 #include "ui/GradSetDialog.h"
-#include "xvfb/ScreenChecks.h"
+#include "support/ScreenChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -91,21 +91,7 @@ TEST(GradientDialogOnScreen, Kind12ShowsItsColoursAndEveryTextInAJapaneseFace)
 
     QStringList problems;
     int texts = 0;
-    for (const QWidget* widget : dialog.findChildren<QWidget*>()) {
-        QString shown;
-        if (const auto* label = qobject_cast<const QLabel*>(widget))
-            shown = label->text();
-        else if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
-            shown = button->text();
-        else if (const auto* group = qobject_cast<const QGroupBox*>(widget))
-            shown = group->title();
-        if (shown.trimmed().isEmpty())
-            continue;
-        ++texts;
-        const QString problem = xvfbtest::CheckText(widget->metaObject()->className(), shown, widget->font());
-        if (!problem.isEmpty())
-            problems << problem;
-    }
+    xvfbtest::CheckWidgetTexts(dialog, false, problems, texts);
     EXPECT_GE(texts, 10); // the labels, the check box with its half-width katakana, the buttons
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
     QApplication::setFont(previous);

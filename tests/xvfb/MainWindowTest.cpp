@@ -10,7 +10,7 @@
 #include "platform/geometry/Geometry.h"
 #include "support/AppTestSupport.h"
 #include "support/RecordingAppServices.h"
-#include "xvfb/ScreenChecks.h"
+#include "support/ScreenChecks.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -193,21 +193,7 @@ TEST_F(AppTest, TheMainWindowShowsMenusBarsRulersAndThePageOnTheScreen)
         if (action->menu())
             CheckMenu(action->menu(), problems, texts);
     }
-    for (const QWidget* widget : frame->findChildren<QWidget*>()) {
-        QString shown;
-        if (const auto* label = qobject_cast<const QLabel*>(widget))
-            shown = label->text();
-        else if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
-            shown = button->text();
-        else if (qobject_cast<const QToolBar*>(widget) || qobject_cast<const QDockWidget*>(widget))
-            shown = widget->windowTitle();
-        if (shown.trimmed().isEmpty())
-            continue;
-        ++texts;
-        const QString problem = CheckText(widget->metaObject()->className(), shown, widget->font());
-        if (!problem.isEmpty())
-            problems << problem;
-    }
+    xvfbtest::CheckWidgetTexts(*frame, false, problems, texts);
     EXPECT_GT(texts, 50);
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
 

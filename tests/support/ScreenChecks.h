@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDockWidget>
+#include <QGroupBox>
+#include <QLabel>
+#include <QToolBar>
 #include <QElapsedTimer>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -40,6 +45,31 @@ inline QString CheckText(const QString& where, const QString& text, const QFont&
                    QString::number(static_cast<uint>(c), 16);
     }
     return QString();
+}
+
+// Checks the text of every label, button, group box, tool bar and dock window under root (only those
+// shown when visibleOnly); adds what is wrong to problems and counts the texts checked.
+inline void CheckWidgetTexts(const QWidget& root, bool visibleOnly, QStringList& problems, int& texts)
+{
+    for (const QWidget* widget : root.findChildren<QWidget*>()) {
+        if (visibleOnly && !widget->isVisible())
+            continue;
+        QString shown;
+        if (const auto* label = qobject_cast<const QLabel*>(widget))
+            shown = label->text();
+        else if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+            shown = button->text();
+        else if (const auto* group = qobject_cast<const QGroupBox*>(widget))
+            shown = group->title();
+        else if (qobject_cast<const QToolBar*>(widget) || qobject_cast<const QDockWidget*>(widget))
+            shown = widget->windowTitle();
+        if (shown.trimmed().isEmpty())
+            continue;
+        ++texts;
+        const QString problem = CheckText(widget->metaObject()->className(), shown, widget->font());
+        if (!problem.isEmpty())
+            problems << problem;
+    }
 }
 
 } // namespace xvfbtest
