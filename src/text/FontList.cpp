@@ -54,6 +54,7 @@ CFontList& CFontList::operator=(CFontList&&) noexcept = default;
 void CFontList::RemoveAll()
 {
     m_entries.clear();
+    m_otherNames.clear();
 }
 
 bool CFontList::Enumerate(const platform::DeviceContext* dc)
@@ -94,6 +95,10 @@ bool CFontList::Enumerate(const platform::FontSource& source)
         }
         byName[*name] =
             &AppendInstalled(*name, family.japanese ? SHIFTJIS_CHARSET : ANSI_CHARSET, PitchOf(family));
+        for (std::string& other : platform::FaceNamesOf(family)) {
+            if (other != *name)
+                m_otherNames.try_emplace(std::move(other), *name);
+        }
     }
     for (const platform::FaceAlias& alias : platform::FaceAliases()) {
         if (IndexOf(alias.face) >= 0)
@@ -112,6 +117,13 @@ int CFontList::IndexOf(std::string_view faceName) const
 {
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
         if (faceName == m_entries[i]->elfLogFont.lfFaceName)
+            return static_cast<int>(i);
+    }
+    const auto other = m_otherNames.find(std::string(faceName));
+    if (other == m_otherNames.end())
+        return -1;
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        if (other->second == m_entries[i]->elfLogFont.lfFaceName)
             return static_cast<int>(i);
     }
     return -1;

@@ -3,6 +3,8 @@
 #include "platform/fonts/LogFont.h"
 
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -38,7 +40,9 @@ public:
     static long EnumerationCount();
 
     int GetCount() const { return static_cast<int>(m_entries.size()); }
-    // Exact byte comparison of face names; the first match wins; -1 / null when absent.
+    // Exact byte comparison of face names; the first match wins; -1 / null when absent. An installed
+    // family is found by any of its names (fontconfig gives Japanese families an English and a
+    // Japanese name, the list shows one).
     int IndexOf(std::string_view faceName) const;
     const ENUMLOGFONT* Find(std::string_view faceName) const;
     const ENUMLOGFONT* GetAt(int index) const;
@@ -61,4 +65,6 @@ private:
     ENUMLOGFONT& AppendInstalled(std::string_view faceName, BYTE charSet, BYTE pitchAndFamily);
 
     std::vector<std::unique_ptr<ENUMLOGFONT>> m_entries;
+    // The other names of installed families, to the name the list shows.
+    std::unordered_map<std::string, std::string> m_otherNames;
 };

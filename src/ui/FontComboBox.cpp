@@ -181,7 +181,11 @@ int CFontComboBox::FindFace(std::string_view name) const
         if (itemData(i).value<ItemRecord>().logFont.lfFaceName == name)
             return i;
     }
-    return -1;
+    // A face stored under another of its family's names shows as the name the list gives it.
+    const ENUMLOGFONT* entry = m_faces.Find(name);
+    if (!entry || name == entry->elfLogFont.lfFaceName)
+        return -1;
+    return FindFace(entry->elfLogFont.lfFaceName);
 }
 
 void CFontComboBox::paintEvent(QPaintEvent*)

@@ -360,7 +360,9 @@ void CFontStylePage::Store()
 {
     if (m_bWriting)
         return;
-    if (const auto face = m_face->GetItemFaceName(m_face->currentIndex())) {
+    const auto face = m_face->GetItemFaceName(m_face->currentIndex());
+    // The stored name stays while it still names the chosen face (under another of its names).
+    if (face && m_face->FindFace(CurrentFace()) != m_face->currentIndex()) {
         std::memset(m_style.faceName, 0, sizeof m_style.faceName);
         std::memcpy(m_style.faceName, face->data(), std::min(face->size(), kTextFaceNameSize - 1));
     }

@@ -206,6 +206,25 @@ TEST(FontListLookup, ExactNamesFirstMatchAndMapping)
     EXPECT_EQ(list.MapIndexFrom(-1, other), -1);
 }
 
+TEST(FontListLookup, AnInstalledFamilyIsFoundByAnyOfItsNames)
+{
+    FakeSource source;
+    source.families = {Family({{"IPAGothic", "en"}, {"IPAゴシック", "ja"}}, true, true),
+                       Family({{"Sans", "en"}, {"Sans Alt", "de"}}), Family({{"Sans Alt", "en"}})};
+    CFontList list;
+    ASSERT_TRUE(list.Enumerate(source));
+    const int gothic = list.IndexOf(Sj("IPAゴシック"));
+    ASSERT_GE(gothic, 0);
+    EXPECT_EQ(list.IndexOf("IPAGothic"), gothic);
+    EXPECT_EQ(list.Find("IPAGothic"), list.GetAt(gothic));
+    // A name that is itself a listed face finds that face first.
+    EXPECT_STREQ(list.Find("Sans Alt")->elfLogFont.lfFaceName, "Sans Alt");
+    EXPECT_EQ(list.IndexOf("ipagothic"), -1);
+    // Loaded tables and emptied lists know no other names.
+    list.RemoveAll();
+    EXPECT_EQ(list.IndexOf("IPAGothic"), -1);
+}
+
 TEST(FontListSerialize, StoresCountAndFaceNames)
 {
     CFontList list = Loaded({"Arial", Sj("ＭＳ 明朝")});

@@ -5,7 +5,7 @@
 #include "render/GradientPresets.h"
 #include "ui/FigureSheet.h"
 #include "ui/FillStylePanel.h"
-#include "xvfb/ScreenChecks.h"
+#include "support/ScreenChecks.h"
 
 #include <gtest/gtest.h>
 

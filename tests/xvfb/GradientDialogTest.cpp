@@ -2,7 +2,7 @@
 // stop bar shows them, its preview as the widget draws it, and every text in a Japanese face.
 #include "ui/GradColorDlg.h"
 #include "ui/GradSetDialog.h"
-#include "xvfb/ScreenChecks.h"
+#include "support/ScreenChecks.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "model/KxPartsContainer.h"
 #include "support/AppTestSupport.h"
 #include "support/ModalTestSupport.h"
-#include "xvfb/ScreenChecks.h"
+#include "support/ScreenChecks.h"
 
 #include <QApplication>
 #include <QDir>

@@ -10,7 +10,7 @@
 #include "platform/geometry/Geometry.h"
 #include "support/AppTestSupport.h"
 #include "support/RecordingAppServices.h"
-#include "xvfb/ScreenChecks.h"
+#include "support/ScreenChecks.h"
 
 #include <QAbstractButton>
 #include <QApplication>

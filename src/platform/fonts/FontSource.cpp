@@ -57,6 +57,16 @@ std::optional<std::string> FaceNameOf(const FontFamily& family)
     return std::nullopt;
 }
 
+std::vector<std::string> FaceNamesOf(const FontFamily& family)
+{
+    std::vector<std::string> names;
+    for (const FamilyName& n : family.names) {
+        if (auto name = ToFaceName(n.name))
+            names.push_back(std::move(*name));
+    }
+    return names;
+}
+
 bool HasFamilyName(const FontFamily& family, std::string_view utf8)
 {
     return std::any_of(family.names.begin(), family.names.end(),

@@ -44,6 +44,8 @@ bool IsVerticalFamily(const FontFamily& family);
 // family name, which the font gives after the shared one). A name that CP932 cannot hold or that is
 // longer than kMaxFaceNameBytes is passed over; nullopt when no name fits.
 std::optional<std::string> FaceNameOf(const FontFamily& family);
+// Every name of the family that can be a face name, CP932, in the font's order.
+std::vector<std::string> FaceNamesOf(const FontFamily& family);
 
 // True when one of the family's names equals the UTF-8 text exactly.
 bool HasFamilyName(const FontFamily& family, std::string_view utf8);
