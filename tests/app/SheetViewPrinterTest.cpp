@@ -174,6 +174,17 @@ TEST_F(SheetViewPrinterTest, TickedSheetsPrintOneJobEachAndTheCurrentSheetComesB
     EXPECT_EQ(tail, (std::vector<std::string>{"SetDocument", "RedoInitialUpdate", "InvalidateAll"}));
 }
 
+TEST_F(SheetViewPrinterTest, EverySheetOfARunGetsAllItsCopies)
+{
+    AddSheets(1);
+    runner.result = PrintOptionResult{2, CSheetViewPrinter::kAllSheets};
+    EXPECT_TRUE(printer.OnFilePrint(kPrint));
+    EXPECT_EQ(device.Count("StartDoc"), 2);
+    EXPECT_EQ(device.Count("StartPage"), 4);
+    ASSERT_EQ(device.pages.size(), 4u);
+    EXPECT_TRUE(Near(LabelCentre(device.pages[3], 0), LabelColour(1, 0), 8));
+}
+
 TEST_F(SheetViewPrinterTest, TheTabViewsPrintKeepsToTheCurrentSheet)
 {
     AddSheets(1);
