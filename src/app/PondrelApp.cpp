@@ -14,6 +14,7 @@
 #include "app/SheetTabSide.h"
 #include "app/TabCtrlView.h"
 #include "app/WaitDlg.h"
+#include "print/dialogs/PrintOptionSheetRunnerImpl.h"
 #include "document/UserPalette.h"
 #include "document/PondrelDoc.h"
 #include "edit/PondrelEvent.h"
@@ -102,6 +103,8 @@ CPondrelApp::CPondrelApp() : m_pPreviousServices(SetAppServices(this))
     InstallPartSheetOpeners();
     InstallPaperChooser(*this);
     InstallImageOpeners();
+    m_pOwnPrintOptionRunner = std::make_unique<PrintOptionSheetRunnerImpl>(m_printerState, m_printerSystem);
+    SetPrintOptionSheetRunner(m_pOwnPrintOptionRunner.get());
 }
 
 CPondrelApp::~CPondrelApp()

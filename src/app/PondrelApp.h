@@ -273,6 +273,7 @@ private:
     CKyuureki m_oldCalendar;
     platform::QtPrinterSystem m_printerSystem;
     PrinterState m_printerState{m_printerSystem};
+    std::unique_ptr<PrintOptionSheetRunner> m_pOwnPrintOptionRunner;
     std::unique_ptr<CWaitDlg> m_pWaitDlg;
     // What a newly drawn text is edited with.
     NewTextFontSheet m_newTextSheet;

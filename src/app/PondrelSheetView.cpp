@@ -1,5 +1,8 @@
 #include "app/PondrelSheetView.h"
 
+#include "app/SheetViewPrinter.h"
+#include "ui/printer/PrintPageMapping.h"
+
 #include "app/PondrelApp.h"
 #include "document/AppServices.h"
 #include "document/ChildView.h"
@@ -52,7 +55,8 @@ ViewHost* g_captureView = nullptr;
 } // namespace
 
 CPondrelSheetView::CPondrelSheetView(QWidget* parent)
-    : QAbstractScrollArea(parent), m_pEvent(std::make_unique<CPondrelEvent>())
+    : QAbstractScrollArea(parent), m_pEvent(std::make_unique<CPondrelEvent>()),
+      m_pPrinter(std::make_unique<CSheetViewPrinter>(*this))
 {
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
@@ -301,6 +305,12 @@ DRect CPondrelSheetView::GetViewPageRect() const
     return paper;
 }
 
+void CPondrelSheetView::RedoInitialUpdate()
+{
+    OnInitialUpdate();
+    InvalidateAll();
+}
+
 void CPondrelSheetView::InvalidateAll()
 {
     m_bSelectionChanged = false;
@@ -402,7 +412,7 @@ CKxToolManager* CPondrelSheetView::GetToolManager() const
 
 void CPondrelSheetView::CountDrawnLabel(platform::DeviceContext& dc, int kind)
 {
-    int* counters = dc.IsPrinting() ? m_printCounters : m_screenCounters;
+    int* counters = dc.IsPrinting() ? m_pPrinter->GetPrintCounters() : m_screenCounters;
     ++counters[1];
     if (!m_pDocument || m_pDocument->m_labelCountFlags[0] == 0)
         return;
@@ -412,7 +422,7 @@ void CPondrelSheetView::CountDrawnLabel(platform::DeviceContext& dc, int kind)
 
 void CPondrelSheetView::ResetPagePrintValue()
 {
-    m_printCounters[2] = 0;
+    m_pPrinter->GetPrintCounters()[2] = 0;
 }
 
 POINT CPondrelSheetView::GetScrollPosition() const
@@ -464,7 +474,7 @@ void CPondrelSheetView::OnDraw(platform::DeviceContext& dc)
     if (!m_pDocument || !label)
         return;
     const bool printing = dc.IsPrinting();
-    int* counters = printing ? m_printCounters : m_screenCounters;
+    int* counters = printing ? m_pPrinter->GetPrintCounters() : m_screenCounters;
     counters[1] = 0;
     if (!printing && !m_bSelectionChanged) {
         DrawDesk(dc, kDeskColor);
@@ -478,7 +488,7 @@ void CPondrelSheetView::OnDraw(platform::DeviceContext& dc)
     }
     m_pDocument->DrawForSheetView(dc, this);
     if (printing) {
-        ++m_printCounters[0];
+        ++counters[0];
         return;
     }
     bool banner = false;
@@ -528,27 +538,7 @@ void CPondrelSheetView::DrawPrintableFrame(platform::DeviceContext& dc, const CP
     PrinterMetrics metrics;
     if (!GetAppServices().GetPrinterMetrics(metrics))
         return;
-    DRect paperRect;
-    document.GetPaperRect(&paperRect);
-    const RECT paper = TruncRect(paperRect);
-    const int w = paper.right - paper.left;
-    const int h = paper.bottom - paper.top;
-    RECT frame{metrics.offsetX - w / 2, metrics.offsetY - h / 2, 0, 0};
-    frame.right = frame.left + metrics.printableWidth;
-    frame.bottom = frame.top + metrics.printableHeight;
-    // A long paper prints on to its far edge.
-    if (banner && document.m_nOrientation == 1)
-        frame.bottom = paper.bottom;
-    else if (banner)
-        frame.right = paper.right;
-    frame.left -= document.m_nPrintOffsetX;
-    frame.right -= document.m_nPrintOffsetX;
-    frame.top -= document.m_nPrintOffsetY;
-    frame.bottom -= document.m_nPrintOffsetY;
-    DPoint formOffset;
-    document.GetPrintOffset(&formOffset);
-    frame.left += static_cast<LONG>(formOffset.x);
-    frame.top += static_cast<LONG>(formOffset.y);
+    const RECT frame = PrintPageMapping::PrintableFrame(document, metrics, banner);
 
     const int saved = dc.SaveDC();
     dc.SetBkMode(TRANSPARENT);

@@ -4,6 +4,7 @@
 #include "edit/EditingView.h"
 #include "edit/KxToolManager.h"
 #include "edit/ViewZoom.h"
+#include "app/SheetPrintView.h"
 #include "model/ViewHost.h"
 #include "platform/gdi/WinTypes.h"
 #include "platform/geometry/Geometry.h"
@@ -18,6 +19,7 @@
 class CKxPartsContainer;
 class CPondrelDoc;
 class CPondrelEvent;
+class CSheetViewPrinter;
 class RulerBar;
 struct RulerPaper;
 
@@ -26,7 +28,11 @@ struct RulerPaper;
 // one label's contents onto another (Ctrl copies), clears or re-dates a label, zooms and pans. One
 // exists at a time, inside the sheet-tab view; printing and export reach it through its document,
 // drawing and print state.
-class CPondrelSheetView : public QAbstractScrollArea, public ViewHost, public PageDrawView, public EditingView
+class CPondrelSheetView : public QAbstractScrollArea,
+                          public ViewHost,
+                          public PageDrawView,
+                          public EditingView,
+                          public SheetPrintView
 {
     Q_OBJECT
 public:
@@ -49,8 +55,8 @@ public:
     ~CPondrelSheetView() override;
 
     // The document shown; printing swaps it per sheet and runs the initial update again.
-    void SetDocument(CPondrelDoc* document) { m_pDocument = document; }
-    CPondrelDoc* GetDocument() const { return m_pDocument; }
+    void SetDocument(CPondrelDoc* document) override { m_pDocument = document; }
+    CPondrelDoc* GetDocument() const override { return m_pDocument; }
 
     // Takes the current sheet and the label it showed last, and centres the paper. Throws
     // std::out_of_range when the current sheet number names no sheet.
@@ -136,14 +142,19 @@ public:
     // Update hints: 0 and 1 repaint, 2 repaints the part given.
     void OnUpdate(long hint, void* hintObject);
 
-    // Print state that the print road shares (copies left, print mode: 1 current sheet, 2 ticked sheets,
-    // 0 all sheets; the print cancel flag) and the labels counted by the sheet drawing: [0] pages,
-    // [1] labels, [2] labels the document counts.
+    // The labels counted by the sheet drawing on screen: [0] pages, [1] labels, [2] labels the document
+    // counts; a printer's count goes to the sheet printer's print set.
     int m_screenCounters[3] = {0, 0, 0};
-    int m_printCounters[3] = {0, 0, 0};
-    int m_nCopiesLeft = 0;
-    int m_nPrintMode = 1;
-    int m_nPrintCancel = 0;
+    CSheetViewPrinter& GetPrinter() { return *m_pPrinter; }
+
+    // SheetPrintView.
+    void RedoInitialUpdate() override;
+    // A repaint of everything (a pending highlight-only repaint is dropped).
+    void InvalidateAll() override;
+    void DrawPaper(platform::DeviceContext& dc) override { DrawPaper(dc, *m_pDocument); }
+    PageDrawView& GetPageDrawView() override { return *this; }
+    unsigned GetDeskColor() const override { return kDeskColor; }
+    QWidget* GetWidget() const override { return const_cast<CPondrelSheetView*>(this); }
     CPondrelEvent& GetEvent() const { return *m_pEvent; }
 
     // ViewHost.
@@ -217,8 +228,6 @@ private:
     bool ApplyZoomStep(const ViewZoom::Step& step, const DPoint* point);
     ViewZoom::FitInput MakeFitInput() const;
     void SetStatus(int pane, const QString& text);
-    // A repaint of everything (a pending highlight-only repaint is dropped).
-    void InvalidateAll();
     void EnsureOverlay();
     void ClearOverlay();
     void StepLabel(int delta);
@@ -241,6 +250,7 @@ private:
 
     CPondrelDoc* m_pDocument = nullptr;
     std::unique_ptr<CPondrelEvent> m_pEvent;
+    std::unique_ptr<CSheetViewPrinter> m_pPrinter;
     CKxToolManager m_manager;
     CKxPartsContainer* m_pSelectedLabel = nullptr;
     int m_nSheetIndex = -1;

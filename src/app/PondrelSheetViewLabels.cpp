@@ -1,5 +1,6 @@
 // The sheet view's commands: clearing, copying, moving and re-dating labels, zoom and the hand tool.
 #include "app/PondrelSheetView.h"
+#include "app/SheetViewPrinter.h"
 
 #include "calendar/CalendarDates.h"
 #include "calendar/DatedPartsShift.h"
@@ -154,6 +155,8 @@ void CPondrelSheetView::ReDateLabel()
 
 bool CPondrelSheetView::OnCommand(int id)
 {
+    if (m_pPrinter->OnCommand(id))
+        return true;
     if (id >= ViewZoom::kFirstPresetCommand && id <= ViewZoom::kLastPresetCommand) {
         SetZoomPreset(id);
         return true;
@@ -202,6 +205,8 @@ bool CPondrelSheetView::OnUpdateCommand(int id, bool* enabled, bool* checked)
 {
     *enabled = false;
     *checked = false;
+    if (m_pPrinter->OnUpdateCommand(id, enabled))
+        return true;
     if (id >= ViewZoom::kFirstPresetCommand && id <= ViewZoom::kLastPresetCommand) {
         *enabled = true;
         *checked =

@@ -276,8 +276,12 @@ TEST_F(SheetViewPrinterTest, PrintCommandNeedsTheOptionSheetAndExportTheSaveImag
     ASSERT_TRUE(printer.OnUpdateCommand(kPrint, &enabled));
     EXPECT_TRUE(enabled);
 
-    ASSERT_TRUE(printer.OnUpdateCommand(ViewPrinter::kSaveAsImageCommand, &enabled));
-    EXPECT_FALSE(enabled);
+    {
+        // Another test's application may have installed the real dialog.
+        const DialogOpeners::ScopedSaveImageOpener none{DialogOpeners::SaveImageOpener()};
+        ASSERT_TRUE(printer.OnUpdateCommand(ViewPrinter::kSaveAsImageCommand, &enabled));
+        EXPECT_FALSE(enabled);
+    }
     DialogOpeners::ScopedSaveImageOpener opener(
         [](QWidget*, const DialogOpeners::FileRequest&, int*) { return QString(); });
     ASSERT_TRUE(printer.OnUpdateCommand(ViewPrinter::kSaveAsImageCommand, &enabled));
