@@ -31,29 +31,17 @@ CPondrelDoc* LayoutViewPrinter::GetPrintDocument() const
 
 bool LayoutViewPrinter::OnCommand(int id)
 {
-    switch (id) {
-    case kPrintCommand:
-    case kPrintDirectCommand:
-        if (IsCommandEnabled(id))
-            OnFilePrint(id);
-        return true;
-    case kSaveAsImageCommand:
-        if (IsCommandEnabled(id))
-            OnSaveAsImage();
-        return true;
-    case kRedrawCommand:
-        m_view.viewport()->update();
-        return true;
-    default:
-        return false;
-    }
+    if (id != kRedrawCommand)
+        return OnPrintCommand(id);
+    m_view.viewport()->update();
+    return true;
 }
 
 bool LayoutViewPrinter::OnUpdateCommand(int id, bool* enabled) const
 {
-    if (id != kPrintCommand && id != kPrintDirectCommand && id != kSaveAsImageCommand && id != kRedrawCommand)
-        return false;
-    *enabled = IsCommandEnabled(id);
+    if (id != kRedrawCommand)
+        return OnUpdatePrintCommand(id, enabled);
+    *enabled = true;
     return true;
 }
 

@@ -30,6 +30,8 @@ public:
 
 protected:
     CPondrelDoc* GetPrintDocument() const override;
+    void RunPrint(int id) override { OnFilePrint(id); }
+    void RunExport() override { OnSaveAsImage(); }
 
 private:
     ViewImageExport::Area PageArea(const CPondrelDoc& doc, const CKxPartsContainer* page) const;

@@ -38,31 +38,6 @@ CPondrelDoc* CSheetViewPrinter::GetPrintDocument() const
     return m_view.GetDocument();
 }
 
-bool CSheetViewPrinter::OnCommand(int id)
-{
-    switch (id) {
-    case kPrintCommand:
-    case kPrintDirectCommand:
-        if (IsCommandEnabled(id))
-            OnFilePrint(id);
-        return true;
-    case kSaveAsImageCommand:
-        if (IsCommandEnabled(id))
-            OnSaveAsImage();
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool CSheetViewPrinter::OnUpdateCommand(int id, bool* enabled) const
-{
-    if (id != kPrintCommand && id != kPrintDirectCommand && id != kSaveAsImageCommand)
-        return false;
-    *enabled = IsCommandEnabled(id);
-    return true;
-}
-
 bool CSheetViewPrinter::OnPreparePrinting(CPrintInfo& info)
 {
     m_nPrintMode = kCurrentSheet;

@@ -24,8 +24,8 @@ public:
     explicit CSheetViewPrinter(SheetPrintView& view);
 
     // 57607, 57608 and 33057; true when handled.
-    bool OnCommand(int id);
-    bool OnUpdateCommand(int id, bool* enabled) const;
+    bool OnCommand(int id) { return OnPrintCommand(id); }
+    bool OnUpdateCommand(int id, bool* enabled) const { return OnUpdatePrintCommand(id, enabled); }
 
     // The print commands: true when every job started ended with its document printed. The sheet-tab
     // view's print command prints only the current sheet, whatever the option sheet chose.
@@ -49,6 +49,8 @@ public:
 
 protected:
     CPondrelDoc* GetPrintDocument() const override;
+    void RunPrint(int id) override { OnFilePrint(id); }
+    void RunExport() override { OnSaveAsImage(); }
 
 private:
     bool OnPreparePrinting(CPrintInfo& info);

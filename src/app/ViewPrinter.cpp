@@ -19,6 +19,27 @@
 
 bool ViewPrinter::s_bLastCommandPrinted = false;
 
+bool ViewPrinter::OnPrintCommand(int id)
+{
+    if (id != kPrintCommand && id != kPrintDirectCommand && id != kSaveAsImageCommand)
+        return false;
+    if (!IsCommandEnabled(id))
+        return true;
+    if (id == kSaveAsImageCommand)
+        RunExport();
+    else
+        RunPrint(id);
+    return true;
+}
+
+bool ViewPrinter::OnUpdatePrintCommand(int id, bool* enabled)
+{
+    if (id != kPrintCommand && id != kPrintDirectCommand && id != kSaveAsImageCommand)
+        return false;
+    *enabled = IsCommandEnabled(id);
+    return true;
+}
+
 bool ViewPrinter::IsCommandEnabled(int id)
 {
     switch (id) {

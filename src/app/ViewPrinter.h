@@ -28,6 +28,9 @@ public:
     // The print commands' enabling: the option sheet's command needs an option sheet, the export the
     // save-image dialog.
     static bool IsCommandEnabled(int id);
+    // 57607, 57608 and 33057: true when handled; a disabled command does nothing.
+    bool OnPrintCommand(int id);
+    static bool OnUpdatePrintCommand(int id, bool* enabled);
     // Whether the last print command printed every job it started to its end; false when it stopped
     // before or a job failed.
     static bool LastCommandPrinted() { return s_bLastCommandPrinted; }
@@ -44,6 +47,9 @@ public:
 
 protected:
     virtual CPondrelDoc* GetPrintDocument() const = 0;
+    // The view's print command and export.
+    virtual void RunPrint(int id) = 0;
+    virtual void RunExport() = 0;
     // The job's printer: for the direct command with a printer on the command line, that printer;
     // false (after the message) when it cannot be had.
     static bool TakeCommandLinePrinter(CPrintInfo& info, QWidget* parent);
