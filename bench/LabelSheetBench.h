@@ -4,15 +4,14 @@
 #include "model/KxPartsContainer.h"
 #include "parts/KxPolyParts.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace bench {
 
-// 2 columns x 6 rows of 86 x 44 mm labels, one design per label, partsPerPage overlapping
-// half-transparent polygons on each.
-inline std::unique_ptr<CPondrelDoc> MakeLabelSheet(int partsPerPage)
+// 2 columns x 6 rows of 86 x 44 mm labels on A4, one design per label.
+inline CFormData LabelForm(std::uint32_t bleed = 0)
 {
-    auto doc = std::make_unique<CPondrelDoc>();
     CFormData form;
     form.m_dSheetWidth = 2100.0;
     form.m_dSheetHeight = 2970.0;
@@ -24,31 +23,43 @@ inline std::unique_ptr<CPondrelDoc> MakeLabelSheet(int partsPerPage)
     block.horzPos = {165.0, 1075.0};
     for (int row = 0; row < 6; ++row)
         block.vertPos.push_back(105.0 + 460.0 * row);
-    block.bleed = 1000;
+    block.bleed = bleed;
     form.m_fixed.push_back(block);
-    doc->m_formData = form;
+    return form;
+}
+
+// count overlapping outlined polygons in colours that follow seed, at the given transparency.
+inline void FillLabelPage(CKxPartsContainer& page, int count, int seed, int transparency)
+{
+    for (int i = 0; i < count; ++i) {
+        auto* part = new CKxPolyParts;
+        const double x = -380.0 + (i % 6) * 130.0;
+        const double y = -180.0 + (i / 6) * 75.0;
+        part->AddPoint(x, y);
+        part->AddPoint(x + 160.0, y + 20.0);
+        part->AddPoint(x + 120.0, y + 110.0);
+        part->AddPoint(x - 10.0, y + 90.0);
+        part->m_bClosed = 1;
+        part->m_fill.kind = 1;
+        part->m_fill.color = static_cast<COLORREF>(0x1F3F7F * (i + 1) + 0x2040 * seed) & 0xFFFFFF;
+        part->m_line.kind = 1;
+        part->m_line.width = 3.0;
+        part->m_line.color = 0;
+        if (transparency != 0)
+            part->SetTransparency(transparency);
+        page.AddPart(part);
+    }
+}
+
+// The label sheet with partsPerPage half-transparent polygons on each label.
+inline std::unique_ptr<CPondrelDoc> MakeLabelSheet(int partsPerPage)
+{
+    auto doc = std::make_unique<CPondrelDoc>();
+    doc->m_formData = LabelForm(1000);
     doc->m_nOneDesignPerBlock = 0;
     doc->RebuildPages(false);
-
-    for (int p = 0; p < doc->GetPageCount(); ++p) {
-        for (int i = 0; i < partsPerPage; ++i) {
-            auto* part = new CKxPolyParts;
-            const double x = -380.0 + (i % 6) * 130.0;
-            const double y = -180.0 + (i / 6) * 75.0;
-            part->AddPoint(x, y);
-            part->AddPoint(x + 160.0, y + 20.0);
-            part->AddPoint(x + 120.0, y + 110.0);
-            part->AddPoint(x - 10.0, y + 90.0);
-            part->m_bClosed = 1;
-            part->m_fill.kind = 1;
-            part->m_fill.color = static_cast<COLORREF>(0x1F3F7F * (i + 1) + 0x2040 * p) & 0xFFFFFF;
-            part->m_line.kind = 1;
-            part->m_line.width = 3.0;
-            part->m_line.color = 0;
-            part->SetTransparency(50);
-            doc->GetPage(p)->AddPart(part);
-        }
-    }
+    for (int p = 0; p < doc->GetPageCount(); ++p)
+        FillLabelPage(*doc->GetPage(p), partsPerPage, p, 50);
     return doc;
 }
 

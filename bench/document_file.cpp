@@ -1,6 +1,7 @@
 // Saving and opening a document of 20 sheets, each of 12 labels with 30 polygons on every page: the
 // save renders every page's preview; the open skips the previews and renders nothing.
 #include "BenchSupport.h"
+#include "LabelSheetBench.h"
 #include "document/AppServices.h"
 #include "document/ChildDoc.h"
 #include "document/PondrelDoc.h"
@@ -24,44 +25,6 @@ namespace {
 constexpr int kSheets = 20;
 constexpr int kPartsPerPage = 30;
 
-// 2 columns x 6 rows of 86 x 44 mm labels on A4, one design per label.
-CFormData LabelForm()
-{
-    CFormData form;
-    form.m_dSheetWidth = 2100.0;
-    form.m_dSheetHeight = 2970.0;
-    form.m_nLayoutKind = FORMLAYOUT_FIXED;
-    FORMDATA_FIXED block;
-    block.shape = 1;
-    block.width = 860.0;
-    block.height = 440.0;
-    block.horzPos = {165.0, 1075.0};
-    for (int row = 0; row < 6; ++row)
-        block.vertPos.push_back(105.0 + 460.0 * row);
-    form.m_fixed.push_back(block);
-    return form;
-}
-
-void FillPage(CKxPartsContainer& page, int seed)
-{
-    for (int i = 0; i < kPartsPerPage; ++i) {
-        auto* part = new CKxPolyParts;
-        const double x = -380.0 + (i % 6) * 130.0;
-        const double y = -180.0 + (i / 6) * 75.0;
-        part->AddPoint(x, y);
-        part->AddPoint(x + 160.0, y + 20.0);
-        part->AddPoint(x + 120.0, y + 110.0);
-        part->AddPoint(x - 10.0, y + 90.0);
-        part->m_bClosed = 1;
-        part->m_fill.kind = 1;
-        part->m_fill.color = static_cast<COLORREF>(0x1F3F7F * (i + 1) + 0x2040 * seed) & 0xFFFFFF;
-        part->m_line.kind = 1;
-        part->m_line.width = 3.0;
-        part->m_line.color = 0;
-        page.AddPart(part);
-    }
-}
-
 // The document's sheets in the application's sheet store, the first one current.
 void MakeDocument(CPondrelDoc& doc)
 {
@@ -69,11 +32,11 @@ void MakeDocument(CPondrelDoc& doc)
     sheets.Clear();
     for (int s = 0; s < kSheets; ++s) {
         auto sheet = std::make_unique<CChildDoc>(&doc);
-        sheet->m_formData.Copy(LabelForm());
+        sheet->m_formData.Copy(bench::LabelForm());
         sheet->m_nOneDesignPerBlock = 0;
         sheet->RebuildPages(false);
         for (int p = 0; p < sheet->GetPageCount(); ++p)
-            FillPage(*sheet->GetPage(p), s * 12 + p);
+            bench::FillLabelPage(*sheet->GetPage(p), kPartsPerPage, s * 12 + p, 0);
         sheets.Insert(s, std::move(sheet), std::string());
     }
     sheets.SetCurrentSheet(1);
