@@ -2,6 +2,7 @@
 
 #include "document/AppServices.h"
 #include "document/ChildDoc.h"
+#include "document/DocumentFileHead.h"
 #include "document/FontReplacement.h"
 #include "document/SheetStore.h"
 #include "model/KxParts.h"
@@ -30,11 +31,7 @@ namespace {
 
 // "ペルノバ for Windows", the title every document file starts with.
 constexpr char kSignature[] = "\x83\x79\x83\x8b\x83\x6d\x83\x6f for Windows";
-constexpr std::size_t kSignatureBytes = 64;
-constexpr std::uint32_t kLeadingValue = 1;
 constexpr std::size_t kReservedBytes = 128;
-// A preview entry is at least its width, height and size.
-constexpr std::size_t kPreviewEntryBytes = 12;
 // Longer sheet names than this are not typed by anyone: the file is damaged.
 constexpr std::size_t kMaxSheetNameBytes = 1024;
 
@@ -148,12 +145,8 @@ struct LoadedFile
     int pageIndex = -1;
 };
 
-void ReadSignature(Archive& ar)
+void CheckSignature(std::string_view stored)
 {
-    char signature[kSignatureBytes];
-    ar.ReadExact(signature, sizeof signature);
-    // Compared as the zero-terminated text it is; what follows the terminator is not looked at.
-    const std::string_view stored(signature, strnlen(signature, sizeof signature));
     if (stored == kSignature)
         return;
     GetAppServices().ShowMessage(kWrongFileMessage);
@@ -163,14 +156,11 @@ void ReadSignature(Archive& ar)
 // The previews are skipped; the entry that decides the page shown is returned (-1 for none).
 int ReadPreviews(Archive& ar, int startPreviewIndex)
 {
-    const std::uint32_t count = ar.ReadDword();
-    ar.CheckRemaining(count, kPreviewEntryBytes);
+    const std::uint32_t count = DocumentFileHead::ReadPreviewCount(ar, ar.remaining());
     int startEntry = -1;
     int withImage = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
-        char extent[8];
-        ar.ReadExact(extent, sizeof extent);
-        const std::uint32_t size = ar.ReadDword();
+        const std::uint32_t size = DocumentFileHead::ReadPreviewSize(ar, ar.remaining());
         SkipBytes(ar, size);
         if (size == 0)
             continue;
@@ -216,8 +206,8 @@ void CPondrelDoc::StoreFile(Archive& ar)
     }
     const int sheetIndex = sheets.GetCurrentSheet() - 1;
 
-    ar.WriteDword(kLeadingValue);
-    char signature[kSignatureBytes] = {};
+    ar.WriteDword(DocumentFileHead::kLeadingValue);
+    char signature[DocumentFileHead::kSignatureBytes] = {};
     std::memcpy(signature, kSignature, sizeof kSignature - 1);
     ar.Write(signature, sizeof signature);
     ar.WriteDword(static_cast<std::uint32_t>(kCurrentLoadVersion));
@@ -300,17 +290,10 @@ void CPondrelDoc::LoadFile(Archive& ar)
     AppServices& app = GetAppServices();
     SheetStore& store = app.GetSheetStore();
 
-    ar.ReadDword(); // the leading value
-    ReadSignature(ar);
-    SetLoadVersion(static_cast<int>(ar.ReadDword()));
-    for (int i = 0; i < 4; ++i)
-        ar.ReadDword();
-    if (m_pFontTableTarget) {
-        m_pFontTableTarget->Serialize(ar);
-    } else {
-        CFontList dropped;
-        dropped.Serialize(ar);
-    }
+    CFontList dropped;
+    const std::uint32_t version = DocumentFileHead::ReadLeadingFields(
+        ar, m_pFontTableTarget ? *m_pFontTableTarget : dropped, CheckSignature);
+    SetLoadVersion(static_cast<int>(version));
 
     LoadedFile file;
     int startEntry = ReadPreviews(ar, store.GetStartPreviewIndex());

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 using platform::Archive;
@@ -122,6 +123,30 @@ bool CKxPartsContainer::RemovePart(CKxParts* part, bool deletePart)
     return true;
 }
 
+std::size_t CKxPartsContainer::RemoveParts(const std::vector<CKxParts*>& parts, bool deletePart)
+{
+    const std::unordered_set<const CKxParts*> leaving(parts.begin(), parts.end());
+    const auto leaves = [&leaving](const CKxParts* part) { return leaving.count(part) != 0; };
+    // Only parts found on the page go, each once, whatever the caller passed.
+    std::vector<CKxParts*> removed;
+    for (auto it = m_parts.begin(); it != m_parts.end();) {
+        if (!leaves(*it)) {
+            ++it;
+            continue;
+        }
+        removed.push_back(*it);
+        it = m_parts.erase(it);
+    }
+    m_selection.remove_if(leaves);
+    if (m_pEditPart && leaves(m_pEditPart))
+        m_pEditPart = nullptr;
+    if (deletePart) {
+        for (CKxParts* part : removed)
+            delete part;
+    }
+    return removed.size();
+}
+
 bool CKxPartsContainer::DeleteAll()
 {
     const bool hadBackground = HasBackground();
@@ -180,6 +205,19 @@ bool CKxPartsContainer::Select(CKxParts* part, bool toggle)
         return false;
     m_selection.push_front(part);
     return true;
+}
+
+std::vector<CKxParts*> CKxPartsContainer::SelectAll()
+{
+    std::unordered_set<const CKxParts*> selected(m_selection.begin(), m_selection.end());
+    std::vector<CKxParts*> added;
+    for (CKxParts* part : m_parts) {
+        if (!part->IsVisible() || selected.count(part) != 0)
+            continue;
+        m_selection.push_front(part);
+        added.push_back(part);
+    }
+    return added;
 }
 
 bool CKxPartsContainer::Deselect(CKxParts* part)

@@ -3,7 +3,9 @@
 #include "model/PartList.h"
 #include "platform/geometry/Geometry.h"
 
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 class CKxEventDefine;
 class CKxParts;
@@ -59,6 +61,9 @@ public:
     // Takes the part out of the selection and the page, deleting it when deletePart is set; false when
     // it is not on the page.
     bool RemovePart(CKxParts* part, bool deletePart);
+    // RemovePart for each of the parts in one pass over the page: the others keep their order. Parts
+    // not on the page are left alone; answers how many left it.
+    std::size_t RemoveParts(const std::vector<CKxParts*>& parts, bool deletePart);
     // Deletes the background and every part; true when there was a background.
     bool DeleteAll();
 
@@ -73,6 +78,9 @@ public:
     // Adds a visible part of the page to the selection (true), or with toggle takes a selected part out
     // of it (true); false when nothing changed.
     bool Select(CKxParts* part, bool toggle);
+    // Select without toggle for every part, front-most first, in one pass; answers the parts newly
+    // selected in that order.
+    std::vector<CKxParts*> SelectAll();
     // Takes a part out of the selection (null: every part); true when the selection changed.
     bool Deselect(CKxParts* part);
     // Rubber-band selection: the parts touched by rect (wholly inside it with contain) become the

@@ -12,6 +12,19 @@ const std::string& PartServices::GetProgramFolder() const
     return none;
 }
 
+void PartServices::AddPartsToObjectList(const std::vector<CKxParts*>& parts)
+{
+    for (CKxParts* part : parts)
+        AddPartToObjectList(part);
+}
+
+void PartServices::RemovePartsFromObjectList(const std::vector<CKxParts*>& parts)
+{
+    for (CKxParts* part : parts)
+        RemovePartFromObjectList(part);
+    PurgeObjectList();
+}
+
 PartServices& GetPartServices()
 {
     static PartServices builtIn;

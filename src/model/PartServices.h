@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class CFontList;
 class CKxParts;
@@ -22,6 +23,10 @@ public:
     virtual void AddPartToObjectList(CKxParts* part) { (void)part; }
     virtual void RemovePartFromObjectList(CKxParts* part) { (void)part; }
     virtual void PurgeObjectList() {}
+    // The same for many parts at once: adding in the given order, removing with the purge. A list of
+    // thousands of entries is walked once rather than once per part.
+    virtual void AddPartsToObjectList(const std::vector<CKxParts*>& parts);
+    virtual void RemovePartsFromObjectList(const std::vector<CKxParts*>& parts);
 
     // The application's copy of "Config" "PrintFrame": label frames are printed when non-zero.
     virtual int GetPrintFrame() const { return 0; }

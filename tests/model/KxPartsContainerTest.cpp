@@ -170,6 +170,46 @@ TEST_F(ProbePage, RemovePartLeavesSelectionAndEditPartAndDeletesOnlyWhenAsked)
     EXPECT_TRUE(page.GetSelection().empty());
 }
 
+TEST_F(ProbePage, RemovePartsTakesAScatteredSetInOnePassAndKeepsTheOthersInOrder)
+{
+    for (const char* name : {"a", "b", "c", "d", "e", "f"})
+        add(name, 0, 0, 10, 10);
+    select({"a", "c", "d", "f"});
+    page.SetEditPart(probes["c"]);
+    auto* stranger = new ProbeParts("stranger", &log);
+
+    // A part passed twice and one that is not on the page change nothing more.
+    const std::vector<CKxParts*> leaving{probes["e"], probes["c"], stranger, probes["a"], probes["e"]};
+    EXPECT_EQ(page.RemoveParts(leaving, true), 3u);
+    EXPECT_EQ(names(page.GetParts()), (Strings{"f", "d", "b"}));
+    EXPECT_EQ(names(page.GetSelection()), (Strings{"f", "d"}));
+    EXPECT_EQ(page.GetEditPart(), nullptr);
+    delete stranger;
+
+    // Without deletePart the parts leave the page and stay the caller's.
+    ProbeParts* kept = probes["d"];
+    EXPECT_EQ(page.RemoveParts({kept}, false), 1u);
+    EXPECT_EQ(names(page.GetParts()), (Strings{"f", "b"}));
+    EXPECT_EQ(kept->name(), "d");
+    delete kept;
+    EXPECT_EQ(page.RemoveParts({}, true), 0u);
+}
+
+TEST_F(ProbePage, SelectAllSelectsAsOneSelectPerPartFrontFirst)
+{
+    for (const char* name : {"a", "b", "c", "d"})
+        add(name, 0, 0, 10, 10);
+    probes["b"]->SetVisible(false);
+    select({"c"});
+
+    // The page's parts are d, c, b, a: each newly selected part goes in front of the selection.
+    const std::vector<CKxParts*> added = page.SelectAll();
+    EXPECT_EQ(added, (std::vector<CKxParts*>{probes["d"], probes["a"]}));
+    EXPECT_EQ(names(page.GetSelection()), (Strings{"a", "d", "c"}));
+    EXPECT_TRUE(page.SelectAll().empty());
+    EXPECT_EQ(page.GetSelection().size(), 3u);
+}
+
 TEST_F(ProbePage, DeleteAllAnswersWhetherABackgroundWentAway)
 {
     add("a", 0, 0, 10, 10);
