@@ -1,0 +1,251 @@
+#include "TemplateDesigns.h"
+
+#include "calendar/KxCalendarParts.h"
+#include "document/AppServices.h"
+#include "document/ChildDoc.h"
+#include "document/PondrelDoc.h"
+#include "document/SheetStore.h"
+#include "forms/FormData.h"
+#include "model/KxPartsContainer.h"
+#include "parts/KxFigParts.h"
+#include "parts/KxPolyParts.h"
+#include "platform/cp932/Cp932.h"
+#include "platform/files/Files.h"
+#include "records/TextRecords.h"
+#include "text/PondrelTextParts.h"
+
+#include <cstring>
+#include <memory>
+
+namespace templates {
+namespace {
+
+// Lengths are in tenths of a millimetre; a page's origin is its centre.
+constexpr char kGothic[] = "IPA\x83\x53\x83\x56\x83\x62\x83\x4e";
+constexpr char kMincho[] = "IPA\x96\xbe\x92\xa9";
+constexpr COLORREF kNone = 0xFFFFFFFF;
+constexpr int kEllipseKind = 3;
+// Text is drawn to fill its frame: a frame a line high for the size (tenths of a point, 0.3528 tenths
+// of a millimetre each).
+constexpr double kLineHeightPerSize = 0.3528;
+constexpr COLORREF kBlack = 0x000000;
+constexpr COLORREF kWhite = 0xFFFFFF;
+
+constexpr COLORREF Rgb(int r, int g, int b)
+{
+    return static_cast<COLORREF>(r | (g << 8) | (b << 16));
+}
+
+CFormData PlainForm(double width, double height)
+{
+    CFormData form;
+    form.m_dSheetWidth = width;
+    form.m_dSheetHeight = height;
+    form.m_nLayoutKind = FORMLAYOUT_PLAIN;
+    return form;
+}
+
+// columns x rows labels of width x height, the first at (left, top), the next ones pitch apart.
+CFormData GridForm(int columns, int rows, double width, double height, DPoint first, DPoint pitch)
+{
+    CFormData form = PlainForm(2100.0, 2970.0);
+    form.m_nLayoutKind = FORMLAYOUT_FIXED;
+    FORMDATA_FIXED block;
+    block.shape = 1;
+    block.width = width;
+    block.height = height;
+    for (int c = 0; c < columns; ++c)
+        block.horzPos.push_back(first.x + pitch.x * c);
+    for (int r = 0; r < rows; ++r)
+        block.vertPos.push_back(first.y + pitch.y * r);
+    form.m_fixed.push_back(block);
+    return form;
+}
+
+// The one sheet of the document takes the form; every label of a grid shares one design.
+CKxPartsContainer& NewSheet(CPondrelDoc& doc, const CFormData& form)
+{
+    SheetStore& sheets = GetAppServices().GetSheetStore();
+    sheets.Clear();
+    auto sheet = std::make_unique<CChildDoc>(&doc);
+    sheet->m_formData.Copy(form);
+    sheet->m_nOneDesignPerBlock = 1;
+    sheet->RebuildPages(false);
+    CKxPartsContainer& page = *sheet->GetPage(0);
+    sheets.Insert(0, std::move(sheet), std::string());
+    sheets.SetCurrentSheet(1);
+    return page;
+}
+
+void Finish(CPondrelDoc& doc)
+{
+    doc.ClearPages();
+    GetAppServices().GetSheetStore().GetSheet(0)->RestoreToDocument(false);
+}
+
+void Box(CKxPartsContainer& page, const DRect& box, COLORREF fill, COLORREF line, double lineWidth)
+{
+    auto* part = new CKxPolyParts;
+    part->AddPoint(box.left, box.top);
+    part->AddPoint(box.right, box.top);
+    part->AddPoint(box.right, box.bottom);
+    part->AddPoint(box.left, box.bottom);
+    part->m_bClosed = 1;
+    part->m_fill.kind = fill == kNone ? 0 : 1;
+    part->m_fill.color = fill;
+    part->m_line.kind = line == kNone ? 0 : 1;
+    part->m_line.width = lineWidth;
+    part->m_line.color = line;
+    page.AddPart(part);
+}
+
+void Ellipse(CKxPartsContainer& page, const DRect& box, COLORREF fill)
+{
+    auto* part = new CKxFigParts;
+    part->SetShapeKind(kEllipseKind);
+    FILL_STYLE style = part->GetFillStyle();
+    style.kind = 1;
+    style.color = fill;
+    part->SetAttribute(10, &style, nullptr);
+    LINE_STYLE line = part->GetLineStyle();
+    line.kind = 0;
+    part->SetAttribute(20, &line, nullptr);
+    const DPoint corners[2] = {{box.left, box.top}, {box.right, box.bottom}};
+    part->SetStoredPoints(corners, 2);
+    part->RecalcRotated();
+    page.AddPart(part);
+}
+
+// Horizontal text in the face, size in tenths of a point and colour, its frame starting at (x, y).
+void Text(CKxPartsContainer& page, const char* utf8, const char* face, int size, COLORREF color, DPoint at,
+          int alignment = 0)
+{
+    TEXT_STYLE style{};
+    std::strncpy(style.faceName, face, sizeof style.faceName - 1);
+    style.size = static_cast<WORD>(size);
+    style.condensedRatio = 100;
+    style.flattenedRatio = 100;
+    style.faceFill.kind = 1;
+    style.faceFill.color = color;
+    style.faceFill.backColor = kWhite;
+    style.faceFill.gradColorNum = 2;
+    style.faceFill.gradColorPos[1] = 100;
+    style.faceFill.gradRepeatCount = 1;
+    style.shadowFill = style.faceFill;
+    TEXT_LAYOUT layout{};
+    layout.deformPattern = -1;
+    layout.deformAmount = 100;
+    TEXT_FRAME frame{};
+    frame.direction = 1;
+    frame.alignment = alignment;
+    frame.autoSize = 1;
+
+    // The frame holds one line of the text as it is drawn on the page.
+    const QString text = QString::fromUtf8(utf8);
+    const double height = size * kLineHeightPerSize;
+    auto* part = new CPondrelTextParts;
+    part->SetCharStyle(style, TextFillImages{});
+    part->SetLayout(layout);
+    part->SetFrame(frame);
+    part->SetText(platform::FromUnicode(text));
+    const DPoint corners[2] = {at, DPoint{at.x + height * static_cast<double>(text.size()), at.y + height}};
+    part->SetStoredPoints(corners, 2);
+    part->RecalcRotated();
+    page.AddPart(part);
+}
+
+// Labels of 86.4 x 42.3 mm, 2 x 6 on A4: postcode, address lines and the addressee.
+void AddressLabels(CPondrelDoc& doc)
+{
+    CKxPartsContainer& page = NewSheet(doc, GridForm(2, 6, 864.0, 423.0, {186.0, 216.0}, {864.0, 423.0}));
+    Text(page, "〒000-0000", kGothic, 270, kBlack, {-380.0, -170.0});
+    Text(page, "住所1行目", kGothic, 300, kBlack, {-380.0, -100.0});
+    Text(page, "住所2行目", kGothic, 300, kBlack, {-380.0, -40.0});
+    Box(page, DRect{-380.0, 150.0, 380.0, 156.0}, Rgb(120, 150, 200), kNone, 0.0);
+    Text(page, "お名前　様", kMincho, 480, kBlack, {-300.0, 50.0});
+    Finish(doc);
+}
+
+// Cards of 91 x 55 mm, 2 x 5 on A4: a coloured band, the company, the name and the contacts.
+void BusinessCards(CPondrelDoc& doc)
+{
+    CKxPartsContainer& page = NewSheet(doc, GridForm(2, 5, 910.0, 550.0, {140.0, 110.0}, {910.0, 550.0}));
+    Box(page, DRect{-455.0, -275.0, -395.0, 275.0}, Rgb(30, 90, 160), kNone, 0.0);
+    Text(page, "株式会社サンプル", kGothic, 270, Rgb(30, 90, 160), {-340.0, -220.0});
+    Text(page, "営業部", kGothic, 240, kBlack, {-340.0, -120.0});
+    Text(page, "見本 太郎", kMincho, 600, kBlack, {-340.0, -60.0});
+    Box(page, DRect{-340.0, 100.0, 400.0, 104.0}, Rgb(30, 90, 160), kNone, 0.0);
+    Text(page, "TEL 00-0000-0000", kGothic, 210, kBlack, {-340.0, 130.0});
+    Text(page, "mail@example.jp", kGothic, 210, kBlack, {-340.0, 190.0});
+    Finish(doc);
+}
+
+// A postcard of 100 x 148 mm: a greeting under a rising sun.
+void Hagaki(CPondrelDoc& doc)
+{
+    CKxPartsContainer& page = NewSheet(doc, PlainForm(1000.0, 1480.0));
+    Box(page, DRect{-440.0, -680.0, 440.0, 680.0}, kNone, Rgb(200, 40, 40), 8.0);
+    Ellipse(page, DRect{-200.0, -560.0, 200.0, -160.0}, Rgb(220, 40, 40));
+    Text(page, "謹賀新年", kMincho, 900, kBlack, {-330.0, -60.0});
+    Text(page, "本年もよろしくお願い申し上げます", kMincho, 300, kBlack, {-330.0, 200.0});
+    Text(page, "令和　年　元旦", kMincho, 300, kBlack, {-330.0, 500.0});
+    Finish(doc);
+}
+
+// A4 with a title and one month's calendar.
+void MonthCalendar(CPondrelDoc& doc)
+{
+    CKxPartsContainer& page = NewSheet(doc, PlainForm(2100.0, 2970.0));
+    Box(page, DRect{-1000.0, -1400.0, 1000.0, -1050.0}, Rgb(235, 245, 225), kNone, 0.0);
+    Text(page, "カレンダー", kGothic, 900, Rgb(40, 110, 60), {-600.0, -1340.0});
+    auto* calendar = new CKxCalendarParts;
+    calendar->m_style.year = 2027;
+    calendar->m_style.month = 1;
+    const DPoint corners[2] = {{-950.0, -950.0}, {950.0, 1350.0}};
+    calendar->SetStoredPoints(corners, 2);
+    calendar->RecalcRotated();
+    page.AddPart(calendar);
+    Finish(doc);
+}
+
+// An A4 flyer: a headline band, a picture place and the details.
+void Flyer(CPondrelDoc& doc)
+{
+    CKxPartsContainer& page = NewSheet(doc, PlainForm(2100.0, 2970.0));
+    Box(page, DRect{-1050.0, -1485.0, 1050.0, -950.0}, Rgb(250, 150, 30), kNone, 0.0);
+    Text(page, "おしらせ", kGothic, 900, kWhite, {-850.0, -1380.0});
+    Box(page, DRect{-850.0, -800.0, 850.0, 300.0}, Rgb(240, 240, 240), Rgb(160, 160, 160), 6.0);
+    Text(page, "ここに写真", kGothic, 600, Rgb(160, 160, 160), {-400.0, -320.0});
+    Text(page, "日時　0月0日（土）10:00〜", kGothic, 540, kBlack, {-850.0, 450.0});
+    Text(page, "会場　サンプル会館", kGothic, 540, kBlack, {-850.0, 700.0});
+    Box(page, DRect{-1050.0, 1300.0, 1050.0, 1485.0}, Rgb(250, 150, 30), kNone, 0.0);
+    Finish(doc);
+}
+
+} // namespace
+
+const std::vector<Design>& Designs()
+{
+    static const std::vector<Design> designs{
+        {"宛名ラベル.pvt", AddressLabels}, {"名刺.pvt", BusinessCards}, {"年賀はがき.pvt", Hagaki},
+        {"カレンダー.pvt", MonthCalendar}, {"チラシ.pvt", Flyer},
+    };
+    return designs;
+}
+
+bool WriteTemplates(const std::string& folder, std::string* failed)
+{
+    platform::MakeDirectory(folder);
+    for (const Design& design : Designs()) {
+        CPondrelDoc doc;
+        design.make(doc);
+        const std::string path = platform::JoinPath(folder, design.fileName);
+        if (!doc.OnSaveDocument(path)) {
+            *failed = path;
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace templates
