@@ -1,11 +1,15 @@
 #pragma once
 
+#include "document/AppServices.h"
+#include "document/ChildDoc.h"
 #include "document/PondrelDoc.h"
+#include "document/SheetStore.h"
 #include "model/KxPartsContainer.h"
 #include "parts/KxPolyParts.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace bench {
 
@@ -61,6 +65,26 @@ inline std::unique_ptr<CPondrelDoc> MakeLabelSheet(int partsPerPage)
     for (int p = 0; p < doc->GetPageCount(); ++p)
         FillLabelPage(*doc->GetPage(p), partsPerPage, p, 50);
     return doc;
+}
+
+// The document's sheets in the application's sheet store, each a label sheet with partsPerPage
+// polygons on every label; the first one current.
+inline void MakeLabelSheets(CPondrelDoc& doc, int sheetCount, int partsPerPage)
+{
+    SheetStore& sheets = GetAppServices().GetSheetStore();
+    sheets.Clear();
+    for (int s = 0; s < sheetCount; ++s) {
+        auto sheet = std::make_unique<CChildDoc>(&doc);
+        sheet->m_formData.Copy(LabelForm());
+        sheet->m_nOneDesignPerBlock = 0;
+        sheet->RebuildPages(false);
+        for (int p = 0; p < sheet->GetPageCount(); ++p)
+            FillLabelPage(*sheet->GetPage(p), partsPerPage, s * 12 + p, 0);
+        sheets.Insert(s, std::move(sheet), std::string());
+    }
+    sheets.SetCurrentSheet(1);
+    doc.ClearPages();
+    sheets.GetSheet(0)->RestoreToDocument(false);
 }
 
 } // namespace bench

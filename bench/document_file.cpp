@@ -25,23 +25,9 @@ namespace {
 constexpr int kSheets = 20;
 constexpr int kPartsPerPage = 30;
 
-// The document's sheets in the application's sheet store, the first one current.
 void MakeDocument(CPondrelDoc& doc)
 {
-    SheetStore& sheets = GetAppServices().GetSheetStore();
-    sheets.Clear();
-    for (int s = 0; s < kSheets; ++s) {
-        auto sheet = std::make_unique<CChildDoc>(&doc);
-        sheet->m_formData.Copy(bench::LabelForm());
-        sheet->m_nOneDesignPerBlock = 0;
-        sheet->RebuildPages(false);
-        for (int p = 0; p < sheet->GetPageCount(); ++p)
-            bench::FillLabelPage(*sheet->GetPage(p), kPartsPerPage, s * 12 + p, 0);
-        sheets.Insert(s, std::move(sheet), std::string());
-    }
-    sheets.SetCurrentSheet(1);
-    doc.ClearPages();
-    sheets.GetSheet(0)->RestoreToDocument(false);
+    bench::MakeLabelSheets(doc, kSheets, kPartsPerPage);
 }
 
 } // namespace

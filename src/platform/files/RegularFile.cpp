@@ -8,7 +8,7 @@
 
 namespace platform {
 
-bool OpenRegularFile(const QString& path, QFile& file)
+bool OpenRegularFile(const QString& path, QFile& file, QIODevice::OpenMode extraMode)
 {
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -23,7 +23,7 @@ bool OpenRegularFile(const QString& path, QFile& file)
         ::close(fd);
         return false;
     }
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (!file.open(fd, QIODevice::ReadOnly | extraMode, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return false;
     }
