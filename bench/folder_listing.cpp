@@ -72,9 +72,9 @@ void ListCold(benchmark::State& state)
         decoded = album.ListImageFiles().made;
     }
     state.counters["decoded"] = decoded;
-    state.counters["s_per_picture"] = benchmark::Counter(static_cast<double>(state.iterations()) * kPictures,
-                                                          benchmark::Counter::kIsRate |
-                                                              benchmark::Counter::kInvert);
+    state.counters["s_per_picture"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kPictures,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void ListWarm(benchmark::State& state)

@@ -40,7 +40,8 @@ bool ReadAs(const std::string& path, std::size_t maxSize, std::vector<std::uniqu
     return true;
 }
 
-template <typename T> WriteResult WriteAs(const std::string& path, const std::vector<std::unique_ptr<T>>& entries)
+template <typename T>
+WriteResult WriteAs(const std::string& path, const std::vector<std::unique_ptr<T>>& entries)
 {
     std::vector<const platform::ArchiveObject*> objects;
     for (const auto& entry : entries)

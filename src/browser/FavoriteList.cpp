@@ -74,8 +74,9 @@ std::string CFavoriteList::FindFavorite(const CAlbumObj& entry) const
     if (entry.m_nFlags & 1)
         return {};
     // Paths compare exactly: "Photos" and "photos" are two folders here.
-    const auto found = std::find_if(m_favorites.begin(), m_favorites.end(),
-                                    [&](const auto& favorite) { return favorite->m_strPath == entry.m_strPath; });
+    const auto found = std::find_if(m_favorites.begin(), m_favorites.end(), [&](const auto& favorite) {
+        return favorite->m_strPath == entry.m_strPath;
+    });
     return found == m_favorites.end() ? std::string() : (*found)->m_strPath;
 }
 
@@ -110,7 +111,8 @@ int CFavoriteList::GetChosenFlag(const CAlbumObj& entry)
     return (static_cast<std::uint32_t>(entry.m_nFlags) >> 16) & 0xFF;
 }
 
-std::vector<std::string> CFavoriteList::CandidatePaths(const CAlbumObj& entry, const platform::VolumeList& volumes)
+std::vector<std::string> CFavoriteList::CandidatePaths(const CAlbumObj& entry,
+                                                       const platform::VolumeList& volumes)
 {
     std::vector<std::string> candidates{entry.m_strPath};
     if (entry.m_strCdFolder.empty())
@@ -123,7 +125,8 @@ std::vector<std::string> CFavoriteList::CandidatePaths(const CAlbumObj& entry, c
 }
 
 std::string CFavoriteList::LocateFile(const CAlbumObj& entry, const platform::VolumeList& volumes,
-                                      const std::function<bool(const std::string&)>& passes, std::string* lastTried)
+                                      const std::function<bool(const std::string&)>& passes,
+                                      std::string* lastTried)
 {
     for (const std::string& candidate : CandidatePaths(entry, volumes)) {
         if (lastTried)

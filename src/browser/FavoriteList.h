@@ -69,7 +69,8 @@ public:
     static int GetChosenFlag(const CAlbumObj& entry);
     // Where a favourite's file may be, in the order tried: its path; with a CD folder, the CD folder and
     // its name, then that place on every optical volume.
-    static std::vector<std::string> CandidatePaths(const CAlbumObj& entry, const platform::VolumeList& volumes);
+    static std::vector<std::string> CandidatePaths(const CAlbumObj& entry,
+                                                   const platform::VolumeList& volumes);
     // The first candidate that passes, or empty; lastTried (when given) gets the last candidate tried, for
     // the not-found message.
     static std::string LocateFile(const CAlbumObj& entry, const platform::VolumeList& volumes,

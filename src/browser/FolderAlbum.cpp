@@ -22,7 +22,8 @@ constexpr std::array<std::string_view, 8> kImageExtensions{".BMP", ".JPG", ".PCD
 bool EqualsNoCase(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+               return std::toupper(static_cast<unsigned char>(x)) ==
+                      std::toupper(static_cast<unsigned char>(y));
            });
 }
 
@@ -81,23 +82,30 @@ public:
             m_byName[FoldedName(CFolderAlbum::StoredFileName(m_entries[i]->m_strPath))].push_back(i);
     }
 
-    // The first entry of the name whose stored size, taken as signed, and time are the file's.
+    // The first entry of the name whose stored size, taken as signed, and time are the file's; one stored
+    // under exactly the file's name goes first, as "a.png" and "A.PNG" can lie side by side here.
     std::unique_ptr<CNewAlbumObj> Take(const FoundFile& file)
     {
         const auto it = m_byName.find(file.folded);
         if (it == m_byName.end())
             return nullptr;
-        for (std::size_t& index : it->second) {
+        std::unique_ptr<CNewAlbumObj>* found = nullptr;
+        for (std::size_t index : it->second) {
             std::unique_ptr<CNewAlbumObj>& entry = m_entries[index];
-            if (entry && entry->m_nFileSize == file.size && entry->m_fileTime.GetTime() == file.modified)
+            if (!entry || entry->m_nFileSize != file.size || entry->m_fileTime.GetTime() != file.modified)
+                continue;
+            if (CFolderAlbum::StoredFileName(entry->m_strPath) == file.name)
                 return std::move(entry);
+            if (!found)
+                found = &entry;
         }
-        return nullptr;
+        return found ? std::move(*found) : nullptr;
     }
 
     int Left() const
     {
-        return static_cast<int>(std::count_if(m_entries.begin(), m_entries.end(), [](const auto& e) { return e != nullptr; }));
+        return static_cast<int>(
+            std::count_if(m_entries.begin(), m_entries.end(), [](const auto& e) { return e != nullptr; }));
     }
 
 private:

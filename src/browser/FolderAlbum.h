@@ -44,9 +44,9 @@ public:
 
     struct ListResult
     {
-        int made = 0;      // thumbnails decoded
-        int reused = 0;    // entries taken from the cache
-        int dropped = 0;   // cache entries no file matched
+        int made = 0;       // thumbnails decoded
+        int reused = 0;     // entries taken from the cache
+        int dropped = 0;    // cache entries no file matched
         bool saved = false; // the cache was written
     };
     // Rebuilds the entries from the current folder, sorted by name without regard to case, and writes the

@@ -123,8 +123,8 @@ TEST_F(FavoriteListTest, AFolderEntryInTheFileIsUsedAndKeptAsAnAlbumEntry)
 
 TEST_F(FavoriteListTest, FilesNotOfOursAreUnreadableAndLeftAlone)
 {
-    const std::string good = StoredBytes().Word(1).NewClass("CAlbumObj").bytes() +
-                             AlbumRecord("/pic/a.png", "a.png", "", 0, 0, 0);
+    const std::string good =
+        StoredBytes().Word(1).NewClass("CAlbumObj").bytes() + AlbumRecord("/pic/a.png", "a.png", "", 0, 0, 0);
     struct Case
     {
         const char* what;
@@ -136,7 +136,8 @@ TEST_F(FavoriteListTest, FilesNotOfOursAreUnreadableAndLeftAlone)
         {"an unknown class", StoredBytes().Word(1).NewClass("CForeign").bytes()},
         {"a null record", StoredBytes().Word(1).Word(0).bytes()},
         {"one entry twice", StoredBytes().Word(2).NewClass("CAlbumObj").bytes() +
-                                AlbumRecord("/pic/a.png", "a.png", "", 0, 0, 0) + StoredBytes().Word(2).bytes()},
+                                AlbumRecord("/pic/a.png", "a.png", "", 0, 0, 0) +
+                                StoredBytes().Word(2).bytes()},
         {"a count beyond the bytes", StoredBytes().Word(0xFFFF).Dword(0x7FFFFFFF).bytes() + good.substr(2)},
     };
     for (const Case& c : cases) {
@@ -167,8 +168,8 @@ TEST_F(FavoriteListTest, OnlyARegularFileWithinTheLimitIsRead)
     EXPECT_FALSE(CFavoriteList(FavPath()).LoadFavorites());
     ::rmdir(FavPath().c_str());
 
-    const std::string good = StoredBytes().Word(1).NewClass("CAlbumObj").bytes() +
-                             AlbumRecord("/pic/a.png", "a.png", "", 0, 0, 0);
+    const std::string good =
+        StoredBytes().Word(1).NewClass("CAlbumObj").bytes() + AlbumRecord("/pic/a.png", "a.png", "", 0, 0, 0);
     WriteBytes(FavPath(), good);
     ASSERT_EQ(::truncate(FavPath().c_str(), CFavoriteList::kMaxFileSize), 0);
     EXPECT_EQ(CFavoriteList(FavPath()).GetCount(), 1);
@@ -243,7 +244,9 @@ TEST_F(FavoriteListTest, ChangesNotYetSavedAreWrittenWhenTheListGoes)
 
     // Unchanged, nothing is written: a damaged file stays as it was until a change replaces it.
     WriteBytes(FavPath(), "damaged");
-    { CFavoriteList untouched(FavPath()); }
+    {
+        CFavoriteList untouched(FavPath());
+    }
     EXPECT_EQ(FileBytes(FavPath()), "damaged");
 }
 
@@ -314,8 +317,9 @@ TEST_F(FavoriteListTest, DamagedFilesFailCleanly)
     ForEachDamagedCopy(good, 300, [&](const std::string& bytes, bool truncated) {
         WriteBytes(FavPath(), bytes);
         CFavoriteList favorites(FavPath());
-        if (truncated && !bytes.empty())
+        if (truncated && !bytes.empty()) {
             EXPECT_EQ(favorites.GetCount(), 0) << bytes.size() << " bytes";
+        }
         EXPECT_LE(favorites.GetCount(), 2);
     });
 }

@@ -2,12 +2,14 @@
 
 #include "browser/EntryArrayFile.h"
 #include "browser/EntryFileTestSupport.h"
+#include "platform/memory/GlobalMemory.h"
 #include "support/MountTableFake.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -96,7 +98,8 @@ TEST_F(FolderAlbumTest, CacheHoldsTheFolderEntriesAsTheirRecords)
     const auto volumes = m_table.MakeList();
     CFolderAlbum album(*volumes, 1);
     album.SetFolder(m_folder);
-    const std::pair<const char*, std::int64_t> files[] = {{"a.png", 1'300'000'000}, {"猫.jpg", 0x1'2345'6789}};
+    const std::pair<const char*, std::int64_t> files[] = {{"a.png", 1'300'000'000},
+                                                          {"猫.jpg", 0x1'2345'6789}};
     for (const auto& [name, time] : files) {
         auto entry = std::make_unique<CNewAlbumObj>();
         entry->m_strPath = In(name);
@@ -170,8 +173,13 @@ TEST_F(FolderAlbumTest, ChangedFilesGetNewThumbnailsAndTheCacheIsRewritten)
         std::vector<std::string> names;
     };
     const Step steps[] = {
-        {"touched", [&] { SetModified(In("a.png"), 1'000'000'001); }, {1, 2, 1, true}, {"a.png", "b.png", "c.png"}},
-        {"renamed", [&] { std::rename(In("b.png").c_str(), In("e.png").c_str()); }, {1, 2, 1, true},
+        {"touched",
+         [&] { SetModified(In("a.png"), 1'000'000'001); },
+         {1, 2, 1, true},
+         {"a.png", "b.png", "c.png"}},
+        {"renamed",
+         [&] { std::rename(In("b.png").c_str(), In("e.png").c_str()); },
+         {1, 2, 1, true},
          {"a.png", "c.png", "e.png"}},
         {"rewritten at the same time",
          [&] {
@@ -232,6 +240,36 @@ TEST_F(FolderAlbumTest, EntriesMatchByFileNameWithoutRegardToCaseOrWhereTheyWere
     EXPECT_EQ(CFolderAlbum::StoredFileName("a.jpg"), "a.jpg");
 }
 
+std::string ThumbnailBytes(const CAlbumObj& entry)
+{
+    const platform::GlobalLockGuard lock(entry.GetThumbnail());
+    return lock ? std::string(lock.as<char>(), entry.GetThumbnailSize()) : std::string();
+}
+
+TEST_F(FolderAlbumTest, NamesDifferingOnlyInCaseKeepTheirOwnThumbnails)
+{
+    // Same size and time, different pictures: only the name tells the entries apart.
+    for (const auto& [name, colour] : {std::pair{"a.bmp", Qt::red}, std::pair{"A.BMP", Qt::blue}}) {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(QString::fromUtf8(In(name)), "BMP"));
+        SetModified(In(name), 1'000'000'000);
+    }
+    const auto volumes = m_table.MakeList();
+    CFolderAlbum cold(*volumes, 1);
+    ExpectResult(List(cold), {2, 0, 0, true});
+    // Stored the other way round, so the first entry of the name is the other file's.
+    std::reverse(cold.GetEntries().begin(), cold.GetEntries().end());
+    ASSERT_TRUE(cold.SaveFolderAlbum());
+    std::reverse(cold.GetEntries().begin(), cold.GetEntries().end());
+    CFolderAlbum warm(*volumes, 1);
+    ExpectResult(List(warm), {0, 2, 0, false});
+    ASSERT_EQ(Names(warm), Names(cold));
+    for (std::size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(ThumbnailBytes(*warm.GetEntries()[i]), ThumbnailBytes(*cold.GetEntries()[i])) << i;
+    EXPECT_NE(ThumbnailBytes(*cold.GetEntries()[0]), ThumbnailBytes(*cold.GetEntries()[1]));
+}
+
 TEST_F(FolderAlbumTest, TheCacheIsWrittenOnlyOnFixedVolumesButReadOnAny)
 {
     struct Case
@@ -242,8 +280,9 @@ TEST_F(FolderAlbumTest, TheCacheIsWrittenOnlyOnFixedVolumesButReadOnAny)
         bool written;
     };
     const Case cases[] = {
-        {"ext4", "rw", 1, true},          {"ext4", "rw", 0, false},     {"btrfs", "rw", 7, true},
-        {"vfat", "rw,x-removable", 1, false}, {"iso9660", "ro", 1, false}, {"cifs", "rw", 1, false},
+        {"ext4", "rw", 1, true},     {"ext4", "rw", 0, false},
+        {"btrfs", "rw", 7, true},    {"vfat", "rw,x-removable", 1, false},
+        {"iso9660", "ro", 1, false}, {"cifs", "rw", 1, false},
         {"tmpfs", "rw", 1, false},
     };
     ASSERT_TRUE(WritePicture(In("a.png"), 20, 20, "PNG"));
@@ -258,8 +297,9 @@ TEST_F(FolderAlbumTest, TheCacheIsWrittenOnlyOnFixedVolumesButReadOnAny)
 
     // A cache already there is used wherever it is.
     {
-        CFolderAlbum writer(*m_table.MakeList(), 1);
         m_table.Mounts() = {kSystemDisk};
+        const auto fixed = m_table.MakeList();
+        CFolderAlbum writer(*fixed, 1);
         ExpectResult(List(writer), {1, 0, 0, true});
     }
     const auto removable = VolumesWithFolderOn("vfat", "rw,x-removable");
@@ -362,8 +402,9 @@ TEST_F(FolderAlbumTest, DamagedCachesFailCleanly)
         WriteBytes(CachePath(), bytes);
         reader.SetFolder(m_folder);
         const bool read = reader.LoadFolderAlbum();
-        if (truncated && !bytes.empty())
+        if (truncated && !bytes.empty()) {
             EXPECT_FALSE(read) << bytes.size() << " bytes";
+        }
         EXPECT_LE(reader.GetEntries().size(), 2u);
         // Whatever the cache held, the listing shows the folder as it is.
         reader.ListImageFiles();

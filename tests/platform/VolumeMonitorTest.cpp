@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-
 using namespace platform;
 
 namespace {
@@ -49,9 +48,14 @@ TEST(VolumeMonitorTest, EachChangeOfTheMountTableReportsWhatAppearedAndWhatWent)
         {"disc and share mounted", {kRoot, kStick, kDisc, kShare}, {"/media/user/DISC/", "/mnt/share/"}, {}},
         {"stick pulled", {kRoot, kDisc, kShare}, {}, {"/media/user/STICK/"}},
         {"stick back, disc ejected", {kRoot, kStick, kShare}, {"/media/user/STICK/"}, {"/media/user/DISC/"}},
-        {"another stick on the same root", {kRoot, kOtherStick, kShare}, {"/media/user/STICK/"},
+        {"another stick on the same root",
+         {kRoot, kOtherStick, kShare},
+         {"/media/user/STICK/"},
          {"/media/user/STICK/"}},
-        {"share in the table twice, the later one hides the first", {kRoot, kOtherStick, kShare, kShare}, {}, {}},
+        {"share in the table twice, the later one hides the first",
+         {kRoot, kOtherStick, kShare, kShare},
+         {},
+         {}},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);

@@ -26,7 +26,9 @@ private:
     class Source : public platform::MountSource
     {
     public:
-        explicit Source(std::shared_ptr<std::vector<platform::MountEntry>> table) : m_table(std::move(table)) {}
+        explicit Source(std::shared_ptr<std::vector<platform::MountEntry>> table) : m_table(std::move(table))
+        {
+        }
         std::vector<platform::MountEntry> ReadMounts() override { return *m_table; }
 
     private:

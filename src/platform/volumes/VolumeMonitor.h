@@ -36,7 +36,8 @@ public:
     static VolumeMonitor& System();
 
 signals:
-    void VolumesChanged(const std::vector<platform::Volume>& appeared, const std::vector<platform::Volume>& gone);
+    void VolumesChanged(const std::vector<platform::Volume>& appeared,
+                        const std::vector<platform::Volume>& gone);
 
 private:
     void closeTable();
