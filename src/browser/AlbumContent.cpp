@@ -168,6 +168,19 @@ void CAlbumContent::SetContentFolder(const std::string& folder)
 void CAlbumContent::SetCdContentFolder(const std::string& folder)
 {
     m_strCdContentFolder = WithSeparator(folder);
+    m_strCdRelative = m_strCdContentFolder;
+    if (!IsAbsolute(m_strCdContentFolder))
+        return;
+    const platform::Volume* volume = m_volumes.VolumeOf(m_strCdContentFolder);
+    if (volume && volume->kind == platform::VolumeKind::Optical) {
+        m_strCdRelative = m_strCdContentFolder.substr(volume->root.size());
+        return;
+    }
+    // Recorded for a disc that is no longer mounted: the content folder's own name under any disc.
+    std::string trimmed = m_strCdContentFolder;
+    while (trimmed.size() > 1 && trimmed.back() == '/')
+        trimmed.pop_back();
+    m_strCdRelative = WithSeparator(trimmed.substr(trimmed.rfind('/') + 1));
 }
 
 bool CAlbumContent::LoadAlbumIndex(const std::string& folder, const std::string& name)
@@ -194,12 +207,16 @@ std::vector<std::string> CAlbumContent::OnEveryOpticalVolume(const std::string& 
     if (path.empty())
         return {};
     std::string relative = path;
-    if (IsAbsolute(path)) {
+    if (!m_strCdContentFolder.empty() && path.starts_with(m_strCdContentFolder)) {
+        relative = m_strCdRelative + path.substr(m_strCdContentFolder.size());
+    } else if (IsAbsolute(path)) {
         const platform::Volume* volume = m_volumes.VolumeOf(path);
         if (!volume || volume->kind != platform::VolumeKind::Optical)
             return {};
-        relative = path.size() > volume->root.size() ? path.substr(volume->root.size()) : std::string();
+        relative = path.substr(volume->root.size());
     }
+    if (IsAbsolute(relative))
+        return {};
     std::vector<std::string> candidates;
     for (const std::string& root : m_volumes.OpticalRoots())
         candidates.push_back(root + relative);

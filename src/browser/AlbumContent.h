@@ -62,9 +62,11 @@ public:
 
     // A folder with '/' appended when it does not end in one and is longer than three characters.
     static std::string WithSeparator(const std::string& folder);
-    // The same place on every optical volume: the part of the path after the root of the optical volume
-    // it lies on (a relative path as it is) under each optical root. None for an empty path or an
-    // absolute one on no optical volume; a relative path is never tried where it stands.
+    // The same place on every optical volume, under each optical root: a path under the CD content
+    // folder by its part after that folder's optical root (the folder's own name when its disc is no
+    // longer mounted), another absolute path by its part after the root of the optical volume it lies
+    // on, a relative path as it is. None for an empty path or an absolute one on no optical volume; a
+    // relative path is never tried where it stands.
     std::vector<std::string> OnEveryOpticalVolume(const std::string& path) const;
 
 private:
@@ -75,6 +77,7 @@ private:
     const platform::VolumeList& m_volumes;
     std::string m_strContentFolder;
     std::string m_strCdContentFolder;
+    std::string m_strCdRelative; // the CD content folder below its disc's root
     AlbumList m_albums;
     std::vector<std::unique_ptr<CAlbumObj>> m_entries;
     CAlbumInfo* m_pCurrentAlbum = nullptr;

@@ -9,6 +9,7 @@
 #include "render/Memory.h"
 #include "render/Screen.h"
 
+#include <cstdlib>
 #include <cstring>
 
 using platform::ArchiveObject;
@@ -108,29 +109,31 @@ int CAlbumObj::AttachDib(platform::HGLOBAL block)
 
 namespace {
 
-// The thumbnail blended through its alpha over what dc shows under rect; null when any step fails.
+// The thumbnail blended through its alpha over what dc shows under rect, at the rectangle's size in
+// device pixels; null when any step fails.
 std::unique_ptr<CMemory> ComposeOverDevice(platform::HGLOBAL thumbnail, platform::DeviceContext& dc,
                                            const RECT& rect)
 {
-    const int width = rect.right - rect.left;
-    const int height = rect.bottom - rect.top;
-    if (width < 1 || height < 1)
+    if (rect.right <= rect.left || rect.bottom <= rect.top)
         return nullptr;
-    const GlobalBlock resized(ResizeDibNearest(thumbnail, width, height));
+    CScreen screen;
+    if (!screen.CaptureDC(dc, rect))
+        return nullptr;
+    const BITMAPINFOHEADER* background = screen.GetImageDib();
+    if (!background)
+        return nullptr;
+    const GlobalBlock resized(
+        ResizeDibNearest(thumbnail, background->biWidth, std::abs(background->biHeight)));
     platform::HGLOBAL alphaHandle = nullptr;
     const GlobalBlock colour(resized ? SplitDib32(resized.get(), &alphaHandle) : nullptr);
     const GlobalBlock alpha(alphaHandle);
     if (!colour || !alpha)
         return nullptr;
-    CScreen screen;
-    if (!screen.CaptureDC(dc, rect))
-        return nullptr;
     const GlobalLockGuard colourBits(colour.get());
     const GlobalLockGuard alphaBits(alpha.get());
     if (!colourBits || !alphaBits)
         return nullptr;
-    return screen.BlendOver(screen.GetImageDib(), colourBits.as<BITMAPINFOHEADER>(),
-                            alphaBits.as<BITMAPINFOHEADER>());
+    return screen.BlendOver(background, colourBits.as<BITMAPINFOHEADER>(), alphaBits.as<BITMAPINFOHEADER>());
 }
 
 } // namespace
