@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <iterator>
@@ -89,6 +90,28 @@ TEST_F(FilesTest, ReadWholeFileReadsEverythingOrNothing)
     EXPECT_TRUE(bytes.empty());
     EXPECT_FALSE(ReadWholeFile(Path("missing"), bytes));
     EXPECT_FALSE(ReadWholeFile(Folder(), bytes));
+    // A pipe without a writer would block an ordinary open for ever.
+    ASSERT_EQ(::mkfifo(Path("pipe.jpg").c_str(), 0600), 0);
+    EXPECT_FALSE(ReadWholeFile(Path("pipe.jpg"), bytes));
+}
+
+TEST_F(FilesTest, SubFolderNamesFollowLinksAndSkipFiles)
+{
+    for (const char* name : {"b", ".hidden", "写真"})
+        ASSERT_TRUE(MakeDirectory(Path(name)));
+    MakeFile("file", "x");
+    ASSERT_EQ(::symlink(Path("b").c_str(), Path("link").c_str()), 0);
+    ASSERT_EQ(::symlink(Path("file").c_str(), Path("filelink").c_str()), 0);
+    ASSERT_EQ(::symlink(Path("gone").c_str(), Path("dangling").c_str()), 0);
+
+    bool ok = false;
+    std::vector<std::string> names = ListSubFolderNames(Folder(), &ok);
+    std::sort(names.begin(), names.end());
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(names, (std::vector<std::string>{".hidden", "b", "link", "写真"}));
+
+    EXPECT_TRUE(ListSubFolderNames(Path("missing"), &ok).empty());
+    EXPECT_FALSE(ok);
 }
 
 TEST_F(FilesTest, AtomicWriteReplacesTheTargetAndLeavesNothingBehind)

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Files and folders. Paths are std::string in UTF-8, as file names on disk are on Linux; the bytes
 // inside documents stay CP932 and are never converted here. Folders are joined with '/'.
@@ -34,6 +35,9 @@ bool SetCurrentDirectory(const std::string& path);
 // A regular file, or a folder, after following links.
 bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
+// The names of the folders in folder (links followed, "." and ".." left out), in the order the file
+// system gives them; *ok (when given) tells whether the folder could be read at all.
+std::vector<std::string> ListSubFolderNames(const std::string& folder, bool* ok = nullptr);
 // Creates one folder level; true when the folder exists afterwards.
 bool MakeDirectory(const std::string& path);
 
