@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <time.h>
 #include <unistd.h>
 
 // The thumbnail builder on 1,000 PNG pictures of 640 x 480 with alpha, into one package: the whole run,
@@ -23,6 +24,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+
+// The thread's own processor time: on a busy machine the wall-clock gaps also hold other processes' turns.
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 constexpr int kPictures = 1000;
 constexpr int kDistinct = 20;
@@ -78,33 +87,47 @@ void BM_BuildThumbnailPackage(benchmark::State& state)
     static const Pictures pictures;
     const std::string package = (pictures.folder / "Thumbs.mh3").string();
     double longestGap = 0;
+    double longestCpuGap = 0;
     double total = 0;
+    double totalCpu = 0;
     for (auto _ : state) {
         Clock::time_point turn = Clock::now();
         const Clock::time_point start = turn;
+        double cpuTurn = ThreadSeconds();
+        const double cpuStart = cpuTurn;
         double longest = 0;
+        double longestCpu = 0;
         const CThumbnailBuilder::Result result =
             CThumbnailBuilder::Build(pictures.list, package, [&](int, int) {
                 const Clock::time_point now = Clock::now();
                 longest = std::max(longest, std::chrono::duration<double>(now - turn).count());
+                longestCpu = std::max(longestCpu, ThreadSeconds() - cpuTurn);
                 QCoreApplication::processEvents();
                 turn = Clock::now();
+                cpuTurn = ThreadSeconds();
                 return true;
             });
         const Clock::time_point end = Clock::now();
         longest = std::max(longest, std::chrono::duration<double>(end - turn).count());
+        longestCpu = std::max(longestCpu, ThreadSeconds() - cpuTurn);
         if (!result.written || !result.skipped.empty()) {
             state.SkipWithError("the package was not written");
             return;
         }
         longestGap = std::max(longestGap, longest);
+        longestCpuGap = std::max(longestCpuGap, longestCpu);
         total += std::chrono::duration<double>(end - start).count();
+        totalCpu += ThreadSeconds() - cpuStart;
     }
     const double perPicture = total / static_cast<double>(state.iterations()) / kPictures;
     state.counters["per_picture_ms"] = perPicture * 1e3;
     state.counters["longest_gap_ms"] = longestGap * 1e3;
     // The target: no stretch without events longer than one picture's work.
     state.counters["gap_per_picture"] = longestGap / perPicture;
+    const double cpuPerPicture = totalCpu / static_cast<double>(state.iterations()) / kPictures;
+    state.counters["cpu_per_picture_ms"] = cpuPerPicture * 1e3;
+    state.counters["longest_cpu_gap_ms"] = longestCpuGap * 1e3;
+    state.counters["cpu_gap_per_picture"] = longestCpuGap / cpuPerPicture;
     state.counters["package_bytes"] = static_cast<double>(fs::file_size(package));
 }
 BENCHMARK(BM_BuildThumbnailPackage)->Unit(benchmark::kMillisecond)->Iterations(3);
