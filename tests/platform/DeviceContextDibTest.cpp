@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 
@@ -58,6 +59,118 @@ TEST(DeviceContextDib, NearestNeighbourPicksTheSourcePixelUnderEachCentre)
         EXPECT_EQ(Rgb(image, 1, 1), kWhite);
         EXPECT_EQ(Rgb(image, 2 + c.target, 1), kWhite);
     }
+}
+
+// The grey level (red channel) of each pixel of row y from x0 on.
+std::vector<int> Greys(const QImage& image, int x0, int count, int y = 1)
+{
+    std::vector<int> greys;
+    for (int i = 0; i < count; ++i)
+        greys.push_back(qRed(image.pixel(x0 + i, y)));
+    return greys;
+}
+
+PackedDib GreyColumns(const std::vector<int>& greys)
+{
+    PackedDib dib(static_cast<int>(greys.size()), 1, 24);
+    for (std::size_t i = 0; i < greys.size(); ++i)
+        dib.SetRgb(static_cast<int>(i), 0, qRgb(greys[i], greys[i], greys[i]));
+    return dib;
+}
+
+TEST(DeviceContextDib, HalftoneBlendsWhereNearestPicks)
+{
+    // Black then white over 100 pixels: nearest makes two halves, halftone a ramp through grey.
+    PackedDib dib = GreyColumns({0, 255});
+    for (const int mode : {COLORONCOLOR, HALFTONE}) {
+        QImage image = dctest::Filled(104, 3, 0xFFFF0000);
+        DeviceContext dc(image);
+        dc.SetStretchBltMode(mode);
+        ASSERT_EQ(dc.StretchDIBits(2, 1, 100, 1, 0, 0, 2, 1, dib.Bits(), dib.Info(), DIB_RGB_COLORS, SRCCOPY),
+                  1);
+        const std::vector<int> greys = Greys(image, 2, 100);
+        EXPECT_EQ(greys.front(), 0);
+        EXPECT_EQ(greys.back(), 255);
+        EXPECT_TRUE(std::is_sorted(greys.begin(), greys.end()));
+        if (mode == COLORONCOLOR) {
+            EXPECT_EQ(greys[49], 0);
+            EXPECT_EQ(greys[50], 255);
+        } else {
+            EXPECT_NEAR(greys[49], 125, 1);
+            EXPECT_NEAR(greys[50], 130, 1);
+        }
+        // Nothing outside the destination changes.
+        EXPECT_EQ(Rgb(image, 1, 1), 0xFF0000u);
+        EXPECT_EQ(Rgb(image, 102, 1), 0xFF0000u);
+    }
+}
+
+TEST(DeviceContextDib, HalftoneAveragesWhatEachPixelCovers)
+{
+    struct Case
+    {
+        std::vector<int> source;
+        int target; // negative: mirrored
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {{0, 100, 200, 60}, 2, {50, 130}},               // two pixels each
+        {{0, 90, 30}, 2, {30, 50}},                      // a pixel and a half each
+        {{10, 20, 30}, 3, {10, 20, 30}},                 // same size: unchanged
+        {{0, 100, 200, 60}, -2, {130, 50}},              // turned over
+        {{0, 60, 120}, 5, {0, 24, 60, 96, 120}},         // growing blends the two nearest centres
+        {{77, 77, 77}, 7, {77, 77, 77, 77, 77, 77, 77}}, // a flat picture stays flat
+    };
+    for (const Case& c : cases) {
+        PackedDib dib = GreyColumns(c.source);
+        const int n = std::abs(c.target);
+        QImage image = dctest::Filled(n + 4, 3, 0xFFFFFFFF);
+        DeviceContext dc(image);
+        dc.SetStretchBltMode(HALFTONE);
+        const int x = c.target < 0 ? 2 + n : 2;
+        ASSERT_EQ(dc.StretchDIBits(x, 1, c.target, 1, 0, 0, static_cast<int>(c.source.size()), 1, dib.Bits(),
+                                   dib.Info(), DIB_RGB_COLORS, SRCCOPY),
+                  1);
+        const std::vector<int> greys = Greys(image, 2, n);
+        for (int i = 0; i < n; ++i)
+            EXPECT_NEAR(greys[i], c.expected[i], 1) << c.source.size() << "->" << c.target << " pixel " << i;
+    }
+}
+
+TEST(DeviceContextDib, HalftoneLeavesWhatLiesBeyondThePictureAlone)
+{
+    // Four source columns asked of a picture two wide: the right half of the destination stays as it was,
+    // and the left half blends only the picture's own pixels.
+    PackedDib dib = GreyColumns({0, 255});
+    QImage image = dctest::Filled(8, 3, 0xFFFF0000);
+    DeviceContext dc(image);
+    dc.SetStretchBltMode(HALFTONE);
+    dc.StretchDIBits(0, 1, 8, 1, 0, 0, 4, 1, dib.Bits(), dib.Info(), DIB_RGB_COLORS, SRCCOPY);
+    const std::vector<int> greys = Greys(image, 0, 4);
+    const std::vector<int> expected = {0, 64, 191, 255};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(greys[i], expected[i], 1) << i;
+    for (int x = 4; x < 8; ++x)
+        EXPECT_EQ(Rgb(image, x, 1), 0xFF0000u) << x;
+}
+
+TEST(DeviceContextDib, HalftoneAveragesBothAxes)
+{
+    // A 2 x 2 checker of black and white shrunk to one pixel is mid grey; 4 x 2 to 2 x 1 averages
+    // each 2 x 2 block.
+    PackedDib dib(4, 2, 24);
+    const int greys[2][4] = {{0, 255, 40, 40}, {255, 0, 80, 80}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            dib.SetRgb(x, y, qRgb(greys[y][x], greys[y][x], greys[y][x]));
+    QImage image = dctest::Filled(4, 3, 0xFFFFFFFF);
+    DeviceContext dc(image);
+    dc.SetStretchBltMode(HALFTONE);
+    ASSERT_EQ(dc.StretchDIBits(1, 1, 2, 1, 0, 0, 4, 2, dib.Bits(), dib.Info(), DIB_RGB_COLORS, SRCCOPY), 2);
+    EXPECT_NEAR(qRed(image.pixel(1, 1)), 128, 1);
+    EXPECT_NEAR(qRed(image.pixel(2, 1)), 60, 1);
+    EXPECT_EQ(Rgb(image, 1, 0), kWhite);
+    EXPECT_EQ(Rgb(image, 1, 2), kWhite);
 }
 
 TEST(DeviceContextDib, EveryDepthDrawsThroughItsColourTable)

@@ -216,9 +216,10 @@ public:
 
     // Packed DIBs of 1, 4, 8, 24 and 32 bits (BI_RGB, or BI_BITFIELDS with the plain 32-bit masks),
     // bottom-up or top-down (negative height), colours through DIB_RGB_COLORS tables. The source
-    // rectangle of a bottom-up DIB counts its rows from the bottom. Every stretch mode picks the
-    // source pixel under each destination pixel's centre (COLORONCOLOR); the blending modes are not
-    // built. Answer the scan lines copied, 0 on failure.
+    // rectangle of a bottom-up DIB counts its rows from the bottom. HALFTONE smooths (an area
+    // average where the picture shrinks, bilinear where it grows); every other mode picks the source
+    // pixel under each destination pixel's centre (COLORONCOLOR). Answer the scan lines copied, 0 on
+    // failure.
     int StretchDIBits(int xDst, int yDst, int wDst, int hDst, int xSrc, int ySrc, int wSrc, int hSrc,
                       const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
     int SetDIBitsToDevice(int xDst, int yDst, DWORD width, DWORD height, int xSrc, int ySrc, UINT startScan,

@@ -3,10 +3,12 @@
 
 #include "platform/gdi/DcState.h"
 #include "platform/gdi/DibSource.h"
+#include "platform/gdi/SmoothRows.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace platform {
 
@@ -91,6 +93,7 @@ void PaintDirect(DcState& st, const raster::RowSource& source, const BlitSpec& s
     if (!st.BeginDirect(own, p))
         return;
     p->setRenderHint(QPainter::Antialiasing, false);
+    p->setRenderHint(QPainter::SmoothPixmapTransform, st.attr.stretchMode == HALFTONE);
     p->drawImage(target, picture);
     st.EndDirect(own, p);
 }
@@ -119,6 +122,11 @@ void BlitPixels(DcState& st, const raster::RowSource* source, const BlitSpec& sp
             columns[i] = c >= 0 && c < source->Width() ? c : -1;
         }
     }
+    // HALFTONE blends the source pixels around each picked one; the pixels drawn stay the same.
+    std::optional<raster::SmoothRows> smooth;
+    if (usesSource && st.attr.stretchMode == HALFTONE && spec.dst.size() != spec.src.size() &&
+        spec.src.intersects(QRect(0, 0, source->Width(), source->Height())))
+        smooth.emplace(*source, spec.dst, spec.src, spec.mirrorX, spec.mirrorY, area);
     std::vector<std::uint32_t> line(n, 0);
     int decodedRow = INT32_MIN;
     bool decoded = false;
@@ -128,7 +136,9 @@ void BlitPixels(DcState& st, const raster::RowSource* source, const BlitSpec& sp
                                       spec.src.height(), spec.mirrorY);
             if (r < 0 || r >= source->Height())
                 continue;
-            if (r != decodedRow) {
+            if (smooth) {
+                decoded = smooth->Row(y, line.data());
+            } else if (r != decodedRow) {
                 decoded = source->DecodeRow(r, columns.data(), n, line.data());
                 decodedRow = r;
             }
@@ -226,6 +236,7 @@ bool TurnedBlit(DcState& st, const raster::RowSource& source, QRect src, bool mi
     if (!st.BeginDirect(own, p))
         return false;
     p->setRenderHint(QPainter::Antialiasing, false);
+    p->setRenderHint(QPainter::SmoothPixmapTransform, st.attr.stretchMode == HALFTONE);
     p->setTransform(toLogical * st.LogicalToDevice() * p->transform());
     if (st.Pixels())
         p->setCompositionMode(TurnedComposition(rop));
