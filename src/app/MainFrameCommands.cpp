@@ -2,7 +2,9 @@
 #include "app/MainFrame.h"
 
 #include "app/PartSheetOpeners.h"
+#include "app/PondrelApp.h"
 #include "app/PondrelView.h"
+#include "image/KxTwain.h"
 #include "platform/profile/Profile.h"
 #include "ui/DialogOpeners.h"
 #include "ui/EnvEtcPage.h"
@@ -47,7 +49,13 @@ void CMainFrame::OnEnvironment()
 
 void CMainFrame::OnTwainSource()
 {
-    // No scanner interface exists yet: the source manager never opens.
+    const auto* app = dynamic_cast<const CPondrelApp*>(&GetAppServices());
+    CKxTwain twain;
+    if (app && app->IsTwainAvailable() && twain.OpenManager()) {
+        twain.SelectSource();
+        twain.CloseManager();
+        return;
+    }
     DialogOpeners::ShowMessage(this, QStringLiteral("ＴＷＡＩＮドライバが見つかりません。"));
 }
 

@@ -17,7 +17,10 @@
 #include "print/dialogs/PrintOptionSheetRunnerImpl.h"
 #include "document/UserPalette.h"
 #include "document/PondrelDoc.h"
+#include "edit/ImageChooser.h"
 #include "edit/PondrelEvent.h"
+#include "image/KxTwain.h"
+#include "image/dialogs/ScanWindows.h"
 #include "model/KxPartsContainer.h"
 #include "parts/KxBackGround.h"
 #include "platform/cp932/Cp932.h"
@@ -113,6 +116,7 @@ CPondrelApp::~CPondrelApp()
     CPondrelView::SetNewTextSheet(nullptr);
     DestroyFrameAndDocument();
     SavePaletteFile();
+    CKxTwain().CloseAll();
     m_sheets.Clear();
     SetPrintServices(m_pPreviousPrintServices);
     SetAppServices(m_pPreviousServices);
@@ -158,7 +162,7 @@ bool CPondrelApp::InitInstance(const QStringList& arguments)
     if (!ProcessShellCommand())
         return false;
     GetMainWnd()->setAcceptDrops(true);
-    m_bTwainAvailable = false;
+    StartScanner();
     // A program folder that cannot be written keeps the parsed copy in the work folder.
     m_mediaData.Load(m_strProgramFolder, m_strWorkFolder);
     m_bStartingUp = false;
@@ -183,6 +187,18 @@ void CPondrelApp::PostPendingCommand()
         return;
     GetMainWnd()->PostCommand(m_nPendingCommand);
     m_nPendingCommand = 0;
+}
+
+void CPondrelApp::StartScanner()
+{
+    // Only whether the scanner library starts is asked here; devices are looked for when scanning.
+    CKxTwain twain;
+    m_bTwainAvailable = CKxTwain::IsAvailable();
+    twain.SetIdentity("Pondrel", GetMainWnd());
+    ScanWindows::Install();
+    CImageChooser::Twain() = nullptr;
+    if (m_bTwainAvailable)
+        CImageChooser::Twain() = &CImageChooser::AcquireFromScanner;
 }
 
 int CPondrelApp::ExitInstance()

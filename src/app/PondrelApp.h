@@ -109,6 +109,8 @@ public:
     platform::QtPrinterSystem& GetPrinterSystem() { return m_printerSystem; }
     // No scanner interface exists yet.
     bool IsTwainAvailable() const { return m_bTwainAvailable; }
+    // Whether scanning is possible, the scanner's windows, the picker's scan road.
+    void StartScanner();
 
     // Opening by extension: a ".pv1" document or a ".pvt" template becomes an untitled document.
     DocumentBase* OpenDocumentFile(const std::string& path) override;

@@ -257,6 +257,7 @@ public:
     static constexpr int kFigurePartCommand = 33228;
     static constexpr int kIllustrationCommand = 32838;
     static constexpr int kPhotoCommand = 33214;
+    static constexpr int kScanCommand = 32840;
     static constexpr int kBackgroundCommand = 32919;
     bool OnInsertCommand(int id);
     bool OnUpdateInsertCommand(int id, bool* enabled, bool* checked);
@@ -274,6 +275,8 @@ public:
     // page, centred, with one undo point.
     void InsertIllustration();
     void InsertPhoto();
+    // One scanned picture as a new picture part, placed with the point tool at the cursor.
+    void ScanImage();
     // The page's background through the chooser and the detail sheet, with an undo point when it changes.
     void SelectBackground();
     // The label shape of the current page as the background sheet takes it; -1 for plain paper.

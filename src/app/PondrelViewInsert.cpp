@@ -10,6 +10,7 @@
 #include "edit/PondrelEvent.h"
 #include "forms/FormRecords.h"
 #include "image/DIB.h"
+#include "image/KxTwain.h"
 #include "model/KxParts.h"
 #include "model/KxPartsContainer.h"
 #include "parts/FigurePartShape.h"
@@ -261,6 +262,10 @@ bool CPondrelView::OnInsertCommand(int id)
         InsertPhoto();
         return true;
     }
+    if (id == kScanCommand) {
+        ScanImage();
+        return true;
+    }
     if (id == kBackgroundCommand) {
         SelectBackground();
         return true;
@@ -271,7 +276,7 @@ bool CPondrelView::OnInsertCommand(int id)
 bool CPondrelView::OnUpdateInsertCommand(int id, bool* enabled, bool* checked)
 {
     if (id == kTableCommand || id == kQrCodeCommand || id == kFigurePartCommand || id == kPhotoCommand ||
-        id == kBackgroundCommand) {
+        id == kBackgroundCommand || id == kScanCommand) {
         *enabled = true;
         *checked = false;
         return true;
@@ -429,6 +434,29 @@ void CPondrelView::InsertPhoto()
     photo->RecalcRotated();
     photo->MakeSquare();
     AddCentred(std::move(photo));
+}
+
+void CPondrelView::ScanImage()
+{
+    if (!m_pPage || !m_pDocument)
+        return;
+    platform::HGLOBAL handle = nullptr;
+    CKxTwain twain;
+    const int scanned = twain.Acquire(&handle);
+    platform::GlobalBlock bits(handle);
+    window()->raise();
+    window()->activateWindow();
+    if (!scanned || !bits)
+        return;
+    EndTextEdit();
+    auto part = std::make_unique<CKxImageParts>();
+    if (!part->SetImage(bits.get(), nullptr))
+        return;
+    bits.release();
+    const DPoint point = CursorDocPoint();
+    DPoint page;
+    m_pDocument->GetPageSize(&page, m_pPage);
+    m_pInput->GetManager().BeginTool(CKxToolManager::kPoint, m_pPage, part.release(), &point, page, false);
 }
 
 int CPondrelView::PageLabelShape() const

@@ -5,6 +5,7 @@
 #include "edit/PartsClipboard.h"
 #include "image/DIB.h"
 #include "image/ImageLoad.h"
+#include "image/KxTwain.h"
 #include "model/PartServices.h"
 #include "parts/KxBackGround.h"
 #include "parts/KxImageItem.h"
@@ -147,6 +148,17 @@ CImageChooser::TwainAcquirer& CImageChooser::Twain()
 {
     static TwainAcquirer acquirer;
     return acquirer;
+}
+
+platform::HGLOBAL CImageChooser::AcquireFromScanner(QWidget* parent)
+{
+    (void)parent;
+    CKxTwain twain;
+    // Without an open source the next open takes the remembered device.
+    if (!twain.IsSourceOpen())
+        CKxTwain::ClearSourceIdentity();
+    platform::HGLOBAL image = nullptr;
+    return twain.Acquire(&image) ? image : nullptr;
 }
 
 std::unique_ptr<ImagePicker> CImageChooser::RunPicker(int mode, int option, int captionId, bool showNone,

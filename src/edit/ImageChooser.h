@@ -69,6 +69,8 @@ public:
     // disabled.
     using TwainAcquirer = std::function<platform::HGLOBAL(QWidget* parent)>;
     static TwainAcquirer& Twain();
+    // The acquirer of the program: one image from the scanner, or null.
+    static platform::HGLOBAL AcquireFromScanner(QWidget* parent);
 
     static constexpr const char* kClipboardEmptyText = "クリップボードに読み込めるデータがありません";
 

@@ -1,3 +1,5 @@
+#include "support/SaneThreadCancel.h"
+
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
@@ -12,6 +14,12 @@ using TestApplication = QApplication;
 #else
 using TestApplication = QGuiApplication;
 #endif
+
+// The scanner library's test device leaks the buffers its reader thread held when it is stopped.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libsane-test.so\n";
+}
 
 int main(int argc, char** argv)
 {

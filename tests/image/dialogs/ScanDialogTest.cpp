@@ -1,0 +1,168 @@
+// The source's dialog over the test device, driven through its widgets.
+#include "image/KxTwain.h"
+#include "image/dialogs/ScanDialog.h"
+#include "image/dialogs/ScanSourceDialog.h"
+#include "image/dialogs/ScanWindows.h"
+#include "platform/scanner/SaneBackend.h"
+#include "platform/profile/Profile.h"
+#include "support/ModalTestSupport.h"
+#include "support/SaneTestSupport.h"
+#include "ui/DialogOpeners.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using modaltest::WhenShown;
+using platform::scanner::ScanDevice;
+
+QPushButton* Button(QWidget& dialog, const QString& text)
+{
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        if (button->text() == text)
+            return button;
+    return nullptr;
+}
+
+void Choose(QComboBox& combo, const QString& value)
+{
+    const int index = combo.findData(value);
+    ASSERT_GE(index, 0) << value.toStdString();
+    combo.setCurrentIndex(index);
+    emit combo.activated(index);
+}
+
+class ScanDialogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        sanetest::UseTestBackendOnly();
+        ASSERT_TRUE(dir.isValid());
+        platform::SetAppProfile(std::make_unique<platform::Profile>(dir.filePath(QStringLiteral("p.ini"))));
+        ScanWindows::Install();
+    }
+    void TearDown() override { CKxTwain().CloseAll(); }
+
+    QTemporaryDir dir;
+    QStringList messages;
+    DialogOpeners::ScopedMessageOpener recordMessages{
+        [this](QWidget*, const QString& text) { messages << text; }};
+};
+
+TEST_F(ScanDialogTest, ColourModeRebuildsTheOptionsAndTheScanIsColour)
+{
+    bool acted = false;
+    WhenShown<CScanDialog>([&](CScanDialog& dialog) {
+        acted = true;
+        EXPECT_EQ(dialog.findChild<QCheckBox*>(QStringLiteral("three-pass")), nullptr) << "colour only";
+        auto* mode = dialog.findChild<QComboBox*>(QStringLiteral("mode"));
+        ASSERT_NE(mode, nullptr);
+        Choose(*mode, QStringLiteral("Color"));
+        QTRY_VERIFY(dialog.findChild<QCheckBox*>(QStringLiteral("three-pass")) != nullptr);
+        QTest::mouseClick(Button(dialog, QStringLiteral("スキャン")), Qt::LeftButton);
+    });
+    CKxTwain twain;
+    platform::HGLOBAL image = nullptr;
+    ASSERT_EQ(twain.Acquire(&image), 1);
+    EXPECT_TRUE(acted);
+    platform::GlobalBlock owned(image);
+    platform::GlobalLockGuard lock(image);
+    EXPECT_EQ(lock.as<BITMAPINFOHEADER>()->biBitCount, 24);
+    EXPECT_FALSE(twain.IsSourceOpen());
+    EXPECT_FALSE(twain.IsManagerOpen());
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(ScanDialogTest, CancelMidScanEndsTheRead)
+{
+    WhenShown<CScanDialog>([&](CScanDialog& dialog) {
+        // A large page delivered in slow pieces keeps the scan going until the cancel.
+        ScanDevice* device = CKxTwain().Source();
+        ASSERT_NE(device, nullptr);
+        ASSERT_TRUE(
+            sanetest::Apply(sanetest::OptionAccess::Of(*device), {{"mode", "Color"},
+                                                                  {"resolution", "300"},
+                                                                  {"read-limit", "1"},
+                                                                  {"read-limit-size", "1"},
+                                                                  {"read-delay", "1"},
+                                                                  {"read-delay-duration", "100000"}}));
+        QSignalSpy started(&dialog, &CScanDialog::ScanStarted);
+        QTest::mouseClick(Button(dialog, QStringLiteral("スキャン")), Qt::LeftButton);
+        ASSERT_EQ(started.count(), 1);
+        auto* progress = dialog.findChild<QProgressBar*>();
+        ASSERT_NE(progress, nullptr);
+        QTRY_VERIFY(progress->value() > 0);
+        EXPECT_TRUE(dialog.IsScanning());
+        QTest::mouseClick(Button(dialog, QStringLiteral("キャンセル")), Qt::LeftButton);
+    });
+    CKxTwain twain;
+    platform::HGLOBAL image = nullptr;
+    EXPECT_EQ(twain.Acquire(&image), 0);
+    platform::GlobalBlock owned(image);
+    EXPECT_EQ(image, nullptr);
+    EXPECT_FALSE(twain.IsSourceOpen());
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(ScanDialogTest, AFailedScanShowsTheDeviceWordsAndClosingReturnsNothing)
+{
+    QString status;
+    WhenShown<CScanDialog>([&](CScanDialog& dialog) {
+        auto* depth = dialog.findChild<QComboBox*>(QStringLiteral("depth"));
+        ASSERT_NE(depth, nullptr);
+        // A device that cannot start: the feeder is empty after its ten sheets.
+        ScanDevice* device = CKxTwain().Source();
+        ASSERT_TRUE(sanetest::Apply(sanetest::OptionAccess::Of(*device),
+                                    sanetest::SmallPattern({{"source", "Automatic Document Feeder"}})));
+        for (int sheet = 0; sheet < 10; ++sheet)
+            ASSERT_EQ(platform::scanner::FrameReader(*device).Read().status, SANE_STATUS_GOOD);
+        QTest::mouseClick(Button(dialog, QStringLiteral("スキャン")), Qt::LeftButton);
+        QTRY_VERIFY(!dialog.IsScanning());
+        status = dialog.StatusText();
+        EXPECT_TRUE(dialog.isVisible());
+        QTest::mouseClick(Button(dialog, QStringLiteral("閉じる")), Qt::LeftButton);
+    });
+    CKxTwain twain;
+    platform::HGLOBAL image = nullptr;
+    EXPECT_EQ(twain.Acquire(&image), 0);
+    EXPECT_EQ(status,
+              QString::fromStdString(platform::scanner::SaneBackend::StatusText(SANE_STATUS_NO_DOCS)));
+    EXPECT_FALSE(twain.IsSourceOpen());
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(ScanDialogTest, TheDeviceListChoosesAndRemembers)
+{
+    CKxTwain twain;
+    ASSERT_TRUE(twain.OpenManager());
+    WhenShown<CScanSourceDialog>([](CScanSourceDialog& dialog) {
+        QTreeWidget* list = dialog.List();
+        ASSERT_GE(list->topLevelItemCount(), 2);
+        EXPECT_EQ(list->currentItem()->text(2), QStringLiteral("test:0"));
+        list->setCurrentItem(list->topLevelItem(1));
+        dialog.accept();
+    });
+    EXPECT_EQ(twain.SelectSource(), 0);
+    EXPECT_EQ(platform::AppProfile().GetProfileString("Scanner", "Device", ""), "test:1");
+    WhenShown<CScanSourceDialog>([](CScanSourceDialog& dialog) {
+        EXPECT_EQ(dialog.List()->currentItem()->text(2), QStringLiteral("test:1"));
+        dialog.reject();
+    });
+    EXPECT_EQ(twain.SelectSource(), 3);
+    EXPECT_TRUE(twain.CloseManager());
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+} // namespace
