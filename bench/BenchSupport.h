@@ -3,6 +3,7 @@
 #include "model/PartServices.h"
 #include "platform/profile/Profile.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/memory/GlobalMemory.h"
 #include "records/TextRecords.h"
 #include "text/FontList.h"
 
@@ -93,6 +94,33 @@ template <class App> int RunWithApplication(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
+}
+
+// A bottom-up 24-bit packed DIB of width x height with a smooth, varied picture.
+inline platform::HGLOBAL MakePhotoBlock(int width, int height)
+{
+    const int rowBytes = (width * 3 + 3) / 4 * 4;
+    const std::size_t size = 40 + static_cast<std::size_t>(rowBytes) * height;
+    platform::GlobalBlock block = platform::GlobalBlock::allocate(size);
+    auto* bytes = static_cast<BYTE*>(platform::GlobalLock(block.get()));
+    BITMAPINFOHEADER header{};
+    header.biSize = 40;
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    header.biSizeImage = static_cast<DWORD>(rowBytes * height);
+    std::memcpy(bytes, &header, sizeof header);
+    for (int y = 0; y < height; ++y) {
+        BYTE* row = bytes + 40 + static_cast<std::size_t>(rowBytes) * y;
+        for (int x = 0; x < width; ++x) {
+            row[x * 3] = static_cast<BYTE>((x * 7 + y * 3) >> 4);
+            row[x * 3 + 1] = static_cast<BYTE>(y * 255 / height);
+            row[x * 3 + 2] = static_cast<BYTE>(x * 255 / width);
+        }
+    }
+    platform::GlobalUnlock(block.get());
+    return block.release();
 }
 
 } // namespace bench

@@ -10,7 +10,6 @@
 #include "image/dialogs/DibCheck.h"
 #include "image/dialogs/DibFilter.h"
 #include "image/dialogs/DibSheet.h"
-#include "platform/memory/GlobalMemory.h"
 #include "ui/DialogIds.h"
 #include "ui/SliderCtrl.h"
 
@@ -21,7 +20,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -29,38 +27,11 @@ namespace {
 constexpr int kWidth = 4000;
 constexpr int kHeight = 3000;
 
-// A bottom-up 24-bit packed DIB with a smooth, varied picture.
-platform::HGLOBAL MakePhotoBlock()
-{
-    const int rowBytes = (kWidth * 3 + 3) / 4 * 4;
-    const std::size_t size = 40 + static_cast<std::size_t>(rowBytes) * kHeight;
-    platform::GlobalBlock block = platform::GlobalBlock::allocate(size);
-    auto* bytes = static_cast<BYTE*>(platform::GlobalLock(block.get()));
-    BITMAPINFOHEADER header{};
-    header.biSize = 40;
-    header.biWidth = kWidth;
-    header.biHeight = kHeight;
-    header.biPlanes = 1;
-    header.biBitCount = 24;
-    header.biSizeImage = static_cast<DWORD>(rowBytes * kHeight);
-    std::memcpy(bytes, &header, sizeof header);
-    for (int y = 0; y < kHeight; ++y) {
-        BYTE* row = bytes + 40 + static_cast<std::size_t>(rowBytes) * y;
-        for (int x = 0; x < kWidth; ++x) {
-            row[x * 3] = static_cast<BYTE>((x * 7 + y * 3) >> 4);
-            row[x * 3 + 1] = static_cast<BYTE>(y * 255 / kHeight);
-            row[x * 3 + 2] = static_cast<BYTE>(x * 255 / kWidth);
-        }
-    }
-    platform::GlobalUnlock(block.get());
-    return block.release();
-}
-
 CDIB& Photo()
 {
     static CDIB photo;
     if (!photo.m_hDib)
-        photo.Attach(MakePhotoBlock());
+        photo.Attach(bench::MakePhotoBlock(kWidth, kHeight));
     return photo;
 }
 
@@ -159,7 +130,7 @@ BENCHMARK(BM_FinalImage)->Unit(benchmark::kMillisecond);
 void BM_Apply(benchmark::State& state)
 {
     CPondrelPhotoParts photo;
-    photo.SetImage(MakePhotoBlock(), nullptr);
+    photo.SetImage(bench::MakePhotoBlock(kWidth, kHeight), nullptr);
     const DPoint corners[2] = {{0, 0}, {4000, 3000}};
     photo.SetStoredPoints(corners, 2);
     photo.RecalcRotated();

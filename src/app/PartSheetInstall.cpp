@@ -329,6 +329,11 @@ bool OpenEffectSheet(QWidget* parent, const DialogOpeners::EffectRequest& reques
     CDibSheet sheet(request.caption, request.mode, parent);
     sheet.m_effect = *request.effect;
     sheet.m_pSourceDib = source.get();
+    sheet.m_pBackground = request.background;
+    sheet.m_nLabelKind = request.labelKind;
+    sheet.m_pDocument = request.document;
+    sheet.m_pTrimPoly = request.polyOutline;
+    sheet.m_pTrimBezier = request.bezierOutline;
     if (sheet.exec() != QDialog::Accepted)
         return false;
     *request.effect = sheet.m_effect;

@@ -484,6 +484,7 @@ void CPondrelView::SelectBackground()
         return;
     CImageChooser chooser(this);
     chooser.m_nLabelKind = PageLabelShape();
+    chooser.m_pDocument = m_pDocument;
     std::unique_ptr<CKxBackGround> chosen;
     const auto* current = dynamic_cast<const CKxBackGround*>(m_pPage->GetBackground());
     if (chooser.SelectBackground(current, &chosen, 0)) {

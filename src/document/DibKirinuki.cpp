@@ -3,6 +3,8 @@
 #include "document/PondrelDoc.h"
 #include "forms/FormData.h"
 #include "forms/FormRecords.h"
+#include "image/CropFrame.h"
+#include "platform/geometry/IntGeometry.h"
 #include "platform/math/MulDiv.h"
 #include "records/ImageEffect.h"
 
@@ -13,16 +15,23 @@ namespace {
 
 RECT Normalised(RECT r)
 {
-    if (r.left > r.right)
-        std::swap(r.left, r.right);
-    if (r.top > r.bottom)
-        std::swap(r.top, r.bottom);
-    return r;
+    return NormalizedRect(r);
 }
 
 int Round(double v)
 {
-    return static_cast<int>(v + 0.5);
+    return static_cast<int>(std::clamp(v, -1e9, 1e9) + 0.5);
+}
+
+// A length against one of no length counts as 1, so that a flat frame still follows the mouse.
+double Ratio(double length, double of)
+{
+    return of == 0 ? 1.0 : length / of;
+}
+
+bool Inside(const RECT& r, POINT p)
+{
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
 LONG Trunc(double v)
@@ -223,13 +232,183 @@ RECT CDibKirinuki::PlaceByOffset(const RECT& r) const
 
 void CDibKirinuki::LayoutPreview(const RECT& box)
 {
-    m_areaBox = GetImageBox(box, m_imageSize);
+    const RECT areaBox = GetImageBox(box, m_imageSize);
     RECT bounds{};
     if (!GetAreaBounds(&bounds))
-        bounds = m_areaBox;
-    const RECT full = FitAspectRect(bounds, m_areaBox);
-    m_fullFrame = PlaceByOffset(full);
-    m_cropFrame = m_savedFrame = PlaceByOffset(ScaleBySize(full));
+        bounds = areaBox;
+    LayoutFrames(areaBox, FitAspectRect(bounds, areaBox));
+}
+
+void CDibKirinuki::LayoutFrames(const RECT& areaBox, const RECT& fullSize)
+{
+    m_areaBox = areaBox;
+    m_fullFrame = PlaceByOffset(fullSize);
+    m_cropFrame = m_savedFrame = PlaceByOffset(ScaleBySize(fullSize));
+}
+
+RECT CDibKirinuki::SizeFrame(int handle, POINT p, const RECT& preview) const
+{
+    const RECT box = Normalised(preview);
+    p.x = std::clamp(p.x, box.left, box.right);
+    p.y = std::clamp(p.y, box.top, box.bottom);
+    return SizeCropFrame(m_savedFrame, handle, p);
+}
+
+void CDibKirinuki::UpdatePercentages()
+{
+    m_cropFrame = Normalised(m_cropFrame);
+    if (!m_pEffect)
+        return;
+    const RECT& c = m_cropFrame;
+    // A frame or box of no size leaves its percentages as stored.
+    const auto percent = [](int length, int of, std::int32_t& field) {
+        if (of > 0)
+            field = platform::MulDiv(100, length, of);
+    };
+    const auto size = [&](int length, int of, std::int32_t& field) {
+        if (of <= 0)
+            return;
+        percent(length, of, field);
+        field = std::max<std::int32_t>(field, 1);
+    };
+    size(c.right - c.left, m_fullFrame.right - m_fullFrame.left, m_pEffect->clipWidthPct);
+    size(c.bottom - c.top, m_fullFrame.bottom - m_fullFrame.top, m_pEffect->clipHeightPct);
+    percent((c.left + c.right) / 2 - (m_areaBox.left + m_areaBox.right) / 2, m_areaBox.right - m_areaBox.left,
+            m_pEffect->clipOffsetXPct);
+    percent((c.top + c.bottom) / 2 - (m_areaBox.top + m_areaBox.bottom) / 2, m_areaBox.bottom - m_areaBox.top,
+            m_pEffect->clipOffsetYPct);
+}
+
+void CDibKirinuki::DrawCropFrame(platform::DeviceContext& dc, const RECT& clip, bool withHandles) const
+{
+    CCropFrame::DrawCropFrame(dc, m_cropFrame, clip, withHandles);
+}
+
+bool CDibKirinuki::BeginDrag(POINT p)
+{
+    const int handle = CCropFrame::HitTestHandle(m_cropFrame, p);
+    if (handle < 0 && !Inside(Normalised(m_cropFrame), p))
+        return false;
+    m_nDragHandle = handle;
+    m_dragStart = p;
+    m_savedFrame = m_cropFrame;
+    return true;
+}
+
+bool CDibKirinuki::DragTo(POINT p, const RECT& preview, const RECT& moveBox)
+{
+    RECT candidate;
+    if (m_nDragHandle < 0) {
+        const LONG dx = p.x - m_dragStart.x;
+        const LONG dy = p.y - m_dragStart.y;
+        const RECT& s = m_savedFrame;
+        candidate = KeepTouching(RECT{s.left + dx, s.top + dy, s.right + dx, s.bottom + dy}, moveBox);
+    } else {
+        candidate = SizeFrame(m_nDragHandle, p, preview);
+    }
+    if (candidate.left == m_cropFrame.left && candidate.top == m_cropFrame.top &&
+        candidate.right == m_cropFrame.right && candidate.bottom == m_cropFrame.bottom)
+        return false;
+    m_cropFrame = candidate;
+    UpdatePercentages();
+    return true;
+}
+
+void CDibKirinuki::EndDrag(bool cancel)
+{
+    if (cancel)
+        m_cropFrame = m_savedFrame;
+    UpdatePercentages();
+}
+
+RECT SizeCropFrame(const RECT& s, int handle, POINT p)
+{
+    const double L = s.left, T = s.top, R = s.right, B = s.bottom;
+    const double w = R - L, h = B - T;
+    RECT r = s;
+    switch (handle) {
+    case 0: {
+        r.left = p.x;
+        r.top = p.y;
+        const double u = Ratio(R - p.x, w), v = Ratio(B - p.y, h);
+        if (u < v)
+            r.top = s.bottom - Round(u * h);
+        if (u > v)
+            r.left = s.right - Round(v * w);
+        break;
+    }
+    case 1:
+        r.top = p.y;
+        r.right = r.left + Round(w * Ratio(B - p.y, h));
+        break;
+    case 2: {
+        r.right = p.x;
+        r.top = p.y;
+        const double u = Ratio(B - p.y, h), v = Ratio(p.x - L, w);
+        if (u > v)
+            r.top = s.bottom - Round(v * h);
+        if (u < v)
+            r.right = s.left + Round(u * w);
+        break;
+    }
+    case 3:
+        r.right = p.x;
+        r.bottom = r.top + Round(h * Ratio(p.x - L, w));
+        break;
+    case 4: {
+        r.right = p.x;
+        r.bottom = p.y;
+        const double u = Ratio(p.x - L, w), v = Ratio(p.y - T, h);
+        if (u < v)
+            r.bottom = s.top + Round(h * u);
+        if (u > v)
+            r.right = s.left + Round(v * w);
+        break;
+    }
+    case 5:
+        r.bottom = p.y;
+        r.right = r.left + Round(w * Ratio(p.y - T, h));
+        break;
+    case 6: {
+        r.left = p.x;
+        r.bottom = p.y;
+        const double down = Ratio(p.y - T, h), across = Ratio(R - p.x, w);
+        if (down > across)
+            r.bottom = s.top + Round(h * across);
+        if (down < across)
+            r.left = s.right - Round(w * down);
+        break;
+    }
+    case 7:
+        r.left = p.x;
+        r.bottom = r.top + Round(h * Ratio(R - p.x, w));
+        break;
+    default:
+        break;
+    }
+    return Normalised(r);
+}
+
+RECT KeepTouching(const RECT& r, const RECT& box)
+{
+    LONG dx = 0;
+    LONG dy = 0;
+    if (r.right < box.left)
+        dx = box.left - r.right;
+    else if (r.left > box.right)
+        dx = box.right - r.left;
+    if (r.bottom < box.top)
+        dy = box.top - r.bottom;
+    else if (r.top > box.bottom)
+        dy = box.bottom - r.top;
+    return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+
+RECT NormalizedRect(RECT r)
+{
+    CRect normalized(r);
+    normalized.NormalizeRect();
+    return normalized;
 }
 
 RECT FitAspectRect(const RECT& bounds, const RECT& box)

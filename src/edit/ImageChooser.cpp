@@ -347,6 +347,7 @@ int CImageChooser::SelectBackground(const CKxBackGround* current, std::unique_pt
     }
     CBackGroundSheet sheet(QStringLiteral("背景の詳細設定"), m_nLabelKind, m_pParent);
     sheet.m_pBackground = background.get();
+    sheet.m_pDocument = m_pDocument;
     if (sheet.exec() != QDialog::Accepted)
         return 0;
     if (!sheet.m_bNoBackground)

@@ -12,6 +12,7 @@ class CDIB;
 class CKxBackGround;
 class CKxImageItem;
 class CKxParts;
+class CPondrelDoc;
 class QWidget;
 struct IMAGE_EFFECT;
 
@@ -26,6 +27,8 @@ public:
     // The label shape of the page whose background is selected (-1: not a label); the detail sheet
     // cuts it out of its preview.
     int m_nLabelKind = -1;
+    // Whose current page's label areas the detail sheet's crop page lays the picture out on.
+    const CPondrelDoc* m_pDocument = nullptr;
 
     // 1 with a picture or clip-art part in *out, else 0.
     int InsertIllustration(std::unique_ptr<CKxParts>* out);

@@ -2,12 +2,11 @@
 
 #include "document/DibKirinuki.h"
 #include "parts/KxBackGround.h"
-#include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiConstants.h"
 #include "platform/gdi/Region.h"
 #include "records/ImageEffect.h"
-#include "render/Screen.h"
+#include "ui/SoftenedBackground.h"
 
 #include <QPainter>
 
@@ -98,17 +97,6 @@ void CBackGroundCheckPage::PaintSoftened(platform::DeviceContext& dc, const QRec
 {
     const int width = label.width();
     const int height = label.height();
-    platform::DeviceContext memory;
-    platform::Bitmap bitmap;
-    // Without the off-screen picture the preview stays empty; the sheet goes on.
-    if (width <= 0 || height <= 0 || !memory.CreateCompatibleDC(&dc) ||
-        !bitmap.CreateCompatibleBitmap(&dc, width, height))
-        return;
-    memory.SelectObject(bitmap);
-    // A pixel the background only partly covers differs over white and black and would drop out.
-    memory.SetAntialiasing(false);
-    memory.SetWindowOrg(label.left(), label.top());
-
     platform::Region shape;
     shape.CreateRectRgn(0, 0, width, height);
     if (HasCentreHole(m_nLabelKind) && m_pBackground->m_nEdgeSoft == 0) {
@@ -122,26 +110,8 @@ void CBackGroundCheckPage::PaintSoftened(platform::DeviceContext& dc, const QRec
     const RECT box{label.left(), label.top(), label.left() + width, label.top() + height};
     const DRect target{static_cast<double>(box.left), static_cast<double>(box.top),
                        static_cast<double>(box.right), static_cast<double>(box.bottom)};
-    const auto pass = [&](COLORREF ground, CScreen& out) {
-        memory.SelectClipRgn(nullptr);
-        memory.FillSolidRect(box, ground);
-        memory.SelectClipRgn(&shape);
-        PaintBackground(memory, target);
-        return out.CreateFromBitmap(&memory, bitmap, 24) != nullptr;
-    };
-    CScreen onWhite;
-    CScreen onBlack;
-    if (!pass(RGB(255, 255, 255), onWhite) || !pass(RGB(0, 0, 0), onBlack) ||
-        !onBlack.MakeMaskFromPair(onWhite.GetImageDib(), onBlack.GetImageDib(),
-                                  m_pBackground->GetTransparency()))
-        return;
-    CScreen softened;
-    if (!softened.Create(width, height, true) || !softened.CopyRows(onBlack, 0))
-        return;
-    softened.SoftenMaskEx(50, m_pBackground->GetSoftness(), m_pBackground->m_nEdgeSoft);
-    CScreen shown;
-    shown.AttachImage(softened.BlendOver(nullptr));
-    shown.DrawToDevice(dc, box.left, box.top, width, height);
+    PaintSoftenedBackground(dc, box, shape, *m_pBackground,
+                            [&](platform::DeviceContext& memory) { PaintBackground(memory, target); });
 }
 
 void CBackGroundCheckPage::paintEvent(QPaintEvent*)

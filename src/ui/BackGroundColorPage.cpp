@@ -180,8 +180,12 @@ void CBackGroundColorPage::OnAdjustImage()
     if (!m_pBackground || !m_pBackground->GetFillImage())
         return;
     IMAGE_EFFECT copy = m_pBackground->m_effect;
-    if (!FillImageOpeners::AdjustImage(this, m_pBackground->GetFillImage(), &copy, m_pBackground,
-                                       m_nLabelKind))
+    DialogOpeners::EffectRequest request;
+    request.effect = &copy;
+    request.background = m_pBackground;
+    request.labelKind = m_nLabelKind;
+    request.document = m_pDocument;
+    if (!FillImageOpeners::AdjustImage(this, m_pBackground->GetFillImage(), request))
         return;
     m_pBackground->m_effect = copy;
     m_preview->update();

@@ -6,6 +6,7 @@
 class CBackGroundPreview;
 class CFillStylePanel;
 class CKxBackGround;
+class CPondrelDoc;
 class QCheckBox;
 class QPushButton;
 class QRadioButton;
@@ -23,6 +24,8 @@ public:
 
     CKxBackGround* m_pBackground = nullptr;
     int m_nLabelKind = -1;
+    // Whose current page gives the crop page its label areas.
+    const CPondrelDoc* m_pDocument = nullptr;
 
     // Reads the controls; false (after its message) in image mode without a picture.
     bool Validate();

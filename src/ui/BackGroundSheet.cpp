@@ -29,6 +29,7 @@ bool CBackGroundSheet::OnInitDialog()
     m_framePage.m_pBackground = m_pBackground;
     m_checkPage.m_pBackground = m_pBackground;
     m_checkPage.m_pDocument = m_pDocument;
+    m_colorPage.m_pDocument = m_pDocument;
     CPSheet::OnInitDialog();
     m_pNoBackground = new QPushButton(QStringLiteral("背景無し"), ButtonArea());
     CPropertyPage::SetControlId(m_pNoBackground, kNoBackgroundId);

@@ -9,8 +9,12 @@
 #include <utility>
 
 class CDIB;
+class CKxBackGround;
+class CKxBezierParts;
 class CKxImageItem;
 class CKxParts;
+class CKxPolyParts;
+class CPondrelDoc;
 class QWidget;
 struct IMAGE_EFFECT;
 
@@ -54,6 +58,14 @@ public:
         int mode = 0;
         IMAGE_EFFECT* effect = nullptr;
         const CDIB* image = nullptr;
+        // Mode 1: the background whose own record and paste type the crop page edits, its label
+        // shape and the document whose current page gives the label areas.
+        CKxBackGround* background = nullptr;
+        int labelKind = 5;
+        const CPondrelDoc* document = nullptr;
+        // Mode 2: the template part whose outline the trimming page traces.
+        CKxPolyParts* polyOutline = nullptr;
+        CKxBezierParts* bezierOutline = nullptr;
     };
     using EffectSheetOpener = std::function<bool(QWidget* parent, const EffectRequest& request)>;
     // The save-image dialog: a save-file dialog with a resolution row starting at *dpi; the chosen path
@@ -68,6 +80,8 @@ public:
     // Neither window exists yet: unless replaced they open nothing and answer false.
     static bool ChooseImageItem(QWidget* parent, int content, CKxImageItem** item);
     static bool EditImageEffect(QWidget* parent, const EffectRequest& request);
+    // Whether the effect sheet has been installed.
+    static bool CanEditImageEffect() { return static_cast<bool>(EffectSheet()); }
     static std::unique_ptr<CKxParts> InsertIllustration(QWidget* parent);
     // The save-image dialog does not exist until installed: the export commands stay disabled.
     static bool CanSaveImage();

@@ -1,7 +1,9 @@
 #include "ui/FigPaintPage.h"
 
 #include "parts/FigureAttrMerge.h"
+#include "parts/KxBezierParts.h"
 #include "parts/KxImageItem.h"
+#include "parts/KxPolyParts.h"
 #include "platform/gdi/DeviceContext.h"
 #include "records/StyleRecords.h"
 #include "render/KxFDC.h"
@@ -329,7 +331,11 @@ void CFigPaintPage::OnAdjustImage()
     if (!m_pImage || !m_pEffect)
         return;
     IMAGE_EFFECT copy = *m_pEffect;
-    if (!FillImageOpeners::AdjustImage(this, m_pImage, &copy, nullptr, -1))
+    DialogOpeners::EffectRequest request;
+    request.effect = &copy;
+    request.polyOutline = dynamic_cast<CKxPolyParts*>(m_pSheet->m_polyTemplate.get());
+    request.bezierOutline = dynamic_cast<CKxBezierParts*>(m_pSheet->m_bezierTemplate.get());
+    if (!FillImageOpeners::AdjustImage(this, m_pImage, request))
         return;
     *m_pEffect = copy;
     m_preview->update();

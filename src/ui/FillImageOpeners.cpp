@@ -1,14 +1,6 @@
 #include "ui/FillImageOpeners.h"
 
-#include "ui/DialogOpeners.h"
-
-#include <utility>
-
-FillImageOpeners::AdjustOpener& FillImageOpeners::Adjust()
-{
-    static AdjustOpener opener;
-    return opener;
-}
+#include "parts/KxImageItem.h"
 
 CKxImageItem* FillImageOpeners::ChooseImageItem(QWidget* parent, bool background)
 {
@@ -18,18 +10,17 @@ CKxImageItem* FillImageOpeners::ChooseImageItem(QWidget* parent, bool background
     return item;
 }
 
-bool FillImageOpeners::AdjustImage(QWidget* parent, CKxImageItem* item, IMAGE_EFFECT* effect,
-                                   CKxBackGround* background, int labelKind)
+bool FillImageOpeners::AdjustImage(QWidget* parent, CKxImageItem* item, DialogOpeners::EffectRequest request)
 {
-    return Adjust() ? Adjust()(parent, item, effect, background, labelKind) : false;
-}
-
-void FillImageOpeners::SetAdjustOpener(AdjustOpener opener)
-{
-    Adjust() = std::move(opener);
+    if (!item || !item->GetDib() || !request.effect)
+        return false;
+    request.caption = QStringLiteral("イメージ調整");
+    request.mode = request.background ? 1 : 2;
+    request.image = item->GetDib();
+    return DialogOpeners::EditImageEffect(parent, request);
 }
 
 bool FillImageOpeners::CanAdjust()
 {
-    return static_cast<bool>(Adjust());
+    return DialogOpeners::CanEditImageEffect();
 }

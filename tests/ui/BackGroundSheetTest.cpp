@@ -1,5 +1,7 @@
 // The background sheet and its pages, writing into the background at once.
+#include "image/DibTestSupport.h"
 #include "parts/KxBackGround.h"
+#include "parts/KxImageItem.h"
 #include "ui/BackGroundPreview.h"
 #include "ui/BackGroundSheet.h"
 #include "ui/ColorButton.h"
@@ -273,4 +275,38 @@ TEST_F(BackGroundSheetTest, ASoftEdgedRoundLabelShowsItsHoleOnlyWithTheEdgeSwitc
     // The soft edge fades the rim towards white.
     const QImage image = sheet.m_checkPage.Render(QSize(200, 200));
     EXPECT_GT(qGreen(image.pixel(21, 100)), 0);
+}
+
+TEST_F(BackGroundSheetTest, AdjustingAPictureOpensTheEffectSheetInModeOneOnTheBackground)
+{
+    // The sheet's label kind is the page's; the picture's adjustments come back on OK only.
+    CBackGroundSheet labelled(QStringLiteral("背景の設定"), 0);
+    auto* item = new CKxImageItem;
+    auto block = dibtest::MakeDib(40, 30, 24, dibtest::Pattern(24));
+    ASSERT_TRUE(item->SetDib(block.get(), nullptr));
+    block.release();
+    background.SetFillImageItem(item);
+    labelled.m_pBackground = &background;
+    for (const bool ok : {false, true}) {
+        std::vector<DialogOpeners::EffectRequest> requests;
+        DialogOpeners::ScopedEffectSheetOpener opener{[&](QWidget*, const DialogOpeners::EffectRequest& r) {
+            requests.push_back(r);
+            r.effect->brightness = 33;
+            return ok;
+        }};
+        labelled.show();
+        auto* adjust = qobject_cast<QPushButton*>(labelled.m_colorPage.GetDlgItem(1030));
+        ASSERT_NE(adjust, nullptr);
+        ASSERT_TRUE(adjust->isEnabled());
+        QTest::mouseClick(adjust, Qt::LeftButton);
+        ASSERT_EQ(requests.size(), 1u);
+        const DialogOpeners::EffectRequest& r = requests.front();
+        EXPECT_EQ(r.caption, QStringLiteral("イメージ調整"));
+        EXPECT_EQ(r.mode, 1);
+        EXPECT_EQ(r.background, &background);
+        EXPECT_EQ(r.labelKind, 0);
+        EXPECT_EQ(r.image, item->GetDib());
+        EXPECT_EQ(background.m_effect.brightness, ok ? 33 : 0);
+        labelled.reject();
+    }
 }

@@ -1,8 +1,10 @@
 #include "image/dialogs/DibPage.h"
 
 #include "document/DibKirinuki.h"
+#include "image/CropFrame.h"
 #include "image/dialogs/DrawnControl.h"
 #include "platform/gdi/DeviceContext.h"
+#include "ui/AppResources.h"
 #include "ui/SliderCtrl.h"
 #include "ui/SpinButtonCtrl.h"
 
@@ -76,3 +78,45 @@ void CDibPage::RefreshPreview()
 }
 
 void CDibPage::OnPreviewMouse(QMouseEvent*) {}
+
+bool CDibPage::HandleCropMouse(CDibKirinuki& frame, QMouseEvent* event, const RECT& moveBox)
+{
+    const QPoint at = event->position().toPoint();
+    const POINT p{at.x(), at.y()};
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (event->button() == Qt::RightButton && m_bCropDragging) {
+            frame.EndDrag(true);
+            m_bCropDragging = false;
+            m_preview->releaseMouse();
+            m_preview->unsetCursor();
+            return true;
+        }
+        if (event->button() != Qt::LeftButton || m_bCropDragging || !frame.BeginDrag(p))
+            return false;
+        m_bCropDragging = true;
+        m_preview->grabMouse();
+        m_preview->setCursor(frame.m_nDragHandle >= 0
+                                 ? QCursor(CCropFrame::GetSizingCursor(frame.m_nDragHandle + 1))
+                                 : LoadAppCursor(AppCursor::Move));
+        return true;
+    case QEvent::MouseMove:
+        if (m_bCropDragging)
+            return frame.DragTo(p, PreviewArea(), moveBox);
+        if (const int handle = CCropFrame::HitTestHandle(frame.m_cropFrame, p); handle >= 0)
+            m_preview->setCursor(CCropFrame::GetSizingCursor(handle + 1));
+        else
+            m_preview->unsetCursor();
+        return false;
+    case QEvent::MouseButtonRelease:
+        if (event->button() != Qt::LeftButton || !m_bCropDragging)
+            return false;
+        frame.EndDrag(false);
+        m_bCropDragging = false;
+        m_preview->releaseMouse();
+        m_preview->unsetCursor();
+        return true;
+    default:
+        return false;
+    }
+}

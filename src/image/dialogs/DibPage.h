@@ -6,6 +6,7 @@
 #include <QImage>
 
 class CDIB;
+class CDibKirinuki;
 class CSliderCtrl;
 class CSpinButtonCtrl;
 class QLineEdit;
@@ -52,6 +53,11 @@ protected:
         SetControlId(control, id);
         return control;
     }
+    // The crop-frame mouse protocol of the preview on frame: a left press on a handle or inside the
+    // frame takes the mouse, moves size or move the frame (a moved one keeps touching moveBox), the
+    // release keeps it and a right press puts it back. Answers true when the frame or the drag changed.
+    bool HandleCropMouse(CDibKirinuki& frame, QMouseEvent* event, const RECT& moveBox);
+    bool IsCropDragging() const { return m_bCropDragging; }
     // Draws the whole preview (the area is not cleared first).
     virtual void DrawPreview(platform::DeviceContext& dc) = 0;
     // Empties the page's cached preview and repaints it.
@@ -60,4 +66,5 @@ protected:
 
 private:
     QWidget* m_preview = nullptr;
+    bool m_bCropDragging = false;
 };

@@ -7,9 +7,13 @@
 #include "image/dialogs/DibEffect.h"
 #include "image/dialogs/DibFilter.h"
 #include "image/dialogs/DibFrame.h"
+#include "image/dialogs/DibKirinuki1.h"
 #include "image/dialogs/DibStyle.h"
 #include "image/dialogs/DibTrans.h"
+#include "image/dialogs/DibTrimming.h"
+#include "document/DibKirinuki.h"
 #include "model/KxParts.h"
+#include "parts/KxBackGround.h"
 #include "parts/KxImageParts.h"
 #include "ui/DialogIds.h"
 #include "ui/PositionPage.h"
@@ -43,7 +47,8 @@ CDibSheet::CDibSheet(const QString& caption, int mode, QWidget* parent, int star
       m_pTrans(std::make_unique<CDibTrans>()), m_pFrame(std::make_unique<CDibFrame>()),
       m_pBright(std::make_unique<CDibBright>()), m_pEffectPage(std::make_unique<CDibEffect>()),
       m_pFilter(std::make_unique<CDibFilter>()), m_pBokashi(std::make_unique<CDibBokashi>()),
-      m_pCheck(std::make_unique<CDibCheck>())
+      m_pCheck(std::make_unique<CDibCheck>()), m_pKirinuki1(std::make_unique<CDibKirinuki1>()),
+      m_pTrimming(std::make_unique<CDibTrimming>())
 {
     m_effect = DefaultImageEffect();
     m_pFrame->m_reportCut = [this](const RECT& rect) { ReportCutRect(rect); };
@@ -61,10 +66,10 @@ void CDibSheet::AddModePages()
     std::vector<CPropertyPage*> pages;
     switch (m_nMode) {
     case 1:
-        // The crop-and-paste page joins these when the crop pages exist.
-        pages = {m_pTrans.get(), m_pBright.get()};
+        pages = {m_pTrans.get(), m_pKirinuki1.get(), m_pBright.get()};
         break;
     case 2:
+        pages = {m_pTrimming.get()};
         break;
     case 3:
         pages = {m_pStyle.get(),  m_pFrame.get(),   m_pBright.get(), m_pEffectPage.get(),
@@ -112,8 +117,9 @@ void CDibSheet::MakeWorkingImage()
 
 void CDibSheet::HandPages()
 {
-    CDibPage* pages[] = {m_pStyle.get(),      m_pTrans.get(),  m_pFrame.get(),   m_pBright.get(),
-                         m_pEffectPage.get(), m_pFilter.get(), m_pBokashi.get(), m_pCheck.get()};
+    CDibPage* pages[] = {m_pStyle.get(),      m_pTrans.get(),   m_pFrame.get(),   m_pBright.get(),
+                         m_pEffectPage.get(), m_pFilter.get(),  m_pBokashi.get(), m_pCheck.get(),
+                         m_pKirinuki1.get(),  m_pTrimming.get()};
     for (CDibPage* page : pages) {
         page->m_pDib = m_pWorking;
         page->m_pEffect = &m_effect;
@@ -122,6 +128,34 @@ void CDibSheet::HandPages()
     m_pCheck->m_pShadow = &m_shadow;
     m_pEffectPage->m_pValues = &m_partValues;
     m_pEffectPage->m_pShadow = &m_shadow;
+    HandCropPages();
+}
+
+void CDibSheet::HandCropPages()
+{
+    m_pTrimming->m_pPolyPart = m_pTrimPoly;
+    m_pTrimming->m_pBezierPart = m_pTrimBezier;
+    if (const CPondrelDoc* document = m_pDocument)
+        m_pKirinuki1->m_loadAreas = [document](CDibKirinuki& layout) { layout.LoadLayoutAreas(*document); };
+    if (m_nMode != 1 || !m_pBackground)
+        return;
+    m_pKirinuki1->m_pEffect = &m_pBackground->m_effect;
+    m_pKirinuki1->m_pBackground = m_pBackground;
+    m_pKirinuki1->m_nLabelShape = m_nLabelKind;
+    m_pKirinuki1->m_nPasteType = m_pBackground->m_nPlacement;
+}
+
+void CDibSheet::TakeCropEdits()
+{
+    if (!m_pKirinuki1->IsInitialised() || !m_pBackground)
+        return;
+    m_pBackground->m_nPlacement = m_pKirinuki1->m_nPasteType;
+    const IMAGE_EFFECT& own = m_pBackground->m_effect;
+    m_effect.clipWidthPct = own.clipWidthPct;
+    m_effect.clipHeightPct = own.clipHeightPct;
+    m_effect.clipOffsetXPct = own.clipOffsetXPct;
+    m_effect.clipOffsetYPct = own.clipOffsetYPct;
+    m_effect.cropAngle = own.cropAngle;
 }
 
 void CDibSheet::SaveInitial()
@@ -209,6 +243,8 @@ bool CDibSheet::OnCommand(int id)
     case IDOK: {
         if (CPropertyPage* active = GetActivePage(); active && !active->OnKillActive())
             return true;
+        if (m_nMode == 1)
+            TakeCropEdits();
         if (m_bApplied) {
             if (m_pPhotoPart)
                 RestoreGeometry(*m_pPhotoPart, m_photoGeometry);

@@ -16,6 +16,12 @@ class CDibCheck;
 class CDibEffect;
 class CDibFilter;
 class CDibFrame;
+class CDibKirinuki1;
+class CDibTrimming;
+class CKxBackGround;
+class CKxBezierParts;
+class CKxPolyParts;
+class CPondrelDoc;
 class CDibStyle;
 class CDibTrans;
 class CKxEventDefine;
@@ -26,7 +32,8 @@ class CPropertyPage;
 
 // The image-effect sheet: its pages edit one effect record and preview it on a working copy of the
 // picture no larger than 256 x 256 pixels; the picture itself never changes. The mode chooses the
-// pages: 0 and above 4 everything but the crops, 3 the photo part's pages, 4 the illustration's. The
+// pages: 0 and above 4 everything but the crops, 1 a background's picture with its crop-and-paste page,
+// 2 a figure's picture fill on the trimming page, 3 the photo part's pages, 4 the illustration's. The
 // caller copies the record (and for photos the part values and the shadow) in before the run and out
 // after OK. Given a live part, Apply writes to it at once and any way out but OK puts it back.
 class CDibSheet : public CPSheet
@@ -55,6 +62,14 @@ public:
     CKxImageParts* m_pImagePart = nullptr;
     CKxEventDefine* m_pContext = nullptr;
     PositionSetter m_setPosition;
+    // Mode 1: the background whose own record and paste type the crop-and-paste page edits, its label
+    // shape, and the document whose current page gives the label areas.
+    CKxBackGround* m_pBackground = nullptr;
+    int m_nLabelKind = 5;
+    const CPondrelDoc* m_pDocument = nullptr;
+    // Mode 2: the template part whose outline the trimming page traces.
+    CKxPolyParts* m_pTrimPoly = nullptr;
+    CKxBezierParts* m_pTrimBezier = nullptr;
 
     int GetMode() const { return m_nMode; }
     // The image the pages preview: the source itself or the sheet's shrunk copy; null before the run.
@@ -72,6 +87,8 @@ public:
     CDibFilter& FilterPage() const { return *m_pFilter; }
     CDibBokashi& BokashiPage() const { return *m_pBokashi; }
     CDibCheck& CheckPage() const { return *m_pCheck; }
+    CDibKirinuki1& CropPage() const { return *m_pKirinuki1; }
+    CDibTrimming& TrimmingPage() const { return *m_pTrimming; }
 
     // The cut-out page's call back: a rectangle in 0.1 mm becomes the position page's width and height.
     void ReportCutRect(const RECT& rect);
@@ -107,6 +124,9 @@ private:
     void ApplyGeometry(CKxParts& part);
     bool HasLivePart() const { return m_pPhotoPart || m_pImagePart; }
     void RemoveHook();
+    void HandCropPages();
+    // Mode 1's OK: the crop fields come from the background's own record, the rest from the sheet's.
+    void TakeCropEdits();
 
     int m_nMode = 0;
     std::unique_ptr<CDibStyle> m_pStyle;
@@ -117,6 +137,8 @@ private:
     std::unique_ptr<CDibFilter> m_pFilter;
     std::unique_ptr<CDibBokashi> m_pBokashi;
     std::unique_ptr<CDibCheck> m_pCheck;
+    std::unique_ptr<CDibKirinuki1> m_pKirinuki1;
+    std::unique_ptr<CDibTrimming> m_pTrimming;
     std::unique_ptr<CDIB> m_pOwnWorking;
     CDIB* m_pWorking = nullptr;
     Pushed m_initial;

@@ -59,7 +59,9 @@ TEST_F(DibSheetTest, ModesChooseTheirPagesInTabOrder)
     {
         int mode;
         QStringList captions;
-    } cases[] = {{0, full}, {3, photo}, {4, {" 透明 ", " イメージ確認 "}}, {5, full}, {6, full}};
+    } cases[] = {{0, full},  {1, {" 透明 ", " 切り抜き ", "画質調整 "}}, {2, {" 切り抜き "}},
+                 {3, photo}, {4, {" 透明 ", " イメージ確認 "}},          {5, full},
+                 {6, full}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         Open(c.mode);

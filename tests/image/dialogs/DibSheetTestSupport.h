@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QStringList>
 
 #include <cstdint>
@@ -58,6 +59,14 @@ inline QRect InkBox(const QImage& image, QRect within = QRect())
             if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
                 box |= QRect(x, y, 1, 1);
     return box;
+}
+
+// A mouse move over widget with the left button held, as a drag delivers it.
+inline void DragMove(QWidget* widget, QPoint p)
+{
+    QMouseEvent move(QEvent::MouseMove, p, widget->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
 }
 
 // Collects what would be shown in message boxes.
