@@ -1,13 +1,46 @@
 #include "browser/AlbumObj.h"
 
+#include "browser/CompressedBlock.h"
+#include "image/DibFunctions.h"
+#include "platform/archive/Archive.h"
+#include "platform/cp932/StoredText.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiConstants.h"
+#include "render/Memory.h"
+#include "render/Screen.h"
 
 #include <cstring>
 
+using platform::ArchiveObject;
+
+PV2_IMPLEMENT_SERIAL(CAlbumObj, ArchiveObject, 0)
+
+using platform::GlobalBlock;
+using platform::GlobalLockGuard;
+
+CAlbumObj::CAlbumObj(const CAlbumObj& other)
+    : platform::ArchiveObject(), m_strPath(other.m_strPath), m_strName(other.m_strName),
+      m_strCdFolder(other.m_strCdFolder), m_nMetafile(other.m_nMetafile), m_nReserved(other.m_nReserved),
+      m_nFlags(other.m_nFlags), m_nSize(other.m_nSize), m_nWidth(other.m_nWidth), m_nHeight(other.m_nHeight)
+{
+    if (!other.m_hThumbnail || m_nSize == 0) {
+        m_nSize = 0;
+        return;
+    }
+    GlobalBlock copy = GlobalBlock::allocate(m_nSize);
+    const GlobalLockGuard source(other.m_hThumbnail);
+    const GlobalLockGuard target(copy.get());
+    if (!copy || !source || !target) {
+        m_nSize = 0;
+        return;
+    }
+    std::memcpy(target.data(), source.data(), m_nSize);
+    m_hThumbnail = copy.release();
+}
+
 CAlbumObj::~CAlbumObj()
 {
-    Clear();
+    m_hThumbnail = platform::GlobalFree(m_hThumbnail);
 }
 
 void CAlbumObj::Clear()
@@ -20,23 +53,23 @@ void CAlbumObj::Clear()
 
 std::uint32_t CAlbumObj::RequiredSize(const BITMAPINFOHEADER& header, std::uint32_t* rowBytes)
 {
-    if (header.biCompression != BI_RGB || header.biHeight < 0 || header.biWidth < 0)
+    if (header.biSize != sizeof(BITMAPINFOHEADER) || header.biCompression != BI_RGB || header.biHeight <= 0 ||
+        header.biWidth <= 0)
         return 0;
     std::uint32_t colors = header.biClrUsed & 0xFFFF;
-    if (colors == 0) {
-        switch (header.biBitCount) {
-        case 1:
-            colors = 2;
-            break;
-        case 4:
-            colors = 16;
-            break;
-        case 8:
-            colors = 256;
-            break;
-        default:
-            break;
-        }
+    switch (header.biBitCount) {
+    case 1:
+    case 4:
+    case 8:
+        if (colors == 0)
+            colors = 1u << header.biBitCount;
+        break;
+    case 16:
+    case 24:
+    case 32:
+        break;
+    default:
+        return 0;
     }
     // The sums are taken in 64 bits so that an absurd header cannot wrap round to a small size.
     const std::uint64_t row =
@@ -73,19 +106,128 @@ int CAlbumObj::AttachDib(platform::HGLOBAL block)
     return 1;
 }
 
+namespace {
+
+// The thumbnail blended through its alpha over what dc shows under rect; null when any step fails.
+std::unique_ptr<CMemory> ComposeOverDevice(platform::HGLOBAL thumbnail, platform::DeviceContext& dc,
+                                           const RECT& rect)
+{
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    if (width < 1 || height < 1)
+        return nullptr;
+    const GlobalBlock resized(ResizeDibNearest(thumbnail, width, height));
+    platform::HGLOBAL alphaHandle = nullptr;
+    const GlobalBlock colour(resized ? SplitDib32(resized.get(), &alphaHandle) : nullptr);
+    const GlobalBlock alpha(alphaHandle);
+    if (!colour || !alpha)
+        return nullptr;
+    CScreen screen;
+    if (!screen.CaptureDC(dc, rect))
+        return nullptr;
+    const GlobalLockGuard colourBits(colour.get());
+    const GlobalLockGuard alphaBits(alpha.get());
+    if (!colourBits || !alphaBits)
+        return nullptr;
+    return screen.BlendOver(screen.GetImageDib(), colourBits.as<BITMAPINFOHEADER>(),
+                            alphaBits.as<BITMAPINFOHEADER>());
+}
+
+} // namespace
+
 void CAlbumObj::DrawThumbnail(platform::DeviceContext& dc, const RECT& rect) const
 {
-    if (!m_hThumbnail)
+    const GlobalLockGuard lock(m_hThumbnail);
+    if (!lock)
         return;
-    const auto* bytes = static_cast<const std::uint8_t*>(platform::GlobalLock(m_hThumbnail));
-    if (!bytes)
-        return;
-    const auto* info = reinterpret_cast<const BITMAPINFO*>(bytes);
+    const auto* info = lock.as<const BITMAPINFO>();
+    std::unique_ptr<CMemory> blended;
+    if (info->bmiHeader.biBitCount == 32) {
+        try {
+            blended = ComposeOverDevice(m_hThumbnail, dc, rect);
+        } catch (const std::exception&) {
+            blended.reset(); // the thumbnail itself is drawn
+        }
+    }
+    if (blended && blended->GetPtr())
+        info = static_cast<const BITMAPINFO*>(blended->GetPtr());
     std::uint32_t rowBytes = 0;
     const std::uint32_t size = RequiredSize(info->bmiHeader, &rowBytes);
-    const std::uint32_t bitsOffset = size - rowBytes * static_cast<std::uint32_t>(m_nHeight);
+    if (size == 0)
+        return;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(info);
+    const std::uint32_t bitsOffset = size - rowBytes * static_cast<std::uint32_t>(info->bmiHeader.biHeight);
     dc.SetStretchBltMode(HALFTONE);
-    dc.StretchDIBits(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, 0, 0, m_nWidth,
-                     m_nHeight, bytes + bitsOffset, info, DIB_RGB_COLORS, SRCCOPY);
-    platform::GlobalUnlock(m_hThumbnail);
+    dc.StretchDIBits(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, 0, 0,
+                     info->bmiHeader.biWidth, info->bmiHeader.biHeight, bytes + bitsOffset, info,
+                     DIB_RGB_COLORS, SRCCOPY);
+}
+
+bool CAlbumObj::LoadThumbnail(platform::Archive& ar, std::uint32_t size, std::int32_t width,
+                              std::int32_t height)
+{
+    Clear();
+    const std::uint32_t length = ReadCompressedLength(ar);
+    // A size no thumbnail has, or more than the block's bytes can inflate to, is passed over unallocated.
+    if (size > kLargestThumbnail || size > static_cast<std::uint64_t>(length) * kLargestInflateRatio) {
+        InflateCompressedBytes(ar, length, nullptr, 0);
+        return false;
+    }
+    GlobalBlock block = GlobalBlock::allocate(size);
+    if (!block) {
+        InflateCompressedBytes(ar, length, nullptr, 0);
+        return false;
+    }
+    bool read = false;
+    {
+        const GlobalLockGuard bytes(block.get());
+        read = bytes && InflateCompressedBytes(ar, length, bytes.data(), size);
+    }
+    if (!read || AttachDib(block.get()) != 1)
+        return false;
+    block.release();
+    if (m_nWidth != width || m_nHeight != height) {
+        Clear();
+        return false;
+    }
+    return true;
+}
+
+void CAlbumObj::StoreThumbnail(platform::Archive& ar) const
+{
+    const GlobalLockGuard bytes(m_hThumbnail);
+    if (!bytes || !WriteCompressedBlock(ar, bytes.data(), m_nSize))
+        throw platform::ArchiveException(platform::ArchiveException::Cause::FileError,
+                                         "the thumbnail could not be compressed");
+}
+
+void CAlbumObj::Serialize(platform::Archive& ar)
+{
+    if (ar.IsStoring()) {
+        ar.WriteString(platform::EncodeStoredText(m_strPath));
+        ar.WriteString(platform::EncodeStoredText(m_strName));
+        ar.WriteString(platform::EncodeStoredText(m_strCdFolder));
+        ar.WriteInt(m_nMetafile);
+        ar.WriteInt(m_nReserved);
+        ar.WriteInt(m_nFlags);
+        const std::uint32_t size = m_hThumbnail ? m_nSize : 0;
+        ar.WriteDword(size);
+        ar.WriteInt(m_nWidth);
+        ar.WriteInt(m_nHeight);
+        if (size != 0)
+            StoreThumbnail(ar);
+        return;
+    }
+    Clear();
+    m_strPath = platform::DecodeStoredText(ar.ReadString());
+    m_strName = platform::DecodeStoredText(ar.ReadString());
+    m_strCdFolder = platform::DecodeStoredText(ar.ReadString());
+    m_nMetafile = ar.ReadInt();
+    m_nReserved = ar.ReadInt();
+    m_nFlags = ar.ReadInt();
+    const std::uint32_t size = ar.ReadDword();
+    const std::int32_t width = ar.ReadInt();
+    const std::int32_t height = ar.ReadInt();
+    if (size != 0)
+        LoadThumbnail(ar, size, width, height);
 }

@@ -12,6 +12,7 @@
 #include "parts/KxWmfParts.h"
 #include "platform/geometry/Geometry.h"
 #include "platform/profile/Profile.h"
+#include "platform/volumes/VolumeList.h"
 #include "records/ImageEffect.h"
 #include "ui/BackGroundSheet.h"
 #include "ui/DialogOpeners.h"
@@ -494,10 +495,7 @@ std::string FindCdRomDriveIn(const std::string& mounts)
 
 std::string FindCdRomDrive()
 {
-    QFile file(QStringLiteral("/proc/self/mounts"));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::string();
-    return FindCdRomDriveIn(file.readAll().toStdString());
+    return platform::VolumeList::System().FindCdRomDrive();
 }
 
 std::string GetAppFolderPath()

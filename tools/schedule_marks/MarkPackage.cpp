@@ -5,8 +5,6 @@
 
 #include <QPainter>
 
-#include <zlib.h>
-
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -248,32 +246,7 @@ std::string PackBitmap(const QImage& source)
 
 std::string WritePackage(const std::vector<Entry>& entries)
 {
-    std::string header(284, '\0');
-    std::memcpy(header.data(), "QMX Ver.2", 10);
-    header[280] = static_cast<char>(entries.size() & 0xFF);
-    header[281] = static_cast<char>((entries.size() >> 8) & 0xFF);
-    std::string plain;
-    for (const Entry& entry : entries) {
-        std::string record(284, '\0');
-        std::memcpy(record.data(), entry.name.data(), std::min<std::size_t>(entry.name.size(), 275));
-        const std::uint32_t size = entry.sizeOverride >= 0 ? static_cast<std::uint32_t>(entry.sizeOverride)
-                                                           : static_cast<std::uint32_t>(entry.data.size());
-        std::string numbers;
-        Put32(numbers, size);
-        Put32(numbers, entry.hasData ? 1 : 0);
-        std::memcpy(record.data() + 276, numbers.data(), 8);
-        plain += record;
-        if (entry.hasData)
-            plain += entry.data;
-    }
-    uLongf length = compressBound(static_cast<uLong>(plain.size()));
-    std::string packed(length, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &length,
-                  reinterpret_cast<const Bytef*>(plain.data()), static_cast<uLong>(plain.size()),
-                  Z_BEST_COMPRESSION) != Z_OK)
-        throw std::runtime_error("compression failed");
-    packed.resize(length);
-    return header + packed;
+    return CThumbPackageWriter::WritePackage(entries);
 }
 
 std::string RenderThumbnail(const std::string& metafilePath, int width, int height)

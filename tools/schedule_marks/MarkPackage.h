@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browser/ThumbPackageWriter.h"
+
 #include <QImage>
 
 #include <cstdint>
@@ -23,14 +25,7 @@ std::vector<Mark> BuildMarks();
 std::string PackBitmap(const QImage& image);
 
 // One entry of a thumbnail package: its name and, unless empty, its data.
-struct Entry
-{
-    std::string name;
-    std::string data;
-    bool hasData = true;
-    // A data size other than the data's own (damaged packages in tests).
-    std::int64_t sizeOverride = -1;
-};
+using Entry = CThumbPackageWriter::Entry;
 // The package: the 284-byte header "QMX Ver.2" with the entry count, then one zlib stream of the
 // 284-byte entry headers each followed by its data.
 std::string WritePackage(const std::vector<Entry>& entries);

@@ -1,12 +1,13 @@
 #include "calendar/dialogs/ScheduleDlg.h"
 
-#include "browser/InflateRead.h"
+#include "browser/ThumbPackageReader.h"
 #include "calendar/CalendarDates.h"
 #include "calendar/Holiday.h"
 #include "calendar/ScheduleData.h"
 #include "calendar/dialogs/ScheduleFileDlg.h"
 #include "image/WMF.h"
 #include "platform/cp932/Cp932.h"
+#include "platform/cp932/StoredText.h"
 #include "platform/files/Files.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/profile/Profile.h"
@@ -34,24 +35,12 @@
 namespace {
 
 constexpr char kDefaultName[] = "スケジュール";
-constexpr std::size_t kPackageHeaderSize = 284;
-constexpr std::size_t kEntryHeaderSize = 284;
-constexpr std::size_t kEntryNameBytes = 276;
 // No thumbnail of a mark comes near this; a larger size is a damaged package.
 constexpr std::uint32_t kLargestThumbnail = 4u << 20;
 
 std::string DefaultNameCp932()
 {
     return platform::FromUtf8(kDefaultName);
-}
-
-bool EndsWithMetafile(const std::string& name)
-{
-    if (name.size() < 4)
-        return false;
-    std::string tail = name.substr(name.size() - 4);
-    std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::toupper(c); });
-    return tail == ".WMF" || tail == ".EMF";
 }
 
 std::string AfterLastBackslash(const std::string& path)
@@ -407,51 +396,20 @@ std::vector<std::unique_ptr<CAlbumObj>> CScheduleDlg::LoadMarkPackage(QIODevice&
                                                                       const std::string& folder)
 {
     std::vector<std::unique_ptr<CAlbumObj>> marks;
-    unsigned char header[kPackageHeaderSize];
-    if (file.read(reinterpret_cast<char*>(header), sizeof header) != static_cast<qint64>(sizeof header))
-        return marks;
-    if (std::memcmp(header, "QMX Ver.2", 10) != 0)
-        return marks;
-    const unsigned count = header[280] | (header[281] << 8);
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK)
-        return marks;
-    std::vector<unsigned char> buffer(kInflateBufferSize);
-    for (unsigned n = 0; n < count; ++n) {
-        unsigned char entry[kEntryHeaderSize];
-        if (!InflateRead(stream, file, buffer, entry, sizeof entry))
-            break;
-        std::uint32_t size = 0;
-        std::uint32_t flag = 0;
-        std::memcpy(&size, entry + kEntryNameBytes, 4);
-        std::memcpy(&flag, entry + kEntryNameBytes + 4, 4);
-        if (flag == 0)
-            continue;
-        // The size decides what is read next: one that no thumbnail has ends the reading.
-        if (size > kLargestThumbnail)
-            break;
-        platform::GlobalBlock data = platform::GlobalBlock::allocate(size);
-        if (!data && size > 0)
-            break;
-        void* bytes = platform::GlobalLock(data.get());
-        const bool read = InflateRead(stream, file, buffer, bytes, size);
-        platform::GlobalUnlock(data.get());
-        if (!read)
-            break;
-        const std::string name(reinterpret_cast<const char*>(entry),
-                               strnlen(reinterpret_cast<const char*>(entry), kEntryNameBytes));
-        if (!EndsWithMetafile(name))
-            continue;
+    ReadThumbPackage(file, [&](PackageEntry& entry) {
+        const std::string name = PackageEntryLeafName(platform::DecodeStoredText(entry.name));
+        // Marks are metafiles; no thumbnail of a mark comes near the size limit.
+        if (!entry.hasData || !IsMetafileName(name) || entry.data.size() > kLargestThumbnail)
+            return;
         auto mark = std::make_unique<CAlbumObj>();
-        if (mark->AttachDib(data.get()) != 1)
-            continue;
-        data.release();
-        mark->m_strName = AfterLastBackslash(name);
-        mark->m_strPath = platform::JoinPath(folder, mark->m_strName);
+        if (mark->AttachDib(entry.data.get()) != 1)
+            return;
+        entry.data.release();
+        mark->m_strName = name;
+        mark->m_strPath = platform::JoinPath(folder, name);
         mark->m_nMetafile = 1;
         marks.push_back(std::move(mark));
-    }
-    inflateEnd(&stream);
+    });
     return marks;
 }
 
