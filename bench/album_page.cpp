@@ -70,11 +70,12 @@ public:
             entries.push_back(std::move(entry));
         }
         Write("illust/big/Thumbs.mh3", CThumbPackageWriter::WritePackage(entries));
-        Write("illust/Illust.idx", platform::FromUtf8(";===================================================;\r\n"
-                                                      ";    ペルノバインデックスファイル                   ;\r\n"
-                                                      ";                               TORVEL Corp. 2010   ;\r\n"
-                                                      ";===================================================;\r\n"
-                                                      "素材,大きなアルバム,,big,1\r\n"));
+        Write("illust/Illust.idx",
+              platform::FromUtf8(";===================================================;\r\n"
+                                 ";    ペルノバインデックスファイル                   ;\r\n"
+                                 ";                               TORVEL Corp. 2010   ;\r\n"
+                                 ";===================================================;\r\n"
+                                 "素材,大きなアルバム,,big,1\r\n"));
     }
     std::string Content() const { return m_dir.filePath(QStringLiteral("illust")).toStdString(); }
     std::string Album() const { return Content() + "/big/"; }

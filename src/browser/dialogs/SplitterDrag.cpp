@@ -33,7 +33,8 @@ QRect CSplitterDrag::FrameRect() const
     return QRect(m_splitter.left() + m_nOffset, m_splitter.top(), 2, m_splitter.height());
 }
 
-void CSplitterDrag::MoveSplitter(int offset, QWidget* tree, QWidget* splitter, QWidget* area, CArrangeItem& anchors)
+void CSplitterDrag::MoveSplitter(int offset, QWidget* tree, QWidget* splitter, QWidget* area,
+                                 CArrangeItem& anchors)
 {
     if (offset == 0)
         return;

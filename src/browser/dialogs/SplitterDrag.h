@@ -24,7 +24,8 @@ public:
 
     // Moves the tree's right edge, the splitter and the area's left edge by offset and shifts their
     // anchor records alike.
-    static void MoveSplitter(int offset, QWidget* tree, QWidget* splitter, QWidget* area, CArrangeItem& anchors);
+    static void MoveSplitter(int offset, QWidget* tree, QWidget* splitter, QWidget* area,
+                             CArrangeItem& anchors);
 
 private:
     bool m_bDragging = false;

@@ -28,7 +28,8 @@ COLORREF MenuColour()
 
 RECT Inner(const QRect& area)
 {
-    return RECT{area.left() + 1, area.top() + 1, area.left() + area.width() - 1, area.top() + area.height() - 1};
+    return RECT{area.left() + 1, area.top() + 1, area.left() + area.width() - 1,
+                area.top() + area.height() - 1};
 }
 
 platform::Font& LabelFont()
@@ -206,6 +207,7 @@ void CThumbGrid::PaintCell(platform::DeviceContext& dc, const ThumbSource& sourc
     const QSize thumb = source.GetEntryThumbSize(index);
     source.DrawEntryThumb(dc, index, FitThumb(box, thumb.width(), thumb.height()));
     const RECT label{box.left, box.bottom + 4, box.right, box.bottom + 20};
-    const std::string text = CutLabel(platform::FromUtf8(source.GetEntryLabel(index)), label.right - label.left);
+    const std::string text =
+        CutLabel(platform::FromUtf8(source.GetEntryLabel(index)), label.right - label.left);
     dc.DrawText(text, label, DT_CENTER | DT_BOTTOM | DT_SINGLELINE);
 }

@@ -72,5 +72,6 @@ public:
 
 private:
     QPoint Origin() const { return m_area.topLeft() + QPoint(5, 5); }
-    void PaintCell(platform::DeviceContext& dc, const ThumbSource& source, int index, const RECT& frame) const;
+    void PaintCell(platform::DeviceContext& dc, const ThumbSource& source, int index,
+                   const RECT& frame) const;
 };

@@ -107,7 +107,8 @@ CViewerAlbumPage::CViewerAlbumPage(QWidget* parent)
 CViewerAlbumPage::~CViewerAlbumPage()
 {
     if (m_bInitialised)
-        platform::AppProfile().WriteProfileInt(kSection, ProfileName("SplitterPos"), m_splitter->geometry().left());
+        platform::AppProfile().WriteProfileInt(kSection, ProfileName("SplitterPos"),
+                                               m_splitter->geometry().left());
     const QSignalBlocker blocker(m_tree);
     m_bRebuilding = true;
     m_tree->clear();
@@ -182,7 +183,8 @@ void CViewerAlbumPage::RebuildTree()
     m_bRebuilding = false;
     for (const auto& node : m_content->GetAlbums())
         InsertNode(nullptr, *node, node->IsCategory());
-    if (QTreeWidgetItem* first = m_tree->topLevelItem(0); first && m_content->GetAlbums().front()->IsCategory())
+    if (QTreeWidgetItem* first = m_tree->topLevelItem(0);
+        first && m_content->GetAlbums().front()->IsCategory())
         first->setExpanded(true);
     RestoreSelection();
     Redraw();
@@ -453,7 +455,8 @@ void CViewerAlbumPage::ClickEntry(int index)
     m_nFocus = index;
     if (!m_bMultiSelect) {
         m_selection.assign(1, index);
-    } else if (const auto it = std::find(m_selection.begin(), m_selection.end(), index); it != m_selection.end()) {
+    } else if (const auto it = std::find(m_selection.begin(), m_selection.end(), index);
+               it != m_selection.end()) {
         m_selection.erase(it);
         m_nFocus = m_selection.empty() ? -1 : m_selection.back();
     } else {
@@ -487,7 +490,8 @@ void CViewerAlbumPage::OnOK()
     if (!sheet)
         return;
     sheet->m_strPath = found;
-    sheet->m_nChosenFlag = (m_content->GetEntries()[static_cast<std::size_t>(m_nFocus)]->m_nFlags >> 16) & 0xFF;
+    sheet->m_nChosenFlag =
+        (m_content->GetEntries()[static_cast<std::size_t>(m_nFocus)]->m_nFlags >> 16) & 0xFF;
     ExchangeAlbumPath(true);
     sheet->EndDialog(IDOK);
 }

@@ -3,7 +3,8 @@
 #include "browser/dialogs/ViewerSheet.h"
 #include "image/DIB.h"
 
-CViewerPropertyPage::CViewerPropertyPage(const QString& caption, QWidget* parent) : CPropertyPage(caption, parent)
+CViewerPropertyPage::CViewerPropertyPage(const QString& caption, QWidget* parent)
+    : CPropertyPage(caption, parent)
 {
 }
 

@@ -241,7 +241,9 @@ void CViewerSheet::CreateExtraControls()
         int id;
         const char* text;
         int width;
-    } rowButtons[] = {{kSelectAll, "全て選択", w}, {kDeselectAll, "選択解除", w}, {kAddFavorites, "お気に入りに追加", w + h}};
+    } rowButtons[] = {{kSelectAll, "全て選択", w},
+                      {kDeselectAll, "選択解除", w},
+                      {kAddFavorites, "お気に入りに追加", w + h}};
     for (const auto& spec : rowButtons) {
         auto* button = new QPushButton(QString::fromUtf8(spec.text), this);
         SetId(button, spec.id);
@@ -395,9 +397,13 @@ void CViewerSheet::done(int result)
 void CViewerSheet::SaveWindowRect()
 {
     const QRect r = frameGeometry();
-    platform::AppProfile().WriteProfileString(
-        kSection, ProfileName("Wnd"),
-        QStringLiteral("%1,%2,%3,%4").arg(r.left()).arg(r.top()).arg(r.left() + r.width()).arg(r.top() + r.height()).toStdString());
+    platform::AppProfile().WriteProfileString(kSection, ProfileName("Wnd"),
+                                              QStringLiteral("%1,%2,%3,%4")
+                                                  .arg(r.left())
+                                                  .arg(r.top())
+                                                  .arg(r.left() + r.width())
+                                                  .arg(r.top() + r.height())
+                                                  .toStdString());
 }
 
 bool CViewerSheet::LoadWindowRect(QRect* rect) const
@@ -419,8 +425,9 @@ bool CViewerSheet::LoadWindowRect(QRect* rect) const
     if (stored.isEmpty())
         return false;
     const QList<QScreen*> screens = QGuiApplication::screens();
-    const bool onScreen = std::any_of(screens.begin(), screens.end(),
-                                      [&stored](const QScreen* screen) { return screen->geometry().intersects(stored); });
+    const bool onScreen = std::any_of(screens.begin(), screens.end(), [&stored](const QScreen* screen) {
+        return screen->geometry().intersects(stored);
+    });
     if (!onScreen)
         return false;
     *rect = stored;

@@ -39,8 +39,11 @@ protected:
         QImage star(37, 23, QImage::Format_ARGB32);
         star.fill(QColor(255, 200, 0, 128));
         ASSERT_TRUE(star.save(Path("illust/clip/star.png")));
-        const mftest::Bytes shape =
-            mftest::Wmf().Brush(mftest::Rgb(0, 0, 255)).Select(0).Rectangle(0, 0, 500, 300).Placeable(0, 0, 500, 300, 1000);
+        const mftest::Bytes shape = mftest::Wmf()
+                                        .Brush(mftest::Rgb(0, 0, 255))
+                                        .Select(0)
+                                        .Rectangle(0, 0, 500, 300)
+                                        .Placeable(0, 0, 500, 300, 1000);
         WriteFile(Path("illust/clip/shape.wmf"), std::string(shape.begin(), shape.end()));
         InstallImageOpeners();
     }

@@ -17,7 +17,8 @@
 namespace albumtest {
 
 // A 24-bit packed bitmap of one colour.
-inline std::string PackedDib(int width, int height, unsigned char red, unsigned char green, unsigned char blue)
+inline std::string PackedDib(int width, int height, unsigned char red, unsigned char green,
+                             unsigned char blue)
 {
     BITMAPINFOHEADER header{};
     header.biSize = 40;

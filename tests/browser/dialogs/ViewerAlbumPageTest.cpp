@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QImage>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -40,7 +42,10 @@ protected:
         ASSERT_TRUE(rose.save(Content("flowers/rose.png")));
     }
 
-    QString Content(const char* name) const { return m_dir.filePath(QStringLiteral("illust/") + QString::fromUtf8(name)); }
+    QString Content(const char* name) const
+    {
+        return m_dir.filePath(QStringLiteral("illust/") + QString::fromUtf8(name));
+    }
     std::unique_ptr<CViewerSheet> Shown(const char* albumPath, int sliderPos = 0)
     {
         platform::AppProfile().WriteProfileText("Viewer", "Illust_Album", QString::fromUtf8(albumPath));
@@ -111,8 +116,13 @@ TEST(ThumbGrid, LayoutStartsAtTheFocusRowAndHitsOnlyFrames)
     {
         QPoint point;
         int index;
-    } hits[] = {{{6, 6}, 4}, {{5 + 62 + 30, 5 + 30}, 5}, {{5 + 30, 5 + 78 + 30}, 6}, {{5 + 30, 5 + 70}, -1},
-                {{5 + 2 * 62 + 2, 10}, -1}, {{3, 3}, -1}, {{5 + 62 + 30, 5 + 78 + 30}, 7}};
+    } hits[] = {{{6, 6}, 4},
+                {{5 + 62 + 30, 5 + 30}, 5},
+                {{5 + 30, 5 + 78 + 30}, 6},
+                {{5 + 30, 5 + 70}, -1},
+                {{5 + 2 * 62 + 2, 10}, -1},
+                {{3, 3}, -1},
+                {{5 + 62 + 30, 5 + 78 + 30}, 7}};
     for (const auto& hit : hits) {
         SCOPED_TRACE(testing::Message() << hit.point.x() << "," << hit.point.y());
         EXPECT_EQ(grid.HitTest(hit.point, 8), hit.index);
@@ -163,7 +173,8 @@ TEST_F(ViewerAlbumPageTest, MultiSelectionKeepsTheClickOrderAndOkWaits)
     EXPECT_TRUE(sheet->GetControl(CViewerSheet::kDeselectAll)->isEnabled());
     page.OnOK();
     EXPECT_TRUE(sheet->isVisible());
-    QTest::mouseClick(static_cast<QAbstractButton*>(sheet->GetControl(CViewerSheet::kSelectAll)), Qt::LeftButton);
+    QTest::mouseClick(static_cast<QAbstractButton*>(sheet->GetControl(CViewerSheet::kSelectAll)),
+                      Qt::LeftButton);
     EXPECT_EQ(page.GetSelectedCount(), 12);
     QTest::mouseClick(multi, Qt::LeftButton);
     EXPECT_EQ(page.GetSelectedCount(), 0);
@@ -255,7 +266,8 @@ TEST_F(ViewerAlbumPageTest, APreviewReplacesTheGridUntilClickedAway)
     Click(page, 0, Qt::RightButton);
     ASSERT_TRUE(page.IsPreviewShown());
     EXPECT_FALSE(page.Tree()->isEnabled());
-    EXPECT_EQ(static_cast<QPushButton*>(sheet->GetControl(CViewerSheet::kPreview))->text(), QStringLiteral("一覧"));
+    EXPECT_EQ(static_cast<QPushButton*>(sheet->GetControl(CViewerSheet::kPreview))->text(),
+              QStringLiteral("一覧"));
     QImage shown(page.size(), QImage::Format_RGB32);
     page.render(&shown);
     const QRect area = page.Area()->geometry();
@@ -307,8 +319,8 @@ TEST_F(ViewerAlbumPageTest, TheWheelAndTheBarScrollByRows)
     ASSERT_TRUE(page.ScrollBar()->isVisible());
     const int columns = page.Grid().m_nColumns;
     const QPoint inside = page.Area()->geometry().center();
-    QWheelEvent down(inside, page.mapToGlobal(inside), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                     Qt::NoScrollPhase, false);
+    QWheelEvent down(inside, page.mapToGlobal(inside), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(&page, &down);
     EXPECT_EQ(page.Grid().m_nScrollPos, 1);
     EXPECT_EQ(page.Grid().m_nFirstShown, columns);

@@ -193,7 +193,8 @@ TEST_F(ViewerSheetTest, ButtonsEndTheSheetWithTheirResults)
         else
             QGuiApplication::clipboard()->clear();
         QStringList messages;
-        DialogOpeners::ScopedMessageOpener recorder([&messages](QWidget*, const QString& text) { messages << text; });
+        DialogOpeners::ScopedMessageOpener recorder(
+            [&messages](QWidget*, const QString& text) { messages << text; });
         const std::unique_ptr<CViewerSheet> sheet = Shown(c.mode);
         sheet->GetControl(CViewerSheet::kTwain)->setEnabled(true);
         sheet->m_nResult = ImagePicker::kFile;
@@ -204,7 +205,8 @@ TEST_F(ViewerSheetTest, ButtonsEndTheSheetWithTheirResults)
             EXPECT_EQ(sheet->GetResult(), c.result);
         }
         const bool toldEmpty = c.button == CViewerSheet::kClipboard && !c.clipboardImage;
-        EXPECT_EQ(messages, toldEmpty ? QStringList{QString::fromUtf8(CViewerSheet::kNoClipboardText)} : QStringList{});
+        EXPECT_EQ(messages,
+                  toldEmpty ? QStringList{QString::fromUtf8(CViewerSheet::kNoClipboardText)} : QStringList{});
         sheet->EndDialog(IDCANCEL);
     }
 }
