@@ -215,13 +215,19 @@ std::string CViewerAlbumPage::ItemPath(const QTreeWidgetItem* item)
     return path;
 }
 
-void CViewerAlbumPage::OnItemExpanded(QTreeWidgetItem* item)
+CAlbumInfo* CViewerAlbumPage::NodeOf(const QTreeWidgetItem* item) const
 {
     const std::vector<std::string> names = SplitPath(ItemPath(item));
-    DeleteChildren(item);
     CAlbumInfo* node = m_content->FindAlbum(names[0]);
     for (std::size_t i = 1; node && i < names.size(); ++i)
         node = node->FindByName(names[i]);
+    return node;
+}
+
+void CViewerAlbumPage::OnItemExpanded(QTreeWidgetItem* item)
+{
+    DeleteChildren(item);
+    const CAlbumInfo* node = NodeOf(item);
     if (!node)
         return;
     const bool topLevel = !item->parent();
@@ -231,6 +237,9 @@ void CViewerAlbumPage::OnItemExpanded(QTreeWidgetItem* item)
 
 void CViewerAlbumPage::OnItemCollapsed(QTreeWidgetItem* item)
 {
+    const CAlbumInfo* node = NodeOf(item);
+    if (!node || !node->IsCategory())
+        return;
     DeleteChildren(item);
     new QTreeWidgetItem(item);
 }

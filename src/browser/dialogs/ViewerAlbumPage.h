@@ -108,6 +108,8 @@ private:
     void OnItemCollapsed(QTreeWidgetItem* item);
     void OnTreeSelection();
     void DeleteChildren(QTreeWidgetItem* item);
+    // The album-tree node an item stands for, or null.
+    CAlbumInfo* NodeOf(const QTreeWidgetItem* item) const;
     void ShowAlbum(CAlbumInfo* album);
     void RemoveAllEntries();
     void Layout(bool forced);
