@@ -310,7 +310,7 @@ bool CViewerSheet::OnCommand(int id)
         OnClipboard();
         return true;
     case kTwain:
-        m_nResult = kTwain;
+        m_nResult = ImagePicker::kTwain;
         EndDialog(IDOK);
         return true;
     default:
@@ -365,7 +365,7 @@ void CViewerSheet::OnClipboard()
         DialogOpeners::ShowMessage(this, QString::fromUtf8(kNoClipboardText));
         return;
     }
-    m_nResult = kClipboard;
+    m_nResult = ImagePicker::kClipboard;
     EndDialog(IDOK);
 }
 

@@ -42,8 +42,8 @@ protected:
         const mftest::Bytes shape = mftest::Wmf()
                                         .Brush(mftest::Rgb(0, 0, 255))
                                         .Select(0)
-                                        .Rectangle(0, 0, 500, 300)
-                                        .Placeable(0, 0, 500, 300, 1000);
+                                        .Rectangle(0, 0, 400, 400)
+                                        .Placeable(0, 0, 400, 400, 1000);
         WriteFile(Path("illust/clip/shape.wmf"), std::string(shape.begin(), shape.end()));
         InstallImageOpeners();
     }

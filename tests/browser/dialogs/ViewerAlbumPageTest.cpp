@@ -76,26 +76,27 @@ TEST(ThumbGrid, ScrollRangeFollowsEntriesColumnsAndFullRows)
     // Cells of 120 x 120 thumbnails are 132 x 148.
     const struct
     {
+        int columns;
         int height;
         int entries;
         int rows;
         int fullRows;
         int maximum;
     } cases[] = {
-        {3 * 148, 3, 3, 3, 0},
-        {3 * 148, 4, 3, 3, 1},
-        {3 * 148, 7, 3, 3, 4},
+        {1, 3 * 148, 3, 3, 3, 0},
+        {1, 3 * 148, 4, 3, 3, 1},
+        {1, 3 * 148, 7, 3, 3, 4},
         // The last row only partly shown (f = r - 1): c x f entries already scroll.
-        {2 * 148 + 80, 1, 3, 2, 0},
-        {2 * 148 + 80, 2, 3, 2, 1},
-        {2 * 148 + 80, 3, 3, 2, 1},
-        {2 * 148 + 80, 4, 3, 2, 2},
+        {2, 2 * 148 + 80, 3, 3, 2, 0},
+        {2, 2 * 148 + 80, 4, 3, 2, 1},
+        {2, 2 * 148 + 80, 5, 3, 2, 1},
+        {2, 2 * 148 + 80, 7, 3, 2, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "height " << c.height << " entries " << c.entries);
         CThumbGrid grid;
-        ASSERT_TRUE(grid.Layout(QRect(10, 10, 140, c.height), c.entries, -1, true));
-        EXPECT_EQ(grid.m_nColumns, 1);
+        ASSERT_TRUE(grid.Layout(QRect(10, 10, c.columns * 132 + 10, c.height), c.entries, -1, true));
+        EXPECT_EQ(grid.m_nColumns, c.columns);
         EXPECT_EQ(grid.m_nRows, c.rows);
         EXPECT_EQ(grid.m_nFullRows, c.fullRows);
         EXPECT_EQ(grid.m_nScrollMax, c.maximum);

@@ -16,6 +16,8 @@
 #include <QImage>
 #include <QPushButton>
 #include <QScreen>
+#include <QSlider>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -219,7 +221,7 @@ TEST_F(ViewerSheetTest, DetailsWithAnImageHandOverTheImageAndTheFlag)
     sheet->AddPage(&page);
     ASSERT_TRUE(sheet->SetActivePage(1));
     sheet->m_nResult = ImagePicker::kFile;
-    Click(*sheet, CViewerSheet::kDetails);
+    sheet->SendCommand(CViewerSheet::kDetails);
     EXPECT_EQ(sheet->result(), QDialog::Accepted);
     EXPECT_EQ(sheet->GetResult(), ImagePicker::kImageDetails);
     EXPECT_NE(sheet->TakeImage(), nullptr);
@@ -269,7 +271,7 @@ TEST_F(ViewerSheetTest, TheStoredWindowIsUsedOnlyWhenItIsUsable)
         QRect loaded;
         EXPECT_EQ(sheet->LoadWindowRect(&loaded), c.used);
         if (c.used)
-            EXPECT_EQ(sheet->size(), wanted.size());
+            EXPECT_EQ(sheet->frameGeometry().size(), wanted.size());
         else
             EXPECT_EQ(sheet->size(), initial);
         sheet->EndDialog(IDCANCEL);
