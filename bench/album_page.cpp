@@ -98,10 +98,11 @@ AlbumFolder& Folder()
 
 void BM_ReadPackage(benchmark::State& state)
 {
+    const std::string album = Folder().Album();
     CAlbumContent content(platform::VolumeList::System());
     for (auto _ : state) {
         content.GetEntries().clear();
-        content.OpenThumbFile(Folder().Album(), "Thumbs.mh3");
+        content.OpenThumbFile(album, "Thumbs.mh3");
         benchmark::DoNotOptimize(content.GetEntries().size());
     }
     state.counters["entries"] = static_cast<double>(content.GetEntries().size());
