@@ -13,6 +13,7 @@
 #include "ui/DialogOpeners.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFile>
 #include <QImage>
 #include <QTest>
@@ -205,14 +206,21 @@ TEST_F(DocumentCommandsTest, ThePaperCommandAsksTwiceThenRebuildsThePagesAndEmpt
     EXPECT_EQ(Page()->GetParts().size(), 1u);
 }
 
-TEST_F(DocumentCommandsTest, TheVersionComesFromTheBuildAndTwainTellsItIsMissing)
+TEST_F(DocumentCommandsTest, TheVersionComesFromTheBuildAndTwainListsTheScanners)
 {
     EXPECT_EQ(CPondrelApp::VersionText(), QStringLiteral("Version 2.0.0.0"));
     Start();
     std::vector<QString> shown;
     DialogOpeners::ScopedMessageOpener record{[&](QWidget*, const QString& text) { shown.push_back(text); }};
+    // The tests' scanner library lists its test devices: the source list opens instead of the message.
+    bool listed = false;
+    modaltest::WhenShown<QDialog>([&](QDialog& dialog) {
+        listed = true;
+        dialog.reject();
+    });
     frame->ExecuteCommand(CMainFrame::kTwainSourceCommand);
-    EXPECT_EQ(shown, std::vector<QString>{QStringLiteral("ＴＷＡＩＮドライバが見つかりません。")});
+    EXPECT_TRUE(listed);
+    EXPECT_TRUE(shown.empty());
     bool enabled = false;
     bool checked = false;
     EXPECT_TRUE(frame->UpdateCommandState(CMainFrame::kEndEditCommand, &enabled, &checked));
