@@ -47,12 +47,12 @@ TEST(ImageOpenersInstall, FillImagesAndIllustrationsComeFromTheChooser)
     ASSERT_TRUE(image.save(QString::fromStdString(path)));
 
     const CImageChooser::PickerFactory previous = CImageChooser::Picker();
+    InstallImageOpeners();
     std::vector<int> modes;
     CImageChooser::Picker() = [&](const ImagePicker::Setup& setup) {
         modes.push_back(setup.mode);
         return std::make_unique<FixedPicker>(path);
     };
-    InstallImageOpeners();
 
     CKxImageItem* item = nullptr;
     ASSERT_TRUE(DialogOpeners::ChooseImageItem(nullptr, 1, &item));

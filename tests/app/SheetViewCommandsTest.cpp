@@ -3,6 +3,7 @@
 #include "app/LayoutViewInput.h"
 #include "app/SheetTabSide.h"
 #include "document/ChildDoc.h"
+#include "edit/ImageChooser.h"
 #include "edit/PondrelEvent.h"
 #include "model/KxPartsContainer.h"
 #include "model/KxRectParts.h"
@@ -103,9 +104,24 @@ protected:
         tabs.tabs = {QStringLiteral("ｼｰﾄ1    ")};
     }
 
-    // Copying a sheet offers a background through the picker: its file dialog answers Cancel.
-    DialogOpeners::ScopedFileOpener noFile{
-        [](QWidget*, const DialogOpeners::FileRequest&) { return QString(); }};
+    // Copying a sheet offers a background through the picker, which is cancelled.
+    struct CancelledPicker : ImagePicker
+    {
+        bool Run(QWidget*) override { return false; }
+        int GetResult() const override { return kNothing; }
+        std::string GetPath() const override { return {}; }
+        std::unique_ptr<CDIB> TakeImage() override { return nullptr; }
+        bool GetChosenImageFlag() const override { return false; }
+    };
+    struct PickerGuard
+    {
+        CImageChooser::PickerFactory previous = CImageChooser::Picker();
+        PickerGuard()
+        {
+            CImageChooser::Picker() = [](const ImagePicker::Setup&) { return std::make_unique<CancelledPicker>(); };
+        }
+        ~PickerGuard() { CImageChooser::Picker() = previous; }
+    } cancelledPicker;
 
     SheetStore& Sheets() { return services.sheets; }
     bool Enabled(int id)
