@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -58,6 +59,16 @@ public:
     {
         if (frame)
             frame->RemovePartFromObjectList(nullptr, true);
+    }
+    void AddPartsToObjectList(const std::vector<CKxParts*>& parts) override
+    {
+        if (frame)
+            frame->AddPartsToObjectList(parts);
+    }
+    void RemovePartsFromObjectList(const std::vector<CKxParts*>& parts) override
+    {
+        if (frame)
+            frame->RemovePartsFromObjectList(parts);
     }
     void RebuildObjectList(CKxPartsContainer* page) override
     {

@@ -88,6 +88,8 @@ public:
     void RebuildObjectList(CKxPartsContainer* page);
     void AddPartToObjectList(CKxParts* part);
     void RemovePartFromObjectList(CKxParts* part, bool purge);
+    void AddPartsToObjectList(const std::vector<CKxParts*>& parts);
+    void RemovePartsFromObjectList(const std::vector<CKxParts*>& parts);
     void BringPartToFront(CKxParts* part);
     void BringPartForward(CKxParts* part);
     void SendPartBackward(CKxParts* part);

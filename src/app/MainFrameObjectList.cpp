@@ -34,6 +34,18 @@ void CMainFrame::RemovePartFromObjectList(CKxParts* part, bool purge)
         m_pObjectList->RemovePart(part, purge);
 }
 
+void CMainFrame::AddPartsToObjectList(const std::vector<CKxParts*>& parts)
+{
+    if (m_pObjectList)
+        m_pObjectList->AddParts(parts);
+}
+
+void CMainFrame::RemovePartsFromObjectList(const std::vector<CKxParts*>& parts)
+{
+    if (m_pObjectList)
+        m_pObjectList->RemoveParts(parts);
+}
+
 void CMainFrame::BringPartToFront(CKxParts* part)
 {
     if (m_pObjectList)

@@ -620,6 +620,18 @@ void CPondrelApp::PurgeObjectList()
         frame->RemovePartFromObjectList(nullptr, true);
 }
 
+void CPondrelApp::AddPartsToObjectList(const std::vector<CKxParts*>& parts)
+{
+    if (CMainFrame* frame = GetMainFrame())
+        frame->AddPartsToObjectList(parts);
+}
+
+void CPondrelApp::RemovePartsFromObjectList(const std::vector<CKxParts*>& parts)
+{
+    if (CMainFrame* frame = GetMainFrame())
+        frame->RemovePartsFromObjectList(parts);
+}
+
 void CPondrelApp::RebuildObjectList(CKxPartsContainer* page)
 {
     if (CMainFrame* frame = GetMainFrame())

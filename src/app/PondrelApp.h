@@ -151,6 +151,8 @@ public:
     void AddPartToObjectList(CKxParts* part) override;
     void RemovePartFromObjectList(CKxParts* part) override;
     void PurgeObjectList() override;
+    void AddPartsToObjectList(const std::vector<CKxParts*>& parts) override;
+    void RemovePartsFromObjectList(const std::vector<CKxParts*>& parts) override;
     void RebuildObjectList(CKxPartsContainer* page) override;
     CMainFrame* GetMainFrame() const;
     SheetTabSide* GetSheetTabSide() const;

@@ -110,18 +110,16 @@ void CPondrelView::DeleteSelection()
         return;
     if (!m_pPage->GetSelection().empty()) {
         m_pEvent->RecordUndo();
-        const CKxPartList selection = m_pPage->GetSelection();
-        bool deleted = false;
-        for (CKxParts* part : selection) {
+        std::vector<CKxParts*> leaving;
+        for (CKxParts* part : m_pPage->GetSelection()) {
             if (part->IsLocked())
                 continue;
             part->Invalidate(m_pEvent.get(), true);
-            GetAppServices().RemovePartFromObjectList(part);
-            m_pPage->RemovePart(part, true);
-            deleted = true;
+            leaving.push_back(part);
         }
-        GetAppServices().PurgeObjectList();
-        if (deleted && m_pDocument)
+        GetAppServices().RemovePartsFromObjectList(leaving);
+        m_pPage->RemoveParts(leaving, true);
+        if (!leaving.empty() && m_pDocument)
             m_pDocument->SetModifiedFlag();
     }
     emit pageRestored();
@@ -133,12 +131,10 @@ void CPondrelView::SelectAll()
 {
     if (!m_pPage)
         return;
-    for (CKxParts* part : m_pPage->GetParts()) {
-        if (!m_pPage->IsSelected(part) && m_pPage->Select(part, false)) {
-            part->Invalidate(m_pEvent.get(), true);
-            GetAppServices().AddPartToObjectList(part);
-        }
-    }
+    const std::vector<CKxParts*> added = m_pPage->SelectAll();
+    for (CKxParts* part : added)
+        part->Invalidate(m_pEvent.get(), true);
+    GetAppServices().AddPartsToObjectList(added);
     UpdateStatusText();
 }
 

@@ -298,18 +298,54 @@ void CPartsDlgBar::AddPart(CKxParts* part)
     RefreshItems();
 }
 
+void CPartsDlgBar::AddParts(const std::vector<CKxParts*>& parts)
+{
+    std::unordered_set<const CKxParts*> listed(m_parts.begin(), m_parts.end());
+    std::vector<CKxParts*> front;
+    std::vector<CKxParts*> back;
+    for (CKxParts* part : parts) {
+        if (!part || !listed.insert(part).second)
+            continue;
+        (IsBackground(part) ? back : front).push_back(part);
+    }
+    if (front.empty() && back.empty())
+        return;
+    // Each part added goes in front of the ones added before it.
+    m_parts.insert(m_parts.begin(), front.rbegin(), front.rend());
+    m_parts.insert(m_parts.end(), back.begin(), back.end());
+    RefreshItems();
+}
+
 void CPartsDlgBar::RemovePart(CKxParts* part, bool purge)
 {
     if (part)
         std::replace(m_parts.begin(), m_parts.end(), part, static_cast<CKxParts*>(nullptr));
-    if (!purge)
-        return;
+    if (purge)
+        PurgeBlankEntries();
+}
+
+void CPartsDlgBar::RemoveParts(const std::vector<CKxParts*>& parts)
+{
+    const std::unordered_set<const CKxParts*> leaving(parts.begin(), parts.end());
+    for (CKxParts*& entry : m_parts) {
+        if (leaving.count(entry) != 0)
+            entry = nullptr;
+    }
+    PurgeBlankEntries();
+}
+
+void CPartsDlgBar::PurgeBlankEntries()
+{
     const bool quiet = std::exchange(m_bQuiet, true);
-    for (int i = static_cast<int>(m_parts.size()) - 1; i >= 0; --i) {
-        if (m_parts[i])
+    for (int last = static_cast<int>(m_parts.size()) - 1; last >= 0; --last) {
+        if (m_parts[last])
             continue;
-        delete m_pList->takeItem(i);
-        m_parts.erase(m_parts.begin() + i);
+        int first = last;
+        while (first > 0 && !m_parts[first - 1])
+            --first;
+        m_pList->model()->removeRows(first, last - first + 1);
+        m_parts.erase(m_parts.begin() + first, m_parts.begin() + last + 1);
+        last = first;
     }
     m_bQuiet = quiet;
 }

@@ -47,6 +47,10 @@ public:
     void AddPart(CKxParts* part);
     // Blanks the part's entry; with purge every blank entry is removed.
     void RemovePart(CKxParts* part, bool purge);
+    // AddPart for each part in turn, refilling the items once.
+    void AddParts(const std::vector<CKxParts*>& parts);
+    // RemovePart of each part with the purge, in one pass over the entries.
+    void RemoveParts(const std::vector<CKxParts*>& parts);
     void BringPartToFront(CKxParts* part);
     void BringPartForward(CKxParts* part);
     void SendPartBackward(CKxParts* part);
@@ -85,6 +89,8 @@ private:
     QListWidgetItem* MakeItem(CKxParts* part) const;
     void RefreshItems();
     void SelectItemQuietly(int index, bool select);
+    // Removes the blank entries and their items, a run of neighbouring rows at a time.
+    void PurgeBlankEntries();
     // Items of the parts in the page's selection selected, the others deselected, in one change of
     // the list's selection (item by item, a long list costs the square of its length).
     void SelectItemsQuietly(const CKxPartsContainer* page);

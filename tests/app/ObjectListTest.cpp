@@ -135,4 +135,39 @@ TEST_F(ObjectListTest, DraggingChangesTheZOrderWithOneUndoPoint)
     EXPECT_EQ(list->item(1)->text(), QStringLiteral("直線"));
 }
 
+TEST_F(ObjectListTest, DeletingAScatteredSelectionKeepsTheListInStepAndUndoBringsItBack)
+{
+    CPondrelEvent& context = view->GetInput().GetContext();
+    std::vector<CKxParts*> figures;
+    for (int i = 0; i < 4; ++i) {
+        auto* figure = new CKxFigParts;
+        figure->SetShapeKind(0);
+        page->AddPart(figure);
+        figures.push_back(figure);
+    }
+    frame->RebuildObjectList(page);
+    // Front to back: figures 3, 2, 1, 0, the line, the circle.
+    view->SelectAll();
+    EXPECT_EQ(page->GetSelection().size(), 6u);
+    page->Deselect(figures[2]);
+    page->Deselect(figures[0]);
+    figures[1]->SetLocked(1);
+
+    view->DeleteSelection();
+    const std::vector<CKxParts*> left{figures[2], figures[1], figures[0]};
+    EXPECT_EQ(std::vector<CKxParts*>(page->GetParts().begin(), page->GetParts().end()), left);
+    EXPECT_EQ(frame->GetObjectList()->GetEntries(), left);
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(page->GetSelection(), (CKxPartList{figures[1]}));
+
+    ASSERT_TRUE(context.CanUndo());
+    view->OnCommand(CPondrelView::kUndoCommand);
+    page = view->GetPage();
+    ASSERT_EQ(list->count(), 6);
+    EXPECT_EQ(list->item(4)->text(), QStringLiteral("直線"));
+    EXPECT_EQ(list->item(5)->text(), QStringLiteral("円形"));
+    EXPECT_EQ(frame->GetObjectList()->GetEntries(),
+              std::vector<CKxParts*>(page->GetParts().begin(), page->GetParts().end()));
+}
+
 } // namespace

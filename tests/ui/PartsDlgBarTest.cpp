@@ -355,6 +355,30 @@ TEST_F(PartsDlgBarTest, AddingRemovingAndTheZOrderOperations)
     EXPECT_EQ(Entries(), (std::vector<CKxParts*>{c, a, background}));
 }
 
+TEST_F(PartsDlgBarTest, ManyPartsAreAddedAndRemovedAsOneAtATime)
+{
+    auto* d = new CKxFigParts;
+    d->SetShapeKind(0);
+    auto* e = new CKxLineParts;
+    page.AddPart(d);
+    page.AddPart(e);
+    // Listed parts, repeats and null are passed over; a background still goes last.
+    bar.AddParts({d, b, nullptr, e, d});
+    EXPECT_EQ(Entries(), (std::vector<CKxParts*>{e, d, c, b, a, background}));
+    ASSERT_EQ(List().count(), 6);
+    EXPECT_EQ(Item(0)->text(), QStringLiteral("直線"));
+
+    // Scattered entries go in one purge, the rest keep their order and their items.
+    bar.RemovePart(c, false);
+    bar.RemoveParts({e, b, background});
+    EXPECT_EQ(Entries(), (std::vector<CKxParts*>{d, a}));
+    ASSERT_EQ(List().count(), 2);
+    EXPECT_EQ(Item(0)->text(), QStringLiteral("四角形"));
+    bar.AddParts({background, e});
+    EXPECT_EQ(Entries(), (std::vector<CKxParts*>{e, d, a, background}));
+    EXPECT_EQ(List().count(), 4);
+}
+
 TEST_F(PartsDlgBarTest, DoubleClickAndTheContextMenu)
 {
     // A double click follows a press and release on the same item.
