@@ -59,14 +59,16 @@ Folder& TheFolder()
     return folder;
 }
 
+// Cold, with the cache written (1) or not (0): the difference is the cost of storing the cache.
 void ListCold(benchmark::State& state)
 {
     Folder& folder = TheFolder();
+    const int saveCache = static_cast<int>(state.range(0));
     int decoded = 0;
     for (auto _ : state) {
         state.PauseTiming();
         platform::RemoveFile(CFolderAlbum::CachePath(folder.path));
-        CFolderAlbum album(folder.volumes, 1);
+        CFolderAlbum album(folder.volumes, saveCache);
         album.SetFolder(folder.path);
         state.ResumeTiming();
         decoded = album.ListImageFiles().made;
@@ -102,7 +104,7 @@ void BuilderAlone(benchmark::State& state)
         benchmark::DoNotOptimize(CThumbnailBuilder::Build(folder.pictures, package).written);
 }
 
-BENCHMARK(ListCold)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(ListCold)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(ListWarm)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BuilderAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -113,7 +115,7 @@ public:
     {
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
+                times[run.run_name.function_name + run.run_name.args] = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
@@ -129,7 +131,7 @@ int main(int argc, char** argv)
         return 1;
     TimeKeeper reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto cold = reporter.times.find("ListCold");
+    const auto cold = reporter.times.find("ListCold1");
     const auto warm = reporter.times.find("ListWarm");
     const auto builder = reporter.times.find("BuilderAlone");
     if (cold != reporter.times.end() && builder != reporter.times.end() && builder->second > 0)

@@ -2,7 +2,7 @@
 
 #include "browser/EntryFileTestSupport.h"
 #include "browser/NewAlbumObj.h"
-#include "support/MountTableFake.h"
+#include "browser/BrowserTestSupport.h"
 
 #include <QTemporaryDir>
 
@@ -267,10 +267,11 @@ TEST_F(FavoriteListTest, AFileIsFoundAgainOnAnyOpticalVolume)
     ASSERT_TRUE(platform::MakeDirectory(Path("B")));
     ASSERT_TRUE(platform::MakeDirectory(Path("B/illust")));
     WriteBytes(Path("B/illust/cat.png"), "x");
-    MountTableFake table({{"ext4", "/dev/sda1", "/", "rw", ""},
-                          {"iso9660", "/dev/sr0", Path("A"), "ro", ""},
-                          {"udf", "/dev/sr1", Path("B"), "ro", ""}});
-    const auto volumes = table.MakeList();
+    browsertest::FakeVolumes fake;
+    fake.Mount("ext4", "/");
+    fake.Mount("iso9660", Path("A"));
+    fake.Mount("udf", Path("B"));
+    const platform::VolumeList* volumes = &fake.list;
 
     auto entry = Entry(Path("A/illust/cat.png"));
     entry->m_strCdFolder = Path("A/illust");

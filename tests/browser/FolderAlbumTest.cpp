@@ -3,7 +3,7 @@
 #include "browser/EntryArrayFile.h"
 #include "browser/EntryFileTestSupport.h"
 #include "platform/memory/GlobalMemory.h"
-#include "support/MountTableFake.h"
+#include "browser/BrowserTestSupport.h"
 
 #include <QTemporaryDir>
 
@@ -28,16 +28,19 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         m_folder = JoinPath(m_dir.path().toStdString(), "写真");
         ASSERT_TRUE(platform::MakeDirectory(m_folder));
+        m_volumes.mounts->push_back(kSystemDisk);
+        m_volumes.list.Refresh();
     }
 
     std::string In(const std::string& name) const { return JoinPath(m_folder, name); }
     std::string CachePath() const { return CFolderAlbum::CachePath(m_folder); }
 
     // The folder lies on a volume of its own of the given type and options.
-    std::unique_ptr<platform::VolumeList> VolumesWithFolderOn(const char* type, const char* options = "rw")
+    platform::VolumeList& VolumesWithFolderOn(const char* type, const char* options = "rw")
     {
-        m_table.Mounts() = {kSystemDisk, {type, "/dev/sdz1", m_folder, options, ""}};
-        return m_table.MakeList();
+        *m_volumes.mounts = {kSystemDisk, {type, "/dev/sdz1", m_folder, options, ""}};
+        m_volumes.list.Refresh();
+        return m_volumes.list;
     }
 
     CFolderAlbum::ListResult List(CFolderAlbum& album)
@@ -62,7 +65,7 @@ protected:
 
     QTemporaryDir m_dir;
     std::string m_folder;
-    MountTableFake m_table{{kSystemDisk}};
+    browsertest::FakeVolumes m_volumes;
 };
 
 struct Made
@@ -95,8 +98,8 @@ std::string FolderRecord(const std::string& path, std::int64_t time, std::uint32
 
 TEST_F(FolderAlbumTest, CacheHoldsTheFolderEntriesAsTheirRecords)
 {
-    const auto volumes = m_table.MakeList();
-    CFolderAlbum album(*volumes, 1);
+    const platform::VolumeList& volumes = m_volumes.list;
+    CFolderAlbum album(volumes, 1);
     album.SetFolder(m_folder);
     const std::pair<const char*, std::int64_t> files[] = {{"a.png", 1'300'000'000},
                                                           {"猫.jpg", 0x1'2345'6789}};
@@ -131,8 +134,8 @@ TEST_F(FolderAlbumTest, ListsReadableImagesByNameAndReusesThemNextTime)
     WriteBytes(In("broken.png"), "not a picture");
     ASSERT_EQ(::mkfifo(In("pipe.gif").c_str(), 0600), 0); // would block a decoder
     ASSERT_TRUE(platform::MakeDirectory(In("folder.jpg")));
-    const auto volumes = m_table.MakeList();
-    CFolderAlbum album(*volumes, 1);
+    const platform::VolumeList& volumes = m_volumes.list;
+    CFolderAlbum album(volumes, 1);
 
     ExpectResult(List(album), {2, 0, 0, true});
     EXPECT_EQ(Names(album), (std::vector<std::string>{"A.BMP", "b.png"}));
@@ -148,7 +151,7 @@ TEST_F(FolderAlbumTest, ListsReadableImagesByNameAndReusesThemNextTime)
     EXPECT_EQ(wide.m_nMetafile, 0);
     const std::string cache = FileBytes(CachePath());
 
-    CFolderAlbum warm(*volumes, 1);
+    CFolderAlbum warm(volumes, 1);
     ExpectResult(List(warm), {0, 2, 0, false});
     EXPECT_EQ(Names(warm), (std::vector<std::string>{"A.BMP", "b.png"}));
     EXPECT_EQ(warm.GetEntries()[1]->GetThumbnailSize(), wide.GetThumbnailSize());
@@ -161,8 +164,8 @@ TEST_F(FolderAlbumTest, ChangedFilesGetNewThumbnailsAndTheCacheIsRewritten)
         ASSERT_TRUE(WritePicture(In(name), 20, 20, "PNG"));
         SetModified(In(name), 1'000'000'000);
     }
-    const auto volumes = m_table.MakeList();
-    CFolderAlbum album(*volumes, 1);
+    const platform::VolumeList& volumes = m_volumes.list;
+    CFolderAlbum album(volumes, 1);
     ExpectResult(List(album), {3, 0, 0, true});
 
     struct Step
@@ -201,8 +204,8 @@ TEST_F(FolderAlbumTest, ChangedFilesGetNewThumbnailsAndTheCacheIsRewritten)
 TEST_F(FolderAlbumTest, AFolderMovedWithItsCacheKeepsItsThumbnails)
 {
     ASSERT_TRUE(WritePicture(In("a.png"), 20, 20, "PNG"));
-    const auto volumes = m_table.MakeList();
-    CFolderAlbum album(*volumes, 1);
+    const platform::VolumeList& volumes = m_volumes.list;
+    CFolderAlbum album(volumes, 1);
     ExpectResult(List(album), {1, 0, 0, true});
 
     const std::string moved = JoinPath(m_dir.path().toStdString(), "moved");
@@ -231,8 +234,8 @@ TEST_F(FolderAlbumTest, EntriesMatchByFileNameWithoutRegardToCaseOrWhereTheyWere
                                 StoredBytes().Word(0x8001).bytes() +
                                 FolderRecord("C:\\\x8E\xCA\x90\x5E\\\x8E\xCA\x90\x5E.png", jp.st_mtim.tv_sec,
                                              static_cast<std::uint32_t>(jp.st_size)));
-    const auto volumes = m_table.MakeList();
-    CFolderAlbum album(*volumes, 1);
+    const platform::VolumeList& volumes = m_volumes.list;
+    CFolderAlbum album(volumes, 1);
     ExpectResult(List(album), {0, 2, 0, false});
     EXPECT_EQ(album.GetEntries()[0]->m_strPath, In("photo.png"));
     EXPECT_EQ(album.GetEntries()[1]->m_strPath, In("写真.png"));
@@ -255,14 +258,14 @@ TEST_F(FolderAlbumTest, NamesDifferingOnlyInCaseKeepTheirOwnThumbnails)
         ASSERT_TRUE(image.save(QString::fromUtf8(In(name)), "BMP"));
         SetModified(In(name), 1'000'000'000);
     }
-    const auto volumes = m_table.MakeList();
-    CFolderAlbum cold(*volumes, 1);
+    const platform::VolumeList& volumes = m_volumes.list;
+    CFolderAlbum cold(volumes, 1);
     ExpectResult(List(cold), {2, 0, 0, true});
     // Stored the other way round, so the first entry of the name is the other file's.
     std::reverse(cold.GetEntries().begin(), cold.GetEntries().end());
     ASSERT_TRUE(cold.SaveFolderAlbum());
     std::reverse(cold.GetEntries().begin(), cold.GetEntries().end());
-    CFolderAlbum warm(*volumes, 1);
+    CFolderAlbum warm(volumes, 1);
     ExpectResult(List(warm), {0, 2, 0, false});
     ASSERT_EQ(Names(warm), Names(cold));
     for (std::size_t i = 0; i < 2; ++i)
@@ -289,29 +292,25 @@ TEST_F(FolderAlbumTest, TheCacheIsWrittenOnlyOnFixedVolumesButReadOnAny)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + c.options + " " + std::to_string(c.saveSetting));
         ::unlink(CachePath().c_str());
-        const auto volumes = VolumesWithFolderOn(c.type, c.options);
-        CFolderAlbum album(*volumes, c.saveSetting);
+        CFolderAlbum album(VolumesWithFolderOn(c.type, c.options), c.saveSetting);
         ExpectResult(List(album), {1, 0, 0, c.written});
         EXPECT_EQ(platform::FileExists(CachePath()), c.written);
     }
 
     // A cache already there is used wherever it is.
     {
-        m_table.Mounts() = {kSystemDisk};
-        const auto fixed = m_table.MakeList();
-        CFolderAlbum writer(*fixed, 1);
+        CFolderAlbum writer(VolumesWithFolderOn("ext4"), 1);
         ExpectResult(List(writer), {1, 0, 0, true});
     }
-    const auto removable = VolumesWithFolderOn("vfat", "rw,x-removable");
-    CFolderAlbum reader(*removable, 1);
+    CFolderAlbum reader(VolumesWithFolderOn("vfat", "rw,x-removable"), 1);
     ExpectResult(List(reader), {0, 1, 0, false});
 }
 
 TEST_F(FolderAlbumTest, EmptyCachesAndEmptiedFolders)
 {
     WriteBytes(CachePath(), "");
-    const auto volumes = m_table.MakeList();
-    CFolderAlbum album(*volumes, 1);
+    const platform::VolumeList& volumes = m_volumes.list;
+    CFolderAlbum album(volumes, 1);
     album.SetFolder(m_folder);
     EXPECT_TRUE(album.LoadFolderAlbum());
     EXPECT_TRUE(album.GetEntries().empty());
@@ -338,8 +337,8 @@ TEST_F(FolderAlbumTest, AFileOfTwoGibibytesNeverMatchesItsEntry)
     // Sparse: the picture, then zeros the decoder never reaches.
     ASSERT_EQ(::truncate(In("big.png").c_str(), std::int64_t{2} << 30), 0);
     ASSERT_TRUE(WritePicture(In("small.png"), 20, 20, "PNG"));
-    const auto volumes = m_table.MakeList();
-    CFolderAlbum album(*volumes, 1);
+    const platform::VolumeList& volumes = m_volumes.list;
+    CFolderAlbum album(volumes, 1);
     const CFolderAlbum::ListResult first = List(album);
     const bool bigListed = first.made == 2;
     for (int i = 0; i < 2; ++i) {
@@ -352,7 +351,7 @@ TEST_F(FolderAlbumTest, AFileOfTwoGibibytesNeverMatchesItsEntry)
 TEST_F(FolderAlbumTest, CachesNotOfOursAreUnreadable)
 {
     ASSERT_TRUE(WritePicture(In("a.png"), 20, 20, "PNG"));
-    const auto volumes = m_table.MakeList();
+    const platform::VolumeList& volumes = m_volumes.list;
     struct Case
     {
         const char* what;
@@ -369,7 +368,7 @@ TEST_F(FolderAlbumTest, CachesNotOfOursAreUnreadable)
         {"a pipe", [&] { ASSERT_EQ(::mkfifo(CachePath().c_str(), 0600), 0); }},
         {"past 1 GiB",
          [&] {
-             CFolderAlbum writer(*volumes, 1);
+             CFolderAlbum writer(volumes, 1);
              List(writer);
              ASSERT_EQ(::truncate(CachePath().c_str(), CFolderAlbum::kMaxCacheSize + 1), 0);
          }},
@@ -378,7 +377,7 @@ TEST_F(FolderAlbumTest, CachesNotOfOursAreUnreadable)
         SCOPED_TRACE(c.what);
         ::unlink(CachePath().c_str());
         c.make();
-        CFolderAlbum album(*volumes, 1);
+        CFolderAlbum album(volumes, 1);
         album.SetFolder(m_folder);
         EXPECT_FALSE(album.LoadFolderAlbum());
         EXPECT_TRUE(album.GetEntries().empty());
@@ -392,12 +391,12 @@ TEST_F(FolderAlbumTest, DamagedCachesFailCleanly)
 {
     for (const char* name : {"a.png", "b.bmp"})
         ASSERT_TRUE(WritePicture(In(name), 20 + name[0], 20, name[2] == 'p' ? "PNG" : "BMP"));
-    const auto volumes = m_table.MakeList();
-    CFolderAlbum saver(*volumes, 1);
+    const platform::VolumeList& volumes = m_volumes.list;
+    CFolderAlbum saver(volumes, 1);
     ExpectResult(List(saver), {2, 0, 0, true});
     const std::string good = FileBytes(CachePath());
 
-    CFolderAlbum reader(*volumes, 0);
+    CFolderAlbum reader(volumes, 0);
     ForEachDamagedCopy(good, 300, [&](const std::string& bytes, bool truncated) {
         WriteBytes(CachePath(), bytes);
         reader.SetFolder(m_folder);
