@@ -113,6 +113,7 @@ bool CBackGroundColorPage::OnInitDialog()
     static_cast<QGridLayout*>(layout())->addWidget(m_pPanel, 0, 0);
     connect(m_pPanel, &CFillStylePanel::changed, this, &CBackGroundColorPage::StoreFill);
     connect(m_pPanel, &CFillStylePanel::imageRequested, this, &CBackGroundColorPage::OnChooseImage);
+    m_pPanel->SetImageItem(m_pBackground->GetFillImage());
     m_preview->m_pBackground = m_pBackground;
     m_tile->setChecked(m_pBackground->m_fill.tileOn != 0);
     const int size = m_pBackground->m_fill.tileCount;
@@ -170,7 +171,10 @@ void CBackGroundColorPage::OnChooseImage()
     CKxImageItem* item = FillImageOpeners::ChooseImageItem(this, true);
     if (!item || !m_pBackground)
         return;
+    // The panel lets go first: the part counts the picture it takes as held once.
+    m_pPanel->SetImageItem(nullptr);
     m_pBackground->SetFillImageItem(item);
+    m_pPanel->SetImageItem(m_pBackground->GetFillImage());
     UpdateControls();
     m_preview->update();
 }

@@ -84,6 +84,7 @@ bool CBackGroundFramePage::OnInitDialog()
     static_cast<QGridLayout*>(layout())->addWidget(m_pPanel, 1, 0);
     connect(m_pPanel, &CFillStylePanel::changed, this, &CBackGroundFramePage::StoreFrame);
     connect(m_pPanel, &CFillStylePanel::imageRequested, this, &CBackGroundFramePage::OnChooseImage);
+    m_pPanel->SetImageItem(m_pBackground->GetFrameImage());
     m_preview->m_pBackground = m_pBackground;
     m_frameOn->setChecked(m_pBackground->m_nFrameOn != 0);
     m_spin->SetRange(kMinWidth, kMaxWidth);
@@ -178,7 +179,10 @@ void CBackGroundFramePage::OnChooseImage()
     CKxImageItem* item = FillImageOpeners::ChooseImageItem(this, true);
     if (!item || !m_pBackground)
         return;
+    // The panel lets go first: the part counts the picture it takes as held once.
+    m_pPanel->SetImageItem(nullptr);
     m_pBackground->SetFrameImageItem(item);
+    m_pPanel->SetImageItem(m_pBackground->GetFrameImage());
     m_preview->update();
 }
 

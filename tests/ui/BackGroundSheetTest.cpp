@@ -1,4 +1,5 @@
 // The background sheet and its pages, writing into the background at once.
+#include "image/DIB.h"
 #include "image/DibTestSupport.h"
 #include "parts/KxBackGround.h"
 #include "parts/KxImageItem.h"
@@ -309,4 +310,36 @@ TEST_F(BackGroundSheetTest, AdjustingAPictureOpensTheEffectSheetInModeOneOnTheBa
         EXPECT_EQ(background.m_effect.brightness, ok ? 33 : 0);
         labelled.reject();
     }
+}
+
+TEST_F(BackGroundSheetTest, TheImageFrameShowsThePartsPictureAndEachNewChoice)
+{
+    const auto makeItem = [](int width) {
+        auto* item = new CKxImageItem;
+        auto block = dibtest::MakeDib(width, 30, 24, dibtest::Pattern(24));
+        EXPECT_TRUE(item->SetDib(block.get(), nullptr));
+        block.release();
+        return item;
+    };
+    CKxImageItem* first = makeItem(40);
+    background.SetFillImageItem(first);
+    // The chooser hands the current picture back once, then a new one.
+    std::vector<CKxImageItem*> answers{first, makeItem(50)};
+    DialogOpeners::ScopedImageChooserOpener chooser{[&](QWidget*, int, CKxImageItem** item) {
+        *item = answers.front();
+        answers.erase(answers.begin());
+        return true;
+    }};
+    Open();
+    CFillStylePanel* panel = sheet.m_colorPage.Panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->ImageItem(), first);
+    for (int width : {40, 50}) {
+        emit panel->imageRequested();
+        ASSERT_NE(panel->ImageItem(), nullptr);
+        EXPECT_EQ(panel->ImageItem(), background.GetFillImage());
+        EXPECT_EQ(panel->ImageItem()->GetDib()->m_width, width);
+    }
+    // Closing the sheet and the part lets go of the picture exactly once (the sanitizers watch).
+    sheet.reject();
 }
