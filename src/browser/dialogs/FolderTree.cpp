@@ -158,6 +158,8 @@ bool CFolderTree::InsertDriveItem(const platform::Volume& volume)
     const int drive = DriveIndexOf(volume.root);
     auto* item = new QTreeWidgetItem(this);
     item->setText(0, QString::fromStdString(volume.root));
+    // Mount roots are often longer than the tree is wide.
+    item->setToolTip(0, item->text(0));
     item->setIcon(0, viewertree::Icon(KindImage(volume.kind)));
     item->setData(0, kKindRole, kDrive);
     item->setData(0, kDriveRole, drive);

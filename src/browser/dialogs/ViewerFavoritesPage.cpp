@@ -1,5 +1,6 @@
 #include "browser/dialogs/ViewerFavoritesPage.h"
 
+#include "browser/dialogs/ViewerFolderPage.h"
 #include "browser/dialogs/ViewerSheet.h"
 #include "document/AppServices.h"
 #include "image/DIB.h"

@@ -31,17 +31,17 @@ constexpr QRect kScrollRect(517, 7, 16, 346);
 platform::VolumeList* g_volumes = nullptr;
 platform::VolumeMonitor* g_monitor = nullptr;
 
-platform::VolumeList& DefaultVolumes()
-{
-    return g_volumes ? *g_volumes : platform::VolumeList::System();
-}
-
 platform::VolumeMonitor* DefaultMonitor()
 {
     return g_volumes ? g_monitor : &platform::VolumeMonitor::System();
 }
 
 } // namespace
+
+platform::VolumeList& CViewerFolderPage::DefaultVolumes()
+{
+    return g_volumes ? *g_volumes : platform::VolumeList::System();
+}
 
 void CViewerFolderPage::UseVolumes(platform::VolumeList* volumes, platform::VolumeMonitor* monitor)
 {

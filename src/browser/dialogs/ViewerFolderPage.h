@@ -36,6 +36,7 @@ public:
 
     // The volumes pages made afterwards use (null: the system's), for tests.
     static void UseVolumes(platform::VolumeList* volumes, platform::VolumeMonitor* monitor);
+    static platform::VolumeList& DefaultVolumes();
 
     bool OnInitDialog() override;
     bool OnSetActive() override;

@@ -328,6 +328,41 @@ TEST_F(ViewerFavoritesPageTest, AFullListStopsWithOneMessageAndDeletionsTakeTheS
     EXPECT_FALSE(page.DeleteButton()->isEnabled());
 }
 
+TEST_F(ViewerFavoritesPageTest, AFileFromADiscIsFoundOnAnyOpticalVolumeAndAMissingOneIsTold)
+{
+    for (const char* folder : {"cd1", "cd2", "cd2/pics"})
+        ASSERT_TRUE(MakeDirectory(Path(folder)));
+    WriteImage("cd2/pics/x.png", Qt::blue);
+    m_table.Mounts().push_back({"iso9660", "/dev/sr0", Path("cd1"), "ro", ""});
+    m_table.Mounts().push_back({"udf", "/dev/sr1", Path("cd2"), "ro", ""});
+    m_volumes->Refresh();
+    auto onDisc = Entry(Path("cd1/pics/x.png"));
+    onDisc->m_strCdFolder = Path("cd1/pics");
+    auto gone = Entry(Path("fixed/pics/gone.png"));
+
+    CViewerFavoritesPage page(FavPath(), *m_volumes);
+    ASSERT_EQ(page.AddFavorites({onDisc.get(), gone.get()}), 2);
+    page.SetMultiSelect(false);
+    page.show();
+    page.OnInitDialog();
+    QStringList messages;
+    DialogOpeners::ScopedMessageOpener opener(
+        [&messages](QWidget*, const QString& text) { messages << text; });
+    QTest::mouseClick(&page, Qt::LeftButton, {}, CellCenter(page, 0));
+    int out = -1;
+    EXPECT_NE(page.GetChosenImage(&out), nullptr);
+    EXPECT_TRUE(messages.isEmpty());
+
+    // The missing file: told on the preview and on details, the page stays in its list.
+    QTest::mouseClick(&page, Qt::RightButton, {}, CellCenter(page, 1));
+    EXPECT_FALSE(page.IsPreviewShown());
+    QTest::mouseClick(&page, Qt::LeftButton, {}, CellCenter(page, 1));
+    EXPECT_EQ(page.GetChosenImage(&out), nullptr);
+    const QString told = QString::fromStdString(Path("fixed/pics/gone.png")) +
+                         QString::fromUtf8(CViewerFavoritesPage::kNotFoundText);
+    EXPECT_EQ(messages, (QStringList{told, told}));
+}
+
 TEST_F(ViewerFavoritesPageTest, AnOwnPictureIsHandedOverAsAnImage)
 {
     // A 2 x 2 24-bit bitmap block as the entry's thumbnail, flagged as the picture itself.
