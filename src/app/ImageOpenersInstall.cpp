@@ -1,7 +1,6 @@
 #include "app/ImageOpenersInstall.h"
 
 #include "browser/dialogs/ViewerSheet.h"
-#include "edit/FilePicker.h"
 #include "edit/ImageChooser.h"
 #include "image/dialogs/SaveImageDialog.h"
 #include "model/KxParts.h"
@@ -12,10 +11,7 @@
 
 void InstallImageOpeners()
 {
-    // Illustrations and backgrounds come from the albums; photos from files until their pages come.
     CImageChooser::Picker() = [](const ImagePicker::Setup& setup) -> std::unique_ptr<ImagePicker> {
-        if (setup.mode == ImagePicker::kPhoto)
-            return std::make_unique<FilePicker>(setup);
         return CViewerSheet::FromSetup(setup);
     };
     DialogOpeners::InstallImageChooser([](QWidget* parent, int content, CKxImageItem** item) {

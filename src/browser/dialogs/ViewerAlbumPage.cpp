@@ -4,6 +4,7 @@
 #include "browser/AlbumInfo.h"
 #include "browser/AlbumObj.h"
 #include "browser/dialogs/ImagePreview.h"
+#include "browser/dialogs/ViewerFavoritesPage.h"
 #include "browser/dialogs/ViewerSheet.h"
 #include "browser/dialogs/ViewerTreeImages.h"
 #include "image/DIB.h"
@@ -434,9 +435,17 @@ void CViewerAlbumPage::DeselectAll()
     ReportSelection();
 }
 
-void CViewerAlbumPage::AddToFavorites(CViewerPropertyPage*)
+void CViewerAlbumPage::AddToFavorites(CViewerPropertyPage* favorites)
 {
-    // The favourites page takes copies of the selected entries once it exists.
+    auto* page = qobject_cast<CViewerFavoritesPage*>(favorites);
+    if (!page || m_selection.empty())
+        return;
+    std::vector<const CAlbumObj*> entries;
+    for (int index : m_selection) {
+        if (index >= 0 && index < GetEntryCount())
+            entries.push_back(m_content->GetEntries()[static_cast<std::size_t>(index)].get());
+    }
+    page->AddFavorites(entries);
 }
 
 void CViewerAlbumPage::ShowList()

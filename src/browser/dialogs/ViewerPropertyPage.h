@@ -35,7 +35,7 @@ public:
 
 protected:
     // Tells the sheet the page's counts and preview flag.
-    void ReportSelection();
+    virtual void ReportSelection();
     // The sheet's cell size; 170 x 170 off the sheet.
     void GetSheetThumbSize(int* width, int* height) const;
     int GetSheetMode() const;

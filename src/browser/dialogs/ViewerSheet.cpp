@@ -1,6 +1,8 @@
 #include "browser/dialogs/ViewerSheet.h"
 
 #include "browser/dialogs/ViewerAlbumPage.h"
+#include "browser/dialogs/ViewerFavoritesPage.h"
+#include "browser/dialogs/ViewerFolderPage.h"
 #include "browser/dialogs/ViewerPropertyPage.h"
 #include "image/DIB.h"
 #include "platform/profile/Profile.h"
@@ -46,6 +48,10 @@ CViewerSheet::CViewerSheet(int captionId, int mode, int option, QWidget* parent,
         m_pAlbumPage = std::make_unique<CViewerAlbumPage>();
         AddPage(m_pAlbumPage.get());
     }
+    m_pFolderPage = std::make_unique<CViewerFolderPage>();
+    AddPage(m_pFolderPage.get());
+    m_pFavoritesPage = std::make_unique<CViewerFavoritesPage>();
+    AddPage(m_pFavoritesPage.get());
     m_nSliderPos = platform::AppProfile().GetProfileInt(kSection, ProfileName("ThumbSizePos"), 50);
     UpdateThumbSize();
 }
@@ -273,19 +279,16 @@ void CViewerSheet::UpdateButtons(int entries, int selected, bool preview, CViewe
 {
     if (!m_bInitialised)
         return;
-    // Favourites come with their own page; until then no page is it.
-    const bool favorites = false;
+    const bool favorites = page && page == m_pFavoritesPage.get();
     const bool single = !m_bMultiSelect && selected == 1;
     GetControl(IDOK)->setEnabled(single);
     GetControl(kSelectAll)->setEnabled(m_bMultiSelect && (!favorites || entries != 0));
     GetControl(kDeselectAll)->setEnabled(m_bMultiSelect && selected > 0);
-    // Adding to the favourites waits for their page.
-    GetControl(kAddFavorites)->setEnabled(false);
+    GetControl(kAddFavorites)->setEnabled(!favorites && selected > 0);
     GetControl(kDetails)->setEnabled(m_nMode == kBackground || single);
     auto* previewButton = static_cast<QPushButton*>(GetControl(kPreview));
     previewButton->setEnabled(selected > 0);
     previewButton->setText(preview ? QStringLiteral("一覧") : QStringLiteral("プレビュー"));
-    Q_UNUSED(page);
 }
 
 bool CViewerSheet::OnCommand(int id)
@@ -333,7 +336,7 @@ bool CViewerSheet::OnCommand(int id)
         page->DeselectAll();
         return true;
     case kAddFavorites:
-        page->AddToFavorites(nullptr);
+        page->AddToFavorites(m_pFavoritesPage.get());
         return true;
     default:
         return CPropertySheet::OnCommand(id);

@@ -12,6 +12,8 @@
 class CDIB;
 class CSliderCtrl;
 class CViewerAlbumPage;
+class CViewerFavoritesPage;
+class CViewerFolderPage;
 class CViewerPropertyPage;
 class QCheckBox;
 class QGroupBox;
@@ -48,6 +50,8 @@ public:
     void EndDialog(int id);
     QWidget* GetControl(int id) const;
     CViewerAlbumPage* AlbumPage() const { return m_pAlbumPage.get(); }
+    CViewerFolderPage* FolderPage() const { return m_pFolderPage.get(); }
+    CViewerFavoritesPage* FavoritesPage() const { return m_pFavoritesPage.get(); }
 
     // Slider position -1 or past 100 gives 0 and cells of 50 x 50; otherwise both sides are
     // position x 2 + 50.
@@ -109,6 +113,8 @@ private:
     QString ProfileName(const char* name) const;
 
     std::unique_ptr<CViewerAlbumPage> m_pAlbumPage;
+    std::unique_ptr<CViewerFolderPage> m_pFolderPage;
+    std::unique_ptr<CViewerFavoritesPage> m_pFavoritesPage;
     QCheckBox* m_multiCheck = nullptr;
     QGroupBox* m_sizeBox = nullptr;
     QLabel* m_small = nullptr;
