@@ -12,14 +12,6 @@ namespace entryarray {
 
 namespace {
 
-std::string FolderOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 void ReadObjects(platform::Archive& ar, const platform::ClassInfo& expected,
                  std::vector<std::unique_ptr<platform::ArchiveObject>>& objects)
 {
@@ -58,7 +50,7 @@ bool Read(const std::string& path, std::size_t maxSize, const platform::ClassInf
 
 WriteResult Write(const std::string& path, const std::vector<const platform::ArchiveObject*>& objects)
 {
-    if (path.empty() || ::access(FolderOf(path).c_str(), W_OK) != 0)
+    if (path.empty() || ::access(platform::FolderOf(path).c_str(), W_OK) != 0)
         return WriteResult::NotCreated;
     platform::Archive ar;
     try {

@@ -7,10 +7,6 @@
 #include "image/PCD.h"
 #include "image/WMF.h"
 #include "platform/archive/Archive.h"
-#include "platform/codecs/GifCodec.h"
-#include "platform/codecs/JpegCodec.h"
-#include "platform/codecs/PngCodec.h"
-#include "platform/codecs/TiffCodec.h"
 #include "platform/cp932/StoredText.h"
 
 #include <algorithm>
@@ -79,16 +75,10 @@ int LoadThumbnailSource(const std::string& path, GlobalBlock& out)
         result = metafile.Load(path);
         if (result == IMAGE_OK)
             result = metafile.RenderToDib(nullptr, &dib);
-    } else if (key == ".JPG") {
-        result = platform::LoadJPEG(path, &dib);
     } else if (key == ".PCD") {
         result = CPCD::Load(path, 1, 11, &dib);
-    } else if (key == ".PNG") {
-        result = platform::LoadPNG(path, &dib, &transparency);
-    } else if (key == ".TIF") {
-        result = platform::LoadTIFF(path, &dib);
-    } else if (key == ".GIF") {
-        result = platform::LoadGIF(path, &dib, &transparentIndex);
+    } else if (const auto decoded = LoadCodecImage(key, path, &dib, &transparency, &transparentIndex)) {
+        result = *decoded;
     } else {
         CDIB bitmap;
         result = bitmap.LoadBMP(path);

@@ -323,68 +323,47 @@ void CDibKirinuki::EndDrag(bool cancel)
 
 RECT SizeCropFrame(const RECT& s, int handle, POINT p)
 {
+    if (handle < 0 || handle > 7)
+        return Normalised(s);
+    // Handles run clockwise from the top-left corner; each drags one or two edges.
+    const bool movesLeft = handle == 0 || handle >= 6;
+    const bool movesRight = handle >= 2 && handle <= 4;
+    const bool movesTop = handle <= 2;
+    const bool movesBottom = handle >= 4 && handle <= 6;
     const double L = s.left, T = s.top, R = s.right, B = s.bottom;
     const double w = R - L, h = B - T;
+    // Where the dragged edges lie from the fixed ones, as shares of the saved size.
+    const double across = Ratio(movesLeft ? R - p.x : p.x - L, w);
+    const double down = Ratio(movesTop ? B - p.y : p.y - T, h);
     RECT r = s;
-    switch (handle) {
-    case 0: {
+    if (movesLeft)
         r.left = p.x;
-        r.top = p.y;
-        const double u = Ratio(R - p.x, w), v = Ratio(B - p.y, h);
-        if (u < v)
-            r.top = s.bottom - Round(u * h);
-        if (u > v)
-            r.left = s.right - Round(v * w);
-        break;
-    }
-    case 1:
-        r.top = p.y;
-        r.right = r.left + Round(w * Ratio(B - p.y, h));
-        break;
-    case 2: {
+    if (movesRight)
         r.right = p.x;
+    if (movesTop)
         r.top = p.y;
-        const double u = Ratio(B - p.y, h), v = Ratio(p.x - L, w);
-        if (u > v)
-            r.top = s.bottom - Round(v * h);
-        if (u < v)
-            r.right = s.left + Round(u * w);
-        break;
-    }
-    case 3:
-        r.right = p.x;
-        r.bottom = r.top + Round(h * Ratio(p.x - L, w));
-        break;
-    case 4: {
-        r.right = p.x;
+    if (movesBottom)
         r.bottom = p.y;
-        const double u = Ratio(p.x - L, w), v = Ratio(p.y - T, h);
-        if (u < v)
-            r.bottom = s.top + Round(h * u);
-        if (u > v)
-            r.right = s.left + Round(v * w);
-        break;
+    if (handle % 2 != 0) {
+        // A side handle: the other side follows from the left or top edge.
+        if (movesTop || movesBottom)
+            r.right = r.left + Round(w * down);
+        else
+            r.bottom = r.top + Round(h * across);
+        return Normalised(r);
     }
-    case 5:
-        r.bottom = p.y;
-        r.right = r.left + Round(w * Ratio(p.y - T, h));
-        break;
-    case 6: {
-        r.left = p.x;
-        r.bottom = p.y;
-        const double down = Ratio(p.y - T, h), across = Ratio(R - p.x, w);
-        if (down > across)
-            r.bottom = s.top + Round(h * across);
-        if (down < across)
-            r.left = s.right - Round(w * down);
-        break;
+    // A corner keeps the smaller of the two shares.
+    if (across < down) {
+        if (movesTop)
+            r.top = s.bottom - Round(across * h);
+        else
+            r.bottom = s.top + Round(across * h);
     }
-    case 7:
-        r.left = p.x;
-        r.bottom = r.top + Round(h * Ratio(R - p.x, w));
-        break;
-    default:
-        break;
+    if (across > down) {
+        if (movesLeft)
+            r.left = s.right - Round(down * w);
+        else
+            r.right = s.left + Round(down * w);
     }
     return Normalised(r);
 }

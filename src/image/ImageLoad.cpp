@@ -22,6 +22,20 @@ std::string ImageExtensionKey(const std::string& path)
     return key;
 }
 
+std::optional<int> LoadCodecImage(const std::string& key, const std::string& path, HGLOBAL* dib,
+                                  HGLOBAL* transparency, int* transparentIndex)
+{
+    if (key == ".JPG")
+        return platform::LoadJPEG(path, dib);
+    if (key == ".PNG")
+        return platform::LoadPNG(path, dib, transparency);
+    if (key == ".TIF")
+        return platform::LoadTIFF(path, dib);
+    if (key == ".GIF")
+        return platform::LoadGIF(path, dib, transparentIndex);
+    return std::nullopt;
+}
+
 std::unique_ptr<CDIB> LoadDibFromFile(const std::string& path)
 {
     const std::string key = ImageExtensionKey(path);
@@ -38,14 +52,8 @@ std::unique_ptr<CDIB> LoadDibFromFile(const std::string& path)
     if (key == ".PCD") {
         // Fixed here: the chooser's Photo CD settings do not apply to this loader.
         result = CPCD::Load(path, 3, 13, &dib);
-    } else if (key == ".JPG") {
-        result = platform::LoadJPEG(path, &dib);
-    } else if (key == ".PNG") {
-        result = platform::LoadPNG(path, &dib, &transparency);
-    } else if (key == ".TIF") {
-        result = platform::LoadTIFF(path, &dib);
-    } else if (key == ".GIF") {
-        result = platform::LoadGIF(path, &dib, &transparentIndex);
+    } else if (const auto decoded = LoadCodecImage(key, path, &dib, &transparency, &transparentIndex)) {
+        result = *decoded;
     } else {
         result = image->LoadBMP(path);
     }

@@ -3,11 +3,17 @@
 #include "image/DIB.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 // The extension key of a path: its last four bytes (the whole path when shorter), upper-cased. ".jpg" and
 // ".Jpg" give ".JPG"; ".jpeg" gives ".PEG".
 std::string ImageExtensionKey(const std::string& path);
+
+// Decodes a ".JPG", ".PNG", ".TIF" or ".GIF" file (by the extension key) into a packed DIB, with a PNG's
+// transparency block or a GIF's transparent index; the codec's result, or none for any other key.
+std::optional<int> LoadCodecImage(const std::string& key, const std::string& path, platform::HGLOBAL* dib,
+                                  platform::HGLOBAL* transparency, int* transparentIndex);
 
 // Turns an image file into a raster image, choosing the decoder by the extension key alone: ".PCD"
 // (resolution 3, 24-bit), ".JPG", ".PNG", ".TIF", ".GIF", anything else the BMP reader. ".WMF" and ".EMF"

@@ -13,6 +13,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace platform;
 
@@ -256,6 +257,15 @@ TEST(Files, JoinPathPutsOneSlashBetween)
     };
     for (const Case& c : cases)
         EXPECT_EQ(JoinPath(c.folder, c.name), c.joined) << c.folder << " + " << c.name;
+}
+
+TEST(Files, FolderOfKeepsTheRootAndNamesTheCurrentFolderForABareName)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"/home/u/a.dat", "/home/u"}, {"/a.dat", "/"}, {"a.dat", "."}, {"rel/a.dat", "rel"}, {"dir/", "dir"},
+    };
+    for (const auto& [path, folder] : cases)
+        EXPECT_EQ(FolderOf(path), folder) << path;
 }
 
 TEST_F(FilesTest, SpecialFoldersComeFromTheUsersEnvironment)

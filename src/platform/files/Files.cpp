@@ -17,8 +17,6 @@
 
 namespace platform {
 
-namespace {
-
 std::string FolderOf(const std::string& path)
 {
     const auto slash = path.rfind('/');
@@ -26,6 +24,8 @@ std::string FolderOf(const std::string& path)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
+
+namespace {
 
 std::string NameOf(const std::string& path)
 {

@@ -41,6 +41,9 @@ std::vector<std::string> ListSubFolderNames(const std::string& folder, bool* ok 
 // Creates one folder level; true when the folder exists afterwards.
 bool MakeDirectory(const std::string& path);
 
+// The folder a path names its file in: "." for a bare name, "/" for a file in the root.
+std::string FolderOf(const std::string& path);
+
 // folder + "/" + name, with exactly one '/' between them; an empty folder gives name.
 std::string JoinPath(std::string_view folder, std::string_view name);
 
