@@ -82,42 +82,62 @@ struct Pictures
     }
 };
 
+// One build: its wall-clock and processor time, and its longest stretches between turns.
+struct Run
+{
+    bool written = false;
+    double total = 0;
+    double totalCpu = 0;
+    double longest = 0;
+    double longestCpu = 0;
+};
+
+Run BuildOnce(const Pictures& pictures, const std::string& package)
+{
+    Run run;
+    Clock::time_point turn = Clock::now();
+    const Clock::time_point start = turn;
+    double cpuTurn = ThreadSeconds();
+    const double cpuStart = cpuTurn;
+    const auto measure = [&] {
+        run.longest = std::max(run.longest, std::chrono::duration<double>(Clock::now() - turn).count());
+        run.longestCpu = std::max(run.longestCpu, ThreadSeconds() - cpuTurn);
+    };
+    const CThumbnailBuilder::Result result = CThumbnailBuilder::Build(pictures.list, package, [&](int, int) {
+        measure();
+        QCoreApplication::processEvents();
+        turn = Clock::now();
+        cpuTurn = ThreadSeconds();
+        return true;
+    });
+    measure();
+    run.written = result.written && result.skipped.empty();
+    run.total = std::chrono::duration<double>(Clock::now() - start).count();
+    run.totalCpu = ThreadSeconds() - cpuStart;
+    return run;
+}
+
 void BM_BuildThumbnailPackage(benchmark::State& state)
 {
     static const Pictures pictures;
     const std::string package = (pictures.folder / "Thumbs.mh3").string();
+    // The process's first build also pays for its first use of the memory a picture needs (page faults
+    // on fresh pages): timed apart, so the figures below are the builder's own.
+    const Run first = BuildOnce(pictures, package);
     double longestGap = 0;
     double longestCpuGap = 0;
     double total = 0;
     double totalCpu = 0;
     for (auto _ : state) {
-        Clock::time_point turn = Clock::now();
-        const Clock::time_point start = turn;
-        double cpuTurn = ThreadSeconds();
-        const double cpuStart = cpuTurn;
-        double longest = 0;
-        double longestCpu = 0;
-        const CThumbnailBuilder::Result result =
-            CThumbnailBuilder::Build(pictures.list, package, [&](int, int) {
-                const Clock::time_point now = Clock::now();
-                longest = std::max(longest, std::chrono::duration<double>(now - turn).count());
-                longestCpu = std::max(longestCpu, ThreadSeconds() - cpuTurn);
-                QCoreApplication::processEvents();
-                turn = Clock::now();
-                cpuTurn = ThreadSeconds();
-                return true;
-            });
-        const Clock::time_point end = Clock::now();
-        longest = std::max(longest, std::chrono::duration<double>(end - turn).count());
-        longestCpu = std::max(longestCpu, ThreadSeconds() - cpuTurn);
-        if (!result.written || !result.skipped.empty()) {
+        const Run run = BuildOnce(pictures, package);
+        if (!first.written || !run.written) {
             state.SkipWithError("the package was not written");
             return;
         }
-        longestGap = std::max(longestGap, longest);
-        longestCpuGap = std::max(longestCpuGap, longestCpu);
-        total += std::chrono::duration<double>(end - start).count();
-        totalCpu += ThreadSeconds() - cpuStart;
+        longestGap = std::max(longestGap, run.longest);
+        longestCpuGap = std::max(longestCpuGap, run.longestCpu);
+        total += run.total;
+        totalCpu += run.totalCpu;
     }
     const double perPicture = total / static_cast<double>(state.iterations()) / kPictures;
     state.counters["per_picture_ms"] = perPicture * 1e3;
@@ -128,6 +148,7 @@ void BM_BuildThumbnailPackage(benchmark::State& state)
     state.counters["cpu_per_picture_ms"] = cpuPerPicture * 1e3;
     state.counters["longest_cpu_gap_ms"] = longestCpuGap * 1e3;
     state.counters["cpu_gap_per_picture"] = longestCpuGap / cpuPerPicture;
+    state.counters["first_build_gap_per_picture"] = first.longest / perPicture;
     state.counters["package_bytes"] = static_cast<double>(fs::file_size(package));
 }
 BENCHMARK(BM_BuildThumbnailPackage)->Unit(benchmark::kMillisecond)->Iterations(3);

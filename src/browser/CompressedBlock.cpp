@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -21,29 +22,69 @@ void Skip(platform::Archive& ar, std::uint32_t count, std::vector<unsigned char>
     }
 }
 
+// One compressor per thread, reset between blocks: a cache stores thousands of small thumbnails, and
+// setting a compressor up and tearing it down for each cost more than the compressing. A reset stream
+// writes the same bytes as a new one.
+class Deflater
+{
+public:
+    ~Deflater()
+    {
+        if (m_ready)
+            deflateEnd(&m_stream);
+    }
+
+    // The zlib stream of count bytes, in one buffer kept for the next block; null when the compressor
+    // fails.
+    static std::vector<unsigned char>* Packed(const void* bytes, std::size_t count)
+    {
+        thread_local Deflater deflater;
+        return deflater.Compress(bytes, count) ? &deflater.m_packed : nullptr;
+    }
+
+private:
+    bool Compress(const void* bytes, std::size_t count)
+    {
+        if (count > std::numeric_limits<uInt>::max() || !Reset())
+            return false;
+        const uLong bound = deflateBound(&m_stream, static_cast<uLong>(count));
+        if (bound > std::numeric_limits<uInt>::max())
+            return false;
+        m_packed.resize(bound);
+        m_stream.next_in = static_cast<Bytef*>(const_cast<void*>(bytes));
+        m_stream.avail_in = static_cast<uInt>(count);
+        m_stream.next_out = m_packed.data();
+        m_stream.avail_out = static_cast<uInt>(m_packed.size());
+        // The bound leaves room for the whole stream, so one call finishes it.
+        if (deflate(&m_stream, Z_FINISH) != Z_STREAM_END)
+            return false;
+        m_packed.resize(m_stream.total_out);
+        return true;
+    }
+
+    bool Reset()
+    {
+        if (m_ready)
+            return deflateReset(&m_stream) == Z_OK;
+        m_stream = z_stream{};
+        m_ready = deflateInit(&m_stream, Z_DEFAULT_COMPRESSION) == Z_OK;
+        return m_ready;
+    }
+
+    z_stream m_stream{};
+    bool m_ready = false;
+    std::vector<unsigned char> m_packed;
+};
+
 } // namespace
 
 bool WriteCompressedBlock(platform::Archive& ar, const void* bytes, std::size_t count)
 {
-    z_stream stream{};
-    if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK)
+    std::vector<unsigned char>* packed = Deflater::Packed(bytes, count);
+    if (!packed || packed->size() > 0xFFFFFFFFu)
         return false;
-    std::vector<unsigned char> packed;
-    std::vector<unsigned char> buffer(kChunk);
-    stream.next_in = static_cast<Bytef*>(const_cast<void*>(bytes));
-    stream.avail_in = static_cast<uInt>(count);
-    int result = Z_OK;
-    while (result == Z_OK) {
-        stream.next_out = buffer.data();
-        stream.avail_out = static_cast<uInt>(buffer.size());
-        result = deflate(&stream, Z_FINISH);
-        packed.insert(packed.end(), buffer.begin(), buffer.end() - stream.avail_out);
-    }
-    deflateEnd(&stream);
-    if (result != Z_STREAM_END || packed.size() > 0xFFFFFFFFu)
-        return false;
-    ar.WriteDword(static_cast<std::uint32_t>(packed.size()));
-    ar.Write(packed.data(), packed.size());
+    ar.WriteDword(static_cast<std::uint32_t>(packed->size()));
+    ar.Write(packed->data(), packed->size());
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <unordered_set>
 #include <unistd.h>
 
@@ -48,11 +49,15 @@ bool Read(const std::string& path, std::size_t maxSize, const platform::ClassInf
     return true;
 }
 
-WriteResult Write(const std::string& path, const std::vector<const platform::ArchiveObject*>& objects)
+WriteResult Write(const std::string& path, const std::vector<const platform::ArchiveObject*>& objects,
+                  std::size_t sizeHint)
 {
     if (path.empty() || ::access(platform::FolderOf(path).c_str(), W_OK) != 0)
         return WriteResult::NotCreated;
     platform::Archive ar;
+    // Untouched room costs nothing, while growing a buffer of many megabytes copies it several times.
+    constexpr std::size_t kLargestReservation = std::size_t{256} << 20;
+    ar.Reserve(std::min(sizeHint, kLargestReservation));
     try {
         ar.WriteCount(static_cast<std::uint32_t>(objects.size()));
         for (const platform::ArchiveObject* object : objects)

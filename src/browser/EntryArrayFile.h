@@ -24,8 +24,10 @@ enum class WriteResult
     Failed,     // the entries could not be stored, or writing broke off; the old file is kept
 };
 
-// Writes the objects to path; the file is replaced only once all of it is written.
-WriteResult Write(const std::string& path, const std::vector<const platform::ArchiveObject*>& objects);
+// Writes the objects to path; the file is replaced only once all of it is written. sizeHint, when known,
+// is about how many bytes the objects take at most.
+WriteResult Write(const std::string& path, const std::vector<const platform::ArchiveObject*>& objects,
+                  std::size_t sizeHint = 0);
 
 // Read for one entry class: the objects become T, or the list stays empty.
 template <typename T>
@@ -43,10 +45,15 @@ bool ReadAs(const std::string& path, std::size_t maxSize, std::vector<std::uniqu
 template <typename T>
 WriteResult WriteAs(const std::string& path, const std::vector<std::unique_ptr<T>>& entries)
 {
+    // An entry takes its compressed thumbnail, rarely more than the thumbnail itself, and a few strings.
+    constexpr std::size_t kEntryFields = 1024;
     std::vector<const platform::ArchiveObject*> objects;
-    for (const auto& entry : entries)
+    std::size_t sizeHint = 0;
+    for (const auto& entry : entries) {
         objects.push_back(entry.get());
-    return Write(path, objects);
+        sizeHint += entry->GetThumbnailSize() + kEntryFields;
+    }
+    return Write(path, objects, sizeHint);
 }
 
 } // namespace entryarray

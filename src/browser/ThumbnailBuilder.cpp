@@ -6,6 +6,35 @@
 
 #include <QSaveFile>
 
+#include <algorithm>
+#include <chrono>
+#include <future>
+
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Flushes the finished package to the disk on a worker thread, turning the caller's event loop meanwhile
+// about as often as pictures came: a busy disk can take longer over that than over many pictures. The
+// commit after it finds nothing left to write. False when a turn answers to stop.
+bool StoreWhileTurning(QSaveFile& file, const CThumbnailBuilder::Hook& hook, int total, Clock::duration turn)
+{
+    if (!file.flush())
+        return false;
+    const int handle = file.handle();
+    std::future<void> synced = std::async(std::launch::async, [handle] { ::fsync(handle); });
+    bool go = true;
+    do
+        go = !hook || hook(total, total);
+    while (go && synced.wait_for(turn) == std::future_status::timeout);
+    synced.wait();
+    return go;
+}
+
+} // namespace
+
 CThumbnailBuilder::Result CThumbnailBuilder::Build(const std::vector<Picture>& pictures,
                                                    const std::string& packagePath, const Hook& hook)
 {
@@ -15,6 +44,7 @@ CThumbnailBuilder::Result CThumbnailBuilder::Build(const std::vector<Picture>& p
         return result;
     CThumbPackageWriter writer(file);
     const int total = static_cast<int>(pictures.size());
+    const Clock::time_point start = Clock::now();
     for (int n = 0; n < total; ++n) {
         const Picture& picture = pictures[static_cast<std::size_t>(n)];
         CNewAlbumObj entry;
@@ -28,11 +58,23 @@ CThumbnailBuilder::Result CThumbnailBuilder::Build(const std::vector<Picture>& p
                 return result;
             }
         }
-        if (hook && !hook(n + 1, total)) {
+        // The last turn comes while the package is stored.
+        if (n + 1 < total && hook && !hook(n + 1, total)) {
             file.cancelWriting();
             return result;
         }
     }
-    result.written = writer.Finish() && file.commit();
+    if (!writer.Finish()) {
+        file.cancelWriting();
+        return result;
+    }
+    const Clock::duration perPicture = (Clock::now() - start) / std::max(total, 1);
+    if (total > 0 &&
+        !StoreWhileTurning(file, hook, total,
+                           std::max<Clock::duration>(perPicture, std::chrono::milliseconds(1)))) {
+        file.cancelWriting();
+        return result;
+    }
+    result.written = file.commit();
     return result;
 }

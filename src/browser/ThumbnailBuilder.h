@@ -21,7 +21,8 @@ public:
     };
 
     // Called after each picture with the count done and the total, so a caller can serve its event loop;
-    // answering false stops the build and keeps the old package.
+    // after the last one, with the total as done, once or more while the package is flushed to the disk.
+    // Answering false stops the build and keeps the old package.
     using Hook = std::function<bool(int done, int total)>;
 
     static Result Build(const std::vector<Picture>& pictures, const std::string& packagePath,

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
 
 using browsertest::FakeVolumes;
 using browsertest::WriteFile;
@@ -59,7 +60,12 @@ TEST_F(BuilderFixture, EveryReadablePictureBecomesAThumbnailWithinTheCell)
         });
     EXPECT_TRUE(result.written);
     EXPECT_EQ(result.skipped, std::vector<std::string>{folder.path("broken.png")});
-    EXPECT_EQ(turns, (std::vector<std::pair<int, int>>{{1, 4}, {2, 4}, {3, 4}, {4, 4}}));
+    // One turn per picture; the last one is repeated for as long as the disk takes to store the package.
+    ASSERT_GE(turns.size(), 4u);
+    EXPECT_EQ(std::vector(turns.begin(), turns.begin() + 4),
+              (std::vector<std::pair<int, int>>{{1, 4}, {2, 4}, {3, 4}, {4, 4}}));
+    for (std::size_t i = 4; i < turns.size(); ++i)
+        EXPECT_EQ(turns[i], std::make_pair(4, 4));
 
     const auto entries = Read();
     ASSERT_EQ(entries.size(), 3u);
@@ -76,10 +82,17 @@ TEST_F(BuilderFixture, AStoppedBuildKeepsTheOldPackage)
     ASSERT_TRUE(CThumbnailBuilder::Build({{Png("old.png", 8, 8), "old.png"}}, package).written);
     const std::vector<CThumbnailBuilder::Picture> pictures{{Png("a.png", 8, 8), "a.png"},
                                                            {Png("b.png", 8, 8), "b.png"}};
-    const auto result = CThumbnailBuilder::Build(pictures, package, [](int done, int) { return done < 1; });
-    EXPECT_FALSE(result.written);
-    const auto entries = Read();
-    ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0]->m_strName, "old.png");
+    // Stopped after the first picture, or at the last turn, while the finished package is being stored.
+    for (const int stopAt : {1, 2}) {
+        const auto result =
+            CThumbnailBuilder::Build(pictures, package, [&](int done, int) { return done < stopAt; });
+        EXPECT_FALSE(result.written);
+        const auto entries = Read();
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0]->m_strName, "old.png");
+    }
+    // No temporary file is left behind.
+    EXPECT_EQ(QDir(QString::fromStdString(folder.path(""))).entryList(QDir::Files, QDir::Name),
+              (QStringList{"Thumbs.mh3", "a.png", "b.png", "old.png"}));
     EXPECT_FALSE(CThumbnailBuilder::Build(pictures, folder.path("no/such/folder/Thumbs.mh3")).written);
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 
 namespace platform {
 
@@ -106,6 +107,16 @@ void Archive::requireLoading() const
 {
     if (m_mode != Mode::Load)
         fail(ArchiveException::Cause::WriteOnly, "reading from an archive opened for storing");
+}
+
+void Archive::Reserve(std::size_t n)
+{
+    if (m_mode != Mode::Store || n > static_cast<std::size_t>(std::numeric_limits<qsizetype>::max()))
+        return;
+    try {
+        m_buffer.reserve(static_cast<qsizetype>(n));
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 void Archive::append(const void* data, std::size_t n)

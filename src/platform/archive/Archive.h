@@ -75,6 +75,9 @@ public:
     void Close();
     // Storing: the bytes written so far.
     const QByteArray& bytes() const { return m_buffer; }
+    // Storing: room for n bytes made in advance, so a large archive is not copied again and again as it
+    // grows; only a hint, dropped when the memory cannot be had.
+    void Reserve(std::size_t n);
     // Loading: the bytes not yet read (0 when storing).
     std::size_t remaining() const;
     // Loading: bytes read so far; storing: bytes written so far.
