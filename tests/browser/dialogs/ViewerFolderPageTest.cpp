@@ -363,6 +363,27 @@ TEST_F(ViewerFavoritesPageTest, AFileFromADiscIsFoundOnAnyOpticalVolumeAndAMissi
     EXPECT_EQ(messages, (QStringList{told, told}));
 }
 
+TEST_F(ViewerFavoritesPageTest, DeletingASelectionRemovesExactlyItWhateverItsOrder)
+{
+    std::vector<std::unique_ptr<CNewAlbumObj>> owned;
+    std::vector<const CAlbumObj*> entries;
+    for (const char* name : {"0.png", "1.png", "2.png", "3.png"}) {
+        owned.push_back(Entry(Path(std::string("fixed/pics/") + name)));
+        entries.push_back(owned.back().get());
+    }
+    CViewerFavoritesPage page(FavPath(), *m_volumes);
+    ASSERT_EQ(page.AddFavorites(entries), 4);
+    page.show();
+    page.OnInitDialog();
+    QTest::mouseClick(&page, Qt::LeftButton, {}, CellCenter(page, 2));
+    QTest::mouseClick(&page, Qt::LeftButton, {}, CellCenter(page, 0));
+    EXPECT_EQ(page.Selection(), (std::vector<int>{2, 0}));
+    DialogOpeners::ScopedQuestionOpener yes([](QWidget*, const QString&) { return true; });
+    page.DeleteButton()->click();
+    EXPECT_EQ(Labels(page), (std::vector<std::string>{"1.png", "3.png"}));
+    EXPECT_FALSE(page.DeleteButton()->isEnabled());
+}
+
 TEST_F(ViewerFavoritesPageTest, AnOwnPictureIsHandedOverAsAnImage)
 {
     // A 2 x 2 24-bit bitmap block as the entry's thumbnail, flagged as the picture itself.
