@@ -1,12 +1,15 @@
 #include "app/LayoutViewInput.h"
 #include "app/MainFrame.h"
 #include "app/PondrelView.h"
+#include "browser/dialogs/ViewerFileOpenSheet.h"
 #include "document/PondrelDoc.h"
 #include "edit/PondrelEvent.h"
 #include "model/KxPartsContainer.h"
 #include "model/KxRectParts.h"
 #include "platform/archive/Archive.h"
+#include "platform/files/Files.h"
 #include "support/AppTestSupport.h"
+#include "support/ModalTestSupport.h"
 #include "support/PageBytes.h"
 #include "support/RecordingAppServices.h"
 #include "ui/AppResources.h"
@@ -263,6 +266,38 @@ TEST_F(FileCommandsTest, TheOpenCommandAndTheRecentListOpenDocumentsAndAGoneFile
     ASSERT_NE(Page(), nullptr);
     EXPECT_TRUE(Page()->GetParts().empty());
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("無題 [*] - ペルノバ２"));
+}
+
+TEST_F(FileCommandsTest, TheOpenCommandRunsTheDocumentBrowserInTheUserFolder)
+{
+    Start();
+    app->SetDocumentBrowser(nullptr);
+    const std::string chosen = platform::JoinPath(app->GetUserFolder(), "boxes.pv2");
+    WriteFile(chosen, DocumentWithBoxes({-300, 100}));
+    std::string listed;
+    modaltest::WhenShown<CViewerFileOpenSheet>([&listed](CViewerFileOpenSheet& sheet) {
+        CViewerFileOpenPage& page = sheet.Page();
+        if (page.GetEntryCount() != 1) {
+            sheet.reject();
+            return;
+        }
+        listed = page.Entries()[0].path.toStdString();
+        QTest::mouseDClick(&page, Qt::LeftButton, {}, page.Grid().ImageBox(0, 0).center());
+    });
+    frame->ExecuteCommand(kFileOpen);
+    Process();
+    // The document's own preview was listed, and the double click opened it at its first page.
+    EXPECT_EQ(listed, chosen);
+    EXPECT_EQ(Doc()->GetPathName(), chosen);
+    ASSERT_NE(Page(), nullptr);
+    EXPECT_EQ(Page(), Doc()->GetPage(0));
+    EXPECT_EQ(Page()->GetParts().size(), 2u);
+    EXPECT_EQ(Recent(), std::vector<QString>{QString::fromStdString(chosen)});
+
+    // Cancel opens nothing.
+    modaltest::WhenShown<CViewerFileOpenSheet>([](CViewerFileOpenSheet& sheet) { sheet.reject(); });
+    frame->ExecuteCommand(kFileOpen);
+    EXPECT_EQ(Doc()->GetPathName(), chosen);
 }
 
 TEST_F(FileCommandsTest, UndoAndRedoKeysRestoreThePageBytesAndTheButtonsFollowTheLists)
