@@ -117,7 +117,6 @@ void CFolderTree::RebuildTree()
     m_bClearing = true;
     clear();
     m_bClearing = false;
-    m_bRefuseAutomatic = true;
     BuildRootItems();
 }
 
@@ -359,8 +358,9 @@ void CFolderTree::OnCurrentChanged(QTreeWidgetItem* current, QTreeWidgetItem* pr
 {
     if (m_bClearing || !current)
         return;
-    if (std::exchange(m_bRefuseAutomatic, false) && !m_bUserInput && !m_bDeliberate) {
-        // The view picks its first item by itself when it gets the focus after a rebuild.
+    if (!m_bUserInput && !m_bDeliberate) {
+        // The view makes an item current by itself when it gets the focus without one, and when the
+        // current item is deleted: neither is the user's choice, so nothing is listed.
         const QSignalBlocker blocker(this);
         if (previous)
             setCurrentItem(previous);
@@ -481,18 +481,21 @@ bool CFolderTree::SelectPath(const std::string& path, bool select)
         item = next;
     }
     expandItem(item);
-    if (!select)
-        return true;
-    m_bRefuseAutomatic = false;
+    if (select)
+        SelectItem(item);
+    return true;
+}
+
+void CFolderTree::SelectItem(QTreeWidgetItem* item)
+{
     // Selecting the current item again tells nothing, yet the caller wants it listed.
     if (currentItem() == item) {
         OnSelected(item);
-        return true;
+        return;
     }
     const bool deliberate = std::exchange(m_bDeliberate, true);
     setCurrentItem(item);
     m_bDeliberate = deliberate;
-    return true;
 }
 
 void CFolderTree::SelectRememberedFolder()

@@ -38,8 +38,7 @@ public:
     CFolderTree(platform::VolumeList& volumes, platform::VolumeMonitor* monitor, QWidget* parent = nullptr);
     ~CFolderTree() override;
 
-    // Empties the tree and builds its top level again; the next selection that neither the user nor
-    // SelectPath makes is refused, so the tree does not list its first item by itself.
+    // Empties the tree and builds its top level again.
     void RebuildTree();
     // Desktop, Documents and the volumes; the number of volume items made.
     int BuildRootItems();
@@ -50,6 +49,9 @@ public:
     // Opens the items from the volume with the longest root above path down to path; true when its last
     // item was reached (and selected when select is set).
     bool SelectPath(const std::string& path, bool select);
+    // Selects item and lists its folder. Only this, SelectPath and the user's mouse and keys select: a
+    // selection the view makes by itself (its first item on getting the focus, say) is refused.
+    void SelectItem(QTreeWidgetItem* item);
     // Selects the remembered folder; when no volume item leads to it, it is chosen without a selection.
     void SelectRememberedFolder();
     const std::string& GetRememberedFolder() const { return m_strRemembered; }
@@ -111,7 +113,6 @@ private:
     std::map<int, std::int64_t> m_serials; // recorded per drive index, -1 unknown
     std::string m_strRemembered;
     bool m_bClearing = false;
-    bool m_bRefuseAutomatic = false;
     bool m_bUserInput = false;
     bool m_bDeliberate = false;
 };

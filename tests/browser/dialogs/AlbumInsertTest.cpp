@@ -4,7 +4,6 @@
 #include "browser/dialogs/AlbumTestContent.h"
 #include "browser/dialogs/ViewerAlbumPage.h"
 #include "browser/dialogs/ViewerSheet.h"
-#include "edit/FilePicker.h"
 #include "edit/ImageChooser.h"
 #include "edit/LayoutViewFixture.h"
 #include "parts/KxImageParts.h"
@@ -94,12 +93,10 @@ TEST_F(AlbumInsertTest, APictureArrivesAtItsPixelSizeAndClipArtAt254Units)
     EXPECT_EQ(platform::AppProfile().GetProfileText("Viewer", "Illust_Album"), QStringLiteral("素材"));
 }
 
-TEST_F(AlbumInsertTest, PhotosKeepTheFilePicker)
+TEST_F(AlbumInsertTest, EveryModeIsPickedFromTheViewerSheet)
 {
     ImagePicker::Setup setup;
-    setup.mode = ImagePicker::kPhoto;
-    EXPECT_NE(dynamic_cast<FilePicker*>(CImageChooser::Picker()(setup).get()), nullptr);
-    for (int mode : {ImagePicker::kIllustration, ImagePicker::kBackground}) {
+    for (int mode : {ImagePicker::kPhoto, ImagePicker::kIllustration, ImagePicker::kBackground}) {
         setup.mode = mode;
         EXPECT_NE(dynamic_cast<CViewerSheet*>(CImageChooser::Picker()(setup).get()), nullptr);
     }

@@ -97,8 +97,6 @@ protected:
     {
         return item->childCount() == 1 && CFolderTree::KindOf(item->child(0)) == CFolderTree::kPlaceholder;
     }
-    // Consumes the refusal that follows a rebuild.
-    void SpendRefusal() { m_tree->setCurrentItem(m_tree->topLevelItem(0)); }
 
     QTemporaryDir m_dir;
     QByteArray m_oldHome;
@@ -205,11 +203,13 @@ TEST_F(FolderTreeTest, AFolderChosenUnderTheDesktopIsFoundAgainThroughItsVolume)
     QTreeWidgetItem* desktop = m_tree->topLevelItem(0);
     m_tree->expandItem(desktop);
     QSignalSpy chosen(m_tree.get(), &CFolderTree::FolderChosen);
-    // Right after a rebuild a selection nobody asked for is refused, once.
-    m_tree->setCurrentItem(Child(desktop, "pics"));
-    EXPECT_EQ(m_tree->currentItem(), nullptr);
+    // A selection nobody asked for (the view's own, on getting the focus) is refused.
+    for (int i = 0; i < 2; ++i) {
+        m_tree->setCurrentItem(Child(desktop, "pics"));
+        EXPECT_EQ(m_tree->currentItem(), nullptr);
+    }
     EXPECT_EQ(chosen.size(), 0);
-    m_tree->setCurrentItem(Child(desktop, "pics"));
+    m_tree->SelectItem(Child(desktop, "pics"));
     ASSERT_EQ(chosen.size(), 1);
     EXPECT_EQ(m_tree->GetRememberedFolder(), Path("home/Desktop/pics"));
 
@@ -231,7 +231,6 @@ TEST_F(FolderTreeTest, AChangedMediumFailsOnceAndRetryListsTheFolder)
     m_table.Mounts()[1].uuid.clear();
     EXPECT_TRUE(m_tree->CheckVolume(Path("fixed/b")));
 
-    SpendRefusal();
     m_tree->expandItem(Drive("usb"));
     QTreeWidgetItem* x = Child(Drive("usb"), "x");
     ASSERT_NE(x, nullptr);
@@ -242,7 +241,7 @@ TEST_F(FolderTreeTest, AChangedMediumFailsOnceAndRetryListsTheFolder)
         box.button(QMessageBox::Retry)->click();
     });
     QSignalSpy chosen(m_tree.get(), &CFolderTree::FolderChosen);
-    m_tree->setCurrentItem(x);
+    m_tree->SelectItem(x);
     EXPECT_EQ(text.toStdString(), Root("usb") + " にｱｸｾｽできません。 \n\nﾃﾞﾊﾞｲｽの準備ができていません。");
     ASSERT_EQ(chosen.size(), 1);
     EXPECT_EQ(chosen.last().at(0).toString().toStdString(), Path("usb/x"));
@@ -250,13 +249,12 @@ TEST_F(FolderTreeTest, AChangedMediumFailsOnceAndRetryListsTheFolder)
 
 TEST_F(FolderTreeTest, CancelOnAMissingMediumClosesTheVolumeAndListsNothing)
 {
-    SpendRefusal();
     m_tree->expandItem(Drive("usb"));
     QTreeWidgetItem* x = Child(Drive("usb"), "x");
     m_table.Mounts()[2].uuid.clear();
     modaltest::WhenShown<QMessageBox>([](QMessageBox& box) { box.button(QMessageBox::Cancel)->click(); });
     QSignalSpy chosen(m_tree.get(), &CFolderTree::FolderChosen);
-    m_tree->setCurrentItem(x);
+    m_tree->SelectItem(x);
     ASSERT_EQ(chosen.size(), 1);
     EXPECT_TRUE(chosen.last().at(0).toString().isEmpty());
     EXPECT_FALSE(Drive("usb")->isExpanded());

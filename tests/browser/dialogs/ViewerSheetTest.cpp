@@ -1,6 +1,7 @@
 // The picker sheet: its buttons, their results, the thumbnail size and the remembered window.
 #include "browser/dialogs/ViewerSheet.h"
 
+#include "browser/dialogs/ViewerFavoritesPage.h"
 #include "browser/dialogs/ViewerPropertyPage.h"
 #include "image/DIB.h"
 #include "platform/profile/Profile.h"
@@ -110,8 +111,19 @@ TEST_F(ViewerSheetTest, ButtonsFollowTheCountsTheModeAndMultiSelection)
         EXPECT_EQ(Enabled(*sheet, CViewerSheet::kDetails), c.details);
         EXPECT_EQ(Enabled(*sheet, CViewerSheet::kPreview), c.previewButton);
         EXPECT_EQ(Text(*sheet, CViewerSheet::kPreview), QString::fromUtf8(c.previewText));
-        // Favourites have no page yet.
+        EXPECT_EQ(Enabled(*sheet, CViewerSheet::kAddFavorites), c.selected > 0);
+        sheet->EndDialog(IDCANCEL);
+    }
+}
+
+TEST_F(ViewerSheetTest, OnTheFavouritesPageNothingIsAddedToThemAndSelectAllNeedsEntries)
+{
+    for (const int entries : {0, 5}) {
+        const std::unique_ptr<CViewerSheet> sheet = Shown(0);
+        sheet->m_bMultiSelect = 1;
+        sheet->UpdateButtons(entries, 1, false, sheet->FavoritesPage());
         EXPECT_FALSE(Enabled(*sheet, CViewerSheet::kAddFavorites));
+        EXPECT_EQ(Enabled(*sheet, CViewerSheet::kSelectAll), entries != 0);
         sheet->EndDialog(IDCANCEL);
     }
 }
@@ -219,7 +231,7 @@ TEST_F(ViewerSheetTest, DetailsWithAnImageHandOverTheImageAndTheFlag)
     page.giveImage = true;
     const std::unique_ptr<CViewerSheet> sheet = Shown(1);
     sheet->AddPage(&page);
-    ASSERT_TRUE(sheet->SetActivePage(1));
+    ASSERT_TRUE(sheet->SetActivePage(sheet->GetPageCount() - 1));
     sheet->m_nResult = ImagePicker::kFile;
     sheet->SendCommand(CViewerSheet::kDetails);
     EXPECT_EQ(sheet->result(), QDialog::Accepted);
@@ -234,11 +246,11 @@ TEST_F(ViewerSheetTest, ABackgroundPageAnsweringMinusOneKeepsTheSheetOpen)
     page.outValue = -1;
     const std::unique_ptr<CViewerSheet> sheet = Shown(2);
     sheet->AddPage(&page);
-    ASSERT_TRUE(sheet->SetActivePage(1));
+    ASSERT_TRUE(sheet->SetActivePage(sheet->GetPageCount() - 1));
     Click(*sheet, CViewerSheet::kDetails);
     EXPECT_TRUE(sheet->isVisible());
     sheet->EndDialog(IDCANCEL);
-    EXPECT_EQ(Profile().GetProfileInt("Viewer", "BrowsBackActivePage", -1), 1);
+    EXPECT_EQ(Profile().GetProfileInt("Viewer", "BrowsBackActivePage", -1), sheet->GetPageCount() - 1);
 }
 
 TEST_F(ViewerSheetTest, TheStoredWindowIsUsedOnlyWhenItIsUsable)
