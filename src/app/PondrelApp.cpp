@@ -2,6 +2,7 @@
 
 #include "app/LayoutViewInput.h"
 #include "app/DocumentBrowser.h"
+#include "app/FileOpenBrowser.h"
 #include "app/MainFrame.h"
 #include "app/OpeningDlg.h"
 #include "app/PaperChooser.h"
@@ -54,7 +55,6 @@ constexpr char kUserSettingsFile[] = "USER.SFT";
 constexpr char kSampleDocument[] = "sample2010.pv1";
 constexpr int kMinScreenDepth = 16;
 constexpr int kLowColourMessage = 33105;
-constexpr int kOpenCaption = 33237;
 constexpr int kImageFailedMessage = 33104;
 
 // The document string shared by both templates.
@@ -105,6 +105,7 @@ CPondrelApp::CPondrelApp() : m_pPreviousServices(SetAppServices(this))
     CPondrelView::SetNewTextSheet(&m_newTextSheet);
     InstallPartSheetOpeners();
     InstallPaperChooser(*this);
+    m_pOwnBrowser = std::make_unique<FileOpenBrowser>([this] { return m_strProgramFolder; });
     InstallImageOpeners();
     m_pOwnPrintOptionRunner = std::make_unique<PrintOptionSheetRunnerImpl>(m_printerState, m_printerSystem);
     SetPrintOptionSheetRunner(m_pOwnPrintOptionRunner.get());
@@ -304,7 +305,8 @@ bool CPondrelApp::NewDocumentFromDesign(const NewDocumentPaper& paper)
 
 std::string CPondrelApp::ChooseDocument()
 {
-    return m_pBrowser ? m_pBrowser->ChooseDocument(m_strUserFolder) : AskOpenFileName(m_strUserFolder);
+    DocumentBrowser* browser = m_pBrowser ? m_pBrowser : m_pOwnBrowser.get();
+    return browser->ChooseDocument(m_strUserFolder);
 }
 
 bool CPondrelApp::OpenChosenDocument(const std::string& path)
@@ -776,20 +778,6 @@ void CPondrelApp::EndWaitBox()
         return;
     m_pWaitDlg->SetMessage(QString());
     m_pWaitDlg.reset();
-}
-
-std::string CPondrelApp::AskOpenFileName(const std::string& folder)
-{
-    const QStringList filters{QStringLiteral("ペルノバ２文書 (*.pv2)"),
-                              QStringLiteral("旧バージョンの文書 (*.pv1)"),
-                              QStringLiteral("テンプレート (*.pvt)"), QStringLiteral("すべてのファイル (*)")};
-    QFileDialog dialog(GetMainWnd(), LoadResString(kOpenCaption), QString::fromStdString(folder),
-                       filters.join(QStringLiteral(";;")));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::string();
-    return dialog.selectedFiles().front().toStdString();
 }
 
 std::string CPondrelApp::AskSaveFileName(const std::string& folder, const std::string& name)

@@ -135,6 +135,7 @@ public:
     PaperChooser* GetPaperChooser() const { return m_pPaperChooser; }
     // Keeps a chooser of the application's own and makes it the current one.
     void InstallOwnPaperChooser(std::unique_ptr<PaperChooser> chooser);
+    // Another browser in place of the application's own document sheet; null puts the sheet back.
     void SetDocumentBrowser(DocumentBrowser* browser) { m_pBrowser = browser; }
     // 32875: the maker's page through the desktop's URL handling.
     void OnOpenMakerWebPage();
@@ -230,9 +231,6 @@ protected:
 
     // A message box with the program's name as caption; tests answer it themselves.
     virtual int DoMessageBox(const QString& text, QMessageBox::Icon icon);
-    // The file dialog of the Open command, starting in folder: the chosen path (UTF-8), empty when
-    // cancelled. Tests answer it themselves.
-    virtual std::string AskOpenFileName(const std::string& folder);
     // Bits per pixel of the screen.
     virtual int GetScreenDepth() const;
     // The desktop opens the address; false when it could not. Tests record the address instead.
@@ -264,6 +262,7 @@ private:
     std::unique_ptr<PaperChooser> m_pOwnPaperChooser;
     PrintOptionSheetRunner* m_pPrintOptionRunner = nullptr;
     DocumentBrowser* m_pBrowser = nullptr;
+    std::unique_ptr<DocumentBrowser> m_pOwnBrowser;
     std::string m_strProgramFolder;
     std::string m_strDirectOutput;
     std::string m_strWorkFolder;

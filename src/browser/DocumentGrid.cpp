@@ -44,6 +44,29 @@ void DocumentGrid::Layout(const QRect& area, int previewWidth, int previewHeight
     m_scrollPosition = std::clamp(std::max(current, 0) / m_columns, 0, m_scrollMaximum);
 }
 
+int DocumentGrid::ScrollTarget(int code, int thumbPosition, int position, int rows, int minimum, int maximum)
+{
+    switch (code) {
+    case 0: // line up
+        return position - 1;
+    case 1: // line down
+        return position + 1;
+    case 2: // page up
+        return position - rows;
+    case 3: // page down
+        return position + rows;
+    case 4: // thumb position
+    case 5: // thumb track
+        return thumbPosition;
+    case 6:
+        return minimum;
+    case 7:
+        return maximum;
+    default:
+        return position;
+    }
+}
+
 bool DocumentGrid::ScrollTo(int position)
 {
     const int clamped = std::clamp(position, 0, m_scrollMaximum);

@@ -23,6 +23,14 @@ public:
     // The picture box of the cell in column and row of the visible part.
     QRect ImageBox(int column, int row) const;
 
+    // The position a scroll-bar code (line, page, thumb, top, bottom: 0 to 7) leads to from position,
+    // not yet limited; any other code stays.
+    static int ScrollTarget(int code, int thumbPosition, int position, int rows, int minimum, int maximum);
+    int ScrollTarget(int code, int thumbPosition) const
+    {
+        return ScrollTarget(code, thumbPosition, m_scrollPosition, m_rows, 0, m_scrollMaximum);
+    }
+
     // Scrolls to position, kept within 0 and the maximum; false when nothing changed.
     bool ScrollTo(int position);
 

@@ -225,3 +225,23 @@ void CPropertySheet::reject()
     }
     QDialog::reject();
 }
+
+QRect CPropertySheet::PlaceButtonColumn(QRect* okRect, QRect* cancelRect)
+{
+    layout()->activate();
+    *okRect = QRect(m_ok->mapTo(this, QPoint(0, 0)), m_ok->size());
+    *cancelRect = QRect(m_cancel->mapTo(this, QPoint(0, 0)), m_cancel->size());
+    const QRect tabs = m_tabs->geometry();
+    delete layout();
+    m_tabs->setGeometry(tabs);
+    m_buttonArea->hide();
+    const int m = tabs.left();
+    QRect place(tabs.left() + tabs.width() + m, tabs.top(), okRect->width(), okRect->height());
+    for (QPushButton* button : {m_ok, m_cancel}) {
+        button->setParent(this);
+        button->setGeometry(place);
+        button->show();
+        place.translate(0, place.height() + m);
+    }
+    return m_cancel->geometry();
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QRect>
 #include <QString>
 
 #include <vector>
@@ -40,6 +41,11 @@ public:
     QPushButton* GetDlgItem(int id) const;
     // The strip below the tabs that holds the standard buttons; derived sheets add their own there.
     QWidget* ButtonArea() const { return m_buttonArea; }
+
+    // Ends the sheet's automatic layout: its controls are placed by hand from then on. OK and Cancel
+    // leave the button strip for a column to the right of the tabs, the tabs' left margin apart;
+    // *okRect and *cancelRect get where the layout had put them. Answers Cancel's new rectangle.
+    QRect PlaceButtonColumn(QRect* okRect, QRect* cancelRect);
 
     // Runs a button's command as a click on it does.
     void SendCommand(int id);

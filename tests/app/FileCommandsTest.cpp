@@ -1,12 +1,16 @@
 #include "app/LayoutViewInput.h"
 #include "app/MainFrame.h"
+#include "app/OpeningDlg.h"
 #include "app/PondrelView.h"
+#include "browser/dialogs/ViewerFileOpenSheet.h"
 #include "document/PondrelDoc.h"
 #include "edit/PondrelEvent.h"
 #include "model/KxPartsContainer.h"
 #include "model/KxRectParts.h"
 #include "platform/archive/Archive.h"
+#include "platform/files/Files.h"
 #include "support/AppTestSupport.h"
+#include "support/ModalTestSupport.h"
 #include "support/PageBytes.h"
 #include "support/RecordingAppServices.h"
 #include "ui/AppResources.h"
@@ -21,6 +25,7 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include <algorithm>
 #include <cstring>
 
 #include <unistd.h>
@@ -263,6 +268,85 @@ TEST_F(FileCommandsTest, TheOpenCommandAndTheRecentListOpenDocumentsAndAGoneFile
     ASSERT_NE(Page(), nullptr);
     EXPECT_TRUE(Page()->GetParts().empty());
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("無題 [*] - ペルノバ２"));
+}
+
+TEST_F(FileCommandsTest, TheOpenCommandRunsTheDocumentBrowserInTheUserFolder)
+{
+    Start();
+    app->SetDocumentBrowser(nullptr);
+    const std::string chosen = platform::JoinPath(app->GetUserFolder(), "boxes.pv2");
+    WriteFile(chosen, DocumentWithBoxes({-300, 100}));
+    std::string listed;
+    modaltest::WhenShown<CViewerFileOpenSheet>([&listed](CViewerFileOpenSheet& sheet) {
+        CViewerFileOpenPage& page = sheet.Page();
+        if (page.GetEntryCount() != 1) {
+            sheet.reject();
+            return;
+        }
+        listed = page.Entries()[0].path.toStdString();
+        QTest::mouseDClick(&page, Qt::LeftButton, {}, page.Grid().ImageBox(0, 0).center());
+    });
+    frame->ExecuteCommand(kFileOpen);
+    Process();
+    // The document's own preview was listed, and the double click opened it at its first page.
+    EXPECT_EQ(listed, chosen);
+    EXPECT_EQ(Doc()->GetPathName(), chosen);
+    ASSERT_NE(Page(), nullptr);
+    EXPECT_EQ(Page(), Doc()->GetPage(0));
+    EXPECT_EQ(Page()->GetParts().size(), 2u);
+    EXPECT_EQ(Recent(), std::vector<QString>{QString::fromStdString(chosen)});
+
+    // Cancel opens nothing.
+    modaltest::WhenShown<CViewerFileOpenSheet>([](CViewerFileOpenSheet& sheet) { sheet.reject(); });
+    frame->ExecuteCommand(kFileOpen);
+    EXPECT_EQ(Doc()->GetPathName(), chosen);
+}
+
+TEST_F(FileCommandsTest, OpenInTheOpeningDialogRunsTheDocumentBrowserAndCancelStaysInTheGreeting)
+{
+    Start();
+    app->SetDocumentBrowser(nullptr);
+    const std::string chosen = platform::JoinPath(app->GetUserFolder(), "greeted.pv2");
+    WriteFile(chosen, DocumentWithBoxes({-300}));
+    int browsed = 0;
+    // Double-clicks the document's preview, or cancels.
+    const auto browse = [&browsed, &chosen](bool choose) {
+        modaltest::WhenShown<CViewerFileOpenSheet>([&browsed, &chosen, choose](CViewerFileOpenSheet& sheet) {
+            ++browsed;
+            CViewerFileOpenPage& page = sheet.Page();
+            const auto& entries = page.Entries();
+            const auto found =
+                std::find_if(entries.begin(), entries.end(), [&chosen](const DocumentEntry& entry) {
+                    return entry.path.toStdString() == chosen;
+                });
+            if (!choose || found != entries.begin()) {
+                sheet.reject();
+                return;
+            }
+            QTest::mouseDClick(&page, Qt::LeftButton, {}, page.Grid().ImageBox(0, 0).center());
+        });
+    };
+    bool stayed = false;
+    modaltest::WhenShown<COpeningDlg>([&](COpeningDlg& dialog) {
+        browse(false);
+        QTest::mouseClick(dialog.OpenButton(), Qt::LeftButton);
+        stayed = dialog.isVisible();
+        browse(true);
+        QTest::mouseClick(dialog.OpenButton(), Qt::LeftButton);
+        // A document the browser did not show would leave the greeting waiting.
+        if (dialog.isVisible()) {
+            ADD_FAILURE() << "the greeting stayed open";
+            dialog.reject();
+        }
+    });
+    app->greeting = true;
+    frame->ExecuteCommand(CPondrelApp::kOpeningDialogCommand);
+    Process();
+    EXPECT_EQ(browsed, 2);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(Doc()->GetPathName(), chosen);
+    EXPECT_EQ(Page(), Doc()->GetPage(0));
+    EXPECT_EQ(Page()->GetParts().size(), 1u);
 }
 
 TEST_F(FileCommandsTest, UndoAndRedoKeysRestoreThePageBytesAndTheButtonsFollowTheLists)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/DocumentBrowser.h"
 #include "app/PaperChooser.h"
 #include "app/PondrelApp.h"
 #include "document/PondrelDoc.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,12 +49,34 @@ public:
     int calls = 0;
 };
 
+// The document browser of the open commands, answering through a function instead of a window.
+class ScriptedBrowser : public DocumentBrowser
+{
+public:
+    explicit ScriptedBrowser(std::function<std::string(const std::string&)> answer)
+        : m_answer(std::move(answer))
+    {
+    }
+    std::string ChooseDocument(const std::string& folder) override { return m_answer(folder); }
+
+private:
+    std::function<std::string(const std::string&)> m_answer;
+};
+
 // The application with its message boxes recorded instead of shown and a screen depth of the test's
 // choosing.
 class TestApp : public CPondrelApp
 {
 public:
-    TestApp() { SetPaperChooser(&paperChooser); }
+    TestApp()
+        : m_browser([this](const std::string& folder) {
+              openFolders.push_back(folder);
+              return NextAnswer(openAnswers);
+          })
+    {
+        SetPaperChooser(&paperChooser);
+        SetDocumentBrowser(&m_browser);
+    }
 
     // The greeting at start-up would wait for a click: it shows only when a test asks for it.
     bool OnCommand(int id) override
@@ -76,12 +100,8 @@ public:
         return saveAnswer;
     }
 
-    // The file dialogs answer from their lists, front first; an empty list cancels.
-    std::string AskOpenFileName(const std::string& folder) override
-    {
-        openFolders.push_back(folder);
-        return NextAnswer(openAnswers);
-    }
+    // The document browser and the save dialog answer from their lists, front first; an empty list
+    // cancels. A test that runs the real browser calls SetDocumentBrowser(nullptr).
     std::string AskSaveFileName(const std::string& folder, const std::string& name) override
     {
         saveFolders.push_back(folder);
@@ -109,6 +129,8 @@ public:
     std::vector<std::string> saveNames;
 
 private:
+    ScriptedBrowser m_browser;
+
     static std::string NextAnswer(std::vector<std::string>& answers)
     {
         if (answers.empty())

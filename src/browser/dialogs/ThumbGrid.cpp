@@ -1,5 +1,6 @@
 #include "browser/dialogs/ThumbGrid.h"
 
+#include "browser/DocumentGrid.h"
 #include "platform/cp932/Cp932.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiConstants.h"
@@ -7,6 +8,8 @@
 #include "platform/math/MulDiv.h"
 
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QPalette>
 
 #include <algorithm>
@@ -86,27 +89,25 @@ bool CThumbGrid::SetScrollPos(int position)
     return true;
 }
 
+void CThumbGrid::PaintBuffered(QPainter& painter, QImage& buffer, const QRect& area, const QPalette& palette,
+                               const std::function<void(platform::DeviceContext&)>& paint)
+{
+    if (area.width() <= 0 || area.height() <= 0)
+        return;
+    if (buffer.size() != area.size())
+        buffer = QImage(area.size(), QImage::Format_RGB32);
+    buffer.fill(palette.color(QPalette::Window));
+    platform::DeviceContext dc(buffer);
+    dc.SetViewportOrg(-area.left(), -area.top());
+    paint(dc);
+    painter.drawImage(area.topLeft(), buffer);
+    painter.setPen(palette.color(QPalette::Mid));
+    painter.drawRect(area.adjusted(0, 0, -1, -1));
+}
+
 int CThumbGrid::ScrollTarget(int code, int thumbPosition) const
 {
-    switch (code) {
-    case 0: // line up
-        return m_nScrollPos - 1;
-    case 1: // line down
-        return m_nScrollPos + 1;
-    case 2: // page up
-        return m_nScrollPos - m_nRows;
-    case 3: // page down
-        return m_nScrollPos + m_nRows;
-    case 4: // thumb position
-    case 5: // thumb track
-        return thumbPosition;
-    case 6:
-        return m_nScrollMin;
-    case 7:
-        return m_nScrollMax;
-    default:
-        return m_nScrollPos;
-    }
+    return DocumentGrid::ScrollTarget(code, thumbPosition, m_nScrollPos, m_nRows, m_nScrollMin, m_nScrollMax);
 }
 
 RECT CThumbGrid::CellFrame(int index) const
@@ -173,11 +174,18 @@ std::string CThumbGrid::CutLabel(std::string_view name, int width)
 
 void CThumbGrid::Paint(platform::DeviceContext& dc, const ThumbSource& source) const
 {
-    const RECT inner = Inner(m_area);
+    // Only the cells the area shows are visited, however long the album.
+    const int last = std::min(source.GetEntryCount(), m_nFirstShown + m_nColumns * m_nRows);
+    PaintCells(dc, m_area, source, m_nFirstShown, last, [this](int index) { return CellFrame(index); });
+}
+
+void CThumbGrid::PaintCells(platform::DeviceContext& dc, const QRect& area, const ThumbSource& source,
+                            int first, int last, const std::function<RECT(int)>& frameOf)
+{
+    const RECT inner = Inner(area);
     const int saved = dc.SaveDC();
     dc.IntersectClipRect(inner);
-    const int count = source.GetEntryCount();
-    if (count == 0) {
+    if (source.GetEntryCount() == 0) {
         dc.FillSolidRect(inner, MenuColour());
         dc.RestoreDC(saved);
         return;
@@ -186,10 +194,8 @@ void CThumbGrid::Paint(platform::DeviceContext& dc, const ThumbSource& source) c
     dc.SelectObject(LabelFont());
     dc.SetTextColor(kBlack);
     dc.SetBkMode(TRANSPARENT);
-    // Only the cells the area shows are visited, however long the album.
-    const int last = std::min(count, m_nFirstShown + m_nColumns * m_nRows);
-    for (int index = m_nFirstShown; index < last; ++index) {
-        const RECT frame = CellFrame(index);
+    for (int index = first; index < last; ++index) {
+        const RECT frame = frameOf(index);
         if (dc.RectVisible(frame))
             PaintCell(dc, source, index, frame);
     }
@@ -197,7 +203,7 @@ void CThumbGrid::Paint(platform::DeviceContext& dc, const ThumbSource& source) c
 }
 
 void CThumbGrid::PaintCell(platform::DeviceContext& dc, const ThumbSource& source, int index,
-                           const RECT& frame) const
+                           const RECT& frame)
 {
     if (source.IsEntrySelected(index)) {
         dc.FillSolidRect(frame, kBlack);

@@ -6,8 +6,13 @@
 #include <QRect>
 #include <QSize>
 
+#include <functional>
 #include <string>
 #include <string_view>
+
+class QImage;
+class QPainter;
+class QPalette;
 
 namespace platform {
 class DeviceContext;
@@ -49,6 +54,16 @@ public:
     // Paints the area: cells over white, or the menu colour without entries; clipped to the area less
     // its border.
     void Paint(platform::DeviceContext& dc, const ThumbSource& source) const;
+    // Paints entries first to last - 1 into area, each in the frame frameOf gives it: the selection
+    // frame, the thumbnail fitted and the label under it, over white (the menu colour when source has
+    // no entries), clipped to area less its border.
+    static void PaintCells(platform::DeviceContext& dc, const QRect& area, const ThumbSource& source,
+                           int first, int last, const std::function<RECT(int)>& frameOf);
+
+    // Paints a page's thumbnail area through buffer (kept by the page between paints): paint draws in
+    // the page's coordinates over the window colour; then the area's border.
+    static void PaintBuffered(QPainter& painter, QImage& buffer, const QRect& area, const QPalette& palette,
+                              const std::function<void(platform::DeviceContext&)>& paint);
 
     // The label of a name for a label width: names longer than width / 6 bytes of CP932 keep their
     // first width / 6 - 3 bytes, cut before a character that would be split, and "..." (CP932 in
@@ -72,6 +87,6 @@ public:
 
 private:
     QPoint Origin() const { return m_area.topLeft() + QPoint(5, 5); }
-    void PaintCell(platform::DeviceContext& dc, const ThumbSource& source, int index,
-                   const RECT& frame) const;
+    static void PaintCell(platform::DeviceContext& dc, const ThumbSource& source, int index,
+                          const RECT& frame);
 };

@@ -96,6 +96,7 @@ CViewerAlbumPage::CViewerAlbumPage(QWidget* parent)
     m_scrollBar->setGeometry(kScrollRect);
     m_scrollBar->hide();
     connect(m_scrollBar, &CScrollBar::scrolled, this, &CViewerAlbumPage::OnVScroll);
+    m_splitterBar.SetControls(m_tree, m_splitter, m_area);
     connect(m_tree, &QTreeWidget::itemExpanded, this, &CViewerAlbumPage::OnItemExpanded);
     connect(m_tree, &QTreeWidget::itemCollapsed, this, &CViewerAlbumPage::OnItemCollapsed);
     connect(m_tree, &QTreeWidget::itemSelectionChanged, this, &CViewerAlbumPage::OnTreeSelection);
@@ -108,8 +109,7 @@ CViewerAlbumPage::CViewerAlbumPage(QWidget* parent)
 CViewerAlbumPage::~CViewerAlbumPage()
 {
     if (m_bInitialised)
-        platform::AppProfile().WriteProfileInt(kSection, ProfileName("SplitterPos"),
-                                               m_splitter->geometry().left());
+        m_splitterBar.StorePosition();
     const QSignalBlocker blocker(m_tree);
     m_bRebuilding = true;
     m_tree->clear();
@@ -134,21 +134,6 @@ void CViewerAlbumPage::ExchangeAlbumPath(bool save)
         m_strAlbumPath = profile.GetProfileText(kSection, AlbumPathValue()).toStdString();
 }
 
-void CViewerAlbumPage::ReadSplitterSettings()
-{
-    platform::Profile& profile = platform::AppProfile();
-    m_nMinViewWidth = profile.GetProfileInt(kSection, ProfileName("MinViewSize"), -1);
-    if (m_nMinViewWidth == -1) {
-        m_nMinViewWidth = kTreeRect.width();
-        profile.WriteProfileInt(kSection, ProfileName("MinViewSize"), m_nMinViewWidth);
-    }
-    m_nSplitterInitPos = profile.GetProfileInt(kSection, ProfileName("SplitterInitPos"), -1);
-    if (m_nSplitterInitPos == -1) {
-        m_nSplitterInitPos = kSplitterRect.left();
-        profile.WriteProfileInt(kSection, ProfileName("SplitterInitPos"), m_nSplitterInitPos);
-    }
-}
-
 bool CViewerAlbumPage::OnInitDialog()
 {
     CViewerPropertyPage::OnInitDialog();
@@ -157,7 +142,7 @@ bool CViewerAlbumPage::OnInitDialog()
     GetSheetThumbSize(&width, &height);
     m_grid.SetThumbSize(width, height);
     m_nMode = GetSheetMode();
-    ReadSplitterSettings();
+    m_splitterBar.ReadSettings(ProfileName(""));
     ExchangeAlbumPath(false);
     m_content->SetContentFolder(m_strContentFolder);
     m_content->SetCdContentFolder(m_strCdContentFolder);
@@ -623,25 +608,14 @@ void CViewerAlbumPage::PaintArea(platform::DeviceContext& dc)
 void CViewerAlbumPage::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const QRect area = AreaRect();
-    if (area.width() > 0 && area.height() > 0) {
-        if (m_paintBuffer.size() != area.size())
-            m_paintBuffer = QImage(area.size(), QImage::Format_RGB32);
-        m_paintBuffer.fill(palette().color(QPalette::Window));
-        platform::DeviceContext dc(m_paintBuffer);
-        dc.SetViewportOrg(-area.left(), -area.top());
-        PaintArea(dc);
-        painter.drawImage(area.topLeft(), m_paintBuffer);
-        painter.setPen(palette().color(QPalette::Mid));
-        painter.drawRect(area.adjusted(0, 0, -1, -1));
-    }
-    if (m_drag.IsDragging())
-        painter.fillRect(m_drag.FrameRect(), Qt::Dense4Pattern);
+    CThumbGrid::PaintBuffered(painter, m_paintBuffer, AreaRect(), palette(),
+                              [this](platform::DeviceContext& dc) { PaintArea(dc); });
+    m_splitterBar.PaintDrag(painter);
 }
 
 void CViewerAlbumPage::MoveSplitter(int offset)
 {
-    CSplitterDrag::MoveSplitter(offset, m_tree, m_splitter, m_area, m_anchors);
+    m_splitterBar.Move(offset);
 }
 
 void CViewerAlbumPage::ApplySize()
@@ -649,15 +623,9 @@ void CViewerAlbumPage::ApplySize()
     m_anchors.Relayout(this);
     if (!m_bInitialised)
         return;
-    platform::Profile& profile = platform::AppProfile();
-    const int stored = profile.GetProfileInt(kSection, ProfileName("SplitterPos"), -1);
-    if (m_nSplitterInitPos != -1 && stored != -1 && stored != m_nSplitterInitPos) {
-        MoveSplitter(stored - m_nSplitterInitPos);
-        profile.WriteProfileInt(kSection, ProfileName("SplitterPos"), m_nSplitterInitPos);
+    if (m_splitterBar.ApplyStoredPosition())
         Layout(true);
-    }
-    if (isVisible() && m_area->width() < kNarrowestArea)
-        MoveSplitter(m_area->width() - kNarrowestArea);
+    m_splitterBar.KeepAreaWidth(kNarrowestArea);
     Layout(false);
 }
 
@@ -670,13 +638,8 @@ void CViewerAlbumPage::resizeEvent(QResizeEvent* event)
 void CViewerAlbumPage::mousePressEvent(QMouseEvent* event)
 {
     const QPoint point = event->position().toPoint();
-    const QRect splitter = m_splitter->geometry();
-    if (event->button() == Qt::LeftButton && splitter.adjusted(-2, 0, 2, 0).contains(point)) {
-        m_drag.Begin(point, splitter, m_nMinViewWidth - m_tree->width(), m_area->width() - m_nMinViewWidth);
-        grabMouse(Qt::SizeHorCursor);
-        update();
+    if (m_splitterBar.MousePress(*event))
         return;
-    }
     if (event->button() == Qt::RightButton) {
         if (m_bPreview) {
             TogglePreview();
@@ -704,25 +667,13 @@ void CViewerAlbumPage::mousePressEvent(QMouseEvent* event)
 
 void CViewerAlbumPage::mouseMoveEvent(QMouseEvent* event)
 {
-    const QPoint point = event->position().toPoint();
-    if (m_drag.IsDragging()) {
-        const QRect before = m_drag.FrameRect();
-        m_drag.Move(point);
-        update(before.united(m_drag.FrameRect()));
-        return;
-    }
-    const bool overSplitter = isVisible() && m_splitter->geometry().adjusted(-2, 0, 2, 0).contains(point);
-    setCursor(overSplitter ? Qt::SizeHorCursor : Qt::ArrowCursor);
+    m_splitterBar.MouseMove(*event);
 }
 
 void CViewerAlbumPage::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (!m_drag.IsDragging() || event->button() != Qt::LeftButton)
-        return;
-    releaseMouse();
-    MoveSplitter(m_drag.End());
-    Layout(true);
-    update();
+    if (bool moved = false; m_splitterBar.MouseRelease(*event, &moved) && moved)
+        Layout(true);
 }
 
 void CViewerAlbumPage::mouseDoubleClickEvent(QMouseEvent* event)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/dialogs/SplitterDrag.h"
+#include "browser/dialogs/PageSplitter.h"
 #include "browser/dialogs/ThumbGrid.h"
 #include "browser/dialogs/ViewerPropertyPage.h"
 #include "ui/ArrangeItem.h"
@@ -100,7 +100,6 @@ private:
     QString ProfileName(const char* name) const;
     const char* AlbumPathValue() const;
     void ExchangeAlbumPath(bool save);
-    void ReadSplitterSettings();
     void RebuildTree();
     void RestoreSelection();
     void InsertNode(QTreeWidgetItem* parent, const CAlbumInfo& node, bool withChildren);
@@ -144,9 +143,7 @@ private:
     std::string m_strAlbumPath;
     CArrangeItem m_anchors;
     CThumbGrid m_grid;
-    CSplitterDrag m_drag;
-    int m_nMinViewWidth = 0;
-    int m_nSplitterInitPos = -1;
+    CPageSplitter m_splitterBar{this, m_anchors};
     bool m_bInitialised = false;
     QImage m_paintBuffer;
 };

@@ -1,5 +1,6 @@
 #include "browser/dialogs/ViewerSheet.h"
 
+#include "browser/dialogs/ThumbSizeBox.h"
 #include "browser/dialogs/ViewerAlbumPage.h"
 #include "browser/dialogs/ViewerFavoritesPage.h"
 #include "browser/dialogs/ViewerFolderPage.h"
@@ -147,10 +148,8 @@ bool CViewerSheet::OnInitDialog()
     UpdateButtons(0, 0, false, nullptr);
     const int active = platform::AppProfile().GetProfileInt(kSection, ProfileName("ActivePage"), 0);
     SetActivePage(active);
-    if (QRect rect; LoadWindowRect(&rect)) {
-        move(rect.topLeft());
-        resize(rect.size() - (frameGeometry().size() - size()));
-    }
+    if (QRect rect; LoadWindowRect(&rect))
+        CThumbSizeBox::ApplyWindowRect(*this, rect);
     (new CSizeBox(this))->show();
     return true;
 }
@@ -178,61 +177,24 @@ QPushButton* CViewerSheet::AddColumnButton(int id, const QString& text, QRect& p
 void CViewerSheet::CreateExtraControls()
 {
     // The column and the row are placed by hand from here on, as the anchors expect.
-    layout()->activate();
-    QPushButton* ok = OkButton();
-    QPushButton* cancel = CancelButton();
-    const QRect okRect(ok->mapTo(this, QPoint(0, 0)), ok->size());
-    const QRect cancelRect(cancel->mapTo(this, QPoint(0, 0)), cancel->size());
+    QRect okRect;
+    QRect cancelRect;
+    QRect place = PlaceButtonColumn(&okRect, &cancelRect);
     const QRect page = Tabs()->geometry();
-    delete layout();
-    ButtonArea()->hide();
-    for (QPushButton* button : {ok, cancel}) {
-        button->setParent(this);
-        button->show();
-    }
     m_pageRect = page;
     const int m = page.left();
     const int w = okRect.width();
     const int h = okRect.height();
     const int g = cancelRect.left() - (okRect.left() + w);
-    QRect place(page.left() + page.width() + m, page.top(), w, h);
-    ok->setGeometry(place);
-    place.translate(0, h + m);
-    cancel->setGeometry(place);
     AddColumnButton(kNoImage, QStringLiteral("背景なし"), place, m);
     AddColumnButton(kDetails, QStringLiteral("詳細"), place, m);
     AddColumnButton(kClipboard, QStringLiteral("クリップボード"), place, m);
     AddColumnButton(kTwain, QStringLiteral("TWAIN"), place, m);
     AddColumnButton(kPreview, QStringLiteral("プレビュー"), place, m);
     place.translate(0, h + m);
-    m_sizeBox = new QGroupBox(QStringLiteral("サイズ"), this);
-    SetId(m_sizeBox, kSizeBox);
-    m_sizeBox->setGeometry(place.left(), place.top(), w, 3 * h + m);
-    m_sizeBox->show();
-    place.translate(0, 2 * h / 3);
-    const int inLeft = place.left() + 10;
-    const int inRight = place.left() + w - 10;
-    m_small = new QLabel(QStringLiteral("小"), this);
-    SetId(m_small, kSmallLabel);
-    m_small->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_small->setGeometry(inLeft, place.top(), inRight - inLeft, h);
-    const int middle = (inLeft + inRight) / 2;
-    m_large = new QLabel(QStringLiteral("大"), this);
-    SetId(m_large, kLargeLabel);
-    m_large->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    m_large->setGeometry(middle, place.top(), inRight - middle, h);
-    place.translate(0, 2 * h / 3);
-    m_slider = new CSliderCtrl(Qt::Horizontal, this);
-    SetId(m_slider, kSlider);
-    m_slider->setTickPosition(QSlider::TicksAbove);
-    m_slider->setGeometry(place.left() + 2, place.top(), w - 4, h + 10);
-    m_slider->SetRange(0, 100);
-    m_slider->SetPos(m_nSliderPos);
-    m_slider->SetTicFreq(25);
-    m_slider->SetPageSize(25);
+    m_sizeBox.Create(this, place, m, m_nSliderPos);
+    m_slider = m_sizeBox.Slider();
     connect(m_slider, &CSliderCtrl::scrolled, this, [this] { OnSlider(); });
-    for (QWidget* control : std::initializer_list<QWidget*>{m_small, m_large, m_slider})
-        control->show();
 
     const int row = okRect.top();
     m_multiCheck = new QCheckBox(QStringLiteral("複数画像を選択する"), this);
@@ -399,42 +361,12 @@ void CViewerSheet::done(int result)
 
 void CViewerSheet::SaveWindowRect()
 {
-    const QRect r = frameGeometry();
-    platform::AppProfile().WriteProfileString(kSection, ProfileName("Wnd"),
-                                              QStringLiteral("%1,%2,%3,%4")
-                                                  .arg(r.left())
-                                                  .arg(r.top())
-                                                  .arg(r.left() + r.width())
-                                                  .arg(r.top() + r.height())
-                                                  .toStdString());
+    CThumbSizeBox::SaveWindowRect(kSection, ProfileName("Wnd"), *this);
 }
 
 bool CViewerSheet::LoadWindowRect(QRect* rect) const
 {
-    const QString text =
-        QString::fromStdString(platform::AppProfile().GetProfileString(kSection, ProfileName("Wnd")));
-    const QStringList parts = text.split(QLatin1Char(','));
-    if (parts.size() != 4)
-        return false;
-    int values[4] = {};
-    for (int i = 0; i < 4; ++i) {
-        bool ok = false;
-        values[i] = parts[i].trimmed().toInt(&ok);
-        if (!ok)
-            return false;
-    }
-    const QRect stored(QPoint(values[0], values[1]), QPoint(values[2] - 1, values[3] - 1));
-    // A rectangle off every screen (a monitor since removed) would open the sheet out of reach.
-    if (stored.isEmpty())
-        return false;
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    const bool onScreen = std::any_of(screens.begin(), screens.end(), [&stored](const QScreen* screen) {
-        return screen->geometry().intersects(stored);
-    });
-    if (!onScreen)
-        return false;
-    *rect = stored;
-    return true;
+    return CThumbSizeBox::LoadWindowRect(kSection, ProfileName("Wnd"), rect);
 }
 
 void CViewerSheet::resizeEvent(QResizeEvent* event)

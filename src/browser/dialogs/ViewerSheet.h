@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/dialogs/ThumbSizeBox.h"
 #include "edit/ImagePicker.h"
 #include "ui/ArrangeItem.h"
 #include "ui/PropertySheet.h"
@@ -116,9 +117,7 @@ private:
     std::unique_ptr<CViewerFolderPage> m_pFolderPage;
     std::unique_ptr<CViewerFavoritesPage> m_pFavoritesPage;
     QCheckBox* m_multiCheck = nullptr;
-    QGroupBox* m_sizeBox = nullptr;
-    QLabel* m_small = nullptr;
-    QLabel* m_large = nullptr;
+    CThumbSizeBox m_sizeBox;
     CSliderCtrl* m_slider = nullptr;
     CArrangeItem m_arrange;
     bool m_bSaved = false;
