@@ -90,6 +90,8 @@ struct Run
     double totalCpu = 0;
     double longest = 0;
     double longestCpu = 0;
+    double beforeFirstTurn = 0; // set-up and the first picture
+    double afterLastTurn = 0;   // what is left when the hook is no longer called: the package's storing
 };
 
 Run BuildOnce(const Pictures& pictures, const std::string& package)
@@ -99,8 +101,13 @@ Run BuildOnce(const Pictures& pictures, const std::string& package)
     const Clock::time_point start = turn;
     double cpuTurn = ThreadSeconds();
     const double cpuStart = cpuTurn;
+    int turns = 0;
     const auto measure = [&] {
-        run.longest = std::max(run.longest, std::chrono::duration<double>(Clock::now() - turn).count());
+        const double gap = std::chrono::duration<double>(Clock::now() - turn).count();
+        if (turns++ == 0)
+            run.beforeFirstTurn = gap;
+        run.afterLastTurn = gap;
+        run.longest = std::max(run.longest, gap);
         run.longestCpu = std::max(run.longestCpu, ThreadSeconds() - cpuTurn);
     };
     const CThumbnailBuilder::Result result = CThumbnailBuilder::Build(pictures.list, package, [&](int, int) {
@@ -126,6 +133,8 @@ void BM_BuildThumbnailPackage(benchmark::State& state)
     const Run first = BuildOnce(pictures, package);
     double longestGap = 0;
     double longestCpuGap = 0;
+    double longestFirst = 0;
+    double longestLast = 0;
     double total = 0;
     double totalCpu = 0;
     for (auto _ : state) {
@@ -136,6 +145,8 @@ void BM_BuildThumbnailPackage(benchmark::State& state)
         }
         longestGap = std::max(longestGap, run.longest);
         longestCpuGap = std::max(longestCpuGap, run.longestCpu);
+        longestFirst = std::max(longestFirst, run.beforeFirstTurn);
+        longestLast = std::max(longestLast, run.afterLastTurn);
         total += run.total;
         totalCpu += run.totalCpu;
     }
@@ -148,6 +159,9 @@ void BM_BuildThumbnailPackage(benchmark::State& state)
     state.counters["cpu_per_picture_ms"] = cpuPerPicture * 1e3;
     state.counters["longest_cpu_gap_ms"] = longestCpuGap * 1e3;
     state.counters["cpu_gap_per_picture"] = longestCpuGap / cpuPerPicture;
+    // Where the longest gaps used to lie: before the first turn and after the last.
+    state.counters["first_turn_per_picture"] = longestFirst / perPicture;
+    state.counters["after_last_turn_per_picture"] = longestLast / perPicture;
     state.counters["first_build_gap_per_picture"] = first.longest / perPicture;
     state.counters["package_bytes"] = static_cast<double>(fs::file_size(package));
 }
