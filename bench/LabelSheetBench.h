@@ -21,7 +21,7 @@ inline CFormData LabelForm(std::uint32_t bleed = 0)
     std::vector<double> rows;
     for (int row = 0; row < 6; ++row)
         rows.push_back(105.0 + 460.0 * row);
-    return sheetforms::A4FixedLabels(860.0, 440.0, {165.0, 1075.0}, rows, bleed);
+    return sheetforms::A4FixedLabels({165.0, 1075.0}, rows, 860.0, 440.0, bleed);
 }
 
 // count overlapping outlined polygons in colours that follow seed, at the given transparency.

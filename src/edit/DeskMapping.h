@@ -1,16 +1,12 @@
 #pragma once
 
-#include "platform/gdi/WinTypes.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/geometry/Geometry.h"
 
 #include <QPoint>
 #include <QSize>
 
 class QScrollBar;
-
-namespace platform {
-class DeviceContext;
-}
 
 // The desk a view shows: 11000 x 11000 document units (0.1 mm) around the origin, mapped at a zoom
 // and scrolled. 254 units an inch are mapped through extents a hundred times larger, so that the
