@@ -1,11 +1,11 @@
 #pragma once
 
-#include "model/PartServices.h"
 #include "platform/profile/Profile.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/memory/GlobalMemory.h"
 #include "records/TextRecords.h"
-#include "text/FontList.h"
+#include "support/InstalledFonts.h"
+#include "support/PackedDib.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -40,23 +40,7 @@ inline TEXT_STYLE GothicStyle(WORD size, COLORREF colour)
     return s;
 }
 
-// The system's faces installed as the application's font list for as long as the object lives.
-class InstalledFonts : public PartServices
-{
-public:
-    InstalledFonts()
-    {
-        platform::DeviceContext dc;
-        dc.CreateDC("DISPLAY");
-        m_fonts.Enumerate(&dc);
-        InstallPartServices(this);
-    }
-    ~InstalledFonts() override { InstallPartServices(nullptr); }
-    const CFontList* GetInstalledFonts() const override { return &m_fonts; }
-
-private:
-    CFontList m_fonts;
-};
+using ::InstalledFonts;
 
 // A target image of the page at dpi; a printer-like target marks its device context as printing.
 struct PageTarget
@@ -99,28 +83,11 @@ template <class App> int RunWithApplication(int argc, char** argv)
 // A bottom-up 24-bit packed DIB of width x height with a smooth, varied picture.
 inline platform::HGLOBAL MakePhotoBlock(int width, int height)
 {
-    const int rowBytes = (width * 3 + 3) / 4 * 4;
-    const std::size_t size = 40 + static_cast<std::size_t>(rowBytes) * height;
-    platform::GlobalBlock block = platform::GlobalBlock::allocate(size);
-    auto* bytes = static_cast<BYTE*>(platform::GlobalLock(block.get()));
-    BITMAPINFOHEADER header{};
-    header.biSize = 40;
-    header.biWidth = width;
-    header.biHeight = height;
-    header.biPlanes = 1;
-    header.biBitCount = 24;
-    header.biSizeImage = static_cast<DWORD>(rowBytes * height);
-    std::memcpy(bytes, &header, sizeof header);
-    for (int y = 0; y < height; ++y) {
-        BYTE* row = bytes + 40 + static_cast<std::size_t>(rowBytes) * y;
-        for (int x = 0; x < width; ++x) {
-            row[x * 3] = static_cast<BYTE>((x * 7 + y * 3) >> 4);
-            row[x * 3 + 1] = static_cast<BYTE>(y * 255 / height);
-            row[x * 3 + 2] = static_cast<BYTE>(x * 255 / width);
-        }
-    }
-    platform::GlobalUnlock(block.get());
-    return block.release();
+    return packeddib::ToGlobal(packeddib::Make24(width, height, [=](int x, int y, unsigned char* pixel) {
+        pixel[0] = static_cast<BYTE>((x * 7 + y * 3) >> 4);
+        pixel[1] = static_cast<BYTE>(y * 255 / height);
+        pixel[2] = static_cast<BYTE>(x * 255 / width);
+    }));
 }
 
 } // namespace bench

@@ -6,30 +6,22 @@
 #include "document/SheetStore.h"
 #include "model/KxPartsContainer.h"
 #include "parts/KxPolyParts.h"
+#include "support/LabelForms.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace bench {
 
 // 2 columns x 6 rows of 86 x 44 mm labels on A4, one design per label.
 inline CFormData LabelForm(std::uint32_t bleed = 0)
 {
-    CFormData form;
-    form.m_dSheetWidth = 2100.0;
-    form.m_dSheetHeight = 2970.0;
-    form.m_nLayoutKind = FORMLAYOUT_FIXED;
-    FORMDATA_FIXED block;
-    block.shape = 1;
-    block.width = 860.0;
-    block.height = 440.0;
-    block.horzPos = {165.0, 1075.0};
+    std::vector<double> rows;
     for (int row = 0; row < 6; ++row)
-        block.vertPos.push_back(105.0 + 460.0 * row);
-    block.bleed = bleed;
-    form.m_fixed.push_back(block);
-    return form;
+        rows.push_back(105.0 + 460.0 * row);
+    return sheetforms::A4FixedLabels({165.0, 1075.0}, rows, 860.0, 440.0, bleed);
 }
 
 // count overlapping outlined polygons in colours that follow seed, at the given transparency.

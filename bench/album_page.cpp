@@ -9,6 +9,7 @@
 #include "platform/cp932/Cp932.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/volumes/VolumeList.h"
+#include "support/PackedDib.h"
 #include "ui/ScrollBar.h"
 
 #include <QApplication>
@@ -20,7 +21,6 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -34,25 +34,11 @@ constexpr int kSliderFor120 = 35;
 // A 24-bit thumbnail of soft gradients, as a shrunk picture gives.
 std::string Thumbnail(int seed)
 {
-    BITMAPINFOHEADER header{};
-    header.biSize = 40;
-    header.biWidth = kThumbSide;
-    header.biHeight = kThumbSide * 3 / 4;
-    header.biPlanes = 1;
-    header.biBitCount = 24;
-    const int row = (24 * header.biWidth + 31) / 32 * 4;
-    header.biSizeImage = static_cast<DWORD>(row * header.biHeight);
-    std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
-    bytes.resize(bytes.size() + header.biSizeImage);
-    for (int y = 0; y < header.biHeight; ++y) {
-        for (int x = 0; x < header.biWidth; ++x) {
-            char* pixel = &bytes[sizeof header + static_cast<std::size_t>(y * row + 3 * x)];
-            pixel[0] = static_cast<char>((x * 2 + seed) & 0xFF);
-            pixel[1] = static_cast<char>((y * 3 + seed * 7) & 0xFF);
-            pixel[2] = static_cast<char>(((x + y) ^ seed) & 0xFF);
-        }
-    }
-    return bytes;
+    return packeddib::Make24(kThumbSide, kThumbSide * 3 / 4, [seed](int x, int y, unsigned char* pixel) {
+        pixel[0] = static_cast<unsigned char>((x * 2 + seed) & 0xFF);
+        pixel[1] = static_cast<unsigned char>((y * 3 + seed * 7) & 0xFF);
+        pixel[2] = static_cast<unsigned char>(((x + y) ^ seed) & 0xFF);
+    });
 }
 
 // The content folder with one album of kEntries pictures.

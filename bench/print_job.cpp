@@ -2,6 +2,8 @@
 // process from start to exit, the same job in the process, and the sheet exported at 300 dpi.
 #include "BenchSupport.h"
 #include "ViewBenchSupport.h"
+#include "support/LabelForms.h"
+#include "support/PackedDib.h"
 
 #include "app/PrintServices.h"
 #include "app/SheetPrintView.h"
@@ -13,7 +15,6 @@
 #include "parts/KxImageParts.h"
 #include "platform/archive/Archive.h"
 #include "platform/cp932/Cp932.h"
-#include "platform/memory/GlobalMemory.h"
 #include "text/PondrelTextParts.h"
 #include "ui/printer/QtPrintDevice.h"
 
@@ -26,48 +27,15 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
-#include <cstring>
-
 namespace {
-
-CFormData TwelveLabels()
-{
-    CFormData form;
-    form.m_dSheetWidth = 2100.0;
-    form.m_dSheetHeight = 2970.0;
-    form.m_nLayoutKind = FORMLAYOUT_FIXED;
-    FORMDATA_FIXED block;
-    block.shape = 1;
-    block.width = 600.0;
-    block.height = 600.0;
-    block.horzPos = {100.0, 750.0, 1400.0};
-    block.vertPos = {150.0, 850.0, 1550.0, 2250.0};
-    form.m_fixed.push_back(block);
-    return form;
-}
 
 // A 96 x 64 photo-like 24-bit picture.
 platform::HGLOBAL Picture(int seed)
 {
-    const int w = 96;
-    const int h = 64;
-    const int stride = (w * 3 + 3) & ~3;
-    platform::HGLOBAL block =
-        platform::GlobalAlloc(sizeof(BITMAPINFOHEADER) + static_cast<std::size_t>(stride) * h);
-    platform::GlobalLockGuard lock(block);
-    auto* bytes = lock.as<unsigned char>();
-    BITMAPINFOHEADER header{};
-    header.biSize = sizeof header;
-    header.biWidth = w;
-    header.biHeight = h;
-    header.biPlanes = 1;
-    header.biBitCount = 24;
-    std::memcpy(bytes, &header, sizeof header);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w * 3; ++x)
-            bytes[sizeof header + static_cast<std::size_t>(y) * stride + x] =
-                static_cast<unsigned char>((x * 7 + y * 13 + seed * 29) & 0xFF);
-    return block;
+    return packeddib::ToGlobal(packeddib::Make24(96, 64, [seed](int x, int y, unsigned char* pixel) {
+        for (int c = 0; c < 3; ++c)
+            pixel[c] = static_cast<unsigned char>(((3 * x + c) * 7 + y * 13 + seed * 29) & 0xFF);
+    }));
 }
 
 void FillSheet(CPondrelDoc& doc)
@@ -145,7 +113,7 @@ struct Fixture
 {
     Fixture()
     {
-        services.paper.form = TwelveLabels();
+        services.paper.form = sheetforms::TwelveLabelForm();
         services.paper.oneDesignPerBlock = 0;
         doc.OnNewDocument();
         FillSheet(doc);

@@ -9,6 +9,7 @@
 #include "document/PondrelDoc.h"
 #include "document/SheetStore.h"
 #include "document/SplitPrintInfo.h"
+#include "edit/DeskMapping.h"
 #include "edit/PondrelEvent.h"
 #include "edit/RulerBar.h"
 #include "model/KxParts.h"
@@ -30,18 +31,8 @@
 
 namespace {
 
-constexpr int kHalfDesk = 5500;
-constexpr int kLineStep = 16;
 constexpr int kPageStep = 256;
 constexpr int kShadow = 40;
-// 254 document units per inch, mapped through extents a hundred times larger so that the rounded
-// viewport extent keeps the zoom to a hundredth of a percent.
-constexpr int kWindowExtent = 25400;
-
-int ViewportExtent(int dpi, double zoomPercent)
-{
-    return std::max(1, RoundToInt(dpi * zoomPercent));
-}
 
 RECT TruncRect(const DRect& r)
 {
@@ -215,22 +206,10 @@ void CPondrelSheetView::UpdateScrollSizes(bool recentre, const DPoint* point)
         vertical->setRange(0, 0);
         return;
     }
-    const double scaleX = ViewportExtent(m_dpiX, zoom) / static_cast<double>(kWindowExtent);
-    const double scaleY = ViewportExtent(m_dpiY, zoom) / static_cast<double>(kWindowExtent);
-    const QSize client = viewport()->size();
-    horizontal->setRange(0, std::max(0, static_cast<int>(2 * kHalfDesk * scaleX) - client.width()));
-    vertical->setRange(0, std::max(0, static_cast<int>(2 * kHalfDesk * scaleY) - client.height()));
+    DeskMapping(m_dpiX, m_dpiY, zoom)
+        .SetScrollBars(*horizontal, *vertical, viewport()->size(), recentre, point);
     horizontal->setPageStep(kPageStep);
     vertical->setPageStep(kPageStep);
-    horizontal->setSingleStep(kLineStep);
-    vertical->setSingleStep(kLineStep);
-    if (recentre) {
-        const DPoint target = point ? *point : DPoint{0.0, 0.0};
-        horizontal->setValue(
-            std::max(0, static_cast<int>((kHalfDesk + target.x) * scaleX) - client.width() / 2));
-        vertical->setValue(
-            std::max(0, static_cast<int>((kHalfDesk + target.y) * scaleY) - client.height() / 2));
-    }
     emit mappingChanged();
 }
 
@@ -263,12 +242,8 @@ void CPondrelSheetView::PrepareDC(platform::DeviceContext& dc)
 
 void CPondrelSheetView::PrepareMapping(platform::DeviceContext& dc) const
 {
-    const double zoom = GetZoom();
-    dc.SetMapMode(MM_ANISOTROPIC);
-    dc.SetWindowExt(kWindowExtent, kWindowExtent);
-    dc.SetViewportExt(ViewportExtent(m_dpiX, zoom), ViewportExtent(m_dpiY, zoom));
-    dc.SetWindowOrg(-kHalfDesk, -kHalfDesk);
-    dc.SetViewportOrg(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+    DeskMapping(m_dpiX, m_dpiY, GetZoom())
+        .Prepare(dc, QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()));
 }
 
 platform::DeviceContext CPondrelSheetView::MappingDC() const
@@ -335,29 +310,21 @@ void CPondrelSheetView::OnUpdate(long hint, void* hintObject)
 
 void CPondrelSheetView::EnsureOverlay()
 {
-    const QSize size = viewport()->size().expandedTo(QSize(1, 1));
-    if (m_overlay.size() == size)
-        return;
-    m_overlay = QImage(size, QImage::Format_RGB32);
-    m_overlay.fill(0);
-    m_bOverlayUsed = false;
-    m_nDropIndex = -1;
+    // The highlight drawn is gone with the old mask.
+    if (m_overlay.Fit(viewport()->size()))
+        m_nDropIndex = -1;
 }
 
 void CPondrelSheetView::ClearOverlay()
 {
-    if (!m_bOverlayUsed)
-        return;
-    m_overlay.fill(0);
-    m_bOverlayUsed = false;
-    m_nDropIndex = -1;
+    if (m_overlay.Clear())
+        m_nDropIndex = -1;
 }
 
 platform::DeviceContext CPondrelSheetView::GetClientDC()
 {
     EnsureOverlay();
-    m_bOverlayUsed = true;
-    return platform::DeviceContext(m_overlay);
+    return m_overlay.BeginDraw(viewport()->size());
 }
 
 void CPondrelSheetView::ReleaseClientDC(platform::DeviceContext& dc)
@@ -477,7 +444,7 @@ void CPondrelSheetView::OnDraw(platform::DeviceContext& dc)
     int* counters = printing ? m_pPrinter->GetPrintCounters() : m_screenCounters;
     counters[1] = 0;
     if (!printing && !m_bSelectionChanged) {
-        DrawDesk(dc, kDeskColor);
+        DeskMapping::FillDesk(dc, kDeskColor);
         DRect paper;
         m_pDocument->GetPaperRect(&paper);
         const RECT r = TruncRect(paper);
@@ -495,16 +462,6 @@ void CPondrelSheetView::OnDraw(platform::DeviceContext& dc)
     if (auto* app = dynamic_cast<CPondrelApp*>(&GetAppServices()))
         banner = app->GetPrinterState().IsEpsonBannerPrint();
     DrawPrintableFrame(dc, *m_pDocument, m_marginColor, banner);
-}
-
-void CPondrelSheetView::DrawDesk(platform::DeviceContext& dc, COLORREF color)
-{
-    platform::Brush desk;
-    desk.CreateSolidBrush(color);
-    dc.FillRect(RECT{-kHalfDesk, -kHalfDesk, kHalfDesk, kHalfDesk}, desk);
-    RECT clip{};
-    dc.GetClipBox(&clip);
-    dc.FillRect(clip, desk);
 }
 
 void CPondrelSheetView::DrawPaper(platform::DeviceContext& dc, const CPondrelDoc& document)
@@ -572,14 +529,7 @@ QImage CPondrelSheetView::RenderClient()
     m_bSelectionChanged = false;
     m_bRepaintPending = false;
     m_display = m_backBuffer;
-    if (m_bOverlayUsed && m_overlay.size() == m_display.size()) {
-        for (int y = 0; y < m_display.height(); ++y) {
-            auto* target = reinterpret_cast<quint32*>(m_display.scanLine(y));
-            const auto* mask = reinterpret_cast<const quint32*>(m_overlay.constScanLine(y));
-            for (int x = 0; x < m_display.width(); ++x)
-                target[x] ^= mask[x] & 0x00FFFFFFu;
-        }
-    }
+    m_overlay.ApplyTo(m_display);
     return m_display;
 }
 
@@ -609,16 +559,12 @@ void CPondrelSheetView::scrollContentsBy(int, int)
 
 void CPondrelSheetView::SetRulers(RulerBar* horizontal, RulerBar* vertical)
 {
-    m_pHorRuler = horizontal;
-    m_pVerRuler = vertical;
-    ResetRulerMarks();
+    m_rulerMarks.SetRulers(horizontal, vertical);
 }
 
 void CPondrelSheetView::ResetRulerMarks()
 {
-    m_bMarkX = false;
-    m_bMarkY = false;
-    m_lastCursor = QPoint(-1000, -1000);
+    m_rulerMarks.Reset();
 }
 
 bool CPondrelSheetView::GetRulerPaper(RulerPaper& paper) const

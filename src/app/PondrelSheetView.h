@@ -3,10 +3,12 @@
 #include "document/PageDrawView.h"
 #include "edit/EditingView.h"
 #include "edit/KxToolManager.h"
+#include "edit/RulerMarks.h"
 #include "edit/ViewZoom.h"
 #include "app/SheetPrintView.h"
 #include "model/ViewHost.h"
 #include "platform/gdi/WinTypes.h"
+#include "platform/gdi/XorOverlay.h"
 #include "platform/geometry/Geometry.h"
 
 #include <QAbstractScrollArea>
@@ -125,8 +127,6 @@ public:
     void OnDraw(platform::DeviceContext& dc);
     // The paper white with a 4 mm dark-grey shadow to its right and below (dc in document units).
     static void DrawPaper(platform::DeviceContext& dc, const CPondrelDoc& document);
-    // The whole desk and the clip box in the desk colour.
-    static void DrawDesk(platform::DeviceContext& dc, COLORREF color);
     // The printer's printable area as a dotted frame; with banner the frame reaches the paper's far
     // edge along the paper. Nothing without printer metrics.
     static void DrawPrintableFrame(platform::DeviceContext& dc, const CPondrelDoc& document, COLORREF color,
@@ -274,17 +274,12 @@ private:
     int m_nDropIndex = -1;
     int m_nTimer = 0;
 
-    RulerBar* m_pHorRuler = nullptr;
-    RulerBar* m_pVerRuler = nullptr;
-    QPoint m_lastCursor{-1000, -1000};
-    bool m_bMarkX = false;
-    bool m_bMarkY = false;
+    RulerMarks m_rulerMarks;
 
     QImage m_backBuffer;
     QImage m_display;
-    // Exclusive-or mask of the drop-target highlight: zero where nothing is shown.
-    QImage m_overlay;
-    bool m_bOverlayUsed = false;
+    // The drop-target highlight.
+    platform::XorOverlay m_overlay;
     std::vector<double> m_noGuides;
     mutable QImage m_mapImage = QImage(1, 1, QImage::Format_RGB32);
 };

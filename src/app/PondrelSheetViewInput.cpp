@@ -6,7 +6,6 @@
 #include "document/PondrelDoc.h"
 #include "document/SheetStore.h"
 #include "edit/PondrelEvent.h"
-#include "edit/RulerBar.h"
 #include "model/KxParts.h"
 #include "model/KxPartsContainer.h"
 #include "platform/gdi/DeviceContext.h"
@@ -371,22 +370,5 @@ void CPondrelSheetView::ShowCursorStatus(QPoint client)
     const DRect paper = GetViewPageRect();
     SetStatus(kCursorPane, QString::asprintf("(%4d,%4d )", static_cast<int>((point.x - paper.left) / 10),
                                              static_cast<int>((point.y - paper.top) / 10)));
-    if (!m_pHorRuler || !m_pVerRuler) {
-        ResetRulerMarks();
-        return;
-    }
-    // A mark moves by being drawn again at the old place (erasing it) and then at the new one.
-    if (m_lastCursor.x() != client.x()) {
-        if (m_bMarkX)
-            m_pHorRuler->UpdateCursorMark(m_lastCursor.x());
-        m_pHorRuler->UpdateCursorMark(client.x());
-        m_bMarkX = true;
-    }
-    if (m_lastCursor.y() != client.y()) {
-        if (m_bMarkY)
-            m_pVerRuler->UpdateCursorMark(m_lastCursor.y());
-        m_pVerRuler->UpdateCursorMark(client.y());
-        m_bMarkY = true;
-    }
-    m_lastCursor = client;
+    m_rulerMarks.Follow(client, false);
 }

@@ -4,7 +4,7 @@
 #include "app/LayoutViewPrinter.h"
 #include "app/PondrelApp.h"
 #include "document/PondrelDoc.h"
-#include "edit/RulerBar.h"
+#include "edit/DeskMapping.h"
 #include "model/KxEventDefine.h"
 #include "model/KxParts.h"
 #include "model/KxPartsContainer.h"
@@ -22,17 +22,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr int kHalfDesk = 5500;
-constexpr int kLineStep = 16;
-// 254 document units per inch, mapped through extents a hundred times larger so that the rounded
-// viewport extent keeps the zoom to a hundredth of a percent.
-constexpr int kWindowExtent = 25400;
-
-int ViewportExtent(int dpi, double zoomPercent)
-{
-    return std::max(1, RoundToInt(dpi * zoomPercent));
-}
 
 // The scheme-0 colours, for a view that runs without the application.
 constexpr unsigned kDefaultDesk = 0x00984E00;
@@ -213,25 +202,10 @@ void CPondrelView::UpdateScrollSizes(bool centre, const DPoint* point)
         vertical->setRange(0, 0);
         return;
     }
-    // Pixels per document unit exactly as the device context maps them.
-    const double scaleX = ViewportExtent(m_dpiX, zoom) / static_cast<double>(kWindowExtent);
-    const double scaleY = ViewportExtent(m_dpiY, zoom) / static_cast<double>(kWindowExtent);
-    const int totalX = static_cast<int>(11000.0 * scaleX);
-    const int totalY = static_cast<int>(11000.0 * scaleY);
     const QSize client = viewport()->size();
-    horizontal->setRange(0, std::max(0, totalX - client.width()));
-    vertical->setRange(0, std::max(0, totalY - client.height()));
+    DeskMapping(m_dpiX, m_dpiY, zoom).SetScrollBars(*horizontal, *vertical, client, centre, point);
     horizontal->setPageStep(std::max(1, client.width()));
     vertical->setPageStep(std::max(1, client.height()));
-    horizontal->setSingleStep(kLineStep);
-    vertical->setSingleStep(kLineStep);
-    if (centre) {
-        const DPoint target = point ? *point : DPoint{0.0, 0.0};
-        const int x = static_cast<int>((kHalfDesk + target.x) * scaleX);
-        const int y = static_cast<int>((kHalfDesk + target.y) * scaleY);
-        horizontal->setValue(std::max(0, x - client.width() / 2));
-        vertical->setValue(std::max(0, y - client.height() / 2));
-    }
     emit mappingChanged();
 }
 
@@ -243,13 +217,9 @@ void CPondrelView::RefreshLayout()
 
 void CPondrelView::PrepareDC(platform::DeviceContext& dc)
 {
-    const double zoom = GetZoom();
-    dc.SetMapMode(MM_ANISOTROPIC);
-    dc.SetWindowExt(kWindowExtent, kWindowExtent);
-    dc.SetViewportExt(ViewportExtent(m_dpiX, zoom), ViewportExtent(m_dpiY, zoom));
-    dc.SetWindowOrg(-kHalfDesk, -kHalfDesk);
     // Scrolling moves the desk under the window.
-    dc.SetViewportOrg(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+    DeskMapping(m_dpiX, m_dpiY, GetZoom())
+        .Prepare(dc, QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()));
 }
 
 DPoint CPondrelView::ClientToDoc(QPoint client)
@@ -274,21 +244,9 @@ DRect CPondrelView::GetViewPageRect() const
     return DRect{-size.x / 2, -size.y / 2, size.x / 2, size.y / 2};
 }
 
-void CPondrelView::EnsureOverlay()
-{
-    const QSize size = viewport()->size().expandedTo(QSize(1, 1));
-    if (m_overlay.size() == size)
-        return;
-    m_overlay = QImage(size, QImage::Format_RGB32);
-    m_overlay.fill(0);
-    m_bOverlayUsed = false;
-}
-
 platform::DeviceContext CPondrelView::GetClientDC()
 {
-    EnsureOverlay();
-    m_bOverlayUsed = true;
-    return platform::DeviceContext(m_overlay);
+    return m_overlay.BeginDraw(viewport()->size());
 }
 
 void CPondrelView::ReleaseClientDC(platform::DeviceContext& dc)
@@ -358,14 +316,7 @@ QImage CPondrelView::RenderClient()
         }
         dc.Flush();
     }
-    if (m_bOverlayUsed && m_overlay.size() == m_backBuffer.size()) {
-        for (int y = 0; y < m_backBuffer.height(); ++y) {
-            auto* target = reinterpret_cast<quint32*>(m_backBuffer.scanLine(y));
-            const auto* mask = reinterpret_cast<const quint32*>(m_overlay.constScanLine(y));
-            for (int x = 0; x < m_backBuffer.width(); ++x)
-                target[x] ^= mask[x] & 0x00FFFFFFu;
-        }
-    }
+    m_overlay.ApplyTo(m_backBuffer);
     return m_backBuffer;
 }
 
@@ -384,17 +335,14 @@ void CPondrelView::resizeEvent(QResizeEvent* event)
     QAbstractScrollArea::resizeEvent(event);
     if (m_zoom.GetMode() == ViewZoom::kStored)
         UpdateScrollSizes(false, nullptr);
-    EnsureOverlay();
+    m_overlay.Fit(viewport()->size());
     emit mappingChanged();
 }
 
 void CPondrelView::scrollContentsBy(int, int)
 {
     // The feedback belongs to the old scroll position.
-    if (m_bOverlayUsed) {
-        m_overlay.fill(0);
-        m_bOverlayUsed = false;
-    }
+    m_overlay.Clear();
     viewport()->update();
     emit mappingChanged();
 }
@@ -415,16 +363,12 @@ void CPondrelView::focusInEvent(QFocusEvent* event)
 
 void CPondrelView::SetRulers(RulerBar* horizontal, RulerBar* vertical)
 {
-    m_pHorRuler = horizontal;
-    m_pVerRuler = vertical;
-    ResetRulerMarks();
+    m_rulerMarks.SetRulers(horizontal, vertical);
 }
 
 void CPondrelView::ResetRulerMarks()
 {
-    m_bMarkX = false;
-    m_bMarkY = false;
-    m_lastCursor = QPoint(-1000, -1000);
+    m_rulerMarks.Reset();
 }
 
 void CPondrelView::UpdateCursorStatus(QPoint client)
@@ -441,25 +385,7 @@ void CPondrelView::UpdateCursorStatus(QPoint client)
         y = (point.y - page.top) / 10;
     }
     SetStatus(kCursorPane, QString::asprintf("(%4d,%4d )", static_cast<int>(x), static_cast<int>(y)));
-
-    if (!m_pHorRuler || !m_pVerRuler) {
-        ResetRulerMarks();
-        return;
-    }
-    // A mark is moved by drawing it again at the old place (erasing it) and then at the new one.
-    if (m_lastCursor.x() >= 0 && m_lastCursor.x() != client.x()) {
-        if (m_bMarkX)
-            m_pHorRuler->UpdateCursorMark(m_lastCursor.x());
-        m_pHorRuler->UpdateCursorMark(client.x());
-        m_bMarkX = true;
-    }
-    if (m_lastCursor.y() >= 0 && m_lastCursor.y() != client.y()) {
-        if (m_bMarkY)
-            m_pVerRuler->UpdateCursorMark(m_lastCursor.y());
-        m_pVerRuler->UpdateCursorMark(client.y());
-        m_bMarkY = true;
-    }
-    m_lastCursor = client;
+    m_rulerMarks.Follow(client, true);
 }
 
 void CPondrelView::Message(int stringId)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/PageDrawView.h"
+#include "edit/RulerMarks.h"
 #include "edit/ViewGrid.h"
 #include "edit/ViewGuides.h"
 #include "edit/ViewZoom.h"
@@ -9,6 +10,7 @@
 #include "parts/HyouRecords.h"
 #include "parts/QrRecords.h"
 #include "platform/gdi/WinTypes.h"
+#include "platform/gdi/XorOverlay.h"
 #include "platform/geometry/Geometry.h"
 
 #include <QAbstractScrollArea>
@@ -489,7 +491,6 @@ private:
     void Message(int stringId);
     void ShowZoomText(double zoom);
     void SetStatus(int pane, const QString& text);
-    void EnsureOverlay();
 
     CPondrelDoc* m_pDocument = nullptr;
     CKxPartsContainer* m_pPage = nullptr;
@@ -511,16 +512,10 @@ private:
     bool m_bFixedResolution = false;
     bool m_bRulerCentre = true;
 
-    RulerBar* m_pHorRuler = nullptr;
-    RulerBar* m_pVerRuler = nullptr;
-    QPoint m_lastCursor{-1000, -1000};
-    bool m_bMarkX = false;
-    bool m_bMarkY = false;
+    RulerMarks m_rulerMarks;
 
     QImage m_backBuffer;
-    // Exclusive-or mask of the feedback drawn on client DCs: zero where nothing is shown.
-    QImage m_overlay;
-    bool m_bOverlayUsed = false;
+    platform::XorOverlay m_overlay;
     int m_clickMode = 0;
     int m_alignHorz = 0;
     int m_alignVert = 0;

@@ -4,6 +4,7 @@
 #include "document/AppServices.h"
 #include "document/PondrelDoc.h"
 #include "document/SplitPrintInfo.h"
+#include "edit/DeskMapping.h"
 #include "model/KxParts.h"
 #include "model/KxPartsContainer.h"
 #include "platform/gdi/DeviceContext.h"
@@ -12,8 +13,6 @@
 #include <cstdlib>
 
 namespace {
-
-constexpr int kHalfDesk = 5500;
 
 RECT TruncRect(const DRect& r)
 {
@@ -31,12 +30,7 @@ void CPondrelView::DrawContents(platform::DeviceContext& dc)
     int* counters = printing ? m_printCounters : m_screenCounters;
     counters[1] = 0;
     if (!printing) {
-        platform::Brush desk;
-        desk.CreateSolidBrush(m_deskColor);
-        dc.FillRect(RECT{-kHalfDesk, -kHalfDesk, kHalfDesk, kHalfDesk}, desk);
-        RECT clip{};
-        dc.GetClipBox(&clip);
-        dc.FillRect(clip, desk);
+        DeskMapping::FillDesk(dc, m_deskColor);
         DRect paper;
         m_pDocument->GetPaperRect(&paper);
         const RECT paperRect = TruncRect(paper);

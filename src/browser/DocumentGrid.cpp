@@ -20,28 +20,40 @@ int DocumentGrid::CellSizeForSlider(int* position)
     return *position * 2 + kSmallestCell;
 }
 
+DocumentGrid::Shape DocumentGrid::ShapeFor(int width, int height, int cellWidth, int cellHeight, int count)
+{
+    Shape shape;
+    shape.columns = std::max(width / cellWidth, 1);
+    shape.rows = std::max((cellHeight / 2 + height) / cellHeight, 1);
+    shape.fullRows = height / cellHeight;
+    const int shown = shape.rows * shape.columns;
+    const int quotient = (count - shown + shape.columns - 1) / shape.columns;
+    if (shape.fullRows == shape.rows)
+        shape.scrollMaximum = count < shown ? 0 : quotient;
+    else
+        shape.scrollMaximum = count < shape.fullRows * shape.columns ? 0 : quotient + 1;
+    shape.scrollMaximum = std::max(shape.scrollMaximum, 0);
+    return shape;
+}
+
+int DocumentGrid::ScrollPositionFor(int entry, const Shape& shape)
+{
+    return std::clamp(std::max(entry, 0) / shape.columns, 0, shape.scrollMaximum);
+}
+
 void DocumentGrid::Layout(const QRect& area, int previewWidth, int previewHeight, int count, int current)
 {
     m_area = area;
     m_previewWidth = std::max(previewWidth, 0);
     m_previewHeight = std::max(previewHeight, 0);
     m_count = std::max(count, 0);
-    const int cellWidth = CellWidth();
-    const int cellHeight = CellHeight();
-    const int width = std::max(area.width(), 0);
-    const int height = std::max(area.height(), 0);
-    m_columns = std::max(width / cellWidth, 1);
-    m_rows = std::max((cellHeight / 2 + height) / cellHeight, 1);
-    m_fullRows = height / cellHeight;
-
-    const int shown = m_rows * m_columns;
-    const int quotient = (m_count - shown + m_columns - 1) / m_columns;
-    if (m_fullRows == m_rows)
-        m_scrollMaximum = m_count < shown ? 0 : quotient;
-    else
-        m_scrollMaximum = m_count < m_fullRows * m_columns ? 0 : quotient + 1;
-    m_scrollMaximum = std::max(m_scrollMaximum, 0);
-    m_scrollPosition = std::clamp(std::max(current, 0) / m_columns, 0, m_scrollMaximum);
+    const Shape shape =
+        ShapeFor(std::max(area.width(), 0), std::max(area.height(), 0), CellWidth(), CellHeight(), m_count);
+    m_columns = shape.columns;
+    m_rows = shape.rows;
+    m_fullRows = shape.fullRows;
+    m_scrollMaximum = shape.scrollMaximum;
+    m_scrollPosition = ScrollPositionFor(current, shape);
 }
 
 int DocumentGrid::ScrollTarget(int code, int thumbPosition, int position, int rows, int minimum, int maximum)

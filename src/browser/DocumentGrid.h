@@ -14,6 +14,20 @@ public:
     // position is set to 0 and gives 50.
     static int CellSizeForSlider(int* position);
 
+    // Rows and columns of cells in an area, and how far they scroll to show count entries.
+    struct Shape
+    {
+        int columns = 1;
+        int rows = 1;
+        int fullRows = 0;
+        int scrollMaximum = 0;
+    };
+    // At least one column and one row; a row counts when at least half of it shows, and the last
+    // position shows the last entry in a whole row.
+    static Shape ShapeFor(int width, int height, int cellWidth, int cellHeight, int count);
+    // The scroll position that puts entry (-1 for none) in the first row.
+    static int ScrollPositionFor(int entry, const Shape& shape);
+
     // Lays the grid out for previewWidth x previewHeight pictures in area. A row counts when at least
     // half of it shows; the scroll position keeps the current entry (-1 for none) in the first row.
     void Layout(const QRect& area, int previewWidth, int previewHeight, int count, int current);

@@ -33,37 +33,9 @@ constexpr int kMaxSegments = (INT_MAX - 4) / 3 - 1;
 
 } // namespace
 
-CKxBezierParts::CKxBezierParts()
-{
-    SetDefaultStyles(&m_line, &m_arrow, &m_fill);
-    SetDefaultEffect();
-}
-
 CKxBezierParts::CKxBezierParts(const CKxBezierParts& other)
-    : CKxParts(other), m_line(other.m_line), m_arrow(other.m_arrow), m_fill(other.m_fill),
-      m_bClosed(other.m_bClosed), m_bLibraryShape(other.m_bLibraryShape), m_effect(other.m_effect),
-      m_nSegments(other.m_nSegments)
+    : CKxOutlineParts(other), m_nSegments(other.m_nSegments)
 {
-}
-
-CKxBezierParts::~CKxBezierParts()
-{
-    ReleaseImageItem();
-}
-
-void CKxBezierParts::SetImageItem(CKxImageItem* item)
-{
-    AdoptFillItem(m_pImageItem, item);
-}
-
-void CKxBezierParts::ReleaseImageItem()
-{
-    CKxImageItem::Release(m_pImageItem);
-}
-
-void CKxBezierParts::SetDefaultEffect()
-{
-    m_effect = DefaultImageEffect();
 }
 
 bool CKxBezierParts::IsValidLayout(int segments, int points)
@@ -172,43 +144,19 @@ void CKxBezierParts::SetEndControl(DPoint* p, int n, int which) const
 
 void CKxBezierParts::Serialize(platform::Archive& ar)
 {
+    SerializeHead(ar);
     if (ar.IsStoring()) {
-        CKxParts::Serialize(ar);
-        WriteLineStyle(ar, m_line);
-        WriteArrowStyle(ar, m_arrow);
-        WriteFillStyle(ar, m_fill);
-        ar.WriteInt(m_bClosed);
         // An emptied part keeps its N until the next first anchor; stored, it must read back.
         ar.WriteInt(m_nPoints <= 1 ? 0 : m_nSegments);
-        if (m_fill.kind == 4)
-            StoreFillItem(ar, m_pImageItem);
-        ar.WriteInt(m_bLibraryShape);
-        ar.Write(&m_effect, sizeof m_effect);
-        return;
+    } else {
+        const std::int32_t segments = ar.ReadInt();
+        // Handles and control rules index the points by N; a pair that does not fit is a damaged record.
+        if (!IsValidLayout(segments, m_nPoints))
+            throw ArchiveException(ArchiveException::Cause::BadFormat,
+                                   "a curve's point count does not fit its segment count");
+        m_nSegments = segments;
     }
-    CKxParts::Serialize(ar);
-    ReadLineStyle(ar, m_line);
-    ReadArrowStyle(ar, m_arrow);
-    ReadFillStyle(ar, m_fill);
-    m_bClosed = ar.ReadInt();
-    const std::int32_t segments = ar.ReadInt();
-    // Handles and control rules index the points by N; a pair that does not fit is a damaged record.
-    if (!IsValidLayout(segments, m_nPoints))
-        throw ArchiveException(ArchiveException::Cause::BadFormat,
-                               "a curve's point count does not fit its segment count");
-    m_nSegments = segments;
-    ReleaseImageItem();
-    if (m_fill.kind == 4)
-        m_pImageItem = LoadFillItem(ar);
-    m_bLibraryShape = ar.ReadInt();
-    ReadImageEffect(ar, m_effect);
-}
-
-void CKxBezierParts::Scale(CKxEventDefine*, double sx, double sy, double ox, double oy)
-{
-    if (m_bLocked)
-        return;
-    ScaleOutlinePoints(GetPoints(), m_nPoints, sx, sy, ox, oy);
+    SerializeTail(ar);
 }
 
 void CKxBezierParts::MoveHandle(CKxEventDefine*, int handle, double dx, double dy)
@@ -230,21 +178,6 @@ void CKxBezierParts::MoveHandle(CKxEventDefine*, int handle, double dx, double d
         p[m_nPoints - 1].y += dy;
     }
     RebuildControls(p, m_nSegments, handle);
-}
-
-void CKxBezierParts::Rotate(double degrees, const DPoint* centre)
-{
-    if (m_bLocked)
-        return;
-    CKxParts::Rotate(degrees, centre);
-    TurnGradientWithShape(m_fill, degrees);
-}
-
-void CKxBezierParts::Flip(CKxEventDefine*, bool horizontal)
-{
-    if (m_bLocked)
-        return;
-    FlipOutlinePoints(GetPoints(), m_nPoints, m_fill, horizontal);
 }
 
 void CKxBezierParts::AddPoint(double x, double y)
@@ -302,11 +235,6 @@ int CKxBezierParts::ToggleClosed()
     return m_bClosed;
 }
 
-bool CKxBezierParts::IsFreeForm() const
-{
-    return true;
-}
-
 int CKxBezierParts::GetHandleCount(CKxEventDefine* ctx)
 {
     if (ctx && !ctx->UseRotatedFrame(this))
@@ -325,43 +253,20 @@ DPoint CKxBezierParts::GetHandlePos(CKxEventDefine* ctx, int handle)
     return GetPoints()[3 * handle];
 }
 
-void CKxBezierParts::Invalidate(CKxEventDefine* ctx, bool)
+bool CKxBezierParts::IsDrawnClosed() const
 {
-    InvalidateOuterQuad(*this, ctx);
-}
-
-void CKxBezierParts::GetOuterQuad(DPoint out[4], double margin) const
-{
-    const bool open = !(m_bClosed && m_nSegments > 1);
-    CKxParts::GetQuad(out, std::max(OutlineMargin(m_line, m_arrow, open), margin));
+    return m_bClosed && m_nSegments > 1;
 }
 
 std::unique_ptr<CKxParts> CKxBezierParts::Clone(bool share) const
 {
-    std::unique_ptr<CKxBezierParts> copy;
+    std::unique_ptr<CKxOutlineParts> copy;
     try {
         copy.reset(new CKxBezierParts(*this));
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
-    if (!CopyFillItem(m_pImageItem, share, copy->m_pImageItem))
-        return nullptr;
-    return copy;
-}
-
-void CKxBezierParts::ResetShape()
-{
-    RemoveLastPoint(true);
-}
-
-bool CKxBezierParts::GetAttribute(int kind, void* data, int extra)
-{
-    return GetOutlineAttribute(kind, data, extra, m_line, m_fill);
-}
-
-bool CKxBezierParts::SetAttribute(int kind, const void* data, const void*)
-{
-    return SetOutlineAttribute(kind, data, m_line, m_arrow, m_fill);
+    return FinishClone(std::move(copy), share);
 }
 
 bool CKxBezierParts::MakePathInRect(platform::DeviceContext& dc, int left, int top, int right, int bottom)

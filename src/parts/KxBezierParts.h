@@ -1,15 +1,12 @@
 #pragma once
 
-#include "model/KxParts.h"
-#include "records/ImageEffect.h"
-#include "records/StyleRecords.h"
+#include "parts/KxOutlineParts.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 class CKxFDC;
-class CKxImageItem;
 class CScreen;
 
 // A smooth curve of cubic Bezier segments through anchors the user places; the part computes the
@@ -17,19 +14,13 @@ class CScreen;
 // after it at 3i + 1 and 3i + 2, and a closing segment back to the first anchor whose end, point
 // 3N + 3, repeats anchor 0: 3N + 4 points. A part with only its first anchor has one point and N = 0.
 // Open curves are stroked with arrowheads; closed curves of two or more segments are filled and framed.
-class CKxBezierParts : public CKxParts
+class CKxBezierParts : public CKxOutlineParts
 {
     PV2_DECLARE_SERIAL(CKxBezierParts)
 
 public:
-    CKxBezierParts();
+    CKxBezierParts() = default;
     CKxBezierParts& operator=(const CKxBezierParts&) = delete;
-    ~CKxBezierParts() override;
-
-    void SetImageItem(CKxImageItem* item);
-    void ReleaseImageItem();
-    CKxImageItem* GetImageItem() const { return m_pImageItem; }
-    void SetDefaultEffect();
 
     int GetSegmentCount() const { return m_nSegments; }
     // Whether the point count fits the segment count: 3N + 4 points for N >= 1, or at most one point
@@ -61,37 +52,23 @@ public:
     // Loading throws the damaged-file error for points that do not fit N, the memory error when the
     // item cannot be made.
     void Serialize(platform::Archive& ar) override;
-    void Scale(CKxEventDefine* ctx, double sx, double sy, double ox, double oy) override;
     void MoveHandle(CKxEventDefine* ctx, int handle, double dx, double dy) override;
-    void Rotate(double degrees, const DPoint* centre) override;
-    void Flip(CKxEventDefine* ctx, bool horizontal) override;
     void AddPoint(double x, double y) override;
     // Drops the last anchor with its segment, keeping the closing copy, so that the points always fit
     // N; every point when asked so or when one anchor is left.
     void RemoveLastPoint(bool all) override;
     int ToggleClosed() override;
-    bool IsFreeForm() const override;
     int GetHandleCount(CKxEventDefine* ctx) override;
     DPoint GetHandlePos(CKxEventDefine* ctx, int handle) override;
-    void Invalidate(CKxEventDefine* ctx, bool erase) override;
-    void DrawScaleFeedback(CKxEventDefine* ctx, double sx, double sy, double ox, double oy) override;
     void DrawHandleFeedback(CKxEventDefine* ctx, int handle, double dx, double dy) override;
-    void DrawRotateFeedback(CKxEventDefine* ctx, double degrees) override;
     void Draw(platform::DeviceContext& dc, CKxEventDefine* ctx) override;
     void DrawOutline(platform::DeviceContext& dc, const DPoint* rubber) override;
-    void GetOuterQuad(DPoint out[4], double margin) const override;
     std::unique_ptr<CKxParts> Clone(bool share) const override;
-    // Removes every point; N keeps its value until the next first anchor sets it to 0.
-    void ResetShape() override;
-    bool GetAttribute(int kind, void* data, int extra) override;
-    bool SetAttribute(int kind, const void* data, const void* extra) override;
+    // Emptied by ResetShape, the part keeps its N until the next first anchor sets it to 0.
 
-    LINE_STYLE m_line{};
-    ARROW_STYLE m_arrow{};
-    FILL_STYLE m_fill{};
-    std::int32_t m_bClosed = 0;
-    std::int32_t m_bLibraryShape = 0;
-    IMAGE_EFFECT m_effect{};
+protected:
+    bool IsDrawnClosed() const override;
+    void DrawPointsFeedback(CKxEventDefine* ctx, const DPoint* points, int count) const override;
 
 private:
     // Copies the base part, the records, the flags and N; the image item is left to Clone.
@@ -101,8 +78,6 @@ private:
     // Closed with two or more segments: filled and framed; otherwise stroked open without the closing
     // segment.
     void DrawShape(CKxFDC& fdc, const DPoint* points, int count, int segments) const;
-    void DrawFeedbackShape(CKxEventDefine* ctx, const DPoint* points, int count, int segments) const;
 
     std::int32_t m_nSegments = 0;
-    CKxImageItem* m_pImageItem = nullptr; // held through its use count
 };

@@ -12,7 +12,6 @@
 #include "render/Screen.h"
 
 #include <new>
-#include <numbers>
 
 namespace {
 
@@ -63,12 +62,11 @@ bool CKxBezierParts::StoreRenderCache(const CScreen& screen, int width, int heig
         std::unique_ptr<CStockParamBezierParts>(new (std::nothrow) CStockParamBezierParts(*this)));
 }
 
-void CKxBezierParts::DrawFeedbackShape(CKxEventDefine* ctx, const DPoint* points, int count,
-                                       int segments) const
+void CKxBezierParts::DrawPointsFeedback(CKxEventDefine* ctx, const DPoint* points, int count) const
 {
     if (count <= 0)
         return;
-    DrawTrackingFeedback(ctx, [&](CKxFDC& fdc) { DrawShape(fdc, points, count, segments); });
+    DrawTrackingFeedback(ctx, [&](CKxFDC& fdc) { DrawShape(fdc, points, count, m_nSegments); });
 }
 
 void CKxBezierParts::DrawHandleFeedback(CKxEventDefine* ctx, int handle, double dx, double dy)
@@ -87,31 +85,7 @@ void CKxBezierParts::DrawHandleFeedback(CKxEventDefine* ctx, int handle, double 
         }
         RebuildControls(copy.data(), m_nSegments, handle);
     }
-    DrawFeedbackShape(ctx, copy.data(), m_nPoints, m_nSegments);
-}
-
-void CKxBezierParts::DrawScaleFeedback(CKxEventDefine* ctx, double sx, double sy, double ox, double oy)
-{
-    std::vector<DPoint> copy = CopyPartPoints(*this);
-    if (copy.empty()) {
-        CKxParts::DrawScaleFeedback(ctx, sx, sy, ox, oy);
-        return;
-    }
-    ScaleOutlinePoints(copy.data(), m_nPoints, sx, sy, ox, oy);
-    DrawFeedbackShape(ctx, copy.data(), m_nPoints, m_nSegments);
-}
-
-void CKxBezierParts::DrawRotateFeedback(CKxEventDefine* ctx, double degrees)
-{
-    std::vector<DPoint> copy = CopyPartPoints(*this);
-    if (copy.empty()) {
-        CKxParts::DrawRotateFeedback(ctx, degrees);
-        return;
-    }
-    DRect b;
-    BoundingDRect(&b, copy.data(), m_nPoints);
-    RotatePoints(degrees * std::numbers::pi / 180.0, b.CenterPoint(), copy.data(), m_nPoints);
-    DrawFeedbackShape(ctx, copy.data(), m_nPoints, m_nSegments);
+    DrawPointsFeedback(ctx, copy.data(), m_nPoints);
 }
 
 void CKxBezierParts::DrawOutline(platform::DeviceContext& dc, const DPoint* rubber)

@@ -12,37 +12,10 @@
 
 PV2_IMPLEMENT_SERIAL_VERSIONABLE(CKxPolyParts, CKxParts, 0)
 
-CKxPolyParts::CKxPolyParts()
-{
-    SetDefaultStyles(&m_line, &m_arrow, &m_fill);
-    SetDefaultEffect();
-}
-
 CKxPolyParts::CKxPolyParts(const CKxPolyParts& other)
-    : CKxParts(other), m_line(other.m_line), m_arrow(other.m_arrow), m_fill(other.m_fill),
-      m_bClosed(other.m_bClosed), m_bFreehand(other.m_bFreehand), m_bLibraryShape(other.m_bLibraryShape),
-      m_effect(other.m_effect), m_nContours(other.m_nContours), m_contours(other.m_contours)
+    : CKxOutlineParts(other), m_bFreehand(other.m_bFreehand), m_nContours(other.m_nContours),
+      m_contours(other.m_contours)
 {
-}
-
-CKxPolyParts::~CKxPolyParts()
-{
-    ReleaseImageItem();
-}
-
-void CKxPolyParts::SetImageItem(CKxImageItem* item)
-{
-    AdoptFillItem(m_pImageItem, item);
-}
-
-void CKxPolyParts::ReleaseImageItem()
-{
-    CKxImageItem::Release(m_pImageItem);
-}
-
-void CKxPolyParts::SetDefaultEffect()
-{
-    m_effect = DefaultImageEffect();
 }
 
 bool CKxPolyParts::MakePathInRect(platform::DeviceContext& dc, int left, int top, int right, int bottom)
@@ -61,30 +34,12 @@ bool CKxPolyParts::MakePathInRect(platform::DeviceContext& dc, int left, int top
 
 void CKxPolyParts::Serialize(platform::Archive& ar)
 {
-    if (ar.IsStoring()) {
-        CKxParts::Serialize(ar);
-        WriteLineStyle(ar, m_line);
-        WriteArrowStyle(ar, m_arrow);
-        WriteFillStyle(ar, m_fill);
-        ar.WriteInt(m_bClosed);
+    SerializeHead(ar);
+    if (ar.IsStoring())
         ar.WriteInt(m_bFreehand);
-        if (m_fill.kind == 4)
-            StoreFillItem(ar, m_pImageItem);
-        ar.WriteInt(m_bLibraryShape);
-        ar.Write(&m_effect, sizeof m_effect);
-        return;
-    }
-    CKxParts::Serialize(ar);
-    ReadLineStyle(ar, m_line);
-    ReadArrowStyle(ar, m_arrow);
-    ReadFillStyle(ar, m_fill);
-    m_bClosed = ar.ReadInt();
-    m_bFreehand = ar.ReadInt();
-    ReleaseImageItem();
-    if (m_fill.kind == 4)
-        m_pImageItem = LoadFillItem(ar);
-    m_bLibraryShape = ar.ReadInt();
-    ReadImageEffect(ar, m_effect);
+    else
+        m_bFreehand = ar.ReadInt();
+    SerializeTail(ar);
 }
 
 void CKxPolyParts::FreePoints()
@@ -92,28 +47,6 @@ void CKxPolyParts::FreePoints()
     CKxParts::FreePoints();
     m_contours.clear();
     m_nContours = 0;
-}
-
-void CKxPolyParts::Scale(CKxEventDefine*, double sx, double sy, double ox, double oy)
-{
-    if (m_bLocked)
-        return;
-    ScaleOutlinePoints(GetPoints(), m_nPoints, sx, sy, ox, oy);
-}
-
-void CKxPolyParts::Rotate(double degrees, const DPoint* centre)
-{
-    if (m_bLocked)
-        return;
-    CKxParts::Rotate(degrees, centre);
-    TurnGradientWithShape(m_fill, degrees);
-}
-
-void CKxPolyParts::Flip(CKxEventDefine*, bool horizontal)
-{
-    if (m_bLocked)
-        return;
-    FlipOutlinePoints(GetPoints(), m_nPoints, m_fill, horizontal);
 }
 
 int CKxPolyParts::ToggleClosed()
@@ -127,48 +60,20 @@ bool CKxPolyParts::IsFreehand() const
     return m_bFreehand != 0;
 }
 
-bool CKxPolyParts::IsFreeForm() const
+bool CKxPolyParts::IsDrawnClosed() const
 {
-    return true;
-}
-
-void CKxPolyParts::Invalidate(CKxEventDefine* ctx, bool)
-{
-    InvalidateOuterQuad(*this, ctx);
-}
-
-void CKxPolyParts::GetOuterQuad(DPoint out[4], double margin) const
-{
-    const bool open = !(m_bClosed && m_nPoints > 2);
-    CKxParts::GetQuad(out, std::max(OutlineMargin(m_line, m_arrow, open), margin));
+    return m_bClosed && m_nPoints > 2;
 }
 
 std::unique_ptr<CKxParts> CKxPolyParts::Clone(bool share) const
 {
-    std::unique_ptr<CKxPolyParts> copy;
+    std::unique_ptr<CKxOutlineParts> copy;
     try {
         copy.reset(new CKxPolyParts(*this));
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
-    if (!CopyFillItem(m_pImageItem, share, copy->m_pImageItem))
-        return nullptr;
-    return copy;
-}
-
-void CKxPolyParts::ResetShape()
-{
-    RemoveLastPoint(true);
-}
-
-bool CKxPolyParts::GetAttribute(int kind, void* data, int extra)
-{
-    return GetOutlineAttribute(kind, data, extra, m_line, m_fill);
-}
-
-bool CKxPolyParts::SetAttribute(int kind, const void* data, const void*)
-{
-    return SetOutlineAttribute(kind, data, m_line, m_arrow, m_fill);
+    return FinishClone(std::move(copy), share);
 }
 
 void CKxPolyParts::SetPoints(const POINT* points, int n, const std::int32_t* counts)

@@ -12,7 +12,6 @@
 #include "render/Screen.h"
 
 #include <new>
-#include <numbers>
 
 void CKxPolyParts::DrawShape(CKxFDC& fdc, const DPoint* points, int count) const
 {
@@ -52,7 +51,7 @@ bool CKxPolyParts::StoreRenderCache(const CScreen& screen, int width, int height
         std::unique_ptr<CStockParamPolyParts>(new (std::nothrow) CStockParamPolyParts(*this)));
 }
 
-void CKxPolyParts::DrawFeedbackShape(CKxEventDefine* ctx, const DPoint* points, int count) const
+void CKxPolyParts::DrawPointsFeedback(CKxEventDefine* ctx, const DPoint* points, int count) const
 {
     if (count <= 0)
         return;
@@ -70,31 +69,7 @@ void CKxPolyParts::DrawHandleFeedback(CKxEventDefine* ctx, int handle, double dx
         copy[static_cast<std::size_t>(handle)].x += dx;
         copy[static_cast<std::size_t>(handle)].y += dy;
     }
-    DrawFeedbackShape(ctx, copy.data(), m_nPoints);
-}
-
-void CKxPolyParts::DrawScaleFeedback(CKxEventDefine* ctx, double sx, double sy, double ox, double oy)
-{
-    std::vector<DPoint> copy = CopyPartPoints(*this);
-    if (copy.empty()) {
-        CKxParts::DrawScaleFeedback(ctx, sx, sy, ox, oy);
-        return;
-    }
-    ScaleOutlinePoints(copy.data(), m_nPoints, sx, sy, ox, oy);
-    DrawFeedbackShape(ctx, copy.data(), m_nPoints);
-}
-
-void CKxPolyParts::DrawRotateFeedback(CKxEventDefine* ctx, double degrees)
-{
-    std::vector<DPoint> copy = CopyPartPoints(*this);
-    if (copy.empty()) {
-        CKxParts::DrawRotateFeedback(ctx, degrees);
-        return;
-    }
-    DRect b;
-    BoundingDRect(&b, copy.data(), m_nPoints);
-    RotatePoints(degrees * std::numbers::pi / 180.0, b.CenterPoint(), copy.data(), m_nPoints);
-    DrawFeedbackShape(ctx, copy.data(), m_nPoints);
+    DrawPointsFeedback(ctx, copy.data(), m_nPoints);
 }
 
 void CKxPolyParts::DrawOutline(platform::DeviceContext& dc, const DPoint* rubber)

@@ -13,6 +13,7 @@
 #include "model/KxRectParts.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/profile/Profile.h"
+#include "support/LabelForms.h"
 #include "support/RecordingAppServices.h"
 #include "support/RecordingPrintDevice.h"
 #include "ui/printer/PrintOptionSheetRunner.h"
@@ -214,23 +215,9 @@ inline COLORREF LabelColour(int sheet, int label)
     return RGB(40 + (v * 37) % 200, 30 + (v * 71) % 200, 20 + (v * 113) % 210);
 }
 
-// An A4 sheet of 3 x 4 labels of 600 x 600 (0.1 mm), every label one page filled with its colour.
-inline CFormData TwelveLabelForm()
-{
-    CFormData form;
-    form.m_dSheetWidth = 2100.0;
-    form.m_dSheetHeight = 2970.0;
-    form.m_nLayoutKind = FORMLAYOUT_FIXED;
-    FORMDATA_FIXED block;
-    block.shape = 1;
-    block.width = 600.0;
-    block.height = 600.0;
-    block.horzPos = {100.0, 750.0, 1400.0};
-    block.vertPos = {150.0, 850.0, 1550.0, 2250.0};
-    form.m_fixed.push_back(block);
-    return form;
-}
+using sheetforms::TwelveLabelForm;
 
+// Every label of a sheet one page filled with its colour.
 inline void FillLabels(CPondrelDoc& doc, int sheet)
 {
     for (int i = 0; i < doc.GetPageCount(); ++i)

@@ -4,6 +4,7 @@
 #include "model/KxPartsContainer.h"
 #include "model/KxRectParts.h"
 #include "platform/profile/Profile.h"
+#include "support/LabelForms.h"
 #include "support/RecordingAppServices.h"
 
 #include <gtest/gtest.h>
@@ -21,18 +22,7 @@ namespace doctest {
 constexpr double kPaperWidth = 2100.0;
 constexpr double kPaperHeight = 2970.0;
 
-inline FORMDATA_FIXED Block(std::vector<double> columns, std::vector<double> rows, double width,
-                            double height, std::uint32_t bleed = 0)
-{
-    FORMDATA_FIXED block;
-    block.shape = 1;
-    block.width = width;
-    block.height = height;
-    block.horzPos = std::move(columns);
-    block.vertPos = std::move(rows);
-    block.bleed = bleed;
-    return block;
-}
+using sheetforms::Block;
 
 inline FORMDATA_FREE Label(double x, double y, double width, double height, std::uint32_t bleed = 0)
 {

@@ -2,6 +2,7 @@
 
 #include "platform/archive/Archive.h"
 #include "platform/gdi/DeviceContext.h"
+#include "support/LabelForms.h"
 
 #include <gtest/gtest.h>
 
@@ -104,16 +105,7 @@ CFormData Load(const QByteArray& bytes)
     return form;
 }
 
-FORMDATA_FIXED Grid(std::vector<double> cols, std::vector<double> rows, double w, double h)
-{
-    FORMDATA_FIXED r;
-    r.shape = 1;
-    r.width = w;
-    r.height = h;
-    r.horzPos = std::move(cols);
-    r.vertPos = std::move(rows);
-    return r;
-}
+using sheetforms::Block;
 
 FORMDATA_FREE Label(double x, double y, double w, double h, std::int32_t shape = 1)
 {
@@ -141,8 +133,8 @@ CFormData TwoGrids()
 {
     CFormData f;
     f.m_nLayoutKind = FORMLAYOUT_FIXED;
-    f.m_fixed.push_back(Grid({10, 50}, {20, 60, 100}, 30, 35));
-    f.m_fixed.push_back(Grid({110, 150}, {20, 60, 100}, 30, 35));
+    f.m_fixed.push_back(Block({10, 50}, {20, 60, 100}, 30, 35));
+    f.m_fixed.push_back(Block({110, 150}, {20, 60, 100}, 30, 35));
     f.m_fixed[1].shape = 7;
     return f;
 }
@@ -179,7 +171,7 @@ TEST(FormDataArchiveTest, NewFormLoadsAsPlainA4AndAnyStoredVersionBecomes256)
 TEST(FormDataArchiveTest, FixedFormStoresExactBytes)
 {
     CFormData form = HeaderForm(FORMLAYOUT_FIXED);
-    FORMDATA_FIXED r = Grid({10, 50}, {20}, 30, 35);
+    FORMDATA_FIXED r = Block({10, 50}, {20}, 30, 35);
     r.shape = 4;
     r.reserved = 9;
     r.bleed = 50;
@@ -260,7 +252,7 @@ TEST(FormDataArchiveTest, SmallFixedBleedLoadsAsNoneButFreeBleedIsKept)
         CFormData form;
         form.m_nLayoutKind = c.kind;
         if (c.kind == FORMLAYOUT_FIXED) {
-            form.m_fixed.push_back(Grid({0}, {0}, 10, 10));
+            form.m_fixed.push_back(Block({0}, {0}, 10, 10));
             form.m_fixed[0].bleed = c.stored;
         } else {
             form.m_free.push_back(Label(0, 0, 10, 10));
@@ -276,7 +268,7 @@ TEST(FormDataArchiveTest, SmallFixedBleedLoadsAsNoneButFreeBleedIsKept)
 TEST(FormDataArchiveTest, DamagedRecordsThrowAndLeaveTheFormAlone)
 {
     CFormData form = HeaderForm(FORMLAYOUT_FIXED);
-    form.m_fixed.push_back(Grid({1, 2, 3}, {4, 5}, 6, 7));
+    form.m_fixed.push_back(Block({1, 2, 3}, {4, 5}, 6, 7));
     form.m_fixed[0].decos.push_back(Deco(1, 1, 1, 2, 2));
     const QByteArray whole = Store(form);
 
@@ -334,10 +326,10 @@ TEST(FormDataLabelTest, CountMatchesTheRectanglesForUnevenAndEmptyGrids)
 {
     CFormData form;
     form.m_nLayoutKind = FORMLAYOUT_FIXED;
-    form.m_fixed.push_back(Grid({}, {0, 10, 20}, 5, 5));      // no columns: no labels
-    form.m_fixed.push_back(Grid({0, 10}, {0, 10, 20}, 5, 5)); // 6 labels
-    form.m_fixed.push_back(Grid({100, 110, 120}, {0}, 5, 5)); // 3 labels
-    form.m_fixed.push_back(Grid({200}, {}, 5, 5));            // no rows: no labels
+    form.m_fixed.push_back(Block({}, {0, 10, 20}, 5, 5));      // no columns: no labels
+    form.m_fixed.push_back(Block({0, 10}, {0, 10, 20}, 5, 5)); // 6 labels
+    form.m_fixed.push_back(Block({100, 110, 120}, {0}, 5, 5)); // 3 labels
+    form.m_fixed.push_back(Block({200}, {}, 5, 5));            // no rows: no labels
     int columns = 0;
     int rows = 0;
     const int count = form.GetLabelCount(&columns, &rows);
@@ -391,7 +383,7 @@ TEST(FormDataLabelTest, BleedGrowsEveryLabelOnAllSides)
 {
     CFormData fixed;
     fixed.m_nLayoutKind = FORMLAYOUT_FIXED;
-    fixed.m_fixed.push_back(Grid({100}, {200}, 300, 400));
+    fixed.m_fixed.push_back(Block({100}, {200}, 300, 400));
     fixed.m_fixed[0].bleed = 50;
     DRect r;
     ASSERT_TRUE(fixed.GetLabelRect(0, &r));
@@ -477,9 +469,9 @@ CFormData RotationSample(std::int32_t kind)
     form.m_dSheetHeight = 2970;
     form.m_nLayoutKind = kind;
     if (kind == FORMLAYOUT_FIXED) {
-        form.m_fixed.push_back(Grid({100, 500, 900}, {200, 1000}, 300, 700));
+        form.m_fixed.push_back(Block({100, 500, 900}, {200, 1000}, 300, 700));
         form.m_fixed[0].decos.push_back(Deco(1, 10, 20, 50, 80));
-        form.m_fixed.push_back(Grid({1500}, {2000, 2500}, 400, 300));
+        form.m_fixed.push_back(Block({1500}, {2000, 2500}, 400, 300));
     } else if (kind == FORMLAYOUT_FREE) {
         form.m_free.push_back(Label(100, 200, 300, 400));
         form.m_free.push_back(Label(1234.5, 17, 60, 90, 0));
@@ -520,7 +512,7 @@ TEST(FormDataRotateTest, TopRightLabelTurnsToTheExpectedCorner)
             CFormData form;
             form.m_nLayoutKind = kind;
             if (kind == FORMLAYOUT_FIXED)
-                form.m_fixed.push_back(Grid({1800}, {0}, 300, 500));
+                form.m_fixed.push_back(Block({1800}, {0}, 300, 500));
             else
                 form.m_free.push_back(Label(1800, 0, 300, 500));
             form.Rotate(c.direction);
@@ -558,7 +550,7 @@ TEST(FormDataCopyTest, CopyIsDeepAndKeepsItsOwnVersion)
 {
     CFormData source = HeaderForm(FORMLAYOUT_FIXED);
     for (int i = 0; i < 3; ++i) {
-        source.m_fixed.push_back(Grid({1.0 * i}, {2.0 * i}, 3, 4));
+        source.m_fixed.push_back(Block({1.0 * i}, {2.0 * i}, 3, 4));
         source.m_fixed.back().hole.reserved[3] = static_cast<std::uint8_t>(i + 1);
         source.m_fixed.back().decos.push_back(Deco(i, 0, 0, 1, 1));
     }

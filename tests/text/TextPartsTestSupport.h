@@ -5,6 +5,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/CodecTestSupport.h"
 #include "records/TextRecords.h"
+#include "support/InstalledFonts.h"
 #include "text/FontList.h"
 #include "text/PondrelTextParts.h"
 
@@ -106,23 +107,7 @@ private:
     bool m_written = false;
 };
 
-// The system's faces installed as the application's font list for as long as the object lives.
-class InstalledFonts : public PartServices
-{
-public:
-    InstalledFonts()
-    {
-        platform::DeviceContext dc;
-        dc.CreateDC("DISPLAY");
-        m_fonts.Enumerate(&dc);
-        InstallPartServices(this);
-    }
-    ~InstalledFonts() override { InstallPartServices(nullptr); }
-    const CFontList* GetInstalledFonts() const override { return &m_fonts; }
-
-private:
-    CFontList m_fonts;
-};
+using ::InstalledFonts;
 
 // A context in MM_TEXT where one logical unit is one device pixel.
 inline platform::DeviceContext Display()

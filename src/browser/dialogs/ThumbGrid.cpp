@@ -58,24 +58,16 @@ bool CThumbGrid::Layout(const QRect& area, int count, int focus, bool forced)
     m_area = area;
     m_nCellWidth = m_nThumbWidth + 12;
     m_nCellHeight = m_nThumbHeight + 28;
-    const int columns = std::max(1, area.width() / m_nCellWidth);
-    const int rows = std::max(1, (area.height() + m_nCellHeight / 2) / m_nCellHeight);
-    m_nFullRows = area.height() / m_nCellHeight;
-    if (!forced && columns == m_nColumns && rows == m_nRows)
+    const DocumentGrid::Shape shape =
+        DocumentGrid::ShapeFor(area.width(), area.height(), m_nCellWidth, m_nCellHeight, count);
+    m_nFullRows = shape.fullRows;
+    if (!forced && shape.columns == m_nColumns && shape.rows == m_nRows)
         return false;
-    m_nColumns = columns;
-    m_nRows = rows;
-    const int c = columns;
-    const int r = rows;
-    const int f = m_nFullRows;
-    const int beyond = (count - c * r + c - 1) / c;
-    if (f == r)
-        m_nScrollMax = count < c * r ? 0 : beyond;
-    else
-        m_nScrollMax = count < c * f ? 0 : beyond + 1;
-    m_nScrollMax = std::max(0, m_nScrollMax);
-    m_nScrollPos = std::clamp((focus < 0 ? 0 : focus) / c, 0, m_nScrollMax);
-    m_nFirstShown = m_nScrollPos * c;
+    m_nColumns = shape.columns;
+    m_nRows = shape.rows;
+    m_nScrollMax = shape.scrollMaximum;
+    m_nScrollPos = DocumentGrid::ScrollPositionFor(focus, shape);
+    m_nFirstShown = m_nScrollPos * m_nColumns;
     return true;
 }
 

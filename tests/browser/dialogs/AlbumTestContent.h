@@ -3,6 +3,7 @@
 #include "browser/ThumbPackageWriter.h"
 #include "platform/cp932/Cp932.h"
 #include "platform/gdi/WinTypes.h"
+#include "support/PackedDib.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,25 +20,11 @@ namespace albumtest {
 inline std::string PackedDib(int width, int height, unsigned char red, unsigned char green,
                              unsigned char blue)
 {
-    BITMAPINFOHEADER header{};
-    header.biSize = 40;
-    header.biWidth = width;
-    header.biHeight = height;
-    header.biPlanes = 1;
-    header.biBitCount = 24;
-    const int row = (24 * width + 31) / 32 * 4;
-    header.biSizeImage = static_cast<DWORD>(row * height);
-    std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
-    std::string pixels(static_cast<std::size_t>(row * height), '\0');
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            char* pixel = &pixels[static_cast<std::size_t>(y * row + 3 * x)];
-            pixel[0] = static_cast<char>(blue);
-            pixel[1] = static_cast<char>(green);
-            pixel[2] = static_cast<char>(red);
-        }
-    }
-    return bytes + pixels;
+    return packeddib::Make24(width, height, [=](int, int, unsigned char* pixel) {
+        pixel[0] = blue;
+        pixel[1] = green;
+        pixel[2] = red;
+    });
 }
 
 inline void WriteFile(const QString& path, const std::string& bytes)
