@@ -140,15 +140,17 @@ void Text(CKxPartsContainer& page, const char* utf8, const char* face, int size,
     frame.alignment = alignment;
     frame.autoSize = 1;
 
-    // The frame holds one line of the text as it is drawn on the page.
-    const QString text = QString::fromUtf8(utf8);
+    // The frame holds one line of the text as it is drawn on the page: a half-width character (one
+    // byte stored) is half as wide as a full-width one.
+    const std::string stored = platform::FromUnicode(QString::fromUtf8(utf8));
     const double height = size * kLineHeightPerSize;
     auto* part = new CPondrelTextParts;
     part->SetCharStyle(style, TextFillImages{});
     part->SetLayout(layout);
     part->SetFrame(frame);
-    part->SetText(platform::FromUnicode(text));
-    const DPoint corners[2] = {at, DPoint{at.x + height * static_cast<double>(text.size()), at.y + height}};
+    part->SetText(stored);
+    const double width = height * static_cast<double>(stored.size()) / 2.0;
+    const DPoint corners[2] = {at, DPoint{at.x + width, at.y + height}};
     part->SetStoredPoints(corners, 2);
     part->RecalcRotated();
     page.AddPart(part);
@@ -162,7 +164,7 @@ void AddressLabels(CPondrelDoc& doc)
     Text(page, "住所1行目", kGothic, 300, kBlack, {-380.0, -100.0});
     Text(page, "住所2行目", kGothic, 300, kBlack, {-380.0, -40.0});
     Box(page, DRect{-380.0, 150.0, 380.0, 156.0}, Rgb(120, 150, 200), kNone, 0.0);
-    Text(page, "お名前　様", kMincho, 480, kBlack, {-300.0, 50.0});
+    Text(page, "お名前　様", kMincho, 360, kBlack, {-300.0, 50.0});
     Finish(doc);
 }
 
@@ -173,7 +175,7 @@ void BusinessCards(CPondrelDoc& doc)
     Box(page, DRect{-455.0, -275.0, -395.0, 275.0}, Rgb(30, 90, 160), kNone, 0.0);
     Text(page, "株式会社サンプル", kGothic, 270, Rgb(30, 90, 160), {-340.0, -220.0});
     Text(page, "営業部", kGothic, 240, kBlack, {-340.0, -120.0});
-    Text(page, "見本 太郎", kMincho, 600, kBlack, {-340.0, -60.0});
+    Text(page, "見本 太郎", kMincho, 420, kBlack, {-340.0, -60.0});
     Box(page, DRect{-340.0, 100.0, 400.0, 104.0}, Rgb(30, 90, 160), kNone, 0.0);
     Text(page, "TEL 00-0000-0000", kGothic, 210, kBlack, {-340.0, 130.0});
     Text(page, "mail@example.jp", kGothic, 210, kBlack, {-340.0, 190.0});
@@ -186,8 +188,8 @@ void Hagaki(CPondrelDoc& doc)
     CKxPartsContainer& page = NewSheet(doc, PlainForm(1000.0, 1480.0));
     Box(page, DRect{-440.0, -680.0, 440.0, 680.0}, kNone, Rgb(200, 40, 40), 8.0);
     Ellipse(page, DRect{-200.0, -560.0, 200.0, -160.0}, Rgb(220, 40, 40));
-    Text(page, "謹賀新年", kMincho, 900, kBlack, {-330.0, -60.0});
-    Text(page, "本年もよろしくお願い申し上げます", kMincho, 300, kBlack, {-330.0, 200.0});
+    Text(page, "謹賀新年", kMincho, 480, kBlack, {-330.0, -60.0});
+    Text(page, "本年もよろしくお願い申し上げます", kMincho, 140, kBlack, {-330.0, 200.0});
     Text(page, "令和　年　元旦", kMincho, 300, kBlack, {-330.0, 500.0});
     Finish(doc);
 }
@@ -216,8 +218,8 @@ void Flyer(CPondrelDoc& doc)
     Text(page, "おしらせ", kGothic, 900, kWhite, {-850.0, -1380.0});
     Box(page, DRect{-850.0, -800.0, 850.0, 300.0}, Rgb(240, 240, 240), Rgb(160, 160, 160), 6.0);
     Text(page, "ここに写真", kGothic, 600, Rgb(160, 160, 160), {-400.0, -320.0});
-    Text(page, "日時　0月0日（土）10:00〜", kGothic, 540, kBlack, {-850.0, 450.0});
-    Text(page, "会場　サンプル会館", kGothic, 540, kBlack, {-850.0, 700.0});
+    Text(page, "日時　0月0日（土）10:00〜", kGothic, 380, kBlack, {-850.0, 450.0});
+    Text(page, "会場　サンプル会館", kGothic, 380, kBlack, {-850.0, 700.0});
     Box(page, DRect{-1050.0, 1300.0, 1050.0, 1485.0}, Rgb(250, 150, 30), kNone, 0.0);
     Finish(doc);
 }
