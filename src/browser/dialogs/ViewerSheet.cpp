@@ -183,9 +183,15 @@ void CViewerSheet::CreateExtraControls()
     const QRect page = Tabs()->geometry();
     m_pageRect = page;
     const int m = page.left();
-    const int w = okRect.width();
     const int h = okRect.height();
-    const int g = cancelRect.left() - (okRect.left() + w);
+    const int g = cancelRect.left() - (okRect.left() + okRect.width());
+    // The column is as wide as its longest caption, so that none is cut.
+    int w = okRect.width();
+    for (const char* caption : {"クリップボード", "イラスト調整", "プレビュー"})
+        w = std::max(w, fontMetrics().horizontalAdvance(QString::fromUtf8(caption)) + 2 * h / 3);
+    place.setWidth(w);
+    OkButton()->resize(w, h);
+    CancelButton()->resize(w, h);
     AddColumnButton(kNoImage, QStringLiteral("背景なし"), place, m);
     AddColumnButton(kDetails, QStringLiteral("詳細"), place, m);
     AddColumnButton(kClipboard, QStringLiteral("クリップボード"), place, m);
@@ -197,21 +203,22 @@ void CViewerSheet::CreateExtraControls()
     connect(m_slider, &CSliderCtrl::scrolled, this, [this] { OnSlider(); });
 
     const int row = okRect.top();
+    const int rw = okRect.width();
     m_multiCheck = new QCheckBox(QStringLiteral("複数画像を選択する"), this);
     SetId(m_multiCheck, kMultiSelect);
-    m_multiCheck->setGeometry(page.left(), row, 2 * w, h);
+    m_multiCheck->setGeometry(page.left(), row, 2 * rw, h);
     m_multiCheck->show();
     connect(m_multiCheck, &QCheckBox::clicked, this, [this] { SendCommand(kMultiSelect); });
     const int pageRight = page.left() + page.width();
-    QRect rowPlace(pageRight - 3 * (w + g) - h, row, w, h);
+    QRect rowPlace(pageRight - 3 * (rw + g) - h, row, rw, h);
     const struct
     {
         int id;
         const char* text;
         int width;
-    } rowButtons[] = {{kSelectAll, "全て選択", w},
-                      {kDeselectAll, "選択解除", w},
-                      {kAddFavorites, "お気に入りに追加", w + h}};
+    } rowButtons[] = {{kSelectAll, "全て選択", rw},
+                      {kDeselectAll, "選択解除", rw},
+                      {kAddFavorites, "お気に入りに追加", rw + h}};
     for (const auto& spec : rowButtons) {
         auto* button = new QPushButton(QString::fromUtf8(spec.text), this);
         SetId(button, spec.id);
