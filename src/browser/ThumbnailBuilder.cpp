@@ -58,8 +58,8 @@ CThumbnailBuilder::Result CThumbnailBuilder::Build(const std::vector<Picture>& p
                 return result;
             }
         }
-        // The last turn comes while the package is stored.
-        if (n + 1 < total && hook && !hook(n + 1, total)) {
+        // A turn after every picture, the last one included: finishing and storing come after it.
+        if (hook && !hook(n + 1, total)) {
             file.cancelWriting();
             return result;
         }
