@@ -1,31 +1,15 @@
 #include "document/AppServices.h"
 
+#include "document/HeadlessAppServices.h"
 #include "document/SheetStore.h"
 #include "document/SplitPrintInfo.h"
 #include "platform/profile/Profile.h"
 
 namespace {
 
-// No window exists: nothing is listed or shown, and direct printing keeps its default (off).
-class NoAppServices final : public AppServices
+HeadlessAppServices& builtInServices()
 {
-public:
-    bool HasMainWindow() const override { return false; }
-    void AddPartToObjectList(CKxParts*) override {}
-    void RemovePartFromObjectList(CKxParts*) override {}
-    void PurgeObjectList() override {}
-    void RebuildObjectList(CKxPartsContainer*) override {}
-    void ClearViewPages() override {}
-    void InvalidateViews() override {}
-    int GetLoadVersion() const override { return RenderServices::GetLoadVersion(); }
-    void SetLoadVersion(int version) override { RenderServices::SetLoadVersion(version); }
-    bool IsPrinting() const override { return false; }
-    bool IsPrintDirectOff(const platform::DeviceContext&) const override { return true; }
-};
-
-NoAppServices& builtInServices()
-{
-    static NoAppServices services;
+    static HeadlessAppServices services;
     return services;
 }
 

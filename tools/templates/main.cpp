@@ -1,10 +1,30 @@
 // Writes the shipped templates into a folder: templates output-folder.
 #include "TemplateDesigns.h"
 
+#include "document/HeadlessAppServices.h"
+#include "platform/fonts/FontconfigSource.h"
+#include "text/FontList.h"
+
 #include <QGuiApplication>
 
 #include <cstdio>
 #include <string>
+
+namespace {
+
+// Documents store the installed faces as their font table; text set in a face missing from that table
+// is shown in the default face when the document is opened.
+class TemplateServices final : public HeadlessAppServices
+{
+public:
+    TemplateServices() { m_fonts.Enumerate(platform::SystemFontSource()); }
+    const CFontList* GetInstalledFonts() const override { return &m_fonts; }
+
+private:
+    CFontList m_fonts;
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -14,8 +34,12 @@ int main(int argc, char** argv)
     }
     // The previews are drawn with the program's own drawing code, which needs the font system.
     QGuiApplication app(argc, argv);
+    TemplateServices services;
+    AppServices* previous = SetAppServices(&services);
     std::string failed;
-    if (!templates::WriteTemplates(argv[1], &failed)) {
+    const bool written = templates::WriteTemplates(argv[1], &failed);
+    SetAppServices(previous);
+    if (!written) {
         std::fprintf(stderr, "cannot write %s\n", failed.c_str());
         return 1;
     }
