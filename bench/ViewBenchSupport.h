@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/AppServices.h"
+#include "document/HeadlessAppServices.h"
 #include "document/PondrelDoc.h"
 #include "model/KxParts.h"
 #include "parts/KxFigParts.h"
@@ -13,22 +13,13 @@
 namespace viewbench {
 
 // The application as the model sees it, without windows, handing out the paper of a new document.
-class BenchServices : public AppServices
+class BenchServices : public HeadlessAppServices
 {
 public:
     BenchServices() : m_previous(SetAppServices(this)) {}
     ~BenchServices() override { SetAppServices(m_previous); }
-    bool HasMainWindow() const override { return false; }
-    void AddPartToObjectList(CKxParts*) override {}
-    void RemovePartFromObjectList(CKxParts*) override {}
-    void PurgeObjectList() override {}
-    void RebuildObjectList(CKxPartsContainer*) override {}
-    void ClearViewPages() override {}
-    void InvalidateViews() override {}
     int GetLoadVersion() const override { return 512; }
     void SetLoadVersion(int) override {}
-    bool IsPrinting() const override { return false; }
-    bool IsPrintDirectOff(const platform::DeviceContext&) const override { return true; }
     const NewDocumentPaper* GetNewDocumentPaper() const override { return &paper; }
 
     NewDocumentPaper paper;
