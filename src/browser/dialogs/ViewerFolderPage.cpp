@@ -84,6 +84,7 @@ CViewerFolderPage::CViewerFolderPage(platform::VolumeList& volumes, platform::Vo
     m_anchors.AddControl(m_splitter, 13);
     m_anchors.AddControl(m_area, 15);
     m_anchors.AddControl(m_scrollBar, 14);
+    m_splitterBar.SetControls(m_tree, m_splitter, m_area);
 }
 
 CViewerFolderPage::~CViewerFolderPage()
@@ -91,8 +92,7 @@ CViewerFolderPage::~CViewerFolderPage()
     if (!m_bInitialised)
         return;
     RememberFolder(true);
-    platform::AppProfile().WriteProfileInt(kSection, ProfileName("SplitterPos"),
-                                           m_splitter->geometry().left());
+    m_splitterBar.StorePosition();
 }
 
 QString CViewerFolderPage::ProfileName(const char* name) const
@@ -122,21 +122,6 @@ void CViewerFolderPage::RememberFolder(bool write)
         m_tree->SetRememberedFolder(profile.GetProfileText(kSection, FolderValue()).toStdString());
 }
 
-void CViewerFolderPage::ReadSplitterSettings()
-{
-    platform::Profile& profile = platform::AppProfile();
-    m_nMinViewWidth = profile.GetProfileInt(kSection, ProfileName("MinViewSize"), -1);
-    if (m_nMinViewWidth == -1) {
-        m_nMinViewWidth = kTreeRect.width();
-        profile.WriteProfileInt(kSection, ProfileName("MinViewSize"), m_nMinViewWidth);
-    }
-    m_nSplitterInitPos = profile.GetProfileInt(kSection, ProfileName("SplitterInitPos"), -1);
-    if (m_nSplitterInitPos == -1) {
-        m_nSplitterInitPos = kSplitterRect.left();
-        profile.WriteProfileInt(kSection, ProfileName("SplitterInitPos"), m_nSplitterInitPos);
-    }
-}
-
 bool CViewerFolderPage::OnInitDialog()
 {
     CViewerGridPage::OnInitDialog();
@@ -145,7 +130,7 @@ bool CViewerFolderPage::OnInitDialog()
     GetSheetThumbSize(&width, &height);
     m_grid.SetThumbSize(width, height);
     m_nMode = GetSheetMode();
-    ReadSplitterSettings();
+    m_splitterBar.ReadSettings(ProfileName(""));
     RememberFolder(false);
     RebuildTree();
     m_bookmarks->Fill();
@@ -262,7 +247,7 @@ bool CViewerFolderPage::OnSetActive()
 
 void CViewerFolderPage::MoveSplitter(int offset)
 {
-    CSplitterDrag::MoveSplitter(offset, m_tree, m_splitter, m_area, m_anchors);
+    m_splitterBar.Move(offset);
 }
 
 void CViewerFolderPage::ApplySize()
@@ -270,15 +255,9 @@ void CViewerFolderPage::ApplySize()
     m_anchors.Relayout(this);
     if (!m_bInitialised)
         return;
-    platform::Profile& profile = platform::AppProfile();
-    const int stored = profile.GetProfileInt(kSection, ProfileName("SplitterPos"), -1);
-    if (m_nSplitterInitPos != -1 && stored != -1 && stored != m_nSplitterInitPos) {
-        MoveSplitter(stored - m_nSplitterInitPos);
-        profile.WriteProfileInt(kSection, ProfileName("SplitterPos"), m_nSplitterInitPos);
+    if (m_splitterBar.ApplyStoredPosition())
         Layout(true);
-    }
-    if (isVisible() && m_area->width() < kNarrowestArea)
-        MoveSplitter(m_area->width() - kNarrowestArea);
+    m_splitterBar.KeepAreaWidth(kNarrowestArea);
     Layout(false);
 }
 
@@ -291,44 +270,23 @@ void CViewerFolderPage::resizeEvent(QResizeEvent* event)
 void CViewerFolderPage::paintEvent(QPaintEvent* event)
 {
     CViewerGridPage::paintEvent(event);
-    if (!m_drag.IsDragging())
-        return;
     QPainter painter(this);
-    painter.fillRect(m_drag.FrameRect(), Qt::Dense4Pattern);
+    m_splitterBar.PaintDrag(painter);
 }
 
 void CViewerFolderPage::mousePressEvent(QMouseEvent* event)
 {
-    const QPoint point = event->position().toPoint();
-    const QRect splitter = m_splitter->geometry();
-    if (event->button() != Qt::LeftButton || !splitter.adjusted(-2, 0, 2, 0).contains(point)) {
+    if (!m_splitterBar.MousePress(*event))
         CViewerGridPage::mousePressEvent(event);
-        return;
-    }
-    m_drag.Begin(point, splitter, m_nMinViewWidth - m_tree->width(), m_area->width() - m_nMinViewWidth);
-    grabMouse(Qt::SizeHorCursor);
-    update();
 }
 
 void CViewerFolderPage::mouseMoveEvent(QMouseEvent* event)
 {
-    const QPoint point = event->position().toPoint();
-    if (m_drag.IsDragging()) {
-        const QRect before = m_drag.FrameRect();
-        m_drag.Move(point);
-        update(before.united(m_drag.FrameRect()));
-        return;
-    }
-    const bool overSplitter = isVisible() && m_splitter->geometry().adjusted(-2, 0, 2, 0).contains(point);
-    setCursor(overSplitter ? Qt::SizeHorCursor : Qt::ArrowCursor);
+    m_splitterBar.MouseMove(*event);
 }
 
 void CViewerFolderPage::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (!m_drag.IsDragging() || event->button() != Qt::LeftButton)
-        return;
-    releaseMouse();
-    MoveSplitter(m_drag.End());
-    Layout(true);
-    update();
+    if (bool moved = false; m_splitterBar.MouseRelease(*event, &moved) && moved)
+        Layout(true);
 }

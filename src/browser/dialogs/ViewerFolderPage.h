@@ -1,7 +1,7 @@
 #pragma once
 
 #include "browser/FolderAlbum.h"
-#include "browser/dialogs/SplitterDrag.h"
+#include "browser/dialogs/PageSplitter.h"
 #include "browser/dialogs/ViewerGridPage.h"
 #include "ui/ArrangeItem.h"
 
@@ -74,7 +74,6 @@ private:
     QString ProfileName(const char* name) const;
     const char* FolderValue() const;
     void RememberFolder(bool write);
-    void ReadSplitterSettings();
     void RebuildTree();
     void ClearList();
     void JumpTo(const QString& folder);
@@ -89,8 +88,6 @@ private:
     std::string m_strFolder;
     std::string m_strChosenPath;
     CArrangeItem m_anchors;
-    CSplitterDrag m_drag;
-    int m_nMinViewWidth = 0;
-    int m_nSplitterInitPos = -1;
+    CPageSplitter m_splitterBar{this, m_anchors};
     bool m_bInitialised = false;
 };
