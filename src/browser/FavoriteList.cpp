@@ -20,6 +20,12 @@ bool IsThere(const std::string& path)
     return !path.empty() && ::lstat(path.c_str(), &st) == 0;
 }
 
+// The name an unread file goes to when kept aside; number 1 is the plain suffix.
+std::string AsidePath(const std::string& path, int number)
+{
+    return path + ".unreadable" + (number > 1 ? "-" + std::to_string(number) : std::string());
+}
+
 } // namespace
 
 CFavoriteList::CFavoriteList(std::string path) : m_strPath(std::move(path))
@@ -49,11 +55,6 @@ bool CFavoriteList::LoadFavorites()
             favorite = std::make_unique<CAlbumObj>(*favorite);
     }
     return read;
-}
-
-std::string CFavoriteList::AsidePath(const std::string& path, int number)
-{
-    return path + ".unreadable" + (number > 1 ? "-" + std::to_string(number) : std::string());
 }
 
 bool CFavoriteList::KeepUnreadFileAside()

@@ -64,8 +64,6 @@ public:
     int GetCount() const { return static_cast<int>(m_favorites.size()); }
     const CAlbumObj& GetAt(int index) const { return *m_favorites.at(static_cast<std::size_t>(index)); }
     bool IsChanged() const { return m_changed; }
-    // The name an unread file of the path goes to when kept aside (number 1 is the plain suffix).
-    static std::string AsidePath(const std::string& path, int number);
     const std::string& GetPath() const { return m_strPath; }
 
     // An entry whose thumbnail is the picture itself: no file is looked for.

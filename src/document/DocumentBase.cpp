@@ -71,9 +71,8 @@ bool DocumentBase::OnSaveDocument(const std::string& path)
         ar.m_pDocument = this;
         Serialize(ar);
         ar.Close();
-    } catch (const platform::UserException&) {
-        return false;
     } catch (const std::exception& error) {
+        // Nothing tells the user before a save breaks off, not even a drawing that ends without a word.
         ReportSaveLoadException(path, &error, true);
         return false;
     }

@@ -252,6 +252,9 @@ TEST_F(FavoriteListTest, ChangesNotYetSavedAreWrittenWhenTheListGoes)
 
 TEST_F(FavoriteListTest, AnUnreadFileIsKeptAsideBeforeTheFirstChangeIsWritten)
 {
+    const auto asidePath = [this](int number) {
+        return FavPath() + ".unreadable" + (number > 1 ? "-" + std::to_string(number) : std::string());
+    };
     const std::string good =
         StoredBytes().Word(1).NewClass("CAlbumObj").bytes() + AlbumRecord("/pic/a.png", "a.png", "", 0, 0, 0);
     auto entry = Entry("/pic/b.png");
@@ -268,8 +271,8 @@ TEST_F(FavoriteListTest, AnUnreadFileIsKeptAsideBeforeTheFirstChangeIsWritten)
             favorites.AddFavorites({Entry("/pic/c.png").get()});
         }
         for (std::size_t k = 0; k <= round; ++k)
-            EXPECT_EQ(FileBytes(CFavoriteList::AsidePath(FavPath(), static_cast<int>(k) + 1)), unread[k]);
-        EXPECT_FALSE(platform::FileExists(CFavoriteList::AsidePath(FavPath(), static_cast<int>(round) + 2)));
+            EXPECT_EQ(FileBytes(asidePath(static_cast<int>(k) + 1)), unread[k]);
+        EXPECT_FALSE(platform::FileExists(asidePath(static_cast<int>(round) + 2)));
         CFavoriteList saved(FavPath());
         ASSERT_EQ(saved.GetCount(), 2);
         EXPECT_EQ(saved.GetAt(0).m_strPath, "/pic/b.png");
@@ -283,7 +286,7 @@ TEST_F(FavoriteListTest, AnUnreadFileIsKeptAsideBeforeTheFirstChangeIsWritten)
         CFavoriteList favorites(FavPath());
         favorites.AddFavorites({entry.get()});
         ASSERT_EQ(favorites.SaveFavorites(), CFavoriteList::SaveResult::Saved);
-        EXPECT_FALSE(platform::FileExists(CFavoriteList::AsidePath(FavPath(), 4)));
+        EXPECT_FALSE(platform::FileExists(asidePath(4)));
     }
 }
 
