@@ -72,7 +72,7 @@ bool DocumentBase::OnSaveDocument(const std::string& path)
         Serialize(ar);
         ar.Close();
     } catch (const std::exception& error) {
-        // Nothing tells the user before a save breaks off, not even a drawing that ends without a word.
+        // Every failed save is told here, also a drawing that could not make its bitmap and said nothing.
         ReportSaveLoadException(path, &error, true);
         return false;
     }
