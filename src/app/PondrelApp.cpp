@@ -701,6 +701,18 @@ void CPondrelApp::ClearLayoutViewSelection()
         view->ClearSelection();
 }
 
+int CPondrelApp::EndLayoutViewEditing()
+{
+    CPondrelView* view = GetLayoutView();
+    return view ? view->EndEditingBeforeRebuild() : -1;
+}
+
+void CPondrelApp::ResumeLayoutViewTextEdit(int index)
+{
+    if (CPondrelView* view = GetLayoutView())
+        view->ResumeTextEdit(index);
+}
+
 std::vector<std::string> CPondrelApp::GetRecentFonts() const
 {
     const auto* frame = dynamic_cast<const CMainFrame*>(GetMainWnd());

@@ -167,6 +167,8 @@ public:
     void SetSheetViewPage(CKxPartsContainer* page) override;
     void SetLayoutViewPage(CKxPartsContainer* page) override;
     void ClearLayoutViewSelection() override;
+    int EndLayoutViewEditing() override;
+    void ResumeLayoutViewTextEdit(int index) override;
     std::vector<std::string> GetRecentFonts() const override;
     void AddRecentFont(const std::string& face) override;
     void GetFrameFigureDefaults(FIGURE_DEFAULTS& defaults) const override;

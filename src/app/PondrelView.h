@@ -14,6 +14,7 @@
 #include "platform/geometry/Geometry.h"
 
 #include <QAbstractScrollArea>
+#include <QByteArray>
 #include <QImage>
 
 #include <functional>
@@ -131,13 +132,19 @@ public:
     // The page rectangle centred on the origin, in document units.
     DRect GetViewPageRect() const;
 
-    // In-place text editing: ends it (deleting a part left empty, else selecting it), ends it and
-    // returns to the select tool, and starts it on the one selected unlocked library text part.
+    // In-place text editing: ends it (deleting a part left empty, else selecting it; true when the
+    // part stays), ends it and returns to the select tool, and starts it on the one selected unlocked
+    // library text part.
     static constexpr int kEditTextCommand = 32890;
-    void EndTextEdit();
+    bool EndTextEdit();
     void ResetTool();
     bool CanStartTextEdit() const;
     void StartTextEdit();
+    // Before the document replaces the page by a copy: the tool's operation in progress is cancelled
+    // and in-place editing ends with its text on the page. Answers the edited part's index among the
+    // page's parts, -1 when none stays; ResumeTextEdit edits the part at that index of the new page.
+    int EndEditingBeforeRebuild();
+    void ResumeTextEdit(int index);
 
     // Table editing: the table-mode switch (130 and 33030, written to Config "FineSelect"), its end
     // (33031), and merging and unmerging the cells of the table in cell mode.
@@ -162,7 +169,8 @@ public:
     bool OnEditCommand(int id);
     bool OnUpdateEditCommand(int id, bool* enabled);
     // Copies the selection to the clipboard, first selected first; the next paste lands 3 mm off.
-    void Copy();
+    // False, after the clipboard message, when the parts did not reach the clipboard.
+    bool Copy();
     // Pastes our parts (or a picture) as the new selection with one undo point; a clipboard that
     // cannot be read changes nothing and shows the clipboard message.
     void Paste();
@@ -392,6 +400,9 @@ public:
 
     // Messages of the view (UTF-8); the application's message box unless replaced (tests record them).
     std::function<void(const std::string&)> showMessage;
+    // Where copied parts go; the system clipboard unless replaced (tests make it refuse). False when
+    // the clipboard did not take them.
+    std::function<bool(const QByteArray&)> putOnClipboard;
 
     // ViewHost.
     platform::DeviceContext GetClientDC() override;
@@ -489,6 +500,7 @@ private:
     bool CanUndoRedo(bool redo) const;
     ViewZoom::FitInput MakeFitInput() const;
     void Message(int stringId);
+    bool PutSelectionOnClipboard();
     void ShowZoomText(double zoom);
     void SetStatus(int pane, const QString& text);
 

@@ -11,6 +11,7 @@
 #include "platform/memory/GlobalMemory.h"
 #include "text/KxTextParts.h"
 
+#include <exception>
 #include <vector>
 
 namespace {
@@ -27,10 +28,9 @@ bool CPondrelView::OnEditCommand(int id)
         Copy();
         return true;
     case kCutCommand:
-        if (m_pPage && !m_pPage->GetSelection().empty()) {
-            Copy();
+        // Parts that did not reach the clipboard stay where they are.
+        if (m_pPage && !m_pPage->GetSelection().empty() && Copy())
             DeleteSelection();
-        }
         return true;
     case kPasteCommand:
         Paste();
@@ -92,16 +92,29 @@ std::size_t CPondrelView::VisiblePartCount() const
     return count;
 }
 
-void CPondrelView::Copy()
+bool CPondrelView::PutSelectionOnClipboard()
 {
-    if (!m_pPage || m_pPage->GetSelection().empty())
-        return;
     // The selection holds the last selected part first; the clipboard the first selected first.
     const CKxPartList& selection = m_pPage->GetSelection();
     const std::vector<const CKxParts*> parts(selection.rbegin(), selection.rend());
-    if (!PartsClipboard::Put(PartsClipboard::Encode(parts)))
+    QByteArray payload;
+    try {
+        payload = PartsClipboard::Encode(parts);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return putOnClipboard ? putOnClipboard(payload) : PartsClipboard::Put(payload);
+}
+
+bool CPondrelView::Copy()
+{
+    if (!m_pPage || m_pPage->GetSelection().empty())
+        return false;
+    const bool put = PutSelectionOnClipboard();
+    if (!put)
         Message(kClipboardErrorString);
     m_pInput->SetPasteState(false, kPasteStep);
+    return put;
 }
 
 void CPondrelView::DeleteSelection()

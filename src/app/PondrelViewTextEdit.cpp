@@ -9,21 +9,51 @@
 #include "model/KxPartsContainer.h"
 #include "text/KxTextParts.h"
 
-void CPondrelView::EndTextEdit()
+#include <algorithm>
+#include <iterator>
+
+bool CPondrelView::EndTextEdit()
 {
     CKxParts* edit = m_pPage ? m_pPage->GetEditPart() : nullptr;
     if (!edit)
-        return;
+        return false;
     edit->EndEdit(m_pPage);
     m_pPage->SetEditPart(nullptr);
-    if (edit->IsEmpty()) {
-        GetAppServices().RemovePartFromObjectList(edit);
-        m_pPage->RemovePart(edit, true);
-    } else {
+    const bool stays = !edit->IsEmpty();
+    if (stays) {
         m_pPage->Select(edit, false);
         GetAppServices().AddPartToObjectList(edit);
+    } else {
+        GetAppServices().RemovePartFromObjectList(edit);
+        m_pPage->RemovePart(edit, true);
     }
     viewport()->update();
+    return stays;
+}
+
+int CPondrelView::EndEditingBeforeRebuild()
+{
+    if (!m_pPage)
+        return -1;
+    // A tool in the middle of a drag holds a part of the page that is about to go.
+    CKxTool* tool = m_pInput->GetManager().GetCurrentTool();
+    if (tool && tool->GetState() != 0)
+        tool->End(false, m_pPage, false);
+    CKxParts* edit = m_pPage->GetEditPart();
+    if (!edit)
+        return -1;
+    const CKxPartList& parts = m_pPage->GetParts();
+    const auto index =
+        static_cast<int>(std::distance(parts.begin(), std::find(parts.begin(), parts.end(), edit)));
+    return EndTextEdit() ? index : -1;
+}
+
+void CPondrelView::ResumeTextEdit(int index)
+{
+    if (!m_pPage || index < 0 || static_cast<std::size_t>(index) >= m_pPage->GetParts().size())
+        return;
+    CKxParts* part = *std::next(m_pPage->GetParts().begin(), index);
+    part->BeginEdit(m_pPage, &m_pInput->GetContext());
 }
 
 void CPondrelView::ResetTool()

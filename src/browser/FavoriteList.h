@@ -34,6 +34,8 @@ public:
 
     // Replaces the list with the file's entries; an unreadable or damaged file (one holding anything but
     // album entries among them) leaves the list empty and answers false. An empty file is an empty list.
+    // A file that is there but cannot be read is not written over: the next save first moves it aside
+    // (to the path + ".unreadable", numbered "-2", "-3" ... when that name is taken).
     bool LoadFavorites();
     enum class SaveResult
     {
@@ -41,7 +43,8 @@ public:
         NotCreated, // the file cannot be made: nothing to tell the user
         Failed,     // writing broke off: the user is told, the old file is kept
     };
-    // Writes the list as plain album entries.
+    // Writes the list as plain album entries. An unread file that cannot be moved aside is left as it is
+    // and the save fails.
     SaveResult SaveFavorites();
 
     struct AddResult
@@ -78,7 +81,10 @@ public:
                                   std::string* lastTried = nullptr);
 
 private:
+    bool KeepUnreadFileAside();
+
     std::string m_strPath;
     std::vector<std::unique_ptr<CAlbumObj>> m_favorites;
     bool m_changed = false;
+    bool m_unreadFile = false; // the file at the path could not be read and is still there
 };

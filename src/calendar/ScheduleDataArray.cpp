@@ -154,8 +154,11 @@ bool CScheduleDataArray::CopySchedule(const std::string& source, const std::stri
 {
     auto kept = std::move(m_entries);
     m_entries.clear();
-    Load(source);
-    const bool saved = Save(newName);
+    // A listed schedule whose file cannot be read is not copied as an empty one; a name never saved
+    // has no entries to copy.
+    const bool listed = std::find(m_names.begin(), m_names.end(), source) != m_names.end();
+    const bool read = Load(source) || !listed;
+    const bool saved = read && Save(newName);
     Clear();
     m_entries = std::move(kept);
     return saved;

@@ -29,7 +29,8 @@ public:
     bool Load(const std::string& name);
     // Writes the entries under the name; a new name is listed. False when the file cannot be written.
     bool Save(const std::string& name);
-    // Copies a schedule to a new name and file; the loaded entries stay.
+    // Copies a schedule to a new name and file; the loaded entries stay. False, with nothing written,
+    // when the source's file cannot be read or the copy cannot be written.
     bool CopySchedule(const std::string& source, const std::string& newName);
     // Deletes a listed schedule's file and unlists it; false, with the name kept, when the name is not
     // listed or the file cannot be removed.

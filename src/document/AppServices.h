@@ -95,6 +95,11 @@ public:
     const CFontList* GetInstalledFonts() const override { return nullptr; }
     // The layout view drops its selection (before the document is written).
     virtual void ClearLayoutViewSelection() {}
+    // Before the document replaces the layout view's page by a copy: the view's tool stops what it is
+    // doing and in-place editing ends with its text on the page; the edited part's index among the
+    // page's parts, -1 when none. The view then edits the part at that index of the new page again.
+    virtual int EndLayoutViewEditing() { return -1; }
+    virtual void ResumeLayoutViewTextEdit(int index) { (void)index; }
     // The sheet view the sheet-tab view shows, the page index it shows, and the page it is to show.
     virtual bool HasCurrentSheetView() const { return false; }
     virtual int GetSheetViewPageIndex() const { return 0; }

@@ -71,9 +71,8 @@ bool DocumentBase::OnSaveDocument(const std::string& path)
         ar.m_pDocument = this;
         Serialize(ar);
         ar.Close();
-    } catch (const platform::UserException&) {
-        return false;
     } catch (const std::exception& error) {
+        // Every failed save is told here, also a drawing that could not make its bitmap and said nothing.
         ReportSaveLoadException(path, &error, true);
         return false;
     }

@@ -234,8 +234,9 @@ private:
     void StoreFile(platform::Archive& ar);
     // The page previews, document values, sheets and names.
     void WriteSheets(platform::Archive& ar);
-    // The sheet at sheetIndex back in the document after writing, showing the page at pageIndex.
-    void PutBackSheet(int sheetIndex, int pageIndex);
+    // The sheet at sheetIndex back in the document after writing, showing the page at pageIndex, with
+    // the layout view editing the part at editIndex (-1: none) in place again.
+    void PutBackSheet(int sheetIndex, int pageIndex, int editIndex);
     void LoadFile(platform::Archive& ar);
 
     // The page at position index; throws std::out_of_range past the list.

@@ -80,13 +80,7 @@ bool RenderPreview(CPondrelDoc& doc, CKxPartsContainer* page)
 {
     // A failed rendering must not leave the previous page's picture to be written for this page.
     doc.m_pageImage.Free();
-    try {
-        doc.RenderPageImage(page);
-    } catch (const platform::UserException&) {
-        // A drawing that cannot make its off-screen bitmap ends silently; a save that ends there has
-        // failed, and the user must be told like for any other failed save.
-        throw std::runtime_error("a page preview cannot be drawn");
-    }
+    doc.RenderPageImage(page);
     return doc.m_pageImage.m_hDib != nullptr;
 }
 
@@ -198,7 +192,10 @@ void CPondrelDoc::StoreFile(Archive& ar)
     AppServices& app = GetAppServices();
     SheetStore& sheets = app.GetSheetStore();
     int pageIndex = 0;
+    int editIndex = -1;
     if (app.HasMainWindow() && app.HasLayoutView()) {
+        // Text typed in place is the user's work: it is saved, and the editing goes on afterwards.
+        editIndex = app.EndLayoutViewEditing();
         app.ClearLayoutViewSelection();
         pageIndex = sheets.GetCurrentPageIndex();
     } else if (app.HasMainWindow() && app.HasCurrentSheetView()) {
@@ -224,11 +221,11 @@ void CPondrelDoc::StoreFile(Archive& ar)
     try {
         WriteSheets(ar);
     } catch (...) {
-        PutBackSheet(sheetIndex, pageIndex);
+        PutBackSheet(sheetIndex, pageIndex, editIndex);
         SetModifiedFlag(modified);
         throw;
     }
-    PutBackSheet(sheetIndex, pageIndex);
+    PutBackSheet(sheetIndex, pageIndex, editIndex);
     SetModifiedFlag(modified);
 }
 
@@ -266,7 +263,7 @@ void CPondrelDoc::WriteSheets(Archive& ar)
     }
 }
 
-void CPondrelDoc::PutBackSheet(int sheetIndex, int pageIndex)
+void CPondrelDoc::PutBackSheet(int sheetIndex, int pageIndex, int editIndex)
 {
     AppServices& app = GetAppServices();
     ClearPages();
@@ -278,6 +275,7 @@ void CPondrelDoc::PutBackSheet(int sheetIndex, int pageIndex)
     if (app.HasLayoutView()) {
         app.SetLayoutViewPage(page);
         app.RebuildObjectList(page);
+        app.ResumeLayoutViewTextEdit(editIndex);
     }
     if (app.HasCurrentSheetView())
         app.SetSheetViewPage(page);

@@ -13,6 +13,7 @@
 #include "support/ModalTestSupport.h"
 #include "support/PageBytes.h"
 #include "support/RecordingAppServices.h"
+#include "text/KxTextParts.h"
 #include "ui/AppResources.h"
 #include "ui/BitmapButton.h"
 #include "ui/HotBar.h"
@@ -101,6 +102,90 @@ std::vector<double> LeftsInFile(const std::string& path)
     for (CKxParts* part : doc.GetPage(0)->GetParts())
         lefts.push_back(Bounds(part).left);
     return lefts;
+}
+
+// Makes part a library text over box holding text (one plain style, one line), as it is stored.
+void LoadText(CKxTextParts& part, DRect box, const std::string& text)
+{
+    platform::Archive ar;
+    CKxRectParts frame;
+    const DPoint corners[2] = {DPoint{box.left, box.top}, DPoint{box.right, box.bottom}};
+    frame.SetStoredPoints(corners, 2);
+    frame.Serialize(ar);
+    KXTEXT_PARAGRAPH paragraph{};
+    paragraph.direction = 1;
+    KXTEXT_GRADATION gradation{};
+    ar.WriteDword(0);
+    ar.WriteDouble(254.0);
+    ar.Write(&paragraph, sizeof paragraph);
+    ar.Write(&gradation, sizeof gradation);
+    const auto n = static_cast<WORD>(text.size());
+    ar.WriteWord(n);
+    ar.WriteWord(n > 0 ? 1 : 0);
+    ar.WriteWord(n > 0 ? 1 : 0);
+    if (n > 0) {
+        ar.Write(text.data(), n);
+        for (WORD i = 0; i < n; ++i)
+            ar.WriteByte(0);
+        KXTEXT_STYLE style{};
+        KXTEXT_LINE line{};
+        line.count = n;
+        ar.Write(&style, sizeof style);
+        ar.Write(&line, sizeof line);
+        for (int i = 0; i < 2 * n; ++i)
+            ar.WriteDouble(0.0);
+    }
+    platform::Archive in(ar.bytes());
+    part.Serialize(in);
+}
+
+std::string TextOf(CKxTextParts& part)
+{
+    const bool unpacked = part.UnpackText() == 1;
+    const KXTEXT_BUFFER* buffer = part.GetBuffer();
+    std::string text =
+        buffer ? std::string(reinterpret_cast<const char*>(buffer->text), buffer->textCount) : std::string();
+    if (unpacked)
+        part.PackText();
+    return text;
+}
+
+// A library text with an editor standing in: what is typed waits in the editor until the editing
+// ends, as with an edit box over the page.
+class TypedText : public CKxTextParts
+{
+public:
+    bool BeginEdit(CKxPartsContainer* page, CKxEventDefine*) override
+    {
+        page->SetEditPart(this);
+        return true;
+    }
+    CKxPartsContainer* EndEdit(CKxPartsContainer* page) override
+    {
+        if (!typed.empty())
+            LoadText(*this, FrameBox(), TextOf(*this) + typed);
+        typed.clear();
+        return CKxTextParts::EndEdit(page);
+    }
+    std::unique_ptr<CKxParts> Clone(bool) const override { return std::make_unique<TypedText>(*this); }
+
+    std::string typed;
+};
+
+// The texts of the library text parts of a saved document's first page, front first.
+std::vector<std::string> TextsInFile(const std::string& path)
+{
+    RecordingAppServices services;
+    services.mainWindow = false;
+    CPondrelDoc doc;
+    std::vector<std::string> texts;
+    if (!doc.OnOpenDocument(path) || !doc.GetPage(0))
+        return texts;
+    for (CKxParts* part : doc.GetPage(0)->GetParts()) {
+        if (auto* text = dynamic_cast<CKxTextParts*>(part))
+            texts.push_back(TextOf(*text));
+    }
+    return texts;
 }
 
 // The program's main window, started on a file or on nothing, driven by its commands, keys and mouse.
@@ -488,6 +573,64 @@ TEST_F(FileCommandsTest, AFailedSaveIsReportedAndTheOldFileStaysByteForByte)
     EXPECT_TRUE(Doc()->IsModified());
     EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::Files),
               QStringList{QStringLiteral("doc.pv2")});
+}
+
+TEST_F(FileCommandsTest, SavingWhileEditingTextInPlaceSavesTheTypedTextAndTheEditingGoesOn)
+{
+    const std::string a = Write("a.pv2", DocumentWithBoxes({-300}));
+    Start(a);
+    auto* text = new TypedText;
+    LoadText(*text, DRect{0, -600, 800, -400}, "A");
+    Page()->AddPart(text);
+    Page()->Select(text, false);
+    ASSERT_TRUE(view->OnEditCommand(CPondrelView::kStartEditCommand));
+    ASSERT_EQ(Page()->GetEditPart(), text);
+    text->typed = "BC";
+
+    Keys(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(app->messages.empty());
+    EXPECT_EQ(TextsInFile(a), std::vector<std::string>{"ABC"});
+    EXPECT_FALSE(Doc()->IsModified());
+    // The page is a new copy; its text part is the one being edited.
+    auto* editing = dynamic_cast<TypedText*>(Page()->GetEditPart());
+    ASSERT_NE(editing, nullptr);
+    EXPECT_EQ(Page()->GetParts().front(), editing);
+    EXPECT_EQ(TextOf(*editing), "ABC");
+
+    editing->typed = "D";
+    Process();
+    Keys(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(TextsInFile(a), std::vector<std::string>{"ABCD"});
+    ASSERT_NE(Page()->GetEditPart(), nullptr);
+    view->EndTextEdit();
+    EXPECT_EQ(Page()->GetEditPart(), nullptr);
+    EXPECT_EQ(TextOf(*static_cast<CKxTextParts*>(Page()->GetParts().front())), "ABCD");
+    EXPECT_EQ(Page()->GetParts().size(), 2u);
+}
+
+TEST_F(FileCommandsTest, SavingInTheMiddleOfADragLeavesTheToolNothingOfTheOldPage)
+{
+    const std::string a = Write("a.pv2", DocumentWithBoxes({-300}));
+    Start(a);
+    CKxParts* box = Page()->GetParts().front();
+    Page()->Select(box, false);
+    CPondrelEvent& context = view->GetInput().GetContext();
+    const auto client = [this](DPoint p) { return view->DocToClient(p).toPoint(); };
+    const DPoint corner = box->GetHandlePos(&context, 4);
+    QWidget* port = view->viewport();
+    QTest::mouseEvent(QTest::MousePress, port, Qt::LeftButton, {}, client(corner));
+    QTest::mouseEvent(QTest::MouseMove, port, Qt::NoButton, {}, client(DPoint{corner.x + 50, corner.y + 50}));
+    Process();
+
+    Keys(Qt::Key_S, Qt::ControlModifier);
+    QTest::mouseEvent(QTest::MouseMove, port, Qt::NoButton, {}, client(DPoint{corner.x + 80, corner.y + 80}));
+    QTest::mouseEvent(QTest::MouseRelease, port, Qt::LeftButton, {},
+                      client(DPoint{corner.x + 80, corner.y + 80}));
+    Process();
+    // The drag ended with the save: the box is as it was saved.
+    EXPECT_EQ(LeftsInFile(a), std::vector<double>{-300});
+    EXPECT_EQ(Bounds(Page()->GetParts().front()).left, -300);
+    EXPECT_EQ(Bounds(Page()->GetParts().front()).right, 100);
 }
 
 TEST_F(FileCommandsTest, ExitWithUnsavedChangesAsksAndACancelKeepsTheWindow)

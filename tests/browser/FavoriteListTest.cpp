@@ -250,6 +250,46 @@ TEST_F(FavoriteListTest, ChangesNotYetSavedAreWrittenWhenTheListGoes)
     EXPECT_EQ(FileBytes(FavPath()), "damaged");
 }
 
+TEST_F(FavoriteListTest, AnUnreadFileIsKeptAsideBeforeTheFirstChangeIsWritten)
+{
+    const auto asidePath = [this](int number) {
+        return FavPath() + ".unreadable" + (number > 1 ? "-" + std::to_string(number) : std::string());
+    };
+    const std::string good =
+        StoredBytes().Word(1).NewClass("CAlbumObj").bytes() + AlbumRecord("/pic/a.png", "a.png", "", 0, 0, 0);
+    auto entry = Entry("/pic/b.png");
+    // Each round finds a file it cannot read; the earlier ones are already aside.
+    const std::vector<std::string> unread = {"damaged", good.substr(0, good.size() - 1), "\x01"};
+    for (std::size_t round = 0; round < unread.size(); ++round) {
+        SCOPED_TRACE(round);
+        WriteBytes(FavPath(), unread[round]);
+        {
+            CFavoriteList favorites(FavPath());
+            EXPECT_EQ(favorites.GetCount(), 0);
+            favorites.AddFavorites({entry.get()});
+            ASSERT_EQ(favorites.SaveFavorites(), CFavoriteList::SaveResult::Saved);
+            favorites.AddFavorites({Entry("/pic/c.png").get()});
+        }
+        for (std::size_t k = 0; k <= round; ++k)
+            EXPECT_EQ(FileBytes(asidePath(static_cast<int>(k) + 1)), unread[k]);
+        EXPECT_FALSE(platform::FileExists(asidePath(static_cast<int>(round) + 2)));
+        CFavoriteList saved(FavPath());
+        ASSERT_EQ(saved.GetCount(), 2);
+        EXPECT_EQ(saved.GetAt(0).m_strPath, "/pic/b.png");
+    }
+
+    // A missing file is no file to keep; one read well is ours to write over.
+    ::unlink(FavPath().c_str());
+    for (const bool present : {false, true}) {
+        if (present)
+            WriteBytes(FavPath(), good);
+        CFavoriteList favorites(FavPath());
+        favorites.AddFavorites({entry.get()});
+        ASSERT_EQ(favorites.SaveFavorites(), CFavoriteList::SaveResult::Saved);
+        EXPECT_FALSE(platform::FileExists(asidePath(4)));
+    }
+}
+
 TEST_F(FavoriteListTest, AFolderThatCannotTakeTheFileIsNoFailureToReport)
 {
     CFavoriteList nowhere(JoinPath(Path("missing"), CFavoriteList::kFileName));

@@ -22,6 +22,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -110,17 +112,22 @@ private:
     FaceNameList m_names;
 };
 
-// A part that cannot be written.
+// A part that cannot be written: writing it raises what fail raises.
 class UnwritablePart : public CKxRectParts
 {
 public:
+    UnwritablePart() = default;
+    explicit UnwritablePart(std::function<void()> fail) : m_fail(std::move(fail)) {}
     void Serialize(Archive& ar) override
     {
         if (ar.IsStoring())
-            throw std::runtime_error("no room left");
+            m_fail();
         CKxRectParts::Serialize(ar);
     }
     std::unique_ptr<CKxParts> Clone(bool) const override { return std::make_unique<UnwritablePart>(*this); }
+
+private:
+    std::function<void()> m_fail = [] { throw std::runtime_error("no room left"); };
 };
 
 // A part whose drawing cannot make its off-screen bitmap, as a huge transparent part on a small
@@ -697,6 +704,37 @@ bool SaveFailedWithTheMessage(const std::vector<std::string>& messages)
 }
 
 } // namespace
+
+TEST_F(DocumentFileTest, EveryKindOfFailureWhileWritingAPartShowsTheMessage)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> fail;
+    };
+    const Case cases[] = {
+        {"a drawing that ends silently", [] { throw platform::UserException("off-screen bitmap"); }},
+        {"a write error",
+         [] { throw platform::ArchiveException(platform::ArchiveException::Cause::FileError, "disk full"); }},
+        {"no memory", [] { throw std::bad_alloc(); }},
+        {"any other", [] { throw std::runtime_error("no room left"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Build({{PlainForm(), {1}, "a"}});
+        const std::string path = Path("kept.pv2");
+        ASSERT_TRUE(doc.DoSave(path));
+        const QByteArray old = ReadFile(path);
+
+        doc.GetPage(0)->AddPart(new UnwritablePart(c.fail));
+        doc.SetModifiedFlag(true);
+        app.messages.clear();
+        EXPECT_FALSE(doc.DoSave(path));
+        EXPECT_TRUE(SaveFailedWithTheMessage(app.messages));
+        EXPECT_EQ(ReadFile(path), old);
+        EXPECT_TRUE(doc.IsModified());
+    }
+}
 
 TEST_F(DocumentFileTest, APreviewThatCannotBeDrawnFailsTheSaveWithTheMessage)
 {

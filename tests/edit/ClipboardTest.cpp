@@ -260,6 +260,48 @@ TEST_F(ClipboardTest, CutRemovesTheSelectionAndDeleteKeepsLockedParts)
     EXPECT_EQ(page->GetSelection(), CKxPartList{b});
 }
 
+// A figure that cannot be written out.
+class UnstorableFig : public CKxFigParts
+{
+public:
+    void Serialize(platform::Archive& ar) override
+    {
+        if (ar.IsStoring())
+            throw platform::ArchiveException(platform::ArchiveException::Cause::BadFormat,
+                                             "cannot be stored");
+        CKxFigParts::Serialize(ar);
+    }
+};
+
+TEST_F(ClipboardTest, ACutWhoseCopyFailedKeepsTheParts)
+{
+    struct Case
+    {
+        const char* what;
+        bool unstorable;
+    };
+    for (const Case c : {Case{"the clipboard refuses", false}, Case{"a part cannot be stored", true}}) {
+        SCOPED_TRACE(c.what);
+        view->putOnClipboard = [takes = c.unstorable](const QByteArray&) { return takes; };
+        CKxFigParts* a =
+            c.unstorable ? Add<UnstorableFig>({0, 0}, {100, 100}) : Add<CKxFigParts>({0, 0}, {100, 100});
+        CKxFigParts* b = Add<CKxFigParts>({200, 0}, {300, 100});
+        page->Select(a, false);
+        page->Select(b, false);
+        Context().ClearUndoLists();
+        document.SetModifiedFlag(false);
+        messages.clear();
+        Command(CPondrelView::kCutCommand);
+        EXPECT_EQ(messages, std::vector<std::string>{kClipboardError});
+        EXPECT_EQ(page->GetParts(), (CKxPartList{b, a}));
+        EXPECT_EQ(page->GetSelection(), (CKxPartList{b, a}));
+        EXPECT_EQ(Context().GetUndoCount(), 0);
+        EXPECT_FALSE(document.IsModified());
+        page->RemovePart(a, true);
+        page->RemovePart(b, true);
+    }
+}
+
 TEST_F(ClipboardTest, EnablingRules)
 {
     Add<CKxFigParts>({200, 0}, {300, 100});

@@ -25,6 +25,10 @@ bool WriteWholeFileAtomically(const std::string& path, std::string_view bytes);
 // is complete.
 bool CopyFileNoOverwrite(const std::string& from, const std::string& to);
 
+// Gives a file (or any entry) another name in the same file system; false when to already exists or the
+// rename fails, with nothing changed.
+bool RenameNoReplace(const std::string& from, const std::string& to);
+
 // Removes a file (not a folder); false when it could not be removed.
 bool RemoveFile(const std::string& path);
 

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -442,6 +443,52 @@ TEST_F(ScheduleFileTest, ListsNamesAddsCopiesAndDeletes)
     dialog->reject();
     CScheduleDataArray after(work);
     EXPECT_EQ(after.Names(), std::vector<std::string>{"Work"});
+}
+
+TEST_F(ScheduleFileTest, ACopyOfAScheduleThatCannotBeReadFailsAndWritesNothing)
+{
+    const auto files = [this] {
+        return QDir(QString::fromStdString(work)).entryList({QStringLiteral("*.sdl")}, QDir::Files);
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void(const QString& path)> spoil;
+    };
+    const Case cases[] = {
+        {"its entries cut off", [](const QString& path) { QFile::resize(path, QFile(path).size() - 4); }},
+        {"its file gone", [](const QString& path) { QFile::remove(path); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(QString::fromStdString(work)).removeRecursively();
+        QDir().mkpath(QString::fromStdString(work));
+        SaveSchedule(Cp("Work"), {{2010, 5, 3, "x", 1}});
+        CScheduleDataArray schedule(work);
+        ASSERT_EQ(schedule.Names(), std::vector<std::string>{"Work"});
+        c.spoil(QString::fromStdString(schedule.GetFilePath("Work")));
+        const QStringList before = files();
+        auto dialog = OpenFiles(schedule, Cp("Work"));
+        messages.clear();
+        nextName = QStringLiteral("Copy");
+        dialog->OnCopy();
+        EXPECT_EQ(messages, std::vector<QString>{QStringLiteral("スケジュールをコピーできませんでした。")});
+        EXPECT_EQ(dialog->List()->count(), 1);
+        EXPECT_EQ(dialog->m_strName, "Work");
+        EXPECT_EQ(files(), before);
+        EXPECT_EQ(schedule.Names(), std::vector<std::string>{"Work"});
+    }
+
+    // A name never saved has no file: its copy is an empty schedule.
+    CScheduleDataArray schedule(work);
+    auto dialog = OpenFiles(schedule, Cp("New"));
+    messages.clear();
+    nextName = QStringLiteral("Copy");
+    dialog->OnCopy();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(dialog->m_strName, "Copy");
+    ASSERT_TRUE(schedule.Load("Copy"));
+    EXPECT_TRUE(schedule.Entries().empty());
 }
 
 TEST_F(ScheduleFileTest, ASingleNameCannotBeDeletedAndOkNeedsAChoice)
