@@ -71,7 +71,7 @@ TEST(QtTranslations, GoneWithTheTranslatorAndAbsentForALanguageWithoutACatalogue
         EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
     }
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
-    EXPECT_EQ(InstallQtTranslations(QLocale(QLocale::Klingon)), nullptr);
+    EXPECT_EQ(InstallQtTranslations(QLocale(QLocale::Swahili, QLocale::Kenya)), nullptr);
 }
 
 } // namespace
