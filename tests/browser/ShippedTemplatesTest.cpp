@@ -2,6 +2,7 @@
 // file, each on its paper, and none with text over other text or past its label.
 #include "document/PondrelDoc.h"
 
+#include "browser/DocumentListing.h"
 #include "document/PondrelDocTestSupport.h"
 #include "forms/PaperDefinitions.h"
 #include "model/KxEventDefine.h"
@@ -167,8 +168,11 @@ TEST_F(ShippedTemplatesTest, EveryLabelLayoutOfThePaperFileHasABlankTemplateOnIt
         }
     }
     EXPECT_GT(labelPapers, 80);
-    // Named by use and layout.
+    // The template page lists every one of them with its preview.
     const QStringList templates = Templates();
+    EXPECT_EQ(DocumentListing::ListDocuments(QStringLiteral(PV2_TEMPLATE_FOLDER), true).size(),
+              static_cast<std::size_t>(templates.size()));
+    // Named by use and layout.
     for (const char* name : {"名刺 10面 (91×55).pvt", "宛名 12面 (86.4×42.3).pvt", "はがきサイズ 4面 (100×148).pvt",
                              "CD／DVD 2面 (外径117 内径41).pvt", "丸形 24面 (直径40).pvt"})
         EXPECT_TRUE(templates.contains(QString::fromUtf8(name))) << name;

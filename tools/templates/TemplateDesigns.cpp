@@ -7,6 +7,7 @@
 #include "document/SheetStore.h"
 #include "forms/FormData.h"
 #include "model/KxPartsContainer.h"
+#include "parts/KxBackGround.h"
 #include "parts/KxFigParts.h"
 #include "parts/KxPolyParts.h"
 #include "platform/cp932/Cp932.h"
@@ -40,6 +41,22 @@ constexpr COLORREF Rgb(int r, int g, int b)
     return static_cast<COLORREF>(r | (g << 8) | (b << 16));
 }
 
+// A page with nothing on it stores no preview, and the template page lists only templates with one: a
+// blank label keeps a white background, which prints nothing and shows the label's outline.
+void BlankBackground(CKxPartsContainer& page, const CFormData& form)
+{
+    DRect label;
+    if (!form.GetLabelRect(0, &label))
+        return;
+    const double w = label.right - label.left;
+    const double h = label.bottom - label.top;
+    auto* background = new CKxBackGround;
+    background->SetBounds(DRect{-w / 2, -h / 2, w / 2, h / 2});
+    background->m_fill.kind = BGKIND_COLOR;
+    background->m_fill.color = kWhite;
+    page.SetBackground(background);
+}
+
 // The one sheet of the document takes the form as a new document does; every label shares one design.
 void MakeDocument(CPondrelDoc& doc, const Design& design)
 {
@@ -52,6 +69,8 @@ void MakeDocument(CPondrelDoc& doc, const Design& design)
     sheet->RebuildPages(false);
     if (design.draw)
         design.draw(*sheet->GetPage(0));
+    else
+        BlankBackground(*sheet->GetPage(0), sheet->m_formData);
     sheets.Insert(0, std::move(sheet), std::string());
     sheets.SetCurrentSheet(1);
     doc.ClearPages();
