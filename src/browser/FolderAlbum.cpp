@@ -148,7 +148,8 @@ std::string CFolderAlbum::CachePath(const std::string& folder)
     if (cache.empty() || folder.empty())
         return std::string();
     const QString absolute = QDir::cleanPath(QFileInfo(QFile::decodeName(folder.c_str())).absoluteFilePath());
-    const QByteArray key = QCryptographicHash::hash(QFile::encodeName(absolute), QCryptographicHash::Sha1).toHex();
+    const QByteArray key =
+        QCryptographicHash::hash(QFile::encodeName(absolute), QCryptographicHash::Sha1).toHex();
     return platform::JoinPath(platform::JoinPath(cache, kCacheFolder), key.toStdString() + ".alb");
 }
 

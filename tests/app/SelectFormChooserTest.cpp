@@ -145,7 +145,8 @@ TEST_F(SelectFormChooserTest, TheApplicationsChooserReadsFromTheProgramFolder)
 TEST_F(SelectFormChooserTest, ABlankLabelTemplateGivesADocumentOnItsPaperWhoseGroupThePaperDialogShows)
 {
     ASSERT_TRUE(QFile::copy(QStringLiteral(PV2_PAPER_FILE), QString::fromStdString(File("Novar2.SFT"))));
-    const QString path = QDir(QStringLiteral(PV2_TEMPLATE_FOLDER)).filePath(QStringLiteral("名刺 10面 (91×55).pvt"));
+    const QString path =
+        QDir(QStringLiteral(PV2_TEMPLATE_FOLDER)).filePath(QStringLiteral("名刺 10面 (91×55).pvt"));
     auto app = MakeApp();
     ASSERT_TRUE(app->InitInstance({path}));
     const CPondrelDoc* doc = app->GetCurrentDocument();
@@ -178,7 +179,8 @@ TEST_F(SelectFormChooserTest, ABlankLabelTemplateGivesADocumentOnItsPaperWhoseGr
     app->GetMainFrame()->ExecuteCommand(CMainFrame::kPaperCommand);
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(platform::ToUtf8(group), "名刺");
-    EXPECT_TRUE(products.contains(QStringLiteral("A4 名刺 9面 縦 (55×91)"))) << products.join(u'|').toStdString();
+    EXPECT_TRUE(products.contains(QStringLiteral("A4 名刺 9面 縦 (55×91)")))
+        << products.join(u'|').toStdString();
     EXPECT_FALSE(products.contains(QStringLiteral("A4")));
     EXPECT_EQ(platform::ToUtf8(selected), "A4 名刺 10面 (91×55)");
     app->ExitInstance();

@@ -342,8 +342,8 @@ TEST_F(SheetViewPrinterTest, ThreeSheetsOnThePdfWriterGiveOneFileOfThreePagesWit
         const QString stem = dir.filePath(QStringLiteral("page%1").arg(sheet));
         const QString number = QString::number(sheet + 1);
         RunTool(QStringLiteral("pdftoppm"),
-                {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-png"), QStringLiteral("-f"), number,
-                 QStringLiteral("-l"), number, QStringLiteral("-singlefile"), file, stem});
+                {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-png"), QStringLiteral("-f"),
+                 number, QStringLiteral("-l"), number, QStringLiteral("-singlefile"), file, stem});
         const QImage page(stem + QStringLiteral(".png"));
         // A4 is a fraction of a point over 297 mm: the last row may be one more.
         ASSERT_EQ(page.width(), 2100);
@@ -389,14 +389,20 @@ TEST_F(SheetViewPrinterTest, ARunToAFileIsOneDocumentAndEndsWithItsFirstFailure)
         return log;
     };
     const Case cases[] = {
-        {"all sheets", CSheetViewPrinter::kAllSheets, file, 0, 0, pages(3, {"StartDoc card", "EndDoc"}), true},
+        {"all sheets", CSheetViewPrinter::kAllSheets, file, 0, 0, pages(3, {"StartDoc card", "EndDoc"}),
+         true},
         {"ticked sheets", CSheetViewPrinter::kTickedSheets, file, 0, 0, pages(2, {"StartDoc card", "EndDoc"}),
          true},
         {"no file chosen", CSheetViewPrinter::kAllSheets, QString(), 0, 0, {}, false},
         // The sheet being printed is finished, and the file holds the sheets printed so far.
         {"cancelled", CSheetViewPrinter::kAllSheets, file, 2, 0, pages(2, {"StartDoc card", "EndDoc"}), true},
-        {"a page failing", CSheetViewPrinter::kAllSheets, file, 0, 2,
-         {"StartDoc card", "StartPage", "EndPage", "StartPage", "EndPage", "AbortDoc"}, false},
+        {"a page failing",
+         CSheetViewPrinter::kAllSheets,
+         file,
+         0,
+         2,
+         {"StartDoc card", "StartPage", "EndPage", "StartPage", "EndPage", "AbortDoc"},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -418,7 +424,8 @@ TEST_F(SheetViewPrinterTest, ARunToAFileIsOneDocumentAndEndsWithItsFirstFailure)
         pdfWriter.onEndPage = [&](int count) {
             if (count == c.cancelAtPage) {
                 for (QWidget* window : QApplication::topLevelWidgets()) {
-                    if (auto* dialog = qobject_cast<CPrintingDialogPondrel*>(window); dialog && dialog->isVisible())
+                    if (auto* dialog = qobject_cast<CPrintingDialogPondrel*>(window);
+                        dialog && dialog->isVisible())
                         dialog->reject();
                 }
             }

@@ -216,8 +216,13 @@ TEST(AlbumNames, LinkNames)
 TEST(AlbumNames, CategoriesOfTheClipArtPackageHaveJapaneseNames)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"animals", "動物"}, {"birds", "鳥"}, {"fish", "魚"}, {"signs_and_symbols", "記号・標識"},
-        {"Animals", "Animals"}, {"lemon-theme", "lemon-theme"}, {"", ""},
+        {"animals", "動物"},
+        {"birds", "鳥"},
+        {"fish", "魚"},
+        {"signs_and_symbols", "記号・標識"},
+        {"Animals", "Animals"},
+        {"lemon-theme", "lemon-theme"},
+        {"", ""},
     };
     for (const auto& [folder, name] : cases)
         EXPECT_EQ(mkalbums::CategoryName(folder), name) << folder;

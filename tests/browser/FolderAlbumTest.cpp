@@ -49,7 +49,9 @@ protected:
     std::vector<std::string> FolderContents() const
     {
         std::vector<std::string> names;
-        for (const QString& name : QDir(QString::fromStdString(m_folder)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name))
+        for (const QString& name :
+             QDir(QString::fromStdString(m_folder))
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name))
             names.push_back(name.toStdString());
         return names;
     }

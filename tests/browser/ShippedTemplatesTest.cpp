@@ -173,8 +173,9 @@ TEST_F(ShippedTemplatesTest, EveryLabelLayoutOfThePaperFileHasABlankTemplateOnIt
     EXPECT_EQ(DocumentListing::ListDocuments(QStringLiteral(PV2_TEMPLATE_FOLDER), true).size(),
               static_cast<std::size_t>(templates.size()));
     // Named by use and layout.
-    for (const char* name : {"名刺 10面 (91×55).pvt", "宛名 12面 (86.4×42.3).pvt", "はがきサイズ 4面 (100×148).pvt",
-                             "CD／DVD 2面 (外径117 内径41).pvt", "丸形 24面 (直径40).pvt"})
+    for (const char* name :
+         {"名刺 10面 (91×55).pvt", "宛名 12面 (86.4×42.3).pvt", "はがきサイズ 4面 (100×148).pvt",
+          "CD／DVD 2面 (外径117 内径41).pvt", "丸形 24面 (直径40).pvt"})
         EXPECT_TRUE(templates.contains(QString::fromUtf8(name))) << name;
     // The designs are on the papers of the file too, so that the paper dialog finds them.
     const std::pair<const char*, const char*> designs[] = {{"名刺.pvt", "A4 名刺 10面 (91×55)"},

@@ -36,7 +36,8 @@ QStringList LabelTexts(const QWidget& window)
 
 TEST(QtTranslations, TheSaveDialogAndAYesNoQuestionSpeakJapanese)
 {
-    const std::unique_ptr<QTranslator> japanese = InstallQtTranslations(QLocale(QLocale::Japanese, QLocale::Japan));
+    const std::unique_ptr<QTranslator> japanese =
+        InstallQtTranslations(QLocale(QLocale::Japanese, QLocale::Japan));
     ASSERT_NE(japanese, nullptr) << "Qt's translations are not installed (scripts/setup)";
 
     QStringList question;
@@ -59,7 +60,8 @@ TEST(QtTranslations, TheSaveDialogAndAYesNoQuestionSpeakJapanese)
     request.filter = QStringLiteral("ペルノバ２形式(*.pv2)");
     EXPECT_TRUE(DialogOpeners::AskFileName(nullptr, request).isEmpty());
     EXPECT_EQ(buttons, (QStringList{QStringLiteral("キャンセル"), QStringLiteral("保存(&S)")}));
-    EXPECT_TRUE(labels.contains(QStringLiteral("ファイル名(&N):"))) << labels.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(labels.contains(QStringLiteral("ファイル名(&N):")))
+        << labels.join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(labels.contains(QStringLiteral("File &name:")));
 }
 

@@ -269,7 +269,8 @@ std::vector<Design> Designs(const PaperList& papers)
     };
     std::vector<Design> designs;
     std::set<std::string> names;
-    const auto add = [&](const std::string& fileName, const CFormData& form, void (*draw)(CKxPartsContainer&)) {
+    const auto add = [&](const std::string& fileName, const CFormData& form,
+                         void (*draw)(CKxPartsContainer&)) {
         if (!names.insert(fileName).second)
             throw std::runtime_error("two templates named " + fileName);
         Design& design = designs.emplace_back();
