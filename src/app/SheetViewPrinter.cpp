@@ -8,14 +8,41 @@
 #include "document/PageDrawView.h"
 #include "document/PondrelDoc.h"
 #include "document/SheetStore.h"
+#include "platform/cp932/Cp932.h"
 #include "platform/gdi/DeviceContext.h"
 #include "ui/DialogOpeners.h"
+#include "ui/printer/JoinedPrintDevice.h"
 #include "ui/printer/PrintInfo.h"
 #include "ui/printer/PrintLoop.h"
 
 #include <QWidget>
 
+#include <memory>
+
 namespace {
+
+// For a run's length the job's printer is used through one joined document.
+class JoinedRun
+{
+public:
+    JoinedRun(CPrintInfo& info, const QString& docName) : m_info(info), m_printer(std::move(info.device))
+    {
+        auto joined = std::make_unique<JoinedPrintDevice>(*m_printer, docName);
+        m_joined = joined.get();
+        m_info.device = std::move(joined);
+    }
+    // An unfinished document is aborted as the joined device goes.
+    ~JoinedRun() { m_info.device = std::move(m_printer); }
+    JoinedRun(const JoinedRun&) = delete;
+    JoinedRun& operator=(const JoinedRun&) = delete;
+
+    bool Finish() const { return m_joined->Finish(); }
+
+private:
+    CPrintInfo& m_info;
+    std::unique_ptr<PrintDevice> m_printer;
+    JoinedPrintDevice* m_joined = nullptr;
+};
 
 RECT TruncRect(const DRect& r)
 {
@@ -79,6 +106,20 @@ bool CSheetViewPrinter::OnFilePrint(int id, bool currentSheetOnly)
 
 bool CSheetViewPrinter::PrintAllSheets(CPrintInfo& info, CPondrelDoc* shown)
 {
+    if (!info.device || !info.device->PrintsToFile())
+        return PrintEachSheet(info, shown, false);
+    // A file per sheet would ask for a name per sheet and scatter one print-out over several files:
+    // the run is one file, its pages the sheets in order.
+    info.outputFile = PrintLoop::ChooseOutputFile(info, GetPrintServices().GetMainWindow());
+    if (info.outputFile.isEmpty())
+        return false;
+    const JoinedRun run(info, platform::ToUnicode(PrintLoop::CutJobTitle(JobTitle(shown))));
+    const bool printed = PrintEachSheet(info, shown, true);
+    return run.Finish() && printed;
+}
+
+bool CSheetViewPrinter::PrintEachSheet(CPrintInfo& info, CPondrelDoc* shown, bool joined)
+{
     SheetStore& sheets = GetAppServices().GetSheetStore();
     // Each sheet's job makes the copies of the whole job.
     const int copies = m_nCopiesLeft;
@@ -94,7 +135,7 @@ bool CSheetViewPrinter::PrintAllSheets(CPrintInfo& info, CPondrelDoc* shown)
         sheet->RestoreToDocument(true);
         m_view.SetDocument(sheet->m_pDocument);
         printed = PrintSheets(info, shown, sheets.GetSheetName(i), true) && printed;
-        if (m_nPrintCancel != 0)
+        if (m_nPrintCancel != 0 || (joined && !printed))
             break;
     }
     if (shown)

@@ -11,7 +11,8 @@
 class SheetPrintView;
 
 // The sheet view's printing and export: the current sheet, every sheet or the ticked sheets, one job
-// per sheet titled with the sheet's name, and the whole paper as a BMP or JPEG image. The sheet view
+// per sheet titled with the sheet's name (on the PDF writer the jobs of a run make one file), and the
+// whole paper as a BMP or JPEG image. The sheet view
 // owns one and hands it the commands.
 class CSheetViewPrinter : public ViewPrinter
 {
@@ -55,6 +56,8 @@ protected:
 private:
     bool OnPreparePrinting(CPrintInfo& info);
     bool PrintAllSheets(CPrintInfo& info, CPondrelDoc* shown);
+    // One job per chosen sheet; a failed job ends a joined run.
+    bool PrintEachSheet(CPrintInfo& info, CPondrelDoc* shown, bool joined);
     ViewImageExport::Area PaperArea(const CPondrelDoc& doc) const;
     ViewImageExport::Draw PaperDrawing(CPondrelDoc& doc);
 

@@ -1,12 +1,15 @@
 #include "app/PondrelApp.h"
 #include "app/SDIFrameWnd.h"
 #include "ui/DialogOpeners.h"
+#include "ui/QtTranslations.h"
 
 #include <QApplication>
 #include <QTimer>
+#include <QTranslator>
 
 #include <clocale>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 int main(int argc, char** argv)
@@ -16,6 +19,8 @@ int main(int argc, char** argv)
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setOrganizationName(QStringLiteral("TORVEL CORPORATION"));
     QApplication::setApplicationName(QStringLiteral("ペルノバ２"));
+    // Before any window: Qt's own dialogs and buttons speak the user's language like the rest.
+    const std::unique_ptr<QTranslator> qtTexts = InstallQtTranslations();
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();

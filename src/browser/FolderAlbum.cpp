@@ -5,6 +5,10 @@
 #include "platform/profile/Profile.h"
 #include "platform/volumes/VolumeList.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 #include <algorithm>
@@ -140,6 +144,17 @@ int CFolderAlbum::ReadSaveAlbumSetting()
 
 std::string CFolderAlbum::CachePath(const std::string& folder)
 {
+    const std::string cache = platform::UserCacheFolder();
+    if (cache.empty() || folder.empty())
+        return std::string();
+    const QString absolute = QDir::cleanPath(QFileInfo(QFile::decodeName(folder.c_str())).absoluteFilePath());
+    const QByteArray key =
+        QCryptographicHash::hash(QFile::encodeName(absolute), QCryptographicHash::Sha1).toHex();
+    return platform::JoinPath(platform::JoinPath(cache, kCacheFolder), key.toStdString() + ".alb");
+}
+
+std::string CFolderAlbum::FolderCachePath(const std::string& folder)
+{
     return platform::JoinPath(folder, kCacheName);
 }
 
@@ -199,7 +214,10 @@ CFolderAlbum::ListResult CFolderAlbum::ListImageFiles()
 
 bool CFolderAlbum::LoadFolderAlbum()
 {
-    return entryarray::ReadAs(CachePath(m_strFolder), kMaxCacheSize, m_entries);
+    const std::string own = CachePath(m_strFolder);
+    if (!own.empty() && platform::FileExists(own))
+        return entryarray::ReadAs(own, kMaxCacheSize, m_entries);
+    return entryarray::ReadAs(FolderCachePath(m_strFolder), kMaxCacheSize, m_entries);
 }
 
 bool CFolderAlbum::SaveFolderAlbum()
@@ -209,5 +227,8 @@ bool CFolderAlbum::SaveFolderAlbum()
     const platform::Volume* volume = m_volumes.VolumeOf(m_strFolder);
     if (!volume || volume->kind != platform::VolumeKind::Fixed)
         return false;
-    return entryarray::WriteAs(CachePath(m_strFolder), m_entries) == entryarray::WriteResult::Written;
+    const std::string path = CachePath(m_strFolder);
+    if (path.empty() || !QDir().mkpath(QFile::decodeName(platform::FolderOf(path).c_str())))
+        return false;
+    return entryarray::WriteAs(path, m_entries) == entryarray::WriteResult::Written;
 }

@@ -12,14 +12,19 @@ namespace platform {
 class VolumeList;
 }
 
-// The image files of one folder as album entries with thumbnails, and the folder's thumbnail cache
-// "ViewerX.alb": an entry is reused while its file keeps its name, size and modification time, so only
-// new or changed files are decoded. The cache is written only on fixed volumes and only when the setting
-// allows it; it is read wherever it is found.
+// The image files of one folder as album entries with thumbnails, and the folder's thumbnail cache: an
+// entry is reused while its file keeps its name, size and modification time, so only new or changed
+// files are decoded. The cache lives in the program's folder of the user's cache folder, one file per
+// listed folder, so that browsing writes nothing into the user's folders and read-only ones are cached
+// too. It is written only for folders on fixed volumes and only when the setting allows it.
 class CFolderAlbum
 {
 public:
+    // The cache a folder carries itself (left there by earlier versions or another system): read when the
+    // user's cache has none for the folder, never written.
     static constexpr const char* kCacheName = "ViewerX.alb";
+    // Below the user's cache folder.
+    static constexpr const char* kCacheFolder = "TORVEL/ペルノバ２/ViewerX";
     // A larger cache is not one of ours and is not read.
     static constexpr std::size_t kMaxCacheSize = std::size_t{1} << 30;
     static constexpr int kThumbSize = 120;
@@ -31,7 +36,11 @@ public:
     CFolderAlbum& operator=(const CFolderAlbum&) = delete;
 
     static int ReadSaveAlbumSetting();
+    // The folder's cache in the user's cache folder, named by a digest of the folder's absolute path;
+    // empty when there is no user cache folder.
     static std::string CachePath(const std::string& folder);
+    // The cache inside the folder itself.
+    static std::string FolderCachePath(const std::string& folder);
     // The listed extensions (".BMP", ".JPG", ".PCD", ".PNG", ".TIF", ".GIF", ".EMF", ".WMF", any case).
     static bool IsImageFileName(std::string_view name);
     static bool IsMetafileName(std::string_view name);
@@ -52,10 +61,11 @@ public:
     // Rebuilds the entries from the current folder, sorted by name without regard to case, and writes the
     // cache when an entry was made or dropped.
     ListResult ListImageFiles();
-    // Reads the current folder's cache into the entries; false (and no entries) when it cannot be read, is
-    // damaged, or holds anything but folder entries.
+    // Reads the current folder's cache (the user's, else the one in the folder) into the entries; false
+    // (and no entries) when it cannot be read, is damaged, or holds anything but folder entries.
     bool LoadFolderAlbum();
-    // Writes the entries to the current folder's cache where that is allowed; true when written.
+    // Writes the entries to the current folder's cache in the user's cache folder where that is allowed;
+    // true when written.
     bool SaveFolderAlbum();
     void ClearList() { m_entries.clear(); }
 

@@ -1,5 +1,7 @@
 #include "app/SelectFormChooser.h"
 
+#include "app/MainFrame.h"
+
 #include "document/PondrelDoc.h"
 #include "forms/PaperDefinitions.h"
 #include "platform/cp932/Cp932.h"
@@ -9,6 +11,8 @@
 #include "ui/DialogOpeners.h"
 
 #include <QDir>
+#include <QFile>
+#include <QListWidget>
 #include <QPushButton>
 
 #include <string>
@@ -134,5 +138,53 @@ TEST_F(SelectFormChooserTest, TheApplicationsChooserReadsFromTheProgramFolder)
     EXPECT_FALSE(chooser->ChoosePaper(nullptr, chosen));
     EXPECT_EQ(runs, 1);
 }
+
+#if defined(PV2_TEMPLATE_FOLDER) && defined(PV2_PAPER_FILE)
+// A label sheet is started from its blank template; the paper command then shows the sheet's group with
+// the sheet chosen.
+TEST_F(SelectFormChooserTest, ABlankLabelTemplateGivesADocumentOnItsPaperWhoseGroupThePaperDialogShows)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PV2_PAPER_FILE), QString::fromStdString(File("Novar2.SFT"))));
+    const QString path =
+        QDir(QStringLiteral(PV2_TEMPLATE_FOLDER)).filePath(QStringLiteral("名刺 10面 (91×55).pvt"));
+    auto app = MakeApp();
+    ASSERT_TRUE(app->InitInstance({path}));
+    const CPondrelDoc* doc = app->GetCurrentDocument();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetPathName(), "");
+    EXPECT_EQ(platform::ToUtf8(doc->m_formData.m_strProductName), "A4 名刺 10面 (91×55)");
+    EXPECT_EQ(doc->m_formData.GetLabelCount(), 10);
+    DPoint label;
+    doc->GetPageSize(&label, doc->GetPage(0));
+    EXPECT_DOUBLE_EQ(label.x, 910.0);
+    EXPECT_DOUBLE_EQ(label.y, 550.0);
+
+    InstallPaperChooser(*app);
+    auto* chooser = dynamic_cast<SelectFormChooser*>(app->GetPaperChooser());
+    ASSERT_NE(chooser, nullptr);
+    std::string group;
+    QStringList products;
+    std::string selected;
+    chooser->run = [&](CSelectForm& dialog) {
+        ++runs;
+        dialog.show();
+        group = dialog.m_strGroup;
+        for (int i = 0; i < dialog.ProductList()->count(); ++i)
+            products << dialog.ProductList()->item(i)->text().trimmed();
+        if (const CFormData* paper = dialog.GetSelectedPaper())
+            selected = paper->m_strProductName;
+        dialog.reject();
+        return dialog.result();
+    };
+    app->GetMainFrame()->ExecuteCommand(CMainFrame::kPaperCommand);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(platform::ToUtf8(group), "名刺");
+    EXPECT_TRUE(products.contains(QStringLiteral("A4 名刺 9面 縦 (55×91)")))
+        << products.join(u'|').toStdString();
+    EXPECT_FALSE(products.contains(QStringLiteral("A4")));
+    EXPECT_EQ(platform::ToUtf8(selected), "A4 名刺 10面 (91×55)");
+    app->ExitInstance();
+}
+#endif
 
 } // namespace

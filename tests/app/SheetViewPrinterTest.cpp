@@ -313,37 +313,37 @@ QString PdfInfoField(const QString& path, const QString& field)
     return QString();
 }
 
-TEST_F(SheetViewPrinterTest, TwoSheetsOnThePdfWriterGiveAFileEachWithEveryLabelInPlace)
+TEST_F(SheetViewPrinterTest, ThreeSheetsOnThePdfWriterGiveOneFileOfThreePagesWithEveryLabelInPlace)
 {
-    AddSheets(1);
+    AddSheets(2);
     QPrinter pdf(QPrinter::HighResolution);
     pdf.setOutputFormat(QPrinter::PdfFormat);
     pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     QtPrintDevice writer(pdf);
     services.SetPrinter(&writer);
     runner.result = PrintOptionResult{1, CSheetViewPrinter::kAllSheets};
-    std::vector<QString> answers{dir.filePath(QStringLiteral("one.pdf")),
-                                 dir.filePath(QStringLiteral("two.pdf"))};
+    const QString file = dir.filePath(QStringLiteral("all.pdf"));
     std::vector<DialogOpeners::FileRequest> asked;
     DialogOpeners::ScopedFileOpener opener([&](QWidget*, const DialogOpeners::FileRequest& request) {
         asked.push_back(request);
-        return answers[asked.size() - 1];
+        return file;
     });
     EXPECT_TRUE(printer.OnFilePrint(kPrint));
-    ASSERT_EQ(asked.size(), 2u);
+    ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].defaultSuffix, QStringLiteral("pdf"));
     EXPECT_TRUE(asked[0].folder.endsWith(QStringLiteral("Output.pdf")));
+    EXPECT_EQ(PdfInfoField(file, QStringLiteral("Pages")), QStringLiteral("3"));
+    EXPECT_EQ(PdfInfoField(file, QStringLiteral("Title")), QStringLiteral("card"));
+    EXPECT_EQ(PartColour(0), LabelColour(0, 0));
 
-    for (int sheet = 0; sheet < 2; ++sheet) {
+    for (int sheet = 0; sheet < 3; ++sheet) {
         SCOPED_TRACE(sheet);
-        const QString file = answers[static_cast<std::size_t>(sheet)];
-        EXPECT_EQ(PdfInfoField(file, QStringLiteral("Pages")), QStringLiteral("1"));
-        EXPECT_EQ(PdfInfoField(file, QStringLiteral("Title")), QStringLiteral("card-") + QChar('A' + sheet));
         // One pixel per 0.1 mm.
         const QString stem = dir.filePath(QStringLiteral("page%1").arg(sheet));
+        const QString number = QString::number(sheet + 1);
         RunTool(QStringLiteral("pdftoppm"),
-                {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-png"),
-                 QStringLiteral("-singlefile"), file, stem});
+                {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-png"), QStringLiteral("-f"),
+                 number, QStringLiteral("-l"), number, QStringLiteral("-singlefile"), file, stem});
         const QImage page(stem + QStringLiteral(".png"));
         // A4 is a fraction of a point over 297 mm: the last row may be one more.
         ASSERT_EQ(page.width(), 2100);
@@ -365,6 +365,81 @@ TEST_F(SheetViewPrinterTest, TwoSheetsOnThePdfWriterGiveAFileEachWithEveryLabelI
     }
     QDir folder(dir.path());
     EXPECT_EQ(folder.entryList({QStringLiteral(".*pdf*")}, QDir::Files | QDir::Hidden).size(), 0);
+}
+
+TEST_F(SheetViewPrinterTest, ARunToAFileIsOneDocumentAndEndsWithItsFirstFailure)
+{
+    struct Case
+    {
+        const char* name;
+        int mode;
+        QString answer;   // the file name given, empty: the dialog cancelled
+        int cancelAtPage; // the progress window's Cancel after that page; 0 never
+        int failEndPage;  // that page fails; 0 never
+        std::vector<std::string> log;
+        bool printed;
+    };
+    const QString file = QStringLiteral("/tmp/run.pdf");
+    const std::vector<std::string> page = {"StartPage", "EndPage"};
+    const auto pages = [&page](int count, std::vector<std::string> around) {
+        std::vector<std::string> log{around.front()};
+        for (int i = 0; i < count; ++i)
+            log.insert(log.end(), page.begin(), page.end());
+        log.insert(log.end(), around.begin() + 1, around.end());
+        return log;
+    };
+    const Case cases[] = {
+        {"all sheets", CSheetViewPrinter::kAllSheets, file, 0, 0, pages(3, {"StartDoc card", "EndDoc"}),
+         true},
+        {"ticked sheets", CSheetViewPrinter::kTickedSheets, file, 0, 0, pages(2, {"StartDoc card", "EndDoc"}),
+         true},
+        {"no file chosen", CSheetViewPrinter::kAllSheets, QString(), 0, 0, {}, false},
+        // The sheet being printed is finished, and the file holds the sheets printed so far.
+        {"cancelled", CSheetViewPrinter::kAllSheets, file, 2, 0, pages(2, {"StartDoc card", "EndDoc"}), true},
+        {"a page failing",
+         CSheetViewPrinter::kAllSheets,
+         file,
+         0,
+         2,
+         {"StartDoc card", "StartPage", "EndPage", "StartPage", "EndPage", "AbortDoc"},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.sheets.Clear();
+        SetUp();
+        AddSheets(2);
+        app.sheets.GetSheet(0)->m_nTabTick = 1;
+        app.sheets.GetSheet(2)->m_nTabTick = 1;
+        RecordingPrintDevice::Setup setup;
+        setup.toFile = true;
+        RecordingPrintDevice pdfWriter(setup);
+        services.SetPrinter(&pdfWriter);
+        runner.result = PrintOptionResult{1, c.mode};
+        int asked = 0;
+        DialogOpeners::ScopedFileOpener opener([&](QWidget*, const DialogOpeners::FileRequest&) {
+            ++asked;
+            return c.answer;
+        });
+        pdfWriter.onEndPage = [&](int count) {
+            if (count == c.cancelAtPage) {
+                for (QWidget* window : QApplication::topLevelWidgets()) {
+                    if (auto* dialog = qobject_cast<CPrintingDialogPondrel*>(window);
+                        dialog && dialog->isVisible())
+                        dialog->reject();
+                }
+            }
+        };
+        pdfWriter.failEndPageAt = c.failEndPage;
+        EXPECT_EQ(printer.OnFilePrint(kPrint), c.printed);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(pdfWriter.log, c.log);
+        if (!c.log.empty()) {
+            EXPECT_EQ(pdfWriter.output, file);
+        }
+        EXPECT_EQ(PartColour(0), LabelColour(0, 0));
+        EXPECT_EQ(view.document, &doc);
+    }
 }
 
 } // namespace

@@ -114,12 +114,13 @@ TEST_F(ClipArtTree, IndexLoadsIntoTheFolderTreeAndEveryEntryResolves)
     std::vector<std::string> top;
     for (const auto& node : content.GetAlbums())
         top.push_back(node->m_strName);
-    EXPECT_EQ(top, (std::vector<std::string>{"animals", "food，drinks", "señales"}));
+    // The package's categories by their Japanese names; a folder without one keeps its own.
+    EXPECT_EQ(top, (std::vector<std::string>{"動物", "food，drinks", "señales"}));
 
     const ExpectedAlbum albums[] = {
-        {{"animals", "animals"}, {{"cat.png", "animals/cat.png"}}},
-        {{"animals", "birds"}, {{"owl.png", "animals/birds/owl.png"}}},
-        {{"animals", "mammals", "dogs"},
+        {{"動物", "動物"}, {{"cat.png", "animals/cat.png"}}},
+        {{"動物", "鳥"}, {{"owl.png", "animals/birds/owl.png"}}},
+        {{"動物", "哺乳類", "犬"},
          {{"dog.png", "animals/mammals/dogs/dog.png"},
           {"00001.png", "animals/mammals/dogs/deep/deeper/dog.png"},
           {"puppy.png", "animals/mammals/dogs/deep/deeper/puppy.png"}}},
@@ -144,7 +145,7 @@ TEST_F(ClipArtTree, IndexLoadsIntoTheFolderTreeAndEveryEntryResolves)
         }
     }
     // The wide picture's thumbnail fits 120 x 120 with its aspect.
-    ASSERT_TRUE(content.OpenAlbumThumbs(content.FindAlbum("animals")->FindByName("animals")));
+    ASSERT_TRUE(content.OpenAlbumThumbs(content.FindAlbum("動物")->FindByName("動物")));
     EXPECT_EQ(content.GetEntries()[0]->GetWidth(), 120);
     EXPECT_EQ(content.GetEntries()[0]->GetHeight(), 60);
     // The broken picture has no link.
@@ -210,6 +211,21 @@ TEST(AlbumNames, LinkNames)
         std::vector<fs::path> files(c.files.begin(), c.files.end());
         EXPECT_EQ(mkalbums::LinkNames(files), c.links) << c.files[0];
     }
+}
+
+TEST(AlbumNames, CategoriesOfTheClipArtPackageHaveJapaneseNames)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"animals", "動物"},
+        {"birds", "鳥"},
+        {"fish", "魚"},
+        {"signs_and_symbols", "記号・標識"},
+        {"Animals", "Animals"},
+        {"lemon-theme", "lemon-theme"},
+        {"", ""},
+    };
+    for (const auto& [folder, name] : cases)
+        EXPECT_EQ(mkalbums::CategoryName(folder), name) << folder;
 }
 
 TEST(AlbumPlan, OwnPicturesBesideSubFoldersMakeAnAlbumOfTheFolderName)

@@ -5,6 +5,7 @@
 #include "platform/memory/GlobalMemory.h"
 #include "browser/BrowserTestSupport.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -26,14 +27,34 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
+        m_cacheHomeWas = qgetenv("XDG_CACHE_HOME");
+        m_cacheHome = JoinPath(m_dir.path().toStdString(), "cache");
+        qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(m_cacheHome));
         m_folder = JoinPath(m_dir.path().toStdString(), "写真");
         ASSERT_TRUE(platform::MakeDirectory(m_folder));
         m_volumes.mounts->push_back(kSystemDisk);
         m_volumes.list.Refresh();
     }
 
+    void TearDown() override { qputenv("XDG_CACHE_HOME", m_cacheHomeWas); }
+
     std::string In(const std::string& name) const { return JoinPath(m_folder, name); }
-    std::string CachePath() const { return CFolderAlbum::CachePath(m_folder); }
+    // The current folder's cache, its folder made so that a test can write it.
+    std::string CachePath() const
+    {
+        const std::string path = CFolderAlbum::CachePath(m_folder);
+        QDir().mkpath(QString::fromStdString(platform::FolderOf(path)));
+        return path;
+    }
+    std::vector<std::string> FolderContents() const
+    {
+        std::vector<std::string> names;
+        for (const QString& name :
+             QDir(QString::fromStdString(m_folder))
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name))
+            names.push_back(name.toStdString());
+        return names;
+    }
 
     // The folder lies on a volume of its own of the given type and options.
     platform::VolumeList& VolumesWithFolderOn(const char* type, const char* options = "rw")
@@ -64,6 +85,8 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    QByteArray m_cacheHomeWas;
+    std::string m_cacheHome;
     std::string m_folder;
     browsertest::FakeVolumes m_volumes;
 };
@@ -201,12 +224,49 @@ TEST_F(FolderAlbumTest, ChangedFilesGetNewThumbnailsAndTheCacheIsRewritten)
     }
 }
 
-TEST_F(FolderAlbumTest, AFolderMovedWithItsCacheKeepsItsThumbnails)
+TEST_F(FolderAlbumTest, BrowsingWritesNothingIntoTheFolderAndTheSecondVisitReadsTheUsersCache)
+{
+    ASSERT_TRUE(WritePicture(In("a.png"), 20, 20, "PNG"));
+    ASSERT_TRUE(WritePicture(In("b.bmp"), 30, 20, "BMP"));
+    const std::string other = JoinPath(m_dir.path().toStdString(), "other");
+    ASSERT_TRUE(platform::MakeDirectory(other));
+    ASSERT_TRUE(WritePicture(JoinPath(other, "a.png"), 20, 20, "PNG"));
+    // Read-only: the cache does not depend on writing here.
+    ASSERT_EQ(::chmod(m_folder.c_str(), 0555), 0);
+    const std::vector<std::string> before = FolderContents();
+    const platform::VolumeList& volumes = m_volumes.list;
+
+    CFolderAlbum cold(volumes, 1);
+    ExpectResult(List(cold), {2, 0, 0, true});
+    EXPECT_EQ(FolderContents(), before);
+    const std::string cache = CFolderAlbum::CachePath(m_folder);
+    EXPECT_EQ(cache.rfind(JoinPath(m_cacheHome, "TORVEL/ペルノバ２/ViewerX/"), 0), 0u) << cache;
+    EXPECT_TRUE(platform::FileExists(cache));
+    // Keyed by the folder, however the folder is written.
+    EXPECT_EQ(CFolderAlbum::CachePath(m_folder + "/"), cache);
+    EXPECT_EQ(CFolderAlbum::CachePath(JoinPath(other, "../写真")), cache);
+    EXPECT_NE(CFolderAlbum::CachePath(other), cache);
+
+    CFolderAlbum warm(volumes, 1);
+    ExpectResult(List(warm), {0, 2, 0, false});
+    EXPECT_EQ(Names(warm), (std::vector<std::string>{"a.png", "b.bmp"}));
+    // Another folder's listing has a cache of its own.
+    CFolderAlbum elsewhere(volumes, 1);
+    elsewhere.SetFolder(other);
+    ExpectResult(elsewhere.ListImageFiles(), {1, 0, 0, true});
+    ExpectResult(List(warm), {0, 2, 0, false});
+    EXPECT_EQ(FolderContents(), before);
+    ASSERT_EQ(::chmod(m_folder.c_str(), 0755), 0);
+}
+
+TEST_F(FolderAlbumTest, AFolderMovedWithACacheOfItsOwnKeepsItsThumbnails)
 {
     ASSERT_TRUE(WritePicture(In("a.png"), 20, 20, "PNG"));
     const platform::VolumeList& volumes = m_volumes.list;
     CFolderAlbum album(volumes, 1);
     ExpectResult(List(album), {1, 0, 0, true});
+    // As an earlier version or another system left it in the folder.
+    WriteBytes(CFolderAlbum::FolderCachePath(m_folder), FileBytes(CachePath()));
 
     const std::string moved = JoinPath(m_dir.path().toStdString(), "moved");
     ASSERT_EQ(std::rename(m_folder.c_str(), moved.c_str()), 0);

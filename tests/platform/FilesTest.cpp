@@ -274,7 +274,9 @@ TEST_F(FilesTest, SpecialFoldersComeFromTheUsersEnvironment)
     env.Set("HOME", Path("home"));
     env.Set("XDG_DATA_HOME", Path("data"));
     env.Set("XDG_CONFIG_HOME", Path("config"));
+    env.Set("XDG_CACHE_HOME", Path("cache"));
     EXPECT_EQ(ApplicationDataFolder(), Path("data"));
+    EXPECT_EQ(UserCacheFolder(), Path("cache"));
     EXPECT_EQ(DocumentsFolder(), Path("home/Documents"));
 }
 

@@ -73,7 +73,7 @@ public:
         pages.push_back(m_page.copy());
         if (onEndPage)
             onEndPage(static_cast<int>(pages.size()));
-        return true;
+        return static_cast<int>(pages.size()) != failEndPageAt;
     }
     bool EndDoc() override
     {
@@ -97,6 +97,8 @@ public:
     int copyCount = 0;
     // Called after each page with the number of pages so far.
     std::function<void(int)> onEndPage;
+    // The page whose end fails, counted from 1; 0: none.
+    int failEndPageAt = 0;
 
 private:
     Setup m_setup;

@@ -17,6 +17,10 @@ constexpr std::size_t kMaxFileName = 255;
 // took it, else a number with the picture's extension.
 std::vector<std::string> LinkNames(const std::vector<std::filesystem::path>& pictures);
 
+// The Japanese name of a clip-art package's category folder ("animals" 動物, "birds" 鳥 ...); a folder
+// without an entry keeps its own name.
+std::string CategoryName(const std::string& folderName);
+
 // A category name as the index holds it: its commas, which would split the line, become full-width.
 std::string IndexName(const std::string& name);
 

@@ -1,8 +1,12 @@
 #include "AlbumTool.h"
 
+#include "AlbumNames.h"
 #include "AlbumPlan.h"
 #include "Backgrounds.h"
 #include "ContentFolderWriter.h"
+
+#include <algorithm>
+#include <array>
 
 namespace fs = std::filesystem;
 
@@ -18,6 +22,14 @@ bool Account(const ContentFolderWriter::AlbumResult& album, ToolReport& report)
     report.albums += album.pictures > 0 ? 1 : 0;
     report.stopped = album.stopped;
     return !album.stopped;
+}
+
+// The categories as the index shows them: the package's folders under their Japanese names.
+std::array<std::string, 3> ShownCategories(const std::array<std::string, 3>& folders)
+{
+    std::array<std::string, 3> shown;
+    std::transform(folders.begin(), folders.end(), shown.begin(), CategoryName);
+    return shown;
 }
 
 } // namespace
@@ -36,7 +48,7 @@ ToolReport MakeIllustrations(const fs::path& clipArt, const fs::path& contentFol
     if (!writer.Begin())
         return report;
     for (const AlbumPlan& plan : plans) {
-        if (!Account(writer.AddAlbum(plan.categories, plan.pictures, true, hook), report))
+        if (!Account(writer.AddAlbum(ShownCategories(plan.categories), plan.pictures, true, hook), report))
             return report;
     }
     report.written = report.albums > 0 && writer.Finish();

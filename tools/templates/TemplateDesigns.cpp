@@ -7,6 +7,7 @@
 #include "document/SheetStore.h"
 #include "forms/FormData.h"
 #include "model/KxPartsContainer.h"
+#include "parts/KxBackGround.h"
 #include "parts/KxFigParts.h"
 #include "parts/KxPolyParts.h"
 #include "platform/cp932/Cp932.h"
@@ -14,8 +15,12 @@
 #include "records/TextRecords.h"
 #include "text/PondrelTextParts.h"
 
+#include <QDir>
+
 #include <cstring>
 #include <memory>
+#include <set>
+#include <stdexcept>
 
 namespace templates {
 namespace {
@@ -36,51 +41,40 @@ constexpr COLORREF Rgb(int r, int g, int b)
     return static_cast<COLORREF>(r | (g << 8) | (b << 16));
 }
 
-CFormData PlainForm(double width, double height)
+// A page with nothing on it stores no preview, and the template page lists only templates with one: a
+// blank label keeps a white background, which prints nothing and shows the label's outline.
+void BlankBackground(CKxPartsContainer& page, const CFormData& form)
 {
-    CFormData form;
-    form.m_dSheetWidth = width;
-    form.m_dSheetHeight = height;
-    form.m_nLayoutKind = FORMLAYOUT_PLAIN;
-    return form;
+    DRect label;
+    if (!form.GetLabelRect(0, &label))
+        return;
+    const double w = label.right - label.left;
+    const double h = label.bottom - label.top;
+    auto* background = new CKxBackGround;
+    background->SetBounds(DRect{-w / 2, -h / 2, w / 2, h / 2});
+    background->m_fill.kind = BGKIND_COLOR;
+    background->m_fill.color = kWhite;
+    page.SetBackground(background);
 }
 
-// columns x rows labels of width x height, the first at (left, top), the next ones pitch apart.
-CFormData GridForm(int columns, int rows, double width, double height, DPoint first, DPoint pitch)
-{
-    CFormData form = PlainForm(2100.0, 2970.0);
-    form.m_nLayoutKind = FORMLAYOUT_FIXED;
-    FORMDATA_FIXED block;
-    block.shape = 1;
-    block.width = width;
-    block.height = height;
-    for (int c = 0; c < columns; ++c)
-        block.horzPos.push_back(first.x + pitch.x * c);
-    for (int r = 0; r < rows; ++r)
-        block.vertPos.push_back(first.y + pitch.y * r);
-    form.m_fixed.push_back(block);
-    return form;
-}
-
-// The one sheet of the document takes the form; every label of a grid shares one design.
-CKxPartsContainer& NewSheet(CPondrelDoc& doc, const CFormData& form)
+// The one sheet of the document takes the form as a new document does; every label shares one design.
+void MakeDocument(CPondrelDoc& doc, const Design& design)
 {
     SheetStore& sheets = GetAppServices().GetSheetStore();
     sheets.Clear();
     auto sheet = std::make_unique<CChildDoc>(&doc);
-    sheet->m_formData.Copy(form);
+    sheet->m_formData.Copy(design.form);
+    sheet->m_formData.ConvertToTenthMm();
     sheet->m_nOneDesignPerBlock = 1;
     sheet->RebuildPages(false);
-    CKxPartsContainer& page = *sheet->GetPage(0);
+    if (design.draw)
+        design.draw(*sheet->GetPage(0));
+    else
+        BlankBackground(*sheet->GetPage(0), sheet->m_formData);
     sheets.Insert(0, std::move(sheet), std::string());
     sheets.SetCurrentSheet(1);
-    return page;
-}
-
-void Finish(CPondrelDoc& doc)
-{
     doc.ClearPages();
-    GetAppServices().GetSheetStore().GetSheet(0)->RestoreToDocument(false);
+    sheets.GetSheet(0)->RestoreToDocument(false);
 }
 
 void Box(CKxPartsContainer& page, const DRect& box, COLORREF fill, COLORREF line, double lineWidth)
@@ -156,48 +150,41 @@ void Text(CKxPartsContainer& page, const char* utf8, const char* face, int size,
     page.AddPart(part);
 }
 
-// Labels of 86.4 x 42.3 mm, 2 x 6 on A4: postcode, address lines and the addressee.
-void AddressLabels(CPondrelDoc& doc)
+// Labels of 86.4 x 42.3 mm: postcode, two address lines, a rule and the addressee.
+void AddressLabel(CKxPartsContainer& page)
 {
-    CKxPartsContainer& page = NewSheet(doc, GridForm(2, 6, 864.0, 423.0, {186.0, 216.0}, {864.0, 423.0}));
-    Text(page, "〒000-0000", kGothic, 270, kBlack, {-380.0, -170.0});
-    Text(page, "住所1行目", kGothic, 300, kBlack, {-380.0, -100.0});
-    Text(page, "住所2行目", kGothic, 300, kBlack, {-380.0, -40.0});
-    Box(page, DRect{-380.0, 150.0, 380.0, 156.0}, Rgb(120, 150, 200), kNone, 0.0);
-    Text(page, "お名前　様", kMincho, 360, kBlack, {-300.0, 50.0});
-    Finish(doc);
+    Text(page, "〒000-0000", kGothic, 240, kBlack, {-380.0, -190.0});
+    Text(page, "住所1行目", kGothic, 240, kBlack, {-380.0, -95.0});
+    Text(page, "住所2行目", kGothic, 240, kBlack, {-380.0, -2.0});
+    Box(page, DRect{-380.0, 87.0, 380.0, 90.0}, Rgb(120, 150, 200), kNone, 0.0);
+    Text(page, "お名前　様", kMincho, 300, kBlack, {-300.0, 95.0});
 }
 
-// Cards of 91 x 55 mm, 2 x 5 on A4: a coloured band, the company, the name and the contacts.
-void BusinessCards(CPondrelDoc& doc)
+// Cards of 91 x 55 mm: a coloured band, the company, the department, the name, a rule and the contacts.
+void BusinessCard(CKxPartsContainer& page)
 {
-    CKxPartsContainer& page = NewSheet(doc, GridForm(2, 5, 910.0, 550.0, {140.0, 110.0}, {910.0, 550.0}));
     Box(page, DRect{-455.0, -275.0, -395.0, 275.0}, Rgb(30, 90, 160), kNone, 0.0);
-    Text(page, "株式会社サンプル", kGothic, 270, Rgb(30, 90, 160), {-340.0, -220.0});
-    Text(page, "営業部", kGothic, 240, kBlack, {-340.0, -120.0});
-    Text(page, "見本 太郎", kMincho, 420, kBlack, {-340.0, -60.0});
-    Box(page, DRect{-340.0, 100.0, 400.0, 104.0}, Rgb(30, 90, 160), kNone, 0.0);
-    Text(page, "TEL 00-0000-0000", kGothic, 210, kBlack, {-340.0, 130.0});
-    Text(page, "mail@example.jp", kGothic, 210, kBlack, {-340.0, 190.0});
-    Finish(doc);
+    Text(page, "株式会社サンプル", kGothic, 240, Rgb(30, 90, 160), {-340.0, -235.0});
+    Text(page, "営業部", kGothic, 200, kBlack, {-340.0, -140.0});
+    Text(page, "見本 太郎", kMincho, 380, kBlack, {-340.0, -55.0});
+    Box(page, DRect{-340.0, 95.0, 400.0, 99.0}, Rgb(30, 90, 160), kNone, 0.0);
+    Text(page, "TEL 00-0000-0000", kGothic, 190, kBlack, {-340.0, 115.0});
+    Text(page, "mail@example.jp", kGothic, 190, kBlack, {-340.0, 192.0});
 }
 
-// A postcard of 100 x 148 mm: a greeting under a rising sun.
-void Hagaki(CPondrelDoc& doc)
+// A postcard: a greeting under a rising sun.
+void Hagaki(CKxPartsContainer& page)
 {
-    CKxPartsContainer& page = NewSheet(doc, PlainForm(1000.0, 1480.0));
     Box(page, DRect{-440.0, -680.0, 440.0, 680.0}, kNone, Rgb(200, 40, 40), 8.0);
     Ellipse(page, DRect{-200.0, -560.0, 200.0, -160.0}, Rgb(220, 40, 40));
     Text(page, "謹賀新年", kMincho, 480, kBlack, {-330.0, -60.0});
     Text(page, "本年もよろしくお願い申し上げます", kMincho, 140, kBlack, {-330.0, 200.0});
     Text(page, "令和　年　元旦", kMincho, 300, kBlack, {-330.0, 500.0});
-    Finish(doc);
 }
 
 // A4 with a title and one month's calendar.
-void MonthCalendar(CPondrelDoc& doc)
+void MonthCalendar(CKxPartsContainer& page)
 {
-    CKxPartsContainer& page = NewSheet(doc, PlainForm(2100.0, 2970.0));
     Box(page, DRect{-1000.0, -1400.0, 1000.0, -1050.0}, Rgb(235, 245, 225), kNone, 0.0);
     Text(page, "カレンダー", kGothic, 900, Rgb(40, 110, 60), {-600.0, -1340.0});
     auto* calendar = new CKxCalendarParts;
@@ -207,13 +194,11 @@ void MonthCalendar(CPondrelDoc& doc)
     calendar->SetStoredPoints(corners, 2);
     calendar->RecalcRotated();
     page.AddPart(calendar);
-    Finish(doc);
 }
 
 // An A4 flyer: a headline band, a picture place and the details.
-void Flyer(CPondrelDoc& doc)
+void Flyer(CKxPartsContainer& page)
 {
-    CKxPartsContainer& page = NewSheet(doc, PlainForm(2100.0, 2970.0));
     Box(page, DRect{-1050.0, -1485.0, 1050.0, -950.0}, Rgb(250, 150, 30), kNone, 0.0);
     Text(page, "おしらせ", kGothic, 900, kWhite, {-850.0, -1380.0});
     Box(page, DRect{-850.0, -800.0, 850.0, 300.0}, Rgb(240, 240, 240), Rgb(160, 160, 160), 6.0);
@@ -221,26 +206,99 @@ void Flyer(CPondrelDoc& doc)
     Text(page, "日時　0月0日（土）10:00〜", kGothic, 380, kBlack, {-850.0, 450.0});
     Text(page, "会場　サンプル会館", kGothic, 380, kBlack, {-850.0, 700.0});
     Box(page, DRect{-1050.0, 1300.0, 1050.0, 1485.0}, Rgb(250, 150, 30), kNone, 0.0);
-    Finish(doc);
+}
+
+std::string Sjis(const char* utf8)
+{
+    return platform::FromUnicode(QString::fromUtf8(utf8));
+}
+
+const CFormData& FindPaper(const PaperList& papers, const char* group, const char* product)
+{
+    for (const std::unique_ptr<CFormData>& paper : papers) {
+        if (paper->m_strGroupName == Sjis(group) && paper->m_strProductName == Sjis(product))
+            return *paper;
+    }
+    throw std::runtime_error(std::string("no paper ") + group + " / " + product);
+}
+
+// The short use of a label paper's sheet-use text, where the layout names no use of its own.
+std::string ShortUse(const std::string& use)
+{
+    static const std::pair<const char*, const char*> uses[] = {
+        {"宛名ラベル", "宛名"}, {"CD/DVDラベル", "CD/DVD"}, {"CDジャケット", "CDケース"},
+        {"丸形ラベル", "丸形"}, {"楕円ラベル", "楕円"},     {"名前ラベル", "名前"},
+    };
+    for (const auto& [full, brief] : uses) {
+        if (use == full)
+            return brief;
+    }
+    return use;
 }
 
 } // namespace
 
-const std::vector<Design>& Designs()
+std::string BlankTemplateName(const CFormData& paper)
 {
-    static const std::vector<Design> designs{
-        {"宛名ラベル.pvt", AddressLabels}, {"名刺.pvt", BusinessCards}, {"年賀はがき.pvt", Hagaki},
-        {"カレンダー.pvt", MonthCalendar}, {"チラシ.pvt", Flyer},
+    const std::string use = ShortUse(platform::ToUtf8(paper.m_strSheetUse));
+    std::string layout = platform::ToUtf8(paper.m_strProductName);
+    if (layout.rfind("A4 ", 0) == 0)
+        layout.erase(0, 3);
+    std::string name = layout.rfind(use, 0) == 0 ? layout : use + " " + layout;
+    // A file name holds no slash.
+    for (std::size_t at = name.find('/'); at != std::string::npos; at = name.find('/', at))
+        name.replace(at, 1, "／");
+    return name;
+}
+
+std::vector<Design> Designs(const PaperList& papers)
+{
+    struct Made
+    {
+        const char* fileName;
+        const char* group;
+        const char* product;
+        void (*draw)(CKxPartsContainer&);
     };
+    static const Made made[] = {
+        {"宛名ラベル.pvt", "宛名ラベル", "A4 12面 (86.4×42.3)", AddressLabel},
+        {"名刺.pvt", "名刺", "A4 名刺 10面 (91×55)", BusinessCard},
+        {"年賀はがき.pvt", "定型", "はがき", Hagaki},
+        {"カレンダー.pvt", "定型", "A4", MonthCalendar},
+        {"チラシ.pvt", "定型", "A4", Flyer},
+    };
+    std::vector<Design> designs;
+    std::set<std::string> names;
+    const auto add = [&](const std::string& fileName, const CFormData& form,
+                         void (*draw)(CKxPartsContainer&)) {
+        if (!names.insert(fileName).second)
+            throw std::runtime_error("two templates named " + fileName);
+        Design& design = designs.emplace_back();
+        design.fileName = fileName;
+        design.form.Copy(form);
+        design.draw = draw;
+    };
+    for (const Made& m : made)
+        add(m.fileName, FindPaper(papers, m.group, m.product), m.draw);
+    for (const std::unique_ptr<CFormData>& paper : papers) {
+        if (!paper->IsPlainSheet())
+            add(BlankTemplateName(*paper) + ".pvt", *paper, nullptr);
+    }
     return designs;
 }
 
-bool WriteTemplates(const std::string& folder, std::string* failed)
+bool WriteTemplates(const std::string& folder, const std::vector<Design>& designs, std::string* failed)
 {
-    platform::MakeDirectory(folder);
-    for (const Design& design : Designs()) {
+    QDir dir(QString::fromStdString(folder));
+    if (!dir.mkpath(QStringLiteral("."))) {
+        *failed = folder;
+        return false;
+    }
+    for (const QString& old : dir.entryList({QStringLiteral("*.pvt")}, QDir::Files))
+        dir.remove(old);
+    for (const Design& design : designs) {
         CPondrelDoc doc;
-        design.make(doc);
+        MakeDocument(doc, design);
         const std::string path = platform::JoinPath(folder, design.fileName);
         if (!doc.OnSaveDocument(path)) {
             *failed = path;

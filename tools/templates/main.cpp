@@ -1,13 +1,15 @@
-// Writes the shipped templates into a folder: templates output-folder.
+// Writes the shipped templates into a folder: templates paper-file output-folder.
 #include "TemplateDesigns.h"
 
 #include "document/HeadlessAppServices.h"
+#include "forms/PaperDefinitions.h"
 #include "platform/fonts/FontconfigSource.h"
 #include "text/FontList.h"
 
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <exception>
 #include <string>
 
 namespace {
@@ -28,16 +30,26 @@ private:
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s output-folder\n", argv[0]);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s paper-file output-folder\n", argv[0]);
         return 2;
     }
     // The previews are drawn with the program's own drawing code, which needs the font system.
     QGuiApplication app(argc, argv);
+    PaperList papers;
+    if (!LoadPaperDefinitions(argv[1], true, papers)) {
+        std::fprintf(stderr, "cannot read %s\n", argv[1]);
+        return 1;
+    }
     TemplateServices services;
     AppServices* previous = SetAppServices(&services);
     std::string failed;
-    const bool written = templates::WriteTemplates(argv[1], &failed);
+    bool written = false;
+    try {
+        written = templates::WriteTemplates(argv[2], templates::Designs(papers), &failed);
+    } catch (const std::exception& error) {
+        failed = error.what();
+    }
     SetAppServices(previous);
     if (!written) {
         std::fprintf(stderr, "cannot write %s\n", failed.c_str());

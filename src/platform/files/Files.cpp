@@ -363,6 +363,11 @@ std::string ApplicationDataFolder()
     return ToLocalPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
 }
 
+std::string UserCacheFolder()
+{
+    return ToLocalPath(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation));
+}
+
 std::string DocumentsFolder()
 {
     return ToLocalPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));

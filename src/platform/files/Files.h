@@ -53,6 +53,8 @@ std::string JoinPath(std::string_view folder, std::string_view name);
 
 // The user's application-data folder (XDG_DATA_HOME, else ~/.local/share); empty when unknown.
 std::string ApplicationDataFolder();
+// The user's cache folder (XDG_CACHE_HOME, else ~/.cache); empty when unknown.
+std::string UserCacheFolder();
 // The user's documents folder (XDG documents directory, else ~/Documents); empty when unknown.
 std::string DocumentsFolder();
 // The folder of the program file.

@@ -26,21 +26,6 @@ constexpr int kToPortString = 61504;
 constexpr int kToFileString = 61513;
 constexpr int kOpenEnd = 0xFFFF;
 
-// The PDF writer's file: asked for unless the job brings one; empty when cancelled.
-QString ChooseOutputFile(const CPrintInfo& info, QWidget* parent)
-{
-    if (!info.outputFile.isEmpty())
-        return info.outputFile;
-    DialogOpeners::FileRequest request;
-    request.save = true;
-    request.title = QStringLiteral("ファイルへ出力");
-    request.folder =
-        QDir(QString::fromStdString(GetAppServices().GetUserFolder())).filePath(QStringLiteral("Output.pdf"));
-    request.filter = QStringLiteral("PDF (*.pdf)");
-    request.defaultSuffix = QStringLiteral("pdf");
-    return DialogOpeners::AskFileName(parent, request);
-}
-
 // The main window stays disabled while the job runs, whatever way the job ends.
 class DisabledWindow
 {
@@ -84,6 +69,20 @@ std::string PrintLoop::CutJobTitle(std::string_view cp932, std::size_t limit)
         end = next;
     }
     return std::string(cp932.substr(0, end));
+}
+
+QString PrintLoop::ChooseOutputFile(const CPrintInfo& info, QWidget* parent)
+{
+    if (!info.outputFile.isEmpty())
+        return info.outputFile;
+    DialogOpeners::FileRequest request;
+    request.save = true;
+    request.title = QStringLiteral("ファイルへ出力");
+    request.folder =
+        QDir(QString::fromStdString(GetAppServices().GetUserFolder())).filePath(QStringLiteral("Output.pdf"));
+    request.filter = QStringLiteral("PDF (*.pdf)");
+    request.defaultSuffix = QStringLiteral("pdf");
+    return DialogOpeners::AskFileName(parent, request);
 }
 
 PrintLoop::Result PrintLoop::Run(PrintJobClient& client, CPrintInfo& info, const Job& job)

@@ -19,6 +19,9 @@ public:
     // A job title keeps at most this many CP932 bytes, never half a double-byte character.
     static constexpr std::size_t kTitleLimit = 31;
     static std::string CutJobTitle(std::string_view cp932, std::size_t limit = kTitleLimit);
+    // The file a printer that prints to a file writes: the job's own, else asked for ("Output.pdf" in the
+    // user folder to start with); empty when the user cancels.
+    static QString ChooseOutputFile(const CPrintInfo& info, QWidget* parent);
 
     struct Job
     {
