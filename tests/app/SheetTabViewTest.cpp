@@ -5,6 +5,7 @@
 #include "model/KxRectParts.h"
 #include "support/ModalTestSupport.h"
 
+#include <QPalette>
 #include <QPushButton>
 
 #include <QTabBar>
@@ -69,6 +70,42 @@ TEST_F(SheetTabViewTest, EverySheetHasATabEndingInFourBlanksAndATabShowsItsSheet
         ASSERT_NE(View(), nullptr);
         EXPECT_EQ(View()->GetSheetIndex(), i);
     }
+}
+
+TEST_F(SheetTabViewTest, EveryTabNameIsDrawnInTheTextColourAndTheCurrentOneBold)
+{
+    ThreeSheets();
+    // The dark pixels of a tab's name (left of its tick box) and the darkest of them.
+    struct Ink
+    {
+        int dark = 0;
+        int darkest = 255;
+    };
+    const auto inkOf = [this](int index) {
+        const QImage image = Tabs()->grab().toImage();
+        const RECT& box = Sheets().GetSheet(index)->m_rcTabTick;
+        QRect name = Tabs()->tabRect(index) & image.rect();
+        name.setRight(box.left - 2);
+        Ink ink;
+        for (int y = name.top(); y <= name.bottom(); ++y) {
+            for (int x = name.left(); x <= name.right(); ++x) {
+                const int lightness = image.pixelColor(x, y).lightness();
+                ink.darkest = std::min(ink.darkest, lightness);
+                ink.dark += lightness < 128 ? 1 : 0;
+            }
+        }
+        return ink;
+    };
+    const int text = QPalette().color(QPalette::WindowText).lightness();
+    // The first tab is current.
+    std::vector<Ink> before;
+    for (int i = 0; i < 3; ++i)
+        before.push_back(inkOf(i));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_LE(before[static_cast<std::size_t>(i)].darkest, text + 60) << "tab " << i;
+    ClickTab(2);
+    EXPECT_GT(inkOf(2).dark, before[2].dark);
+    EXPECT_LT(inkOf(0).dark, before[0].dark);
 }
 
 TEST_F(SheetTabViewTest, SwitchingTabsKeepsTheModifiedFlag)
