@@ -1,10 +1,15 @@
 // The sheet-tab view: its tabs, the sheet switch, the tick box and a reopened document.
 #include "app/SheetMoveDlg.h"
+#include "app/SheetRenameDlg.h"
 #include "app/SheetViewFixture.h"
 #include "document/ChildDoc.h"
 #include "model/KxRectParts.h"
 #include "support/ModalTestSupport.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
 
@@ -106,6 +111,31 @@ TEST_F(SheetTabViewTest, EveryTabNameIsDrawnInTheTextColourAndTheCurrentOneBold)
     ClickTab(2);
     EXPECT_GT(inkOf(2).dark, before[2].dark);
     EXPECT_LT(inkOf(0).dark, before[0].dark);
+}
+
+TEST_F(SheetTabViewTest, TheRenameDialogsLabelShowsItsMnemonicAndAltMovesToTheName)
+{
+    Open(PlainForm());
+    bool buddy = false;
+    bool focused = false;
+    modaltest::WhenShown<CSheetRenameDlg>([&](CSheetRenameDlg& dialog) {
+        auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("name"));
+        for (QLabel* label : dialog.findChildren<QLabel*>()) {
+            if (label->text() != QStringLiteral("シート名(&N)"))
+                continue;
+            // With a buddy the label draws the letter underlined instead of the "&".
+            buddy = edit && label->buddy() == edit;
+        }
+        // The offscreen platform does not activate a dialog by itself; shortcuts need it.
+        QApplication::setActiveWindow(&dialog);
+        dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->setFocus();
+        QTest::keyClick(&dialog, Qt::Key_N, Qt::AltModifier);
+        focused = edit && edit->hasFocus();
+        dialog.reject();
+    });
+    frame->ExecuteCommand(CMainFrame::kRenameSheetCommand);
+    EXPECT_TRUE(buddy);
+    EXPECT_TRUE(focused);
 }
 
 TEST_F(SheetTabViewTest, SwitchingTabsKeepsTheModifiedFlag)
