@@ -429,6 +429,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -489,6 +490,7 @@ private:
     bool CanUndoRedo(bool redo) const;
     ViewZoom::FitInput MakeFitInput() const;
     void Message(int stringId);
+    bool DispatchCommand(int id);
     void ShowZoomText(double zoom);
     void SetStatus(int pane, const QString& text);
 

@@ -2,7 +2,9 @@
 #include "app/SheetMoveDlg.h"
 #include "app/SheetRenameDlg.h"
 #include "app/SheetViewFixture.h"
+#include "app/PondrelView.h"
 #include "document/ChildDoc.h"
+#include "edit/ViewZoom.h"
 #include "model/KxRectParts.h"
 #include "support/ModalTestSupport.h"
 
@@ -136,6 +138,25 @@ TEST_F(SheetTabViewTest, TheRenameDialogsLabelShowsItsMnemonicAndAltMovesToTheNa
     frame->ExecuteCommand(CMainFrame::kRenameSheetCommand);
     EXPECT_TRUE(buddy);
     EXPECT_TRUE(focused);
+}
+
+TEST_F(SheetTabViewTest, TheZoomPaneShowsTheZoomOfTheViewOnScreen)
+{
+    Open(PlainForm());
+    const auto zoomText = [](double zoom) { return QString::fromStdString(ViewZoom::FormatZoomText(zoom)); };
+    // The hidden layout view fits its page into another window size than the sheet view.
+    frame->GetLayoutView()->resize(300, 900);
+    frame->InsertSheet(1, "B");
+    ClickTab(1);
+    EXPECT_EQ(frame->GetPaneText(CPondrelSheetView::kZoomPane), zoomText(View()->GetZoom()));
+    frame->ExecuteCommand(CMainFrame::kToggleViewCommand);
+    CPondrelView* layout = frame->GetLayoutView();
+    ASSERT_TRUE(layout->isVisible());
+    EXPECT_EQ(frame->GetPaneText(CPondrelView::kZoomPane), zoomText(layout->GetZoom()));
+    frame->ExecuteCommand(CMainFrame::kToggleViewCommand);
+    ASSERT_NE(View(), nullptr);
+    EXPECT_EQ(frame->GetPaneText(CPondrelSheetView::kZoomPane), zoomText(View()->GetZoom()));
+    EXPECT_EQ(frame->GetPaneText(CPondrelView::kSelectionPane), QString());
 }
 
 TEST_F(SheetTabViewTest, SwitchingTabsKeepsTheModifiedFlag)
