@@ -220,19 +220,25 @@ QRect CMainFrame::DrawSheetTab(QPainter& painter, const QRect& item, const QStri
                                bool ticked)
 {
     const QString shown = text.left(127);
-    painter.drawText(item.translated(0, -1), Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine, shown);
-
     // Tab names end with four blanks that leave room for the box.
-    const QFontMetrics metrics = painter.fontMetrics();
-    const int side =
-        std::max(4, metrics.boundingRect(shown.chopped(std::min<qsizetype>(4, shown.size()))).height() - 2);
+    const int side = std::max(
+        4, painter.fontMetrics().boundingRect(shown.chopped(std::min<qsizetype>(4, shown.size()))).height() - 2);
     QRect box(0, 0, side, side);
     box.moveRight(item.right() - 3);
     box.moveTop(item.top() + (item.height() - side) / 2);
     if (selected)
         box.translate(-4, 2);
 
+    // Every tab starts from the text colour, whatever the tab before left in the painter; the
+    // current tab's name is bold.
     const QPalette palette;
+    painter.save();
+    painter.setPen(palette.color(QPalette::WindowText));
+    QFont font = painter.font();
+    font.setBold(selected);
+    painter.setFont(font);
+    painter.drawText(item.translated(0, -1), Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine, shown);
+
     const QRect outer = box.adjusted(0, 0, -1, -1);
     painter.setPen(palette.color(QPalette::Dark));
     painter.drawLine(outer.topLeft(), outer.topRight());
@@ -259,5 +265,6 @@ QRect CMainFrame::DrawSheetTab(QPainter& painter, const QRect& item, const QStri
             painter.drawLine(x, y, x, y + 2);
         }
     }
+    painter.restore();
     return box;
 }

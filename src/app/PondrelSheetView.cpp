@@ -181,8 +181,8 @@ ViewZoom::FitInput CPondrelSheetView::MakeFitInput() const
 double CPondrelSheetView::CalcZoom()
 {
     const double zoom = m_zoom.CalcZoom(MakeFitInput());
-    if (GetSelectedLabel())
-        SetStatus(kZoomPane, QString::fromStdString(ViewZoom::FormatZoomText(zoom)));
+    // The paper is shown at this zoom whether or not a label is selected.
+    SetStatus(kZoomPane, QString::fromStdString(ViewZoom::FormatZoomText(zoom)));
     return zoom;
 }
 
@@ -193,7 +193,18 @@ double CPondrelSheetView::GetZoom() const
 
 void CPondrelSheetView::SetStatus(int pane, const QString& text)
 {
-    emit statusTextChanged(pane, text);
+    // The panes belong to the view on screen.
+    if (isVisible())
+        emit statusTextChanged(pane, text);
+}
+
+void CPondrelSheetView::showEvent(QShowEvent* event)
+{
+    QAbstractScrollArea::showEvent(event);
+    // The layout view's calendar, selection and cursor texts are not about this paper.
+    for (int pane = 1; pane < kZoomPane; ++pane)
+        SetStatus(pane, QString());
+    CalcZoom();
 }
 
 void CPondrelSheetView::UpdateScrollSizes(bool recentre, const DPoint* point)

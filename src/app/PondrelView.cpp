@@ -189,7 +189,20 @@ void CPondrelView::ShowZoomText(double zoom)
 
 void CPondrelView::SetStatus(int pane, const QString& text)
 {
-    emit statusTextChanged(pane, text);
+    // The panes belong to the view on screen; a hidden view's page and zoom are not what shows.
+    if (isVisible())
+        emit statusTextChanged(pane, text);
+}
+
+void CPondrelView::showEvent(QShowEvent* event)
+{
+    QAbstractScrollArea::showEvent(event);
+    UpdateStatusText();
+    SetStatus(kCursorPane, QString());
+    if (m_pPage)
+        ShowZoomText(GetZoom());
+    else
+        SetStatus(kZoomPane, QString());
 }
 
 void CPondrelView::UpdateScrollSizes(bool centre, const DPoint* point)

@@ -440,6 +440,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -501,6 +502,7 @@ private:
     ViewZoom::FitInput MakeFitInput() const;
     void Message(int stringId);
     bool PutSelectionOnClipboard();
+    bool DispatchCommand(int id);
     void ShowZoomText(double zoom);
     void SetStatus(int pane, const QString& text);
 

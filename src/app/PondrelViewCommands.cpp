@@ -114,6 +114,15 @@ void CPondrelView::UndoRedo(bool redo)
 
 bool CPondrelView::OnCommand(int id)
 {
+    if (!DispatchCommand(id))
+        return false;
+    // Whatever the command changed, the status bar shows the selection as it is now.
+    UpdateStatusText();
+    return true;
+}
+
+bool CPondrelView::DispatchCommand(int id)
+{
     if (m_pInput->OnCommand(id) || OnTableCommand(id) || OnEditCommand(id) || OnArrangeCommand(id) ||
         OnInsertCommand(id) || OnCalendarCommand(id) || m_pPrinter->OnCommand(id))
         return true;

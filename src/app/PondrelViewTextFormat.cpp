@@ -128,6 +128,14 @@ void CPondrelView::SetWritingDirection(bool vertical)
     int value = vertical ? 1 : 0;
     if (m_pPage->ApplyToSelection(true, kWritingModeAttribute, &value, nullptr, m_pEvent.get(), &dc))
         MarkModified();
+    // The frames take their new shape now, not at the next drawing, so the status bar reads them.
+    for (CKxParts* part : m_pPage->GetSelection()) {
+        auto* text = dynamic_cast<CPondrelTextParts*>(part);
+        if (!text || !text->IsRefitPending())
+            continue;
+        text->FitPendingFrame(dc);
+        text->Invalidate(m_pEvent.get(), true);
+    }
     ReleaseClientDC(dc);
 }
 
@@ -223,6 +231,7 @@ void CPondrelView::ApplyToSelectedParts(int kind, const void* value)
     for (CKxParts* part : m_pPage->GetSelection())
         ApplyTextAttribute(part, kind, value, &dc);
     ReleaseClientDC(dc);
+    UpdateStatusText();
 }
 
 void CPondrelView::SetFontFace(const std::string& name)

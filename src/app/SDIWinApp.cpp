@@ -6,12 +6,13 @@
 #include "platform/archive/Archive.h"
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
+#include "ui/LabelMnemonics.h"
 
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QWidget>
 
-CSDIWinApp::CSDIWinApp() = default;
+CSDIWinApp::CSDIWinApp() : m_pLabelMnemonics(std::make_unique<LabelMnemonics>()) {}
 
 CSDIWinApp::~CSDIWinApp() = default;
 

@@ -11,6 +11,7 @@
 class CSDIDocTemplate;
 class CSDIFrameWnd;
 class DocumentBase;
+class LabelMnemonics;
 class QWidget;
 struct QMetaObject;
 
@@ -91,6 +92,8 @@ protected:
     void SetFrameHidden(bool hidden) { m_bFrameHidden = hidden; }
 
 private:
+    // Outlives every window of the application.
+    std::unique_ptr<LabelMnemonics> m_pLabelMnemonics;
     std::vector<std::unique_ptr<CSDIDocTemplate>> m_templates;
     std::unique_ptr<DocumentBase> m_pDocument;
     std::unique_ptr<CSDIFrameWnd> m_pMainWnd;

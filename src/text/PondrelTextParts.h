@@ -133,6 +133,8 @@ public:
     DPoint GetTextExtent() const;
     DPoint MeasureText(platform::DeviceContext& dc);
     void FitFrameToText(platform::DeviceContext& dc);
+    // The fit a change of writing direction left for the next screen drawing, done now on dc.
+    void FitPendingFrame(platform::DeviceContext& dc);
     // Called once the rectangle tool has made the part.
     virtual void OnCreated(CKxEventDefine* ctx);
 

@@ -106,10 +106,8 @@ void CPondrelTextParts::DrawCached(platform::DeviceContext& dc)
         DrawTextPass(dc, true);
     }
     platform::SavedDc saved(dc);
-    if (m_bRefitPending && !printing) {
-        FitFrameToText(dc);
-        m_bRefitPending = 0;
-    }
+    if (!printing)
+        FitPendingFrame(dc);
     const bool mask = HasFaceImageMask();
     const bool offScreen =
         (GetTransparency() != 0 || GetSoftness() != 0 || mask) && GetRenderServices().IsPrintDirectOff(dc);

@@ -340,6 +340,14 @@ void CPondrelTextParts::FitFrameToText(platform::DeviceContext& dc)
     RecalcRotated();
 }
 
+void CPondrelTextParts::FitPendingFrame(platform::DeviceContext& dc)
+{
+    if (!m_bRefitPending)
+        return;
+    FitFrameToText(dc);
+    m_bRefitPending = 0;
+}
+
 void CPondrelTextParts::FitFrameOnContext(CKxEventDefine* ctx)
 {
     if (ctx && ctx->GetView()) {

@@ -22,6 +22,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -157,6 +158,31 @@ TEST_F(PartSheetInstallTest, TheFigureSheetOfOnePartShowsItsKindAndWritesTheLine
     EXPECT_EQ(figure->GetLineStyle().width, 15.0);
     EXPECT_EQ(UndoCount(), 1);
     EXPECT_TRUE(Document()->IsModified());
+}
+
+TEST_F(PartSheetInstallTest, EveryLabelWithAMnemonicOnTheFigureSheetLeadsToAControl)
+{
+    auto* rect = Add(Placed(new CKxFigParts, 100, 100, 400, 300));
+    SelectOnly(rect);
+    std::vector<QString> literal;
+    int mnemonics = 0;
+    OnFigureSheet(
+        [&](CFigureSheet& sheet) {
+            for (int i = 0; i < sheet.GetPageCount(); ++i) {
+                sheet.SetActivePage(i);
+                for (QLabel* label : sheet.findChildren<QLabel*>()) {
+                    if (!label->isVisible() || !label->text().contains(QStringLiteral("(&")))
+                        continue;
+                    ++mnemonics;
+                    if (!label->buddy())
+                        literal.push_back(label->text());
+                }
+            }
+        },
+        false);
+    Properties();
+    EXPECT_GE(mnemonics, 3); // "色(&C)", "面色(&C)", "パターン色(&P)"
+    EXPECT_TRUE(literal.empty()) << literal.front().toStdString();
 }
 
 TEST_F(PartSheetInstallTest, FigureAttributesWriteTheSelectionWithOneUndoPointOrTheFramesDefaults)

@@ -1,10 +1,18 @@
 // The sheet-tab view: its tabs, the sheet switch, the tick box and a reopened document.
 #include "app/SheetMoveDlg.h"
+#include "app/SheetRenameDlg.h"
 #include "app/SheetViewFixture.h"
+#include "app/PondrelView.h"
 #include "document/ChildDoc.h"
+#include "edit/ViewZoom.h"
 #include "model/KxRectParts.h"
 #include "support/ModalTestSupport.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 
 #include <QTabBar>
@@ -69,6 +77,86 @@ TEST_F(SheetTabViewTest, EverySheetHasATabEndingInFourBlanksAndATabShowsItsSheet
         ASSERT_NE(View(), nullptr);
         EXPECT_EQ(View()->GetSheetIndex(), i);
     }
+}
+
+TEST_F(SheetTabViewTest, EveryTabNameIsDrawnInTheTextColourAndTheCurrentOneBold)
+{
+    ThreeSheets();
+    // The dark pixels of a tab's name (left of its tick box) and the darkest of them.
+    struct Ink
+    {
+        int dark = 0;
+        int darkest = 255;
+    };
+    const auto inkOf = [this](int index) {
+        const QImage image = Tabs()->grab().toImage();
+        const RECT& box = Sheets().GetSheet(index)->m_rcTabTick;
+        QRect name = Tabs()->tabRect(index) & image.rect();
+        name.setRight(box.left - 2);
+        Ink ink;
+        for (int y = name.top(); y <= name.bottom(); ++y) {
+            for (int x = name.left(); x <= name.right(); ++x) {
+                const int lightness = image.pixelColor(x, y).lightness();
+                ink.darkest = std::min(ink.darkest, lightness);
+                ink.dark += lightness < 128 ? 1 : 0;
+            }
+        }
+        return ink;
+    };
+    const int text = QPalette().color(QPalette::WindowText).lightness();
+    // The first tab is current.
+    std::vector<Ink> before;
+    for (int i = 0; i < 3; ++i)
+        before.push_back(inkOf(i));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_LE(before[static_cast<std::size_t>(i)].darkest, text + 60) << "tab " << i;
+    ClickTab(2);
+    EXPECT_GT(inkOf(2).dark, before[2].dark);
+    EXPECT_LT(inkOf(0).dark, before[0].dark);
+}
+
+TEST_F(SheetTabViewTest, TheRenameDialogsLabelShowsItsMnemonicAndAltMovesToTheName)
+{
+    Open(PlainForm());
+    bool buddy = false;
+    bool focused = false;
+    modaltest::WhenShown<CSheetRenameDlg>([&](CSheetRenameDlg& dialog) {
+        auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("name"));
+        for (QLabel* label : dialog.findChildren<QLabel*>()) {
+            if (label->text() != QStringLiteral("シート名(&N)"))
+                continue;
+            // With a buddy the label draws the letter underlined instead of the "&".
+            buddy = edit && label->buddy() == edit;
+        }
+        // The offscreen platform does not activate a dialog by itself; shortcuts need it.
+        QApplication::setActiveWindow(&dialog);
+        dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->setFocus();
+        QTest::keyClick(&dialog, Qt::Key_N, Qt::AltModifier);
+        focused = edit && edit->hasFocus();
+        dialog.reject();
+    });
+    frame->ExecuteCommand(CMainFrame::kRenameSheetCommand);
+    EXPECT_TRUE(buddy);
+    EXPECT_TRUE(focused);
+}
+
+TEST_F(SheetTabViewTest, TheZoomPaneShowsTheZoomOfTheViewOnScreen)
+{
+    Open(PlainForm());
+    const auto zoomText = [](double zoom) { return QString::fromStdString(ViewZoom::FormatZoomText(zoom)); };
+    // The hidden layout view fits its page into another window size than the sheet view.
+    frame->GetLayoutView()->resize(300, 900);
+    frame->InsertSheet(1, "B");
+    ClickTab(1);
+    EXPECT_EQ(frame->GetPaneText(CPondrelSheetView::kZoomPane), zoomText(View()->GetZoom()));
+    frame->ExecuteCommand(CMainFrame::kToggleViewCommand);
+    CPondrelView* layout = frame->GetLayoutView();
+    ASSERT_TRUE(layout->isVisible());
+    EXPECT_EQ(frame->GetPaneText(CPondrelView::kZoomPane), zoomText(layout->GetZoom()));
+    frame->ExecuteCommand(CMainFrame::kToggleViewCommand);
+    ASSERT_NE(View(), nullptr);
+    EXPECT_EQ(frame->GetPaneText(CPondrelSheetView::kZoomPane), zoomText(View()->GetZoom()));
+    EXPECT_EQ(frame->GetPaneText(CPondrelView::kSelectionPane), QString());
 }
 
 TEST_F(SheetTabViewTest, SwitchingTabsKeepsTheModifiedFlag)

@@ -200,7 +200,7 @@ bool CBarcodeQRpage::OnInitDialog()
     return true;
 }
 
-void CBarcodeQRpage::LoadFromRecords()
+void CBarcodeQRpage::LoadSizeControls()
 {
     const QSignalBlocker blockSize(m_sizeCombo);
     const QSignalBlocker blockVersion(m_versionCombo);
@@ -210,6 +210,11 @@ void CBarcodeQRpage::LoadFromRecords()
     SetComboIndex(m_levelCombo, m_setting.errorLevel);
     SetComboIndex(m_versionCombo, m_setting.version - 1);
     m_moduleEdit->setText(QString::asprintf("%.2f", m_setting.moduleSize));
+}
+
+void CBarcodeQRpage::LoadFromRecords()
+{
+    LoadSizeControls();
     SetComboIndex(m_quietCombo, m_setting.quietZone - kFirstQuietZone);
     m_autoFit->setChecked(m_setting.autoFit != 0);
     m_whiteMargin->setChecked(m_setting.whiteMargin != 0);
@@ -295,7 +300,8 @@ void CBarcodeQRpage::OnSizeChanged(int index)
     if (index == m_nSizeIndex)
         return;
     ApplySizePreset(index);
-    LoadFromRecords();
+    // Only the preset's own controls change: fields, checks and the quiet zone keep what was typed.
+    LoadSizeControls();
     ShowSymbolSize();
     UpdateControls(false);
 }

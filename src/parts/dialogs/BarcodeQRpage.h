@@ -54,6 +54,7 @@ private:
     QWidget* BuildPurposeAndKind();
     QWidget* BuildSizeControls();
     QWidget* BuildDataRows();
+    void LoadSizeControls();
     void LoadFromRecords();
     void ShowSymbolSize();
     void UpdateControls(bool reset);

@@ -126,6 +126,34 @@ TEST_F(BarcodeQRpageTest, TheLargePresetSetsItsModuleVersionAndLevel)
     EXPECT_EQ(page.SizeText()->text(), QStringLiteral("10.92 × 10.92 mm")); // 0.52 x 21
 }
 
+TEST_F(BarcodeQRpageTest, ChangingTheSizeKeepsWhatWasTyped)
+{
+    Open();
+    Type(page.FieldEdit(P::kName), "abc");
+    page.WhiteMarginCheck()->setChecked(true);
+    page.QuietZoneCombo()->setCurrentIndex(2);
+    page.AutoFitCheck()->setChecked(false);
+    page.SizeCombo()->setCurrentIndex(2);
+    EXPECT_EQ(page.FieldEdit(P::kName)->text(), QStringLiteral("abc"));
+    EXPECT_TRUE(page.WhiteMarginCheck()->isChecked());
+    EXPECT_EQ(page.QuietZoneCombo()->currentIndex(), 2);
+    EXPECT_FALSE(page.AutoFitCheck()->isChecked());
+
+    page.PurposeRadio(P::kPurposeGeneral)->click();
+    QTest::keyClicks(page.TextEdit(), QStringLiteral("hello"));
+    page.SizeCombo()->setCurrentIndex(0);
+    EXPECT_TRUE(page.PurposeRadio(P::kPurposeGeneral)->isChecked());
+    EXPECT_EQ(page.TextEdit()->toPlainText(), QStringLiteral("hello"));
+    EXPECT_EQ(page.ModuleSizeEdit()->text(), QStringLiteral("0.38"));
+    ClickOk();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_EQ(param.strings[P::kText], "hello");
+    EXPECT_EQ(setting.sizePreset, 0);
+    EXPECT_EQ(setting.quietZone, 6);
+    EXPECT_EQ(setting.whiteMargin, 1);
+}
+
 TEST_F(BarcodeQRpageTest, TheUpDownStepsTheModuleSizeWithinItsRange)
 {
     Open();

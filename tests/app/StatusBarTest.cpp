@@ -1,0 +1,90 @@
+// The selection pane of the status bar after the commands that change the selection's geometry.
+#include "app/PropertiesFixture.h"
+#include "document/PondrelDoc.h"
+#include "parts/KxLineParts.h"
+#include "platform/cp932/Cp932.h"
+#include "platform/gdi/DeviceContext.h"
+#include "text/PondrelTextParts.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using propertiestest::Placed;
+
+class StatusBarTest : public propertiestest::PropertiesFixture
+{
+protected:
+    // What the pane shows for the selection as it is now.
+    QString Expected()
+    {
+        if (page->GetSelection().empty())
+            return QString();
+        const DRect b = page->GetSelectionBounds();
+        const DRect p = view->GetViewPageRect();
+        return QString::asprintf("(%.1f, %.1f) 幅 =%.1f, 高さ =%.1f ", (b.left - std::trunc(p.left)) / 10.0,
+                                 (b.top - std::trunc(p.top)) / 10.0, (b.right - b.left) / 10.0,
+                                 (b.bottom - b.top) / 10.0);
+    }
+    QString Pane() { return frame->GetPaneText(CPondrelView::kSelectionPane); }
+
+    CPondrelTextParts* AddText()
+    {
+        auto* text = Add(Placed(new CPondrelTextParts, -300, -100, 300, 100));
+        const TEXT_DEFAULTS& defaults = Document()->m_textDefaults;
+        text->SetCharStyle(defaults.style, text->GetFillImages());
+        text->SetLayout(defaults.layout);
+        TEXT_FRAME frame = defaults.frame;
+        frame.direction = 1;
+        frame.autoSize = 1;
+        text->SetFrame(frame);
+        text->SetText(platform::FromUnicode(QStringLiteral("テキスト文字")));
+        platform::DeviceContext dc = view->GetClientDC();
+        text->FitFrameToText(dc);
+        view->ReleaseClientDC(dc);
+        return text;
+    }
+};
+
+TEST_F(StatusBarTest, TheWritingDirectionCommandsShowTheFittedFrame)
+{
+    CPondrelTextParts* text = AddText();
+    SelectOnly(text);
+    view->UpdateStatusText();
+    const QString horizontal = Pane();
+    ASSERT_EQ(horizontal, Expected());
+
+    frame->ExecuteCommand(CPondrelView::kVerticalCommand);
+    ASSERT_TRUE(text->IsVertical());
+    EXPECT_FALSE(text->IsRefitPending());
+    const DRect b = page->GetSelectionBounds();
+    EXPECT_GT(b.bottom - b.top, b.right - b.left);
+    EXPECT_EQ(Pane(), Expected());
+    EXPECT_NE(Pane(), horizontal);
+
+    frame->ExecuteCommand(CPondrelView::kHorizontalCommand);
+    EXPECT_EQ(Pane(), Expected());
+}
+
+TEST_F(StatusBarTest, UndoDeleteAndTheFontSizeShowWhatIsSelectedNow)
+{
+    auto* line = Add(Placed(new CKxLineParts, 0, 0, 180, 90));
+    CPondrelTextParts* text = AddText();
+    SelectOnly(text);
+    view->SetFontSize(48);
+    EXPECT_EQ(Pane(), Expected());
+
+    SelectOnly(line);
+    view->UpdateStatusText();
+    EXPECT_EQ(Pane(), QStringLiteral("(105.0, 148.5) 幅 =18.0, 高さ =9.0 "));
+    frame->ExecuteCommand(CPondrelView::kUndoCommand);
+    EXPECT_EQ(Pane(), Expected());
+    SelectOnly(page->GetParts().front());
+    view->UpdateStatusText();
+    frame->ExecuteCommand(CPondrelView::kDeleteCommand);
+    EXPECT_EQ(Pane(), QString());
+}
+
+} // namespace
