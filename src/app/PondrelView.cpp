@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -252,7 +253,10 @@ platform::DeviceContext CPondrelView::GetClientDC()
 void CPondrelView::ReleaseClientDC(platform::DeviceContext& dc)
 {
     dc.Flush();
-    viewport()->update();
+    // What the drawing itself puts on the overlay is shown by the same paint; asking for another
+    // would paint for ever.
+    if (!m_bRendering)
+        viewport()->update();
 }
 
 CRect CPondrelView::GetClientRect() const
@@ -307,6 +311,7 @@ QImage CPondrelView::RenderClient()
     if (m_backBuffer.size() != size)
         m_backBuffer = QImage(size, QImage::Format_RGB32);
     {
+        const QScopedValueRollback rendering(m_bRendering, true);
         platform::DeviceContext dc(m_backBuffer);
         PrepareDC(dc);
         try {
