@@ -54,6 +54,8 @@ protected:
 
 private:
     bool OnPreparePrinting(CPrintInfo& info);
+    // The sheets the print mode chooses; false when nothing was printed.
+    bool PrintChosenSheets(CPrintInfo& info, CPondrelDoc* shown);
     bool PrintAllSheets(CPrintInfo& info, CPondrelDoc* shown);
     ViewImageExport::Area PaperArea(const CPondrelDoc& doc) const;
     ViewImageExport::Draw PaperDrawing(CPondrelDoc& doc);
