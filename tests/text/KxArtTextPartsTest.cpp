@@ -358,8 +358,8 @@ TEST_F(KxArtTextPartsTest, AVerticalPathKeepsItsShapeWhenSquaredAfterARemeasure)
         const std::int32_t bits[2] = {0, 0};
         const std::int32_t mask[2] = {1, 1};
         ASSERT_TRUE(part->ApplyTextAttribute(&dc, 3, bits, mask));
-        EXPECT_EQ(part->GetBlock().extentX, block.extentX);
-        EXPECT_EQ(part->GetBlock().extentY, block.extentY);
+        EXPECT_EQ(+part->GetBlock().extentX, +block.extentX);
+        EXPECT_EQ(+part->GetBlock().extentY, +block.extentY);
         part->MakeSquare();
         const DRect again = Box(*part);
         EXPECT_NEAR(again.right - again.left, squared.right - squared.left, 1e-6);
