@@ -16,7 +16,6 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QScopedValueRollback>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -253,10 +252,7 @@ platform::DeviceContext CPondrelView::GetClientDC()
 void CPondrelView::ReleaseClientDC(platform::DeviceContext& dc)
 {
     dc.Flush();
-    // What the drawing itself puts on the overlay is shown by the same paint; asking for another
-    // would paint for ever.
-    if (!m_bRendering)
-        viewport()->update();
+    viewport()->update();
 }
 
 CRect CPondrelView::GetClientRect() const
@@ -311,7 +307,6 @@ QImage CPondrelView::RenderClient()
     if (m_backBuffer.size() != size)
         m_backBuffer = QImage(size, QImage::Format_RGB32);
     {
-        const QScopedValueRollback rendering(m_bRendering, true);
         platform::DeviceContext dc(m_backBuffer);
         PrepareDC(dc);
         try {

@@ -515,8 +515,6 @@ private:
     RulerMarks m_rulerMarks;
 
     QImage m_backBuffer;
-    // Set while the page is drawn into the back buffer.
-    bool m_bRendering = false;
     platform::XorOverlay m_overlay;
     int m_clickMode = 0;
     int m_alignHorz = 0;
