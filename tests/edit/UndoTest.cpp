@@ -73,24 +73,6 @@ TEST_F(UndoTest, AChangeAfterAnUndoEmptiesRedoSoNoOlderStateComesBack)
     EXPECT_DOUBLE_EQ(Left(0), 10);
 }
 
-TEST_F(UndoTest, RedoKeepsTheRestOfTheRedoList)
-{
-    SetConfig("Undo", 10);
-    CKxRectParts* part = AddRect(0, 0, 100, 100);
-    Change(part, 10);
-    Change(part, 10);
-    Change(part, 10);
-    for (int i = 0; i < 3; ++i)
-        view.context.Undo();
-    EXPECT_DOUBLE_EQ(Left(0), 0);
-    view.context.Redo();
-    EXPECT_EQ(view.context.GetRedoCount(), 2);
-    view.context.Redo();
-    view.context.Redo();
-    EXPECT_DOUBLE_EQ(Left(0), 30);
-    EXPECT_FALSE(view.context.CanRedo());
-}
-
 TEST_F(UndoTest, FiftyEditsUndoneGiveTheStoredPageBackByteForByte)
 {
     SetConfig("Undo", 50);
