@@ -192,7 +192,8 @@ std::unique_ptr<CKxParts> CPondrelView::MakePastedImage(const QImage& image) con
 
 void CPondrelView::Paste()
 {
-    if (!m_pPage)
+    // Without data of ours the command is disabled: its key, which reaches here regardless, does nothing.
+    if (!m_pPage || (!PartsClipboard::HasParts() && !PartsClipboard::HasImage()))
         return;
     // Everything is read and checked before the page changes, so that a refusal leaves no trace.
     std::vector<std::unique_ptr<CKxParts>> parts;

@@ -85,23 +85,30 @@ bool CSheetViewPrinter::OnFilePrint(int id, bool currentSheetOnly)
     if (currentSheetOnly)
         m_nPrintMode = kCurrentSheet;
     CPondrelDoc* shown = m_view.GetDocument();
-    SheetStore& sheets = GetAppServices().GetSheetStore();
-    const int current = sheets.GetCurrentSheet() - 1;
-    bool printed = false;
-    if (m_nPrintMode == kCurrentSheet) {
-        printed = PrintSheets(info, shown, sheets.GetSheetName(current), false);
-    } else {
-        if (CChildDoc* record = sheets.GetCurrentSheetRecord())
-            record->SaveFromDocument();
-        if (m_nPrintMode == kTickedSheets && !AnySheetTicked()) {
-            DialogOpeners::ShowMessage(m_view.GetWidget(), NoTickedSheetText());
-            return false;
-        }
-        printed = sheets.GetSheetCount() < 2 ? PrintSheets(info, shown, sheets.GetSheetName(current), false)
-                                             : PrintAllSheets(info, shown);
-    }
+    // The sheets pass through the document for their jobs, which would mark it modified; printing
+    // changes nothing the user made.
+    const bool modified = shown && shown->IsModified();
+    const bool printed = PrintChosenSheets(info, shown);
+    if (shown)
+        shown->SetModifiedFlag(modified);
     SetLastCommandPrinted(printed);
     return printed;
+}
+
+bool CSheetViewPrinter::PrintChosenSheets(CPrintInfo& info, CPondrelDoc* shown)
+{
+    SheetStore& sheets = GetAppServices().GetSheetStore();
+    const int current = sheets.GetCurrentSheet() - 1;
+    if (m_nPrintMode == kCurrentSheet)
+        return PrintSheets(info, shown, sheets.GetSheetName(current), false);
+    if (CChildDoc* record = sheets.GetCurrentSheetRecord())
+        record->SaveFromDocument();
+    if (m_nPrintMode == kTickedSheets && !AnySheetTicked()) {
+        DialogOpeners::ShowMessage(m_view.GetWidget(), NoTickedSheetText());
+        return false;
+    }
+    return sheets.GetSheetCount() < 2 ? PrintSheets(info, shown, sheets.GetSheetName(current), false)
+                                      : PrintAllSheets(info, shown);
 }
 
 bool CSheetViewPrinter::PrintAllSheets(CPrintInfo& info, CPondrelDoc* shown)

@@ -55,6 +55,8 @@ protected:
 
 private:
     bool OnPreparePrinting(CPrintInfo& info);
+    // The sheets the print mode chooses; false when nothing was printed.
+    bool PrintChosenSheets(CPrintInfo& info, CPondrelDoc* shown);
     bool PrintAllSheets(CPrintInfo& info, CPondrelDoc* shown);
     // One job per chosen sheet; a failed job ends a joined run.
     bool PrintEachSheet(CPrintInfo& info, CPondrelDoc* shown, bool joined);

@@ -273,8 +273,12 @@ void GridMonth::DrawDateFrame(RECT cell, bool shared, int column, int row, int i
     const int w = cell.right - cell.left;
     const int h = cell.bottom - cell.top;
     const int middle = (cell.top + cell.bottom) / 2;
-    upper = RECT{cell.left, cell.top, cell.right, middle};
-    lower = RECT{cell.left, middle, cell.right, cell.bottom};
+    const auto halve = [&](const RECT& whole) {
+        const int split = (whole.top + whole.bottom) / 2;
+        upper = RECT{whole.left, whole.top, whole.right, split};
+        lower = RECT{whole.left, split, whole.right, whole.bottom};
+    };
+    halve(cell);
     const int style = s.placement;
     const int kind = s.dateText.backgroundKind;
     const bool second =
@@ -300,10 +304,13 @@ void GridMonth::DrawDateFrame(RECT cell, bool shared, int column, int row, int i
     }
     if (style == 1 || style == 6 || style == 7)
         cell = Shrunk(cell, w / 12, h / 12);
-    if (style == 1)
+    if (style == 1) {
+        // The two dates share the cell as it is after shrinking.
+        halve(cell);
         narrow(w / 12);
-    else if (style == 8)
+    } else if (style == 8) {
         narrow(w / 10);
+    }
     if (!Surface())
         return;
     p.FillDateCell(dc, cell, fill);

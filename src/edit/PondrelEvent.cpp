@@ -836,6 +836,9 @@ void CPondrelEvent::SaveUndoState(int)
     if (std::unique_ptr<CKxPartsContainer> snapshot = Snapshot(*page))
         m_undo.push_back(std::move(snapshot));
     TrimToDepth(m_undo);
+    // A new change makes the undone states unreachable: redoing one would drop this change.
+    if (!m_bRedoing)
+        m_redo.clear();
 }
 
 void CPondrelEvent::Undo()
@@ -856,7 +859,9 @@ void CPondrelEvent::Redo()
     CKxPartsContainer* page = Page();
     if (!page || m_redo.empty() || page->GetEditPart())
         return;
+    m_bRedoing = true;
     SaveUndoState(1);
+    m_bRedoing = false;
     CopyPage(page, m_redo.back().get());
     m_redo.pop_back();
     m_pEditView->OnPageRestored();

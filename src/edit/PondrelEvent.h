@@ -56,7 +56,8 @@ public:
     void SetAutoScrollTimer(bool on) override;
     void ScrollBy(DPoint anchor, DPoint point) override;
 
-    // Undo points: a snapshot of the current page, at most the view's undo depth of them.
+    // Undo points: a snapshot of the current page, at most the view's undo depth of them. A point
+    // taken for a change (not by Redo) empties the redo list.
     virtual void SaveUndoState(int flag);
     void Undo();
     void Redo();
@@ -115,6 +116,8 @@ private:
     Snapshots m_stashedUndo;
     Snapshots m_stashedRedo;
     int m_bStashedModified = 0;
+    // Set while Redo takes its own undo point, which keeps the rest of the redo list.
+    bool m_bRedoing = false;
     GuideHit m_guideHit;
     int m_bCaptured = 0;
 };

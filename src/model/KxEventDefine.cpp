@@ -254,13 +254,22 @@ void CKxEventDefine::RectToDevice(DRect* rect)
     *rect = DRect{a.x, a.y, b.x, b.y};
 }
 
+platform::DeviceContext CKxEventDefine::MappingDC()
+{
+    // A conversion needs only the view's mapping: a client device context would count as feedback
+    // drawn and have the view paint again, also from inside its own painting.
+    platform::DeviceContext dc;
+    m_pView->PrepareDC(dc);
+    return dc;
+}
+
 void CKxEventDefine::LPtoDP(DPoint* point)
 {
     if (!m_pView)
         return;
-    ViewHost::ClientDC client(*m_pView, true);
+    platform::DeviceContext dc = MappingDC();
     POINT p{TruncToInt(point->x), TruncToInt(point->y)};
-    client.dc().LPtoDP(&p);
+    dc.LPtoDP(&p);
     *point = DPoint{static_cast<double>(p.x), static_cast<double>(p.y)};
 }
 
@@ -285,9 +294,9 @@ void CKxEventDefine::DPtoLP(DPoint* point)
 {
     if (!m_pView)
         return;
-    ViewHost::ClientDC client(*m_pView, true);
+    platform::DeviceContext dc = MappingDC();
     POINT p{TruncToInt(point->x), TruncToInt(point->y)};
-    client.dc().DPtoLP(&p);
+    dc.DPtoLP(&p);
     *point = DPoint{static_cast<double>(p.x), static_cast<double>(p.y)};
 }
 

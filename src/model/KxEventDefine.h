@@ -105,6 +105,9 @@ public:
     static bool IsFrameDrawn(const platform::DeviceContext& dc);
 
 private:
+    // A device context without a target, mapped as the view draws in document units.
+    platform::DeviceContext MappingDC();
+
     ViewHost* m_pView = nullptr;
     int m_nContextMenu = 1;
     int m_bPrintInvert = 0;

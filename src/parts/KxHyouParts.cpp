@@ -81,6 +81,22 @@ int ClampCount(int n)
     return std::clamp(n, 1, kHyouMaxCount);
 }
 
+// Rule positions from `from` to `to` for count spans: the spans that stay keep their shares of the old
+// spans, and each new one takes an average old share.
+std::vector<double> KeptRulePositions(const std::vector<double>& old, int count, double from, double to)
+{
+    const int oldCount = static_cast<int>(old.size()) - 1;
+    const double average = (old.back() - old.front()) / oldCount;
+    std::vector<double> ends(static_cast<std::size_t>(count) + 1, 0.0);
+    for (int i = 0; i < count; ++i)
+        ends[i + 1] = ends[i] + (i < oldCount ? old[i + 1] - old[i] : average);
+    const double total = ends.back();
+    for (int i = 0; i <= count; ++i)
+        ends[i] = total > 0 ? from + (to - from) * ends[i] / total : from + (to - from) * i / count;
+    ends.back() = to;
+    return ends;
+}
+
 } // namespace
 
 CKxHyouParts::CKxHyouParts()
@@ -155,17 +171,25 @@ void CKxHyouParts::FillCellsFromInfo()
 void CKxHyouParts::PlaceRulesEvenly()
 {
     const DRect b = PointsBounds();
-    const int rows = m_info.rows;
-    const int columns = m_info.columns;
-    for (int i = 0; i <= rows; ++i) {
-        const double y = b.top + (b.bottom - b.top) * i / rows;
-        m_pRowRules[i].start = DPoint{b.left, y};
-        m_pRowRules[i].end = DPoint{b.right, y};
+    std::vector<double> ys(static_cast<std::size_t>(m_info.rows) + 1);
+    std::vector<double> xs(static_cast<std::size_t>(m_info.columns) + 1);
+    for (int i = 0; i <= m_info.rows; ++i)
+        ys[i] = b.top + (b.bottom - b.top) * i / m_info.rows;
+    for (int j = 0; j <= m_info.columns; ++j)
+        xs[j] = b.left + (b.right - b.left) * j / m_info.columns;
+    PlaceRules(ys, xs);
+}
+
+void CKxHyouParts::PlaceRules(const std::vector<double>& ys, const std::vector<double>& xs)
+{
+    const DRect b = PointsBounds();
+    for (int i = 0; i <= m_info.rows; ++i) {
+        m_pRowRules[i].start = DPoint{b.left, ys[i]};
+        m_pRowRules[i].end = DPoint{b.right, ys[i]};
     }
-    for (int j = 0; j <= columns; ++j) {
-        const double x = b.left + (b.right - b.left) * j / columns;
-        m_pColumnRules[j].start = DPoint{x, b.top};
-        m_pColumnRules[j].end = DPoint{x, b.bottom};
+    for (int j = 0; j <= m_info.columns; ++j) {
+        m_pColumnRules[j].start = DPoint{xs[j], b.top};
+        m_pColumnRules[j].end = DPoint{xs[j], b.bottom};
     }
 }
 
@@ -214,12 +238,23 @@ void CKxHyouParts::ResizeGrid(int rows, int columns)
     columns = ClampCount(columns);
     const int oldRows = m_info.rows;
     const int oldColumns = m_info.columns;
+    // The count changes on the table as it stands now (scaled with a group, rules dragged), not on
+    // the size it was made with.
+    const DRect box = PointsBounds();
+    std::vector<double> oldYs(static_cast<std::size_t>(oldRows) + 1);
+    std::vector<double> oldXs(static_cast<std::size_t>(oldColumns) + 1);
+    for (int i = 0; i <= oldRows; ++i)
+        oldYs[i] = m_pRowRules[i].start.y;
+    for (int j = 0; j <= oldColumns; ++j)
+        oldXs[j] = m_pColumnRules[j].start.x;
     auto oldCells = std::move(m_pCells);
     AllocateGrid(rows, columns);
     m_info.rows = rows;
     m_info.columns = columns;
     m_info.cellCount = rows * columns;
-    DistributeRules();
+    m_tableSize = DPoint{box.right - box.left, box.bottom - box.top};
+    PlaceRules(KeptRulePositions(oldYs, rows, box.top, box.bottom),
+               KeptRulePositions(oldXs, columns, box.left, box.right));
     ClearSelection();
     HYOU_INFO defaults;
     GetDefaultInfo(&defaults);

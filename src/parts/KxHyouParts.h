@@ -4,6 +4,7 @@
 #include "parts/HyouRecords.h"
 
 #include <memory>
+#include <vector>
 
 class CKxFDC;
 
@@ -51,6 +52,8 @@ public:
     void GetTableInfo(HYOU_INFO* out) const;
     // The record must carry the table's own row and column counts.
     void SetTableInfo(const HYOU_INFO& info);
+    // New counts on the box as it stands: the rows and columns that stay keep their shares of it, and
+    // each new one takes an average share.
     void ResizeGrid(int rows, int columns);
     void ApplyRangeStyle(int firstColumn, int firstRow, int lastColumn, int lastRow, const HYOU_INFO& in);
     bool CanMergeCells() const;
@@ -125,6 +128,8 @@ private:
     void AllocateGrid(int rows, int columns);
     void FillCellsFromInfo();
     void PlaceRulesEvenly();
+    // Row rules at the heights ys and column rules at xs, across the box of the points.
+    void PlaceRules(const std::vector<double>& ys, const std::vector<double>& xs);
     void NewGrid();
     void ReadTable(platform::Archive& ar);
     bool MergedWith(const HYOU_CELL& cell, int row, int column) const;

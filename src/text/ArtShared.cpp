@@ -140,8 +140,11 @@ bool CArtShared::MeasureGlyphs(platform::DeviceContext* dc, ART_TEXT_BLOCK* bloc
     dc->GetTextExtentPoint32(block->text, static_cast<int>(::strnlen(block->text, sizeof block->text)),
                              &extent);
     dc->SetTextCharacterExtra(extra);
-    block->extentX = extent.cx;
-    block->extentY = extent.cy;
+    // Vertical text runs down the extent's height and its column is as wide as a line is high; the
+    // run's length across would collapse its path to one character and set the column off it.
+    const bool horizontal = block->direction == 1;
+    block->extentX = horizontal ? extent.cx : extent.cy;
+    block->extentY = horizontal ? extent.cy : extent.cx;
     dc->SelectObject(old);
     return true;
 }

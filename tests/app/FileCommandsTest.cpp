@@ -488,6 +488,26 @@ TEST_F(FileCommandsTest, UndoAndRedoKeysRestoreThePageBytesAndTheButtonsFollowTh
     Page()->SetEditPart(nullptr);
 }
 
+TEST_F(FileCommandsTest, ADeleteAfterAnUndoLeavesNothingToRedo)
+{
+    platform::AppProfile().WriteProfileInt("Config", "Undo", 10);
+    Start(Write("a.pv2", DocumentWithBoxes({-600, 200})));
+    ASSERT_EQ(Page()->GetParts().size(), 2u);
+    DragPart(Page()->GetParts().front(), 100);
+    DragPart(Page()->GetParts().back(), 100);
+    Keys(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(ButtonEnabled(CPondrelView::kRedoCommand));
+    // The part moved first is selected alone and deleted.
+    view->ClearSelection();
+    Page()->Select(Page()->GetParts().front(), false);
+    Keys(Qt::Key_Delete, Qt::NoModifier);
+    ASSERT_EQ(Page()->GetParts().size(), 1u);
+    const QByteArray afterDelete = PageBytes(*Page());
+    EXPECT_FALSE(ButtonEnabled(CPondrelView::kRedoCommand));
+    Keys(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(PageBytes(*Page()), afterDelete);
+}
+
 TEST_F(FileCommandsTest, CtrlSWritesTheMovedPartAndAnUntitledDocumentAsksForAName)
 {
     const std::string a = Write("a.pv2", DocumentWithBoxes({-300, 200}));

@@ -77,6 +77,25 @@ TEST_F(LayoutViewPrintTest, ThePrintCommandRunsTheOptionSheetAndItsCopies)
     EXPECT_FALSE(ViewPrinter::LastCommandPrinted());
 }
 
+TEST_F(LayoutViewPrintTest, PrintingLeavesTheModifiedFlagAsItWas)
+{
+    print.runner = &runner;
+    runner.result = PrintOptionResult{1, 0};
+    for (bool modified : {false, true}) {
+        for (int id : {ViewPrinter::kPrintDirectCommand, ViewPrinter::kPrintCommand}) {
+            SCOPED_TRACE(testing::Message() << modified << " " << id);
+            Document()->SetModifiedFlag(modified);
+            frame->OnIdle();
+            frame->ExecuteCommand(id);
+            frametest::ProcessEvents();
+            ASSERT_TRUE(ViewPrinter::LastCommandPrinted());
+            EXPECT_EQ(Document()->IsModified(), modified);
+            frame->OnIdle();
+            EXPECT_EQ(frame->isWindowModified(), modified);
+        }
+    }
+}
+
 TEST_F(LayoutViewPrintTest, ExportWritesThePageWithItsParts)
 {
     QTemporaryDir out;

@@ -5,6 +5,9 @@
 #include "app/WindowPlacement.h"
 #include "edit/HorRulerBar.h"
 #include "edit/VerRulerBar.h"
+#include "model/KxPartsContainer.h"
+#include "model/KxRectParts.h"
+#include "text/TextPartsTestSupport.h"
 #include "support/AppTestSupport.h"
 #include "ui/ColorToolButton.h"
 #include "ui/DecoBar.h"
@@ -14,7 +17,11 @@
 #include <QPainter>
 #include <QDockWidget>
 #include <QLabel>
+#include <QTest>
 #include <QToolBar>
+
+#include <map>
+#include <string>
 
 namespace {
 
@@ -113,6 +120,57 @@ TEST_F(FrameTest, CreationMakesTheBarsRulersAndPanes)
     ASSERT_NE(frame->GetLayoutView(), nullptr);
     EXPECT_EQ(frame->GetLayoutView()->GetPage(), Document()->GetPage(0));
     EXPECT_TRUE(frame->GetPaneText(4).endsWith(QStringLiteral("% ")));
+}
+
+// Counts the paint events of every widget, by the class of the widget.
+class PaintCounter : public QObject
+{
+public:
+    PaintCounter() { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++painted[watched->metaObject()->className()];
+        return false;
+    }
+    std::map<std::string, int> painted;
+};
+
+TEST_F(FrameTest, AnIdleWindowWithASelectionPaintsNothing)
+{
+    CMainFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    frame->show();
+    CPondrelView* view = frame->GetLayoutView();
+    CKxPartsContainer* page = view->GetPage();
+    ASSERT_NE(page, nullptr);
+    auto* part = new CKxRectParts;
+    const DPoint corners[2] = {DPoint{-300, -200}, DPoint{300, 200}};
+    part->SetStoredPoints(corners, 2);
+    part->RecalcRotated();
+    page->AddPart(part);
+    // Plain text and text on an arc, which measure themselves on the view.
+    for (WORD mode : {0, 1}) {
+        auto text = texttest::MakeText("ABC");
+        TEXT_LAYOUT layout = text->GetLayout();
+        layout.textMode = mode;
+        text->SetLayout(layout);
+        page->AddPart(text.release());
+    }
+    for (CKxParts* each : page->GetParts())
+        page->Select(each, false);
+    view->viewport()->update();
+    // The selection is drawn once; then nobody touches anything for a second.
+    QTest::qWait(600);
+    PaintCounter counter;
+    QTest::qWait(1000);
+    EXPECT_TRUE(counter.painted.empty()) << [&] {
+        std::string painted;
+        for (const auto& [name, count] : counter.painted)
+            painted += name + " " + std::to_string(count) + "; ";
+        return painted;
+    }();
 }
 
 // A frame whose bar or ruler cannot be made.

@@ -174,6 +174,22 @@ TEST_F(SheetViewPrinterTest, TickedSheetsPrintOneJobEachAndTheCurrentSheetComesB
     EXPECT_EQ(tail, (std::vector<std::string>{"SetDocument", "RedoInitialUpdate", "InvalidateAll"}));
 }
 
+TEST_F(SheetViewPrinterTest, PrintingLeavesTheModifiedFlagAsItWas)
+{
+    AddSheets(1);
+    app.sheets.GetSheet(1)->m_nTabTick = 1;
+    for (int mode : {CSheetViewPrinter::kCurrentSheet, CSheetViewPrinter::kAllSheets,
+                     CSheetViewPrinter::kTickedSheets}) {
+        for (bool modified : {false, true}) {
+            SCOPED_TRACE(testing::Message() << mode << " " << modified);
+            doc.SetModifiedFlag(modified);
+            runner.result = PrintOptionResult{1, mode};
+            ASSERT_TRUE(printer.OnFilePrint(kPrint));
+            EXPECT_EQ(doc.IsModified(), modified);
+        }
+    }
+}
+
 TEST_F(SheetViewPrinterTest, EverySheetOfARunGetsAllItsCopies)
 {
     AddSheets(1);

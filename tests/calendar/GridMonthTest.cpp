@@ -95,6 +95,28 @@ TEST_F(GridMonth, FiveWeeksShareTheLastRowAndDrawNoSixth)
     EXPECT_FALSE(HasSegment(segments, 210, 590, 290, 510)) << "the 25th stays single";
 }
 
+TEST_F(GridMonth, SmallerPlacementHalvesTheShrunkCell)
+{
+    // Row 4's cell 23/30 spans (0, 500) to (100, 600). Style 1 shrinks it by 8 on every side and halves
+    // what is left, each half narrowed by 8 more; style 0 halves the whole cell. Each half then loses a
+    // tenth of its own size, and the dates sit in their top left corners: (22, 512) and (22, 554)
+    // against style 0's (10, 505) and (10, 555).
+    std::vector<TextCall> drawn[2];
+    for (int style : {0, 1}) {
+        CKxCalendarParts part = Plain(2015, 8);
+        part.m_style3.fiveWeeks = 1;
+        part.m_style5.splitStyle = 0;
+        part.m_style5.position = 0;
+        part.m_style.placement = style;
+        const std::vector<TextCall> texts = DrawGrid(part).texts;
+        drawn[style] = {WithText(texts, "23").at(0), WithText(texts, "30").at(1)};
+    }
+    EXPECT_EQ(drawn[1][0].x - drawn[0][0].x, 12);
+    EXPECT_EQ(drawn[1][0].y - drawn[0][0].y, 7);
+    EXPECT_EQ(drawn[1][1].x - drawn[0][1].x, 12);
+    EXPECT_EQ(drawn[1][1].y - drawn[0][1].y, -1);
+}
+
 TEST_F(GridMonth, MondayStartPutsSundayLastAndColoursItsRestDays)
 {
     CKxCalendarParts part = Plain(2015, 3);

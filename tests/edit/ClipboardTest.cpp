@@ -141,6 +141,24 @@ TEST_F(ClipboardTest, DamagedDataPastesNothingAndTakesNoUndoPoint)
     }
 }
 
+TEST_F(ClipboardTest, PlainTextOfAnotherProgramLeavesPasteDisabledAndItsKeyQuiet)
+{
+    SelectThree();
+    QGuiApplication::clipboard()->setText(QStringLiteral("テキスト"));
+    EXPECT_FALSE(Enabled(CPondrelView::kPasteCommand));
+    Context().ClearUndoLists();
+    document.SetModifiedFlag(false);
+    const CKxPartList partsBefore = page->GetParts();
+    const CKxPartList selectionBefore = page->GetSelection();
+    // Ctrl+V runs the command whatever its state.
+    Command(CPondrelView::kPasteCommand);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(page->GetParts(), partsBefore);
+    EXPECT_EQ(page->GetSelection(), selectionBefore);
+    EXPECT_EQ(Context().GetUndoCount(), 0);
+    EXPECT_FALSE(document.IsModified());
+}
+
 TEST_F(ClipboardTest, PastesLandByTheirOffsetRules)
 {
     enum Step

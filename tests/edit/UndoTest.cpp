@@ -54,22 +54,23 @@ TEST_F(UndoTest, DepthZeroDropsEveryPointButMarksTheDocumentModified)
     EXPECT_DOUBLE_EQ(Left(0), 10);
 }
 
-TEST_F(UndoTest, AChangeAfterAnUndoLeavesRedoAndRedoReturnsToTheRedoneState)
+TEST_F(UndoTest, AChangeAfterAnUndoEmptiesRedoSoNoOlderStateComesBack)
 {
-    SetConfig("Undo", 5);
+    SetConfig("Undo", 10);
     CKxRectParts* part = AddRect(0, 0, 100, 100);
     Change(part, 10);    // 10
     Change(part, 10);    // 20
     view.context.Undo(); // back to 10, redo holds 20
+    ASSERT_TRUE(view.context.CanRedo());
     part = static_cast<CKxRectParts*>(view.page->GetParts().front());
     Change(part, 5); // 15
-    EXPECT_EQ(view.context.GetRedoCount(), 1);
+    EXPECT_FALSE(view.context.CanRedo());
     EXPECT_EQ(view.context.GetUndoCount(), 2);
     view.context.Redo();
-    EXPECT_DOUBLE_EQ(Left(0), 20);
-    EXPECT_EQ(view.context.GetUndoCount(), 3);
-    view.context.Undo();
     EXPECT_DOUBLE_EQ(Left(0), 15);
+    EXPECT_EQ(view.context.GetUndoCount(), 2);
+    view.context.Undo();
+    EXPECT_DOUBLE_EQ(Left(0), 10);
 }
 
 TEST_F(UndoTest, FiftyEditsUndoneGiveTheStoredPageBackByteForByte)
@@ -110,6 +111,19 @@ TEST_F(UndoTest, StashAndRestoreDropTheIntermediatePointsAndKeepTheModifiedFlag)
     EXPECT_FALSE(document->IsModified());
     view.context.Undo();
     EXPECT_DOUBLE_EQ(Left(0), 0);
+}
+
+TEST_F(UndoTest, AnInsertionThatIsCancelledKeepsTheRedoList)
+{
+    SetConfig("Undo", 5);
+    CKxRectParts* part = AddRect(0, 0, 100, 100);
+    Change(part, 10);
+    view.context.Undo();
+    ASSERT_EQ(view.context.GetRedoCount(), 1);
+    view.context.StashUndoLists();
+    view.context.RecordUndo(); // the insertion's own point, dropped by the restore
+    view.context.RestoreUndoLists();
+    EXPECT_EQ(view.context.GetRedoCount(), 1);
 }
 
 TEST_F(UndoTest, SnapshotsKeepTheSelectionInZOrderAndTheEditPartInTheList)

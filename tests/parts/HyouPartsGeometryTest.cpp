@@ -1,6 +1,8 @@
 // How a table follows the transforms and how its rules and cells are chosen and dragged.
 #include "parts/HyouPartsTestSupport.h"
 
+#include "model/KxGroupParts.h"
+
 #include <gtest/gtest.h>
 
 using hyoutest::CellCentre;
@@ -185,4 +187,33 @@ TEST(HyouPartsGeometry, MovesAndBoxHandlesCarryTheRules)
     table->HitTest(inCell.x, inCell.y, &cellMode);
     table->Move(50, 50);
     EXPECT_EQ(table->ColumnRule(1).start.x, 210);
+}
+
+TEST(HyouPartsGeometry, ANewCountWorksOnTheScaledTableAndKeepsTheDraggedShares)
+{
+    auto owned = MakeTable(3, 2, {300, 300});
+    CKxHyouParts* table = owned.get();
+    FrameContext cellMode(true);
+    ClickRule(*table, cellMode, true, 1);
+    table->Move(0, -50); // rows of 50, 150 and 100
+    table->ClearSelection();
+    CKxGroupParts group;
+    group.AddChild(std::move(owned));
+    group.Scale(nullptr, 2, 2, 0, 0);
+    ASSERT_EQ(table->RowRule(1).start.y, 100);
+
+    table->ResizeGrid(4, 2);
+    EXPECT_TRUE(partstest::Near(table->GetStoredPoints()[1], {600, 600}));
+    EXPECT_EQ(table->GetTableSize().x, 600);
+    // Spans 100, 300, 200 and a new average one of 200, fitted into 600.
+    const double rows[] = {0, 75, 300, 450, 600};
+    for (int i = 0; i <= 4; ++i)
+        EXPECT_NEAR(table->RowRule(i).start.y, rows[i], 1e-9) << i;
+    EXPECT_NEAR(table->ColumnRule(1).start.x, 300, 1e-9);
+    EXPECT_NEAR(table->ColumnRule(2).placedEnd.x, 600, 1e-9);
+
+    // Fewer columns: the one that stays takes the whole width.
+    table->ResizeGrid(4, 1);
+    EXPECT_NEAR(table->ColumnRule(1).start.x, 600, 1e-9);
+    EXPECT_NEAR(table->RowRule(1).start.y, 75, 1e-9);
 }

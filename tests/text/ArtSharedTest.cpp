@@ -138,6 +138,7 @@ TEST(ArtShared, ReadingAndCountingCharacters)
 TEST(ArtShared, MeasureGlyphsFillsAdvancesDescentsAndExtent)
 {
     ART_TEXT_BLOCK block = Block("IPAMincho", 240, "A\x82\xA0");
+    block.direction = 1;
     platform::DeviceContext dc = Display();
     dc.SetTextCharacterExtra(9);
     ASSERT_TRUE(CArtShared(254.0).MeasureGlyphs(&dc, &block));
@@ -156,6 +157,13 @@ TEST(ArtShared, MeasureGlyphsFillsAdvancesDescentsAndExtent)
     CArtShared(254.0).GetGlyphSizes(advances, heights, &block);
     EXPECT_EQ(advances[1], 85.0);
     EXPECT_DOUBLE_EQ(heights[0], 240 * 254.0 / 720);
+
+    // A vertical block carries the same extent turned: the run's length down, a line's height across.
+    ART_TEXT_BLOCK vertical = Block("IPAMincho", 240, "A\x82\xA0");
+    vertical.direction = 0;
+    ASSERT_TRUE(CArtShared(254.0).MeasureGlyphs(&dc, &vertical));
+    EXPECT_EQ(+vertical.extentY, +block.extentX);
+    EXPECT_EQ(+vertical.extentX, +block.extentY);
 }
 
 TEST(ArtShared, MeasuringStaysInsideTheTablesWhateverTheStoredCountAndText)

@@ -338,6 +338,35 @@ TEST_F(KxArtTextPartsTest, MakeSquareKeepsTheTurnedTopLeft)
     EXPECT_NEAR(box.right - box.left, part->GetDisplayExtent().x, 1e-6);
 }
 
+TEST_F(KxArtTextPartsTest, AVerticalPathKeepsItsShapeWhenSquaredAfterARemeasure)
+{
+    // A vertical column as its part holds it: a line's height across, the text's length down.
+    ART_TEXT_BLOCK block = MeasuredBlock(4, kSquares);
+    block.direction = 0;
+    const std::int32_t across = block.extentY;
+    block.extentY = block.extentX;
+    block.extentX = across;
+    for (WORD kind : {4, 5}) {
+        SCOPED_TRACE(kind);
+        block.shapeKind = kind;
+        auto part = Load(PartRecord(0, block));
+        part->MakeSquare();
+        const DRect squared = Box(*part);
+        ASSERT_GT(squared.bottom - squared.top, 1.5 * block.extentX);
+        // Style bits always remeasure the glyphs.
+        platform::DeviceContext dc = texttest::Display();
+        const std::int32_t bits[2] = {0, 0};
+        const std::int32_t mask[2] = {1, 1};
+        ASSERT_TRUE(part->ApplyTextAttribute(&dc, 3, bits, mask));
+        EXPECT_EQ(+part->GetBlock().extentX, +block.extentX);
+        EXPECT_EQ(+part->GetBlock().extentY, +block.extentY);
+        part->MakeSquare();
+        const DRect again = Box(*part);
+        EXPECT_NEAR(again.right - again.left, squared.right - squared.left, 1e-6);
+        EXPECT_NEAR(again.bottom - again.top, squared.bottom - squared.top, 1e-6);
+    }
+}
+
 TEST_F(KxArtTextPartsTest, HiddenPartsDrawOnPrintersOnly)
 {
     auto part = Load(PartRecord(0, MeasuredBlock(4, kSquares), 10, 10));
