@@ -12,6 +12,7 @@
 #include "image/DIB.h"
 #include "image/dialogs/DibFrame.h"
 #include "image/dialogs/DibSheet.h"
+#include "model/ViewHost.h"
 #include "parts/FigureAttrMerge.h"
 #include "parts/KxBezierParts.h"
 #include "parts/KxFigParts.h"
@@ -25,8 +26,6 @@
 #include "ui/FigureSheet.h"
 #include "ui/FontSheet.h"
 #include "ui/PositionPage.h"
-
-#include <QImage>
 
 #include <algorithm>
 #include <cstring>
@@ -219,7 +218,7 @@ NumberSlot NumberOf(CPondrelTextParts& part)
     return {};
 }
 
-void WriteText(const CFontSheet& sheet, CPondrelTextParts& part)
+void WriteText(const CFontSheet& sheet, CPondrelTextParts& part, CPondrelView& view)
 {
     const bool wasVertical = part.IsVertical();
     if (const NumberSlot number = NumberOf(part); number.value) {
@@ -233,10 +232,11 @@ void WriteText(const CFontSheet& sheet, CPondrelTextParts& part)
     part.UpdateDeformFlag();
     if (wasVertical != part.IsVertical())
         part.SwapBoxForWritingMode(false);
+    // Measured on the view's mapped DC, as the drawing and the text bar measure: a DC of other units
+    // rounds the glyph advances differently and the frame misses the drawn text.
     if (part.GetFrame().autoSize == 1 && part.GetTextMode() != 1) {
-        QImage scratch(1, 1, QImage::Format_RGB32);
-        platform::DeviceContext dc(scratch);
-        part.FitFrameToText(dc);
+        ViewHost::ClientDC client(view, true);
+        part.FitFrameToText(client.dc());
     }
 }
 
@@ -274,7 +274,7 @@ WriteBack OpenText(CPondrelView& view, CPondrelTextParts& part, CPositionPage& p
                 frame->AddRecentFont(std::string_view(sheet->m_style.faceName,
                                                       strnlen(sheet->m_style.faceName, kTextFaceNameSize)));
         }
-        WriteText(*sheet, part);
+        WriteText(*sheet, part, view);
     };
 }
 
