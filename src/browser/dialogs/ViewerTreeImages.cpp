@@ -1,5 +1,6 @@
 #include "browser/dialogs/ViewerTreeImages.h"
 
+#include <QBitmap>
 #include <QPainter>
 #include <QPixmap>
 
