@@ -70,6 +70,16 @@ bool MayHaveRow(const SANE_Option_Descriptor& d)
            (IsActive(d) || !(d.cap & SANE_CAP_ADVANCED));
 }
 
+// Calls visit with every option the device describes now, the count option left out.
+template <typename Visit> void ForEachOption(platform::scanner::ScanDevice& device, Visit visit)
+{
+    const int count = device.OptionCount();
+    for (int i = 1; i < count; ++i) {
+        if (const SANE_Option_Descriptor* d = device.Option(i))
+            visit(i, *d);
+    }
+}
+
 // Everything a widget is made from besides the value.
 QString Shape(const SANE_Option_Descriptor& d)
 {
@@ -178,19 +188,15 @@ void CScanDialog::BuildOptions()
     QString groupTitle;
     bool groupOpen = false;
     const std::vector<int> rows = RowOptions();
-    const int count = m_device.OptionCount();
-    for (int i = 1; i < count; ++i) {
-        const SANE_Option_Descriptor* d = m_device.Option(i);
-        if (!d)
-            continue;
-        if (d->type == SANE_TYPE_GROUP) {
+    ForEachOption(m_device, [&](int i, const SANE_Option_Descriptor& d) {
+        if (d.type == SANE_TYPE_GROUP) {
             // A group gets its box with its first row.
-            groupTitle = Translated(d->title);
+            groupTitle = Translated(d.title);
             groupOpen = false;
-            continue;
+            return;
         }
         if (std::find(rows.begin(), rows.end(), i) == rows.end())
-            continue;
+            return;
         QWidget* widget = MakeOptionWidget(i);
         if (!groupOpen) {
             auto* group = new QGroupBox(groupTitle);
@@ -198,9 +204,9 @@ void CScanDialog::BuildOptions()
             m_optionsLayout->addWidget(group);
             groupOpen = true;
         }
-        form->addRow(d->type == SANE_TYPE_BUTTON ? QString() : Translated(d->title), widget);
-        m_rows.push_back({i, widget, Shape(*d)});
-    }
+        form->addRow(d.type == SANE_TYPE_BUTTON ? QString() : Translated(d.title), widget);
+        m_rows.push_back({i, widget, Shape(d)});
+    });
     m_optionsLayout->addStretch(1);
     m_scroll->verticalScrollBar()->setValue(scrolled);
 }
@@ -218,20 +224,14 @@ std::vector<int> CScanDialog::RowOptions()
         group.clear();
         groupActive = false;
     };
-    const int count = m_device.OptionCount();
-    for (int i = 1; i < count; ++i) {
-        const SANE_Option_Descriptor* d = m_device.Option(i);
-        if (!d)
-            continue;
-        if (d->type == SANE_TYPE_GROUP) {
+    ForEachOption(m_device, [&](int i, const SANE_Option_Descriptor& d) {
+        if (d.type == SANE_TYPE_GROUP) {
             endGroup();
-            continue;
+        } else if (MayHaveRow(d)) {
+            group.push_back(i);
+            groupActive = groupActive || IsActive(d);
         }
-        if (!MayHaveRow(*d))
-            continue;
-        group.push_back(i);
-        groupActive = groupActive || IsActive(*d);
-    }
+    });
     endGroup();
     return rows;
 }
