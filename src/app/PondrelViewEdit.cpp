@@ -157,6 +157,9 @@ bool CPondrelView::FitSizeToPage(DPoint* size) const
         return false;
     DPoint page;
     m_pDocument->GetPageSize(&page, m_pPage);
+    // A document without its paper yet has no page to fit into.
+    if (page.x <= 0 || page.y <= 0)
+        return true;
     if (size->x > page.x && size->x > 0) {
         const double scale = page.x / size->x;
         size->x *= scale;

@@ -34,6 +34,7 @@
 
 #include <QCursor>
 
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 
@@ -43,6 +44,23 @@ constexpr int kFirstFigureCommand = 32806;
 constexpr int kLastFigureCommand = 32826;
 
 constexpr double kTableSide = 254.0;
+// Document units (0.1 mm) in a metre.
+constexpr double kUnitsPerMetre = 10000.0;
+
+// A scan's size in document units: its pixels at the resolution it was scanned with, or a unit a pixel
+// when the device did not tell.
+DPoint ScanSize(platform::HGLOBAL dib)
+{
+    platform::GlobalLockGuard lock(dib);
+    const auto* header = lock.as<BITMAPINFOHEADER>();
+    if (!header)
+        return DPoint{};
+    const auto side = [](LONG pixels, LONG perMetre) {
+        return perMetre > 0 ? pixels * kUnitsPerMetre / perMetre : static_cast<double>(pixels);
+    };
+    return DPoint{side(std::abs(header->biWidth), header->biXPelsPerMeter),
+                  side(std::abs(header->biHeight), header->biYPelsPerMeter)};
+}
 
 bool OpenTableSheet(QWidget* parent, HYOU_INFO& info)
 {
@@ -449,14 +467,20 @@ void CPondrelView::ScanImage()
     if (!scanned || !bits)
         return;
     EndTextEdit();
+    DPoint size = ScanSize(bits.get());
     auto part = std::make_unique<CKxImageParts>();
     if (!part->SetImage(bits.get(), nullptr))
         return;
     bits.release();
+    // The scan comes at its real size, no larger than the page, centred on the cursor to be placed.
+    FitSizeToPage(&size);
+    const DPoint corners[2] = {DPoint{0.0, 0.0}, size};
+    part->SetStoredPoints(corners, 2);
+    part->RecalcRotated();
     const DPoint point = CursorDocPoint();
     DPoint page;
     m_pDocument->GetPageSize(&page, m_pPage);
-    m_pInput->GetManager().BeginTool(CKxToolManager::kPoint, m_pPage, part.release(), &point, page, false);
+    m_pInput->GetManager().BeginTool(CKxToolManager::kPoint, m_pPage, part.release(), &point, page, true);
 }
 
 int CPondrelView::PageLabelShape() const

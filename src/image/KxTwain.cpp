@@ -2,6 +2,7 @@
 
 #include "image/TwainUserInterface.h"
 #include "platform/profile/Profile.h"
+#include "platform/scanner/DeviceOptions.h"
 #include "platform/scanner/SaneBackend.h"
 
 #include <QPointer>
@@ -100,7 +101,26 @@ bool CKxTwain::OpenDevice(const std::string& name)
         return false;
     State().source = State().backend->Open(name);
     State().openName = State().source ? name : std::string();
-    return State().source != nullptr;
+    if (!State().source)
+        return false;
+    RestoreSettings(*State().source, name);
+    return true;
+}
+
+void CKxTwain::RestoreSettings(scanner::ScanDevice& device, const std::string& name)
+{
+    scanner::SettleOutOfRange(device);
+    const platform::Profile& profile = platform::AppProfile();
+    if (profile.GetProfileString(kProfileSection, kProfileOptionsDevice, "") != name)
+        return;
+    scanner::ApplySettings(device, scanner::DecodeSettings(profile.GetProfileString(kProfileSection, kProfileOptions, "")));
+}
+
+void CKxTwain::SaveSettings(scanner::ScanDevice& device, const std::string& name)
+{
+    platform::Profile& profile = platform::AppProfile();
+    profile.WriteProfileString(kProfileSection, kProfileOptionsDevice, name);
+    profile.WriteProfileString(kProfileSection, kProfileOptions, scanner::EncodeSettings(scanner::ReadSettings(device)));
 }
 
 bool CKxTwain::OpenSource()
@@ -123,6 +143,7 @@ bool CKxTwain::CloseSource()
     TwainState& s = State();
     if (!s.source || s.sourceEnabled)
         return false;
+    SaveSettings(*s.source, s.openName);
     s.source.reset();
     ClearSourceIdentity();
     return true;

@@ -29,6 +29,9 @@ public:
     // Where the chosen device is remembered between runs.
     static constexpr const char* kProfileSection = "Scanner";
     static constexpr const char* kProfileDevice = "Device";
+    // The settings the user last scanned with, and the device they belong to.
+    static constexpr const char* kProfileOptions = "Options";
+    static constexpr const char* kProfileOptionsDevice = "OptionsDevice";
 
     // A scan nobody took is freed here.
     CKxTwain();
@@ -80,4 +83,6 @@ public:
 private:
     void ShowMessage(const char* text);
     bool OpenDevice(const std::string& name);
+    static void RestoreSettings(platform::scanner::ScanDevice& device, const std::string& name);
+    static void SaveSettings(platform::scanner::ScanDevice& device, const std::string& name);
 };

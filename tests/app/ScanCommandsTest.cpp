@@ -15,7 +15,9 @@
 #include "support/ModalTestSupport.h"
 #include "support/SaneTestSupport.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -117,7 +119,29 @@ TEST_F(ScanCommandsTest, StartUpFindsTheLibraryAndTheScanCommandPlacesTheScanWhe
     ASSERT_NE(part, nullptr);
     ASSERT_NE(part->GetDib(), nullptr);
     EXPECT_EQ(DifferentPixels(*part->GetDib(), frames), 0);
+    // Its real size: the pixels at the 50 dpi they were scanned with, in 0.1 mm.
+    DPoint quad[4];
+    part->GetQuad(quad, 0);
+    DRect box;
+    BoundingDRect(&box, quad, 4);
+    EXPECT_NEAR(box.right - box.left, frames.front().parameters.pixels_per_line * 254.0 / 50, 0.5);
+    EXPECT_NEAR(box.bottom - box.top, frames.front().Rows() * 254.0 / 50, 0.5);
+    EXPECT_TRUE(box.left < 600 && box.right > 600 && box.top < 800 && box.bottom > 800);
     EXPECT_TRUE(app->messages.empty());
+
+    // The next scan opens on what this one was made with.
+    bool reopened = false;
+    WhenShown<CScanDialog>([&reopened](CScanDialog& dialog) {
+        reopened = true;
+        auto* mode = dialog.findChild<QComboBox*>(QStringLiteral("mode"));
+        auto* resolution = dialog.findChild<QDoubleSpinBox*>(QStringLiteral("resolution"));
+        ASSERT_TRUE(mode && resolution);
+        EXPECT_EQ(mode->currentData().toString(), QStringLiteral("Color"));
+        EXPECT_EQ(resolution->value(), 50.0);
+        dialog.reject();
+    });
+    view->OnCommand(CPondrelView::kScanCommand);
+    EXPECT_TRUE(reopened);
 }
 
 TEST_F(ScanCommandsTest, ThePhotoPickersScanMakesAPhotoPartOfTheScan)

@@ -1,4 +1,5 @@
 // Scans from the test backend and from scanners that lie about their frames.
+#include "platform/scanner/DeviceOptions.h"
 #include "platform/scanner/FrameConverter.h"
 #include "platform/scanner/FrameReader.h"
 #include "platform/scanner/SaneBackend.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -171,6 +173,59 @@ public:
 private:
     SANE_Parameters m_parameters;
 };
+
+// The word of a one-value option; -1 when there is none such.
+SANE_Word Word(ScanDevice& device, const std::string& name)
+{
+    for (int i = 1; i < device.OptionCount(); ++i) {
+        const SANE_Option_Descriptor* d = device.Option(i);
+        SANE_Word word = 0;
+        if (d && d->name && name == d->name && device.GetValue(i, &word) == SANE_STATUS_GOOD)
+            return word;
+    }
+    return -1;
+}
+
+TEST_F(SaneSession, AScanKeepsItsResolutionInTheImage)
+{
+    const ScanOutcome outcome = Scan(sanetest::SmallPattern({{"mode", "Color"}, {"resolution", "75"}}));
+    ASSERT_EQ(outcome.status, SANE_STATUS_GOOD);
+    platform::GlobalLockGuard lock(outcome.dib.get());
+    const auto* header = lock.as<BITMAPINFOHEADER>();
+    EXPECT_EQ(header->biXPelsPerMeter, 2953); // 75 dpi
+    EXPECT_EQ(header->biYPelsPerMeter, 2953);
+}
+
+TEST_F(SaneSession, SettingsComeBackOnAFreshDeviceAndStrayNumbersAreSettled)
+{
+    namespace scanner = platform::scanner;
+    std::unique_ptr<ScanDevice> device = backend.Open("test:0");
+    ASSERT_TRUE(device);
+    // The device's own default: 50 dpi left as a plain word in a fixed-point option.
+    EXPECT_EQ(Word(*device, "resolution"), 50);
+    scanner::SettleOutOfRange(*device);
+    EXPECT_EQ(Word(*device, "resolution"), SANE_FIX(50));
+    EXPECT_EQ(scanner::ScanResolution(*device).x, 50.0);
+    ASSERT_TRUE(sanetest::Apply(sanetest::OptionAccess::Of(*device),
+                                {{"mode", "Color"}, {"three-pass", "1"}, {"test-picture", "Grid"}, {"br-x", "25"}}));
+    const scanner::OptionSettings saved = scanner::ReadSettings(*device);
+    EXPECT_EQ(saved.at("test-picture"), "Grid");
+    EXPECT_EQ(saved.count("print-options"), 0u) << "a button";
+    const std::string text = scanner::EncodeSettings(saved);
+    EXPECT_EQ(text.find('\n'), std::string::npos);
+    EXPECT_EQ(scanner::DecodeSettings(text), saved);
+    device.reset();
+    Restart();
+
+    device = backend.Open("test:0");
+    ASSERT_TRUE(device);
+    // three-pass is off until the mode before it has been set back.
+    scanner::ApplySettings(*device, scanner::DecodeSettings(text));
+    EXPECT_EQ(scanner::ReadSettings(*device), saved);
+    EXPECT_EQ(Word(*device, "br-x"), SANE_FIX(25));
+    for (const char* damaged : {"mode", "mode=Color", "=x;", "mode=%4;", "mode=%zz;"})
+        EXPECT_TRUE(scanner::DecodeSettings(damaged).empty()) << damaged;
+}
 
 TEST(ScanFrames, ImpossibleParametersAreRefusedBeforeAnythingIsRead)
 {

@@ -456,7 +456,7 @@ void CDibBright::DrawPreview(platform::DeviceContext& dc)
         if (e.colorizeMode != 0)
             m_pPreview->Colorize(GetRValue(e.tintColor), GetGValue(e.tintColor), GetBValue(e.tintColor));
         if (e.mosaicSize > 0)
-            m_pPreview->MosaicBlocks(e.mosaicSize);
+            m_pPreview->MosaicBlocks(PreviewBlock(e.mosaicSize, m_pPreview->m_width));
     }
     m_pPreview->Draw(dc, FitInto(area, m_pPreview->m_width, m_pPreview->m_height), false, false);
 }

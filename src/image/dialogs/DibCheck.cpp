@@ -106,7 +106,9 @@ void CDibCheck::DrawPreview(platform::DeviceContext& dc)
         dc.RestoreDC(saved);
         return;
     }
-    part.SetAttribute(KXATTR_IMAGE_EFFECT, m_pEffect, nullptr);
+    IMAGE_EFFECT shown = *m_pEffect;
+    shown.effectBlock = PreviewBlock(shown.effectBlock, m_pDib->m_width);
+    part.SetAttribute(KXATTR_IMAGE_EFFECT, &shown, nullptr);
     if (m_pValues) {
         part.SetTransparency(m_pValues->transparency);
         part.SetSoftness(m_pValues->softness);

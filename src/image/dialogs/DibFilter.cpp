@@ -382,6 +382,8 @@ void CDibFilter::DrawPreview(platform::DeviceContext& dc)
     m_pWork = (m_pScaled ? *m_pScaled : *m_pDib).Clone();
     if (!m_pWork)
         return;
-    m_pWork->ApplySpecialEffect(*m_pEffect);
+    IMAGE_EFFECT shown = *m_pEffect;
+    shown.effectBlock = PreviewBlock(shown.effectBlock, m_pWork->m_width);
+    m_pWork->ApplySpecialEffect(shown);
     m_pWork->Draw(dc, fitted, false, false);
 }

@@ -24,6 +24,8 @@ constexpr int kGridWidth = 290;
 constexpr int kGridHeight = 255;
 constexpr int kGridMargin = 5;
 constexpr int kIconInset = 7;
+// DrawEx's surround mode that fades what lies outside the shape by half.
+constexpr int kFadedSurround = 2;
 
 RECT Normalized(RECT r)
 {
@@ -222,7 +224,8 @@ void CDibFrame::DrawPreview(platform::DeviceContext& dc)
     shown.colorizeMode = 0;
     shown.tintColor = 0;
     shown.mosaicSize = 0;
-    m_pDib->DrawEx(dc, m_imageRect, &shown, 0, 0, false, false, false, 0, false, false);
+    // Outside the shape the picture shows faded, so that the shape is seen where it lies.
+    m_pDib->DrawEx(dc, m_imageRect, &shown, 0, 0, false, false, false, kFadedSurround, false, false);
     if (shown.clipShape != 0)
         CCropFrame::DrawCropFrame(dc, m_frame, area, !m_bDragging);
 }

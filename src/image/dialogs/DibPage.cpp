@@ -13,6 +13,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 CDibPage::CDibPage(const QString& caption, QWidget* parent) : CPropertyPage(caption, parent) {}
 
 QWidget* CDibPage::MakePreview(QSize size)
@@ -69,6 +72,13 @@ QImage CDibPage::RenderPreview()
 RECT CDibPage::FitInto(const RECT& area, int w, int h)
 {
     return GetImageBox(area, SIZE{w, h});
+}
+
+int CDibPage::PreviewBlock(int block, int width) const
+{
+    if (m_nSourceWidth <= 0 || width <= 0 || block <= 1)
+        return block;
+    return std::max(1, static_cast<int>(std::lround(static_cast<double>(block) * width / m_nSourceWidth)));
 }
 
 void CDibPage::RefreshPreview()

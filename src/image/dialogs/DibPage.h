@@ -27,6 +27,8 @@ public:
     // Set by the sheet before the page is created; neither is owned.
     CDIB* m_pDib = nullptr;
     IMAGE_EFFECT* m_pEffect = nullptr;
+    // The width of the picture the working image was made from; 0 when it is the picture itself.
+    int m_nSourceWidth = 0;
 
     // The preview control (1075); null on a page without one.
     QWidget* Preview() const { return m_preview; }
@@ -42,6 +44,10 @@ public:
     virtual void OnPreviewMouse(QMouseEvent* event);
 
 protected:
+    // A mosaic block of the picture in the pixels of an image of width made from it: the preview's
+    // mosaic then looks as the picture's does at the same scale.
+    int PreviewBlock(int block, int width) const;
+
     // Makes the preview control; its size is the page's template size of the frame.
     QWidget* MakePreview(QSize size);
     // Controls with their template ids.

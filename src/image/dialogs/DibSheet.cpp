@@ -123,6 +123,7 @@ void CDibSheet::HandPages()
     for (CDibPage* page : pages) {
         page->m_pDib = m_pWorking;
         page->m_pEffect = &m_effect;
+        page->m_nSourceWidth = m_pSourceDib ? m_pSourceDib->m_width : 0;
     }
     m_pCheck->m_pValues = &m_partValues;
     m_pCheck->m_pShadow = &m_shadow;

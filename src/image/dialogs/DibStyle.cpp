@@ -25,6 +25,7 @@
 namespace {
 
 constexpr int kMaxWidth = 200;
+constexpr int kDefaultWidth = 10; // 1.0 mm
 constexpr int kBorderControls[] = {1094, 1095, 1196, 1199, 1193, 1203, 1521};
 
 QString WidthText(int tenths)
@@ -95,6 +96,9 @@ void CDibStyle::OnBorderCheck()
     if (!isVisible())
         return;
     m_pEffect->borderOn = m_check->isChecked() ? 1 : 0;
+    // A border switched on at no width would be a hairline nobody sees: it starts at its default.
+    if (m_pEffect->borderOn && m_pEffect->borderWidth <= 0)
+        m_edit->setText(WidthText(kDefaultWidth));
     ShowBorderControls();
     RefreshPreview();
 }

@@ -3,7 +3,9 @@
 #include "image/KxTwain.h"
 #include "platform/scanner/SaneBackend.h"
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -13,7 +15,10 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStringList>
 #include <QThread>
@@ -26,6 +31,8 @@
 namespace {
 
 using platform::scanner::SaneBackend;
+
+constexpr int kComboMinimumChars = 16;
 
 QString Translated(const char* text)
 {
@@ -52,9 +59,43 @@ QString UnitSuffix(SANE_Unit unit)
     }
 }
 
-bool IsShown(const SANE_Option_Descriptor& d)
+bool IsActive(const SANE_Option_Descriptor& d)
 {
-    return d.type != SANE_TYPE_GROUP && SANE_OPTION_IS_ACTIVE(d.cap) && SANE_OPTION_IS_SETTABLE(d.cap);
+    return SANE_OPTION_IS_ACTIVE(d.cap);
+}
+
+bool MayHaveRow(const SANE_Option_Descriptor& d)
+{
+    return d.type != SANE_TYPE_GROUP && SANE_OPTION_IS_SETTABLE(d.cap) &&
+           (IsActive(d) || !(d.cap & SANE_CAP_ADVANCED));
+}
+
+// Calls visit with every option the device describes now, the count option left out.
+template <typename Visit> void ForEachOption(platform::scanner::ScanDevice& device, Visit visit)
+{
+    const int count = device.OptionCount();
+    for (int i = 1; i < count; ++i) {
+        if (const SANE_Option_Descriptor* d = device.Option(i))
+            visit(i, *d);
+    }
+}
+
+// Everything a widget is made from besides the value.
+QString Shape(const SANE_Option_Descriptor& d)
+{
+    QStringList parts{QString::number(d.type), QString::number(d.unit), QString::number(d.size),
+                      QString::number(d.constraint_type)};
+    if (d.constraint_type == SANE_CONSTRAINT_STRING_LIST) {
+        for (const SANE_String_Const* s = d.constraint.string_list; s && *s; ++s)
+            parts << QString::fromUtf8(*s);
+    } else if (d.constraint_type == SANE_CONSTRAINT_WORD_LIST && d.constraint.word_list) {
+        for (SANE_Int i = 1; i <= d.constraint.word_list[0]; ++i)
+            parts << QString::number(d.constraint.word_list[i]);
+    } else if (d.constraint_type == SANE_CONSTRAINT_RANGE && d.constraint.range) {
+        parts << QString::number(d.constraint.range->min) << QString::number(d.constraint.range->max)
+              << QString::number(d.constraint.range->quant);
+    }
+    return parts.join(QLatin1Char('\n'));
 }
 
 int WordCount(const SANE_Option_Descriptor& d)
@@ -84,12 +125,12 @@ CScanDialog::CScanDialog(CKxTwain& twain, QWidget* parent)
 {
     setWindowTitle(QStringLiteral("スキャナ - ") + QString::fromStdString(twain.SourceName()));
     auto* layout = new QVBoxLayout(this);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
+    m_scroll = new QScrollArea;
+    m_scroll->setWidgetResizable(true);
     m_options = new QWidget;
     m_optionsLayout = new QVBoxLayout(m_options);
-    scroll->setWidget(m_options);
-    layout->addWidget(scroll, 1);
+    m_scroll->setWidget(m_options);
+    layout->addWidget(m_scroll, 1);
     m_status = new QLabel;
     m_status->setObjectName(QStringLiteral("status"));
     m_status->setWordWrap(true);
@@ -114,7 +155,7 @@ CScanDialog::CScanDialog(CKxTwain& twain, QWidget* parent)
     connect(m_cancel, &QPushButton::clicked, this, &CScanDialog::CancelScan);
     SetBusy(false);
     BuildOptions();
-    resize(480, 560);
+    FitToOptions();
 }
 
 CScanDialog::~CScanDialog()
@@ -134,143 +175,260 @@ QString CScanDialog::StatusText() const
 
 void CScanDialog::BuildOptions()
 {
-    m_rebuildPending = false;
     // After the transfer the device is closed while the dialog is still on its way out.
     if (m_twain.Source() != &m_device)
         return;
+    const int scrolled = m_scroll->verticalScrollBar()->value();
+    m_rows.clear();
     while (QLayoutItem* item = m_optionsLayout->takeAt(0)) {
         delete item->widget();
         delete item;
     }
     QFormLayout* form = nullptr;
-    const int count = m_device.OptionCount();
-    for (int i = 1; i < count; ++i) {
-        const SANE_Option_Descriptor* d = m_device.Option(i);
-        if (!d)
-            continue;
-        if (d->type == SANE_TYPE_GROUP) {
-            auto* group = new QGroupBox(Translated(d->title));
-            form = new QFormLayout(group);
-            m_optionsLayout->addWidget(group);
-            continue;
+    QString groupTitle;
+    bool groupOpen = false;
+    const std::vector<int> rows = RowOptions();
+    ForEachOption(m_device, [&](int i, const SANE_Option_Descriptor& d) {
+        if (d.type == SANE_TYPE_GROUP) {
+            // A group gets its box with its first row.
+            groupTitle = Translated(d.title);
+            groupOpen = false;
+            return;
         }
-        if (!IsShown(*d))
-            continue;
+        if (std::find(rows.begin(), rows.end(), i) == rows.end())
+            return;
         QWidget* widget = MakeOptionWidget(i);
-        if (!widget)
-            continue;
-        widget->setObjectName(QString::fromUtf8(d->name ? d->name : ""));
-        widget->setToolTip(Translated(d->desc));
-        if (!form) {
-            auto* group = new QGroupBox;
+        if (!groupOpen) {
+            auto* group = new QGroupBox(groupTitle);
             form = new QFormLayout(group);
             m_optionsLayout->addWidget(group);
+            groupOpen = true;
         }
-        form->addRow(d->type == SANE_TYPE_BUTTON ? QString() : Translated(d->title), widget);
-    }
+        form->addRow(d.type == SANE_TYPE_BUTTON ? QString() : Translated(d.title), widget);
+        m_rows.push_back({i, widget, Shape(d)});
+    });
     m_optionsLayout->addStretch(1);
+    m_scroll->verticalScrollBar()->setValue(scrolled);
+}
+
+std::vector<int> CScanDialog::RowOptions()
+{
+    // An option that is off keeps its row while its group has one that is on: a group that is off as a
+    // whole (a device's test options) stays out of the way.
+    std::vector<int> rows;
+    std::vector<int> group;
+    bool groupActive = false;
+    const auto endGroup = [&] {
+        if (groupActive)
+            rows.insert(rows.end(), group.begin(), group.end());
+        group.clear();
+        groupActive = false;
+    };
+    ForEachOption(m_device, [&](int i, const SANE_Option_Descriptor& d) {
+        if (d.type == SANE_TYPE_GROUP) {
+            endGroup();
+        } else if (MayHaveRow(d)) {
+            group.push_back(i);
+            groupActive = groupActive || IsActive(d);
+        }
+    });
+    endGroup();
+    return rows;
+}
+
+void CScanDialog::RefreshOptions()
+{
+    m_rebuildPending = false;
+    if (m_twain.Source() != &m_device)
+        return;
+    std::vector<int> shown;
+    for (const Row& row : m_rows)
+        shown.push_back(row.index);
+    if (RowOptions() != shown) {
+        BuildOptions();
+        return;
+    }
+    for (Row& row : m_rows) {
+        const SANE_Option_Descriptor& d = *m_device.Option(row.index);
+        const QString shape = Shape(d);
+        if (shape != row.shape) {
+            QWidget* widget = MakeOptionWidget(row.index);
+            auto* form = qobject_cast<QFormLayout*>(row.widget->parentWidget()->layout());
+            if (!form || !form->replaceWidget(row.widget, widget)) {
+                delete widget;
+                continue;
+            }
+            delete row.widget;
+            row.widget = widget;
+            row.shape = shape;
+            continue;
+        }
+        ShowValue(row.index, row.widget);
+    }
+}
+
+void CScanDialog::FitToOptions()
+{
+    m_options->adjustSize();
+    const QSize content = m_options->sizeHint();
+    const int frame = 2 * m_scroll->frameWidth();
+    const int bar = m_scroll->verticalScrollBar()->sizeHint().width();
+    const QSize own = sizeHint();
+    const QSize scrollHint = m_scroll->sizeHint();
+    QSize wanted(own.width() - scrollHint.width() + content.width() + frame + bar,
+                 own.height() - scrollHint.height() + content.height() + frame);
+    if (const QScreen* shown = screen()) {
+        const QSize room = shown->availableGeometry().size() * 0.85;
+        wanted = wanted.boundedTo(room);
+    }
+    resize(wanted.expandedTo(QSize(480, 360)));
+}
+
+bool CScanDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* field = qobject_cast<QWidget*>(watched);
+    if (event->type() != QEvent::Wheel || !field || field->hasFocus())
+        return QDialog::eventFilter(watched, event);
+    QCoreApplication::sendEvent(m_scroll->verticalScrollBar(), event);
+    return true;
 }
 
 QWidget* CScanDialog::MakeOptionWidget(int index)
 {
     const SANE_Option_Descriptor& d = *m_device.Option(index);
+    QWidget* widget = nullptr;
     if (d.type == SANE_TYPE_BUTTON) {
         auto* button = new QPushButton(Translated(d.title));
         connect(button, &QPushButton::clicked, this, [this, index] { SetOption(index, nullptr); });
-        return button;
-    }
-    if (d.type == SANE_TYPE_STRING) {
-        std::vector<char> value(static_cast<std::size_t>(std::max<SANE_Int>(d.size, 1)) + 1, 0);
-        m_device.GetValue(index, value.data());
-        const QString current = QString::fromUtf8(value.data());
-        if (d.constraint_type == SANE_CONSTRAINT_STRING_LIST) {
-            auto* combo = new QComboBox;
-            for (const SANE_String_Const* s = d.constraint.string_list; s && *s; ++s)
-                combo->addItem(Translated(*s), QString::fromUtf8(*s));
-            combo->setCurrentIndex(combo->findData(current));
-            connect(combo, &QComboBox::activated, this, [this, index, combo, size = d.size] {
-                QByteArray text = combo->currentData().toString().toUtf8();
-                text.resize(std::max<qsizetype>(size, text.size() + 1), '\0');
-                SetOption(index, text.data());
-            });
-            return combo;
-        }
-        auto* edit = new QLineEdit(current);
+        widget = button;
+    } else if (d.type == SANE_TYPE_STRING && d.constraint_type == SANE_CONSTRAINT_STRING_LIST) {
+        auto* combo = new QComboBox;
+        for (const SANE_String_Const* s = d.constraint.string_list; s && *s; ++s)
+            combo->addItem(Translated(*s), QString::fromUtf8(*s));
+        connect(combo, &QComboBox::activated, this, [this, index, combo, size = d.size] {
+            QByteArray text = combo->currentData().toString().toUtf8();
+            text.resize(std::max<qsizetype>(size, text.size() + 1), '\0');
+            SetOption(index, text.data());
+        });
+        widget = combo;
+    } else if (d.type == SANE_TYPE_STRING) {
+        auto* edit = new QLineEdit;
         edit->setMaxLength(std::max(0, static_cast<int>(d.size) - 1));
         connect(edit, &QLineEdit::editingFinished, this, [this, index, edit, size = d.size] {
             QByteArray text = edit->text().toUtf8();
             text.resize(std::max<qsizetype>(size, text.size() + 1), '\0');
             SetOption(index, text.data());
         });
-        return edit;
-    }
-    if (d.type != SANE_TYPE_BOOL && d.type != SANE_TYPE_INT && d.type != SANE_TYPE_FIXED)
-        return nullptr;
-    std::vector<SANE_Word> words(static_cast<std::size_t>(WordCount(d)), 0);
-    m_device.GetValue(index, words.data());
-    if (d.type == SANE_TYPE_BOOL) {
+        widget = edit;
+    } else if (d.type == SANE_TYPE_BOOL) {
         auto* box = new QCheckBox;
-        box->setChecked(words[0] != SANE_FALSE);
         connect(box, &QCheckBox::clicked, this, [this, index](bool checked) {
             SANE_Word value = checked ? SANE_TRUE : SANE_FALSE;
             SetOption(index, &value);
         });
-        return box;
-    }
-    if (words.size() > 1) {
+        widget = box;
+    } else if (WordCount(d) > 1) {
         // A list of numbers is edited as text, one number after another.
-        QStringList texts;
-        for (SANE_Word w : words)
-            texts << NumberText(d, w);
-        auto* edit = new QLineEdit(texts.join(QLatin1Char(' ')));
-        connect(edit, &QLineEdit::editingFinished, this, [this, index, edit, count = words.size()] {
+        auto* edit = new QLineEdit;
+        connect(edit, &QLineEdit::editingFinished, this, [this, index, edit, count = WordCount(d)] {
             const SANE_Option_Descriptor& od = *m_device.Option(index);
-            std::vector<SANE_Word> values(count, 0);
+            std::vector<SANE_Word> values(static_cast<std::size_t>(count), 0);
             const QStringList parts = edit->text().simplified().split(QLatin1Char(' '));
-            for (std::size_t i = 0; i < count && i < static_cast<std::size_t>(parts.size()); ++i)
-                values[i] = ToWord(od, parts[static_cast<qsizetype>(i)].toDouble());
+            for (int i = 0; i < count && i < parts.size(); ++i)
+                values[static_cast<std::size_t>(i)] = ToWord(od, parts[i].toDouble());
             SetOption(index, values.data());
         });
-        return edit;
-    }
-    if (d.constraint_type == SANE_CONSTRAINT_WORD_LIST && d.constraint.word_list) {
+        widget = edit;
+    } else if (d.constraint_type == SANE_CONSTRAINT_WORD_LIST && d.constraint.word_list) {
         auto* combo = new QComboBox;
         for (SANE_Int i = 1; i <= d.constraint.word_list[0]; ++i)
             combo->addItem(NumberText(d, d.constraint.word_list[i]) + UnitSuffix(d.unit),
                            d.constraint.word_list[i]);
-        combo->setCurrentIndex(combo->findData(words[0]));
         connect(combo, &QComboBox::activated, this, [this, index, combo] {
             SANE_Word value = combo->currentData().toInt();
             SetOption(index, &value);
         });
-        return combo;
+        widget = combo;
+    } else {
+        auto* spin = new QDoubleSpinBox;
+        spin->setDecimals(d.type == SANE_TYPE_FIXED ? 2 : 0);
+        spin->setSuffix(UnitSuffix(d.unit));
+        double low = std::numeric_limits<SANE_Word>::min(), high = std::numeric_limits<SANE_Word>::max();
+        if (d.type == SANE_TYPE_FIXED) {
+            low = SANE_UNFIX(std::numeric_limits<SANE_Word>::min());
+            high = SANE_UNFIX(std::numeric_limits<SANE_Word>::max());
+        }
+        if (d.constraint_type == SANE_CONSTRAINT_RANGE && d.constraint.range) {
+            low = FromWord(d, d.constraint.range->min);
+            high = FromWord(d, d.constraint.range->max);
+            if (d.constraint.range->quant > 0)
+                spin->setSingleStep(FromWord(d, d.constraint.range->quant));
+        }
+        spin->setRange(low, high);
+        spin->setKeyboardTracking(false);
+        connect(spin, &QDoubleSpinBox::valueChanged, this, [this, index](double value) {
+            SANE_Word word = ToWord(*m_device.Option(index), value);
+            SetOption(index, &word);
+        });
+        widget = spin;
     }
-    auto* spin = new QDoubleSpinBox;
-    spin->setDecimals(d.type == SANE_TYPE_FIXED ? 2 : 0);
-    spin->setSuffix(UnitSuffix(d.unit));
-    double low = std::numeric_limits<SANE_Word>::min(), high = std::numeric_limits<SANE_Word>::max();
-    if (d.type == SANE_TYPE_FIXED) {
-        low = SANE_UNFIX(std::numeric_limits<SANE_Word>::min());
-        high = SANE_UNFIX(std::numeric_limits<SANE_Word>::max());
+    widget->setObjectName(QString::fromUtf8(d.name ? d.name : ""));
+    widget->setToolTip(Translated(d.desc));
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        // Long choices show in full in the list; the field itself takes the room there is.
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(kComboMinimumChars);
     }
-    if (d.constraint_type == SANE_CONSTRAINT_RANGE && d.constraint.range) {
-        low = FromWord(d, d.constraint.range->min);
-        high = FromWord(d, d.constraint.range->max);
-        if (d.constraint.range->quant > 0)
-            spin->setSingleStep(FromWord(d, d.constraint.range->quant));
+    if (qobject_cast<QComboBox*>(widget) || qobject_cast<QAbstractSpinBox*>(widget)) {
+        widget->setFocusPolicy(Qt::StrongFocus);
+        widget->installEventFilter(this);
     }
-    spin->setRange(low, high);
-    spin->setValue(FromWord(d, words[0]));
-    spin->setKeyboardTracking(false);
-    connect(spin, &QDoubleSpinBox::valueChanged, this, [this, index](double value) {
-        SANE_Word word = ToWord(*m_device.Option(index), value);
-        SetOption(index, &word);
-    });
-    return spin;
+    ShowValue(index, widget);
+    return widget;
+}
+
+void CScanDialog::ShowValue(int index, QWidget* widget)
+{
+    const SANE_Option_Descriptor& d = *m_device.Option(index);
+    widget->setEnabled(IsActive(d));
+    // An option that is off has no value to show: its field keeps the last one.
+    if (!IsActive(d) || d.type == SANE_TYPE_BUTTON)
+        return;
+    const QSignalBlocker blocker(widget);
+    if (d.type == SANE_TYPE_STRING) {
+        std::vector<char> value(static_cast<std::size_t>(std::max<SANE_Int>(d.size, 1)) + 1, 0);
+        if (m_device.GetValue(index, value.data()) != SANE_STATUS_GOOD)
+            return;
+        const QString current = QString::fromUtf8(value.data());
+        if (auto* combo = qobject_cast<QComboBox*>(widget))
+            combo->setCurrentIndex(combo->findData(current));
+        else if (auto* edit = qobject_cast<QLineEdit*>(widget))
+            edit->setText(current);
+        return;
+    }
+    std::vector<SANE_Word> words(static_cast<std::size_t>(WordCount(d)), 0);
+    if (m_device.GetValue(index, words.data()) != SANE_STATUS_GOOD)
+        return;
+    if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+        box->setChecked(words[0] != SANE_FALSE);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        QStringList texts;
+        for (SANE_Word w : words)
+            texts << NumberText(d, w);
+        edit->setText(texts.join(QLatin1Char(' ')));
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        combo->setCurrentIndex(combo->findData(words[0]));
+    } else if (auto* spin = qobject_cast<QDoubleSpinBox*>(widget)) {
+        spin->setValue(FromWord(d, words[0]));
+    }
 }
 
 void CScanDialog::SetOption(int index, void* value)
 {
+    // After a reload the device wants its descriptor read again before the option is set; the
+    // refresh that reads them all may still be queued.
+    if (!m_device.Option(index))
+        return;
     SANE_Int info = 0;
     const SANE_Status status = m_device.SetValue(index, value, &info);
     if (status != SANE_STATUS_GOOD) {
@@ -289,7 +447,7 @@ void CScanDialog::ScheduleRebuild()
     if (m_rebuildPending)
         return;
     m_rebuildPending = true;
-    QMetaObject::invokeMethod(this, &CScanDialog::BuildOptions, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &CScanDialog::RefreshOptions, Qt::QueuedConnection);
 }
 
 void CScanDialog::SetBusy(bool busy)

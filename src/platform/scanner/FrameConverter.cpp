@@ -3,6 +3,7 @@
 #include "platform/gdi/WinTypes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace platform::scanner {
@@ -116,6 +117,15 @@ FrameConverter::~FrameConverter()
         GlobalUnlock(m_dib.get());
 }
 
+void FrameConverter::SetResolution(double dpiX, double dpiY)
+{
+    const auto perMetre = [](double dpi) {
+        return dpi > 0 && dpi < 1.0e6 ? static_cast<std::int32_t>(std::lround(dpi / 0.0254)) : std::int32_t{0};
+    };
+    m_pelsX = perMetre(dpiX);
+    m_pelsY = perMetre(dpiY);
+}
+
 bool FrameConverter::AllocateDib()
 {
     // Rows go straight into the image: a second copy of a large scan costs as much as reading it.
@@ -134,6 +144,8 @@ bool FrameConverter::AllocateDib()
     header->biPlanes = 1;
     header->biBitCount = static_cast<WORD>(m_bits);
     header->biSizeImage = static_cast<DWORD>(imageBytes);
+    header->biXPelsPerMeter = m_pelsX;
+    header->biYPelsPerMeter = m_pelsY;
     auto* table = reinterpret_cast<RGBQUAD*>(header + 1);
     for (int i = 0; i < colours; ++i) {
         const auto level = static_cast<BYTE>(colours == 2 ? i * 255 : i);

@@ -24,6 +24,9 @@ public:
     FrameConverter(const FrameConverter&) = delete;
     FrameConverter& operator=(const FrameConverter&) = delete;
 
+    // The resolution the scan was made with (dots per inch, 0 when unknown), kept in the image's header.
+    void SetResolution(double dpiX, double dpiY);
+
     // Checks a frame's parameters (as read after the frame was started) before a byte is read or
     // allocated; false refuses the frame.
     bool BeginFrame(const SANE_Parameters& parameters);
@@ -66,6 +69,8 @@ private:
     std::size_t m_stride = 0;
     int m_rowsInFrame = 0;
     int m_bits = 0;
+    std::int32_t m_pelsX = 0; // per metre
+    std::int32_t m_pelsY = 0;
     GlobalBlock m_dib;
     std::uint8_t* m_dibRows = nullptr; // the DIB's rows while locked, bottom-up
     bool m_outOfMemory = false;

@@ -1,5 +1,6 @@
 #include "platform/scanner/FrameReader.h"
 
+#include "platform/scanner/DeviceOptions.h"
 #include "platform/scanner/FrameConverter.h"
 
 #include <algorithm>
@@ -45,6 +46,8 @@ ScanOutcome FrameReader::Read()
 {
     ScanOutcome outcome;
     FrameConverter converter;
+    const Resolution resolution = ScanResolution(m_device);
+    converter.SetResolution(resolution.x, resolution.y);
     for (int frame = 0; frame < kMaxFrames && !converter.IsComplete(); ++frame) {
         outcome.status = m_cancelled ? SANE_STATUS_CANCELLED : m_device.Start();
         SANE_Parameters parameters{};

@@ -204,3 +204,28 @@ TEST_F(DibFrameTest, LeavingChecksValuesOnlyWithAShape)
 }
 
 } // namespace
+
+namespace {
+
+// The shape is seen where it lies in the picture: outside it the picture shows faded by half, inside
+// as it is.
+TEST_F(DibFrameTest, ThePreviewFadesThePictureAroundTheShape)
+{
+    effect.clipShape = 8; // heart
+    picture = Picture(100, 80, [](int, int) { return 0x204080u; });
+    OpenOn(3);
+    ASSERT_TRUE(ShowPage(Page()));
+    const QImage shown = Page().RenderPreview();
+    const RECT image = CDibPage::FitInto(Page().PreviewArea(), 100, 80);
+    // Near the lower corners the heart has left the picture; its middle lies inside.
+    for (const QPoint p : {QPoint(image.left + 12, image.bottom - 12), QPoint(image.right - 12, image.bottom - 12)}) {
+        const COLORREF c = ColorAt(shown, p.x(), p.y());
+        EXPECT_TRUE(GetRValue(c) > 0x20 && GetRValue(c) < 0xFF && GetGValue(c) > 0x40 && GetGValue(c) < 0xFF &&
+                    GetBValue(c) > 0x80 && GetBValue(c) < 0xFF)
+            << std::hex << c;
+    }
+    EXPECT_EQ(ColorAt(shown, (image.left + image.right) / 2, (image.top + image.bottom) / 2),
+              RGB(0x20, 0x40, 0x80));
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 #include "image/dialogs/DibBokashi.h"
 #include "image/dialogs/DibBright.h"
 #include "image/dialogs/DibCheck.h"
+#include "image/dialogs/DibFilter.h"
 #include "platform/math/MulDiv.h"
 
 #include <QCheckBox>
@@ -107,3 +108,54 @@ TEST_F(DibPreviewTest, FinalImageShowsTheShadowAtItsOffset)
 }
 
 } // namespace
+
+// Blocks of 16 x 16 pixels of one colour each, every block its own.
+std::unique_ptr<CDIB> Blocks(int w, int h)
+{
+    return Picture(w, h, [](int x, int y) {
+        const auto bx = static_cast<std::uint32_t>(x / 16);
+        const auto by = static_cast<std::uint32_t>(y / 16);
+        return ((bx * 37) % 256) << 16 | ((by * 53) % 256) << 8 | ((bx * 11 + by * 29) % 256);
+    });
+}
+
+// The mean length of the runs of one colour along the middle row of box.
+double MeanRun(const QImage& image, const RECT& box)
+{
+    const int y = (box.top + box.bottom) / 2;
+    int changes = 0;
+    for (int x = box.left + 1; x < box.right; ++x)
+        changes += image.pixel(x, y) != image.pixel(x - 1, y);
+    return static_cast<double>(box.right - box.left) / (changes + 1);
+}
+
+// A 1024-pixel picture with a mosaic of 16 shows blocks 16 / 1024 of its width wide wherever it is
+// shown; the previews work on smaller copies of it and must show the same.
+TEST_F(DibPreviewTest, TheMosaicLooksInThePreviewsAsOnThePictureAtTheSameScale)
+{
+    effect.effectKind = 10;
+    effect.effectBlock = 32;
+    picture = Blocks(1024, 512);
+    OpenOn(3);
+    struct Case
+    {
+        CDibPage* page;
+        RECT (*box)(CDibPage&, const CDIB&);
+    };
+    const Case cases[] = {
+        {&sheet->FilterPage(),
+         [](CDibPage& page, const CDIB& working) {
+             return CDibPage::FitInto(page.PreviewArea(), working.m_width, working.m_height);
+         }},
+        {&sheet->CheckPage(), [](CDibPage& page, const CDIB& working) {
+             return CDibCheck::PictureRect(page.PreviewArea(), working.m_width, working.m_height, false, 0, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page->GetCaption().toStdString());
+        ASSERT_TRUE(ShowPage(*c.page));
+        const RECT box = c.box(*c.page, *c.page->m_pDib);
+        const double expected = 32.0 * (box.right - box.left) / 1024;
+        EXPECT_NEAR(MeanRun(c.page->RenderPreview(), box), expected, 1.5);
+    }
+}

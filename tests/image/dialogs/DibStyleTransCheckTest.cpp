@@ -1,8 +1,11 @@
 #include "image/dialogs/DibSheetTestSupport.h"
 
+#include "calendar/PondrelPhotoParts.h"
 #include "image/dialogs/DibCheck.h"
 #include "image/dialogs/DibStyle.h"
 #include "image/dialogs/DibTrans.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/GdiConstants.h"
 #include "ui/SliderCtrl.h"
 
 #include <QCheckBox>
@@ -64,6 +67,68 @@ TEST_F(DibStyleTest, TheBorderSwitchShowsItsControls)
     EXPECT_EQ(sheet->m_effect.borderOn, 1);
     for (int id : {1094, 1095, 1196, 1199, 1193, 1203, 1521})
         EXPECT_TRUE(Page().GetDlgItem(id)->isVisible()) << id;
+}
+
+// The widest run of border-coloured pixels along the middle row.
+int BorderRun(const QImage& image, COLORREF border)
+{
+    const int y = image.height() / 2;
+    int best = 0;
+    for (int x = 0, run = 0; x < image.width(); ++x) {
+        run = ColorAt(image, x, y) == border ? run + 1 : 0;
+        best = std::max(best, run);
+    }
+    return best;
+}
+
+// The part as a page draws it: 254 units an inch at 96 pixels an inch.
+QImage DrawnOnPage(const CDIB& picture, const IMAGE_EFFECT& effect)
+{
+    QImage page(420, 330, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    CPondrelPhotoParts part;
+    MASK_INFO mask{};
+    std::unique_ptr<CDIB> copy = picture.Clone();
+    if (!copy || !part.SetImage(copy->Detach(&mask), nullptr))
+        return page;
+    part.SetAttribute(KXATTR_IMAGE_EFFECT, &effect, nullptr);
+    const DPoint corners[2] = {{20, 20}, {1020, 770}};
+    part.SetStoredPoints(corners, 2);
+    part.RecalcRotated();
+    part.UpdateImage();
+    platform::DeviceContext dc(page);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(254, 254);
+    dc.SetViewportExt(96, 96);
+    part.Draw(dc, nullptr);
+    return page;
+}
+
+TEST_F(DibStyleTest, TickingTheBorderGivesItsWidthAndItShowsWithAndWithoutACutOut)
+{
+    const COLORREF red = RGB(255, 0, 0);
+    effect.borderColor = red;
+    picture = Picture(200, 150, [](int, int) { return 0x406080u; });
+    OpenOn(3);
+    ASSERT_TRUE(ShowPage(Page()));
+    Page().Item<QCheckBox>(1184)->click();
+    EXPECT_EQ(sheet->m_effect.borderWidth, 10);
+    EXPECT_EQ(Page().Item<QLineEdit>(1196)->text(), QStringLiteral("1.0"));
+    EXPECT_EQ(Page().Item<CSliderCtrl>(1521)->GetPos(), 10);
+    // 1.0 mm is close to 4 pixels at 96 pixels an inch.
+    for (int shape : {0, 8}) {
+        SCOPED_TRACE(shape);
+        sheet->m_effect.clipShape = static_cast<std::uint16_t>(shape);
+        ASSERT_TRUE(ShowPage(sheet->CheckPage()));
+        EXPECT_GE(BorderRun(sheet->CheckPage().RenderPreview(), red), 3);
+        EXPECT_GE(BorderRun(DrawnOnPage(*picture, sheet->m_effect), red), 3);
+    }
+    // A width of its own stays when the border is ticked off and on again.
+    ASSERT_TRUE(ShowPage(Page()));
+    Page().Item<QLineEdit>(1196)->setText(QStringLiteral("2.5"));
+    Page().Item<QCheckBox>(1184)->click();
+    Page().Item<QCheckBox>(1184)->click();
+    EXPECT_EQ(sheet->m_effect.borderWidth, 25);
 }
 
 class DibTransTest : public SheetFixture

@@ -14,12 +14,17 @@
 #include <QDoubleSpinBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -66,11 +71,13 @@ TEST_F(ScanDialogTest, ColourModeRebuildsTheOptionsAndTheScanIsColour)
     bool acted = false;
     WhenShown<CScanDialog>([&](CScanDialog& dialog) {
         acted = true;
-        EXPECT_EQ(dialog.findChild<QCheckBox*>(QStringLiteral("three-pass")), nullptr) << "colour only";
+        auto* threePass = dialog.findChild<QCheckBox*>(QStringLiteral("three-pass"));
+        ASSERT_NE(threePass, nullptr);
+        EXPECT_FALSE(threePass->isEnabled()) << "colour only";
         auto* mode = dialog.findChild<QComboBox*>(QStringLiteral("mode"));
         ASSERT_NE(mode, nullptr);
         Choose(*mode, QStringLiteral("Color"));
-        QTRY_VERIFY(dialog.findChild<QCheckBox*>(QStringLiteral("three-pass")) != nullptr);
+        QTRY_VERIFY(threePass->isEnabled());
         QTest::mouseClick(Button(dialog, QStringLiteral("スキャン")), Qt::LeftButton);
     });
     CKxTwain twain;
@@ -83,6 +90,96 @@ TEST_F(ScanDialogTest, ColourModeRebuildsTheOptionsAndTheScanIsColour)
     EXPECT_FALSE(twain.IsSourceOpen());
     EXPECT_FALSE(twain.IsManagerOpen());
     EXPECT_TRUE(messages.isEmpty());
+}
+
+// Runs one use of the dialog: act on it, then close it without a scan.
+void UseAndClose(const std::function<void(CScanDialog&)>& act)
+{
+    bool shown = false;
+    WhenShown<CScanDialog>([&](CScanDialog& dialog) {
+        shown = true;
+        act(dialog);
+        QTest::mouseClick(Button(dialog, QStringLiteral("閉じる")), Qt::LeftButton);
+    });
+    CKxTwain twain;
+    platform::HGLOBAL image = nullptr;
+    EXPECT_EQ(twain.Acquire(&image), 0);
+    EXPECT_TRUE(shown);
+}
+
+double DeviceNumber(const char* name)
+{
+    ScanDevice& device = *CKxTwain().Source();
+    for (int i = 1; i < device.OptionCount(); ++i) {
+        const SANE_Option_Descriptor* d = device.Option(i);
+        SANE_Word word = 0;
+        if (d->name && QByteArray(d->name) == name && device.GetValue(i, &word) == SANE_STATUS_GOOD)
+            return d->type == SANE_TYPE_FIXED ? SANE_UNFIX(word) : word;
+    }
+    return -1;
+}
+
+TEST_F(ScanDialogTest, OpensOnTheDevicesValuesAndTheNextUseKeepsTheChoices)
+{
+    UseAndClose([](CScanDialog& dialog) {
+        auto* resolution = dialog.findChild<QDoubleSpinBox*>(QStringLiteral("resolution"));
+        ASSERT_NE(resolution, nullptr);
+        // The test device keeps its 50 dpi default as a plain word in a fixed-point option.
+        EXPECT_EQ(resolution->value(), 50.0);
+        EXPECT_EQ(DeviceNumber("resolution"), 50.0);
+        EXPECT_EQ(dialog.findChild<QDoubleSpinBox*>(QStringLiteral("br-x"))->value(), DeviceNumber("br-x"));
+        Choose(*dialog.findChild<QComboBox*>(QStringLiteral("mode")), QStringLiteral("Color"));
+        Choose(*dialog.findChild<QComboBox*>(QStringLiteral("test-picture")), QStringLiteral("Color pattern"));
+        QTRY_VERIFY(dialog.findChild<QCheckBox*>(QStringLiteral("three-pass"))->isEnabled());
+        resolution = dialog.findChild<QDoubleSpinBox*>(QStringLiteral("resolution"));
+        resolution->setValue(75);
+        EXPECT_EQ(DeviceNumber("resolution"), 75.0);
+    });
+    UseAndClose([](CScanDialog& dialog) {
+        EXPECT_EQ(dialog.findChild<QComboBox*>(QStringLiteral("mode"))->currentData().toString(),
+                  QStringLiteral("Color"));
+        EXPECT_EQ(dialog.findChild<QComboBox*>(QStringLiteral("test-picture"))->currentData().toString(),
+                  QStringLiteral("Color pattern"));
+        EXPECT_EQ(dialog.findChild<QDoubleSpinBox*>(QStringLiteral("resolution"))->value(), 75.0);
+        EXPECT_EQ(DeviceNumber("resolution"), 75.0);
+        EXPECT_TRUE(dialog.findChild<QCheckBox*>(QStringLiteral("three-pass"))->isEnabled());
+    });
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(ScanDialogTest, EveryFieldShowsAndRowsStayWhereTheyAreWhenOptionsChange)
+{
+    UseAndClose([](CScanDialog& dialog) {
+        auto* scroll = dialog.findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+        const QList<QWidget*> fields = scroll->widget()->findChildren<QWidget*>(
+            QRegularExpression(QStringLiteral(".+")), Qt::FindChildrenRecursively);
+        ASSERT_FALSE(fields.isEmpty());
+        for (QWidget* field : fields) {
+            if (field->objectName().startsWith(QLatin1String("qt_")) || !field->isVisible())
+                continue;
+            const QRect inView(field->mapTo(scroll->viewport(), QPoint()), field->size());
+            EXPECT_LE(inView.right(), scroll->viewport()->width()) << field->objectName().toStdString();
+        }
+        const auto at = [&](const char* name) {
+            QWidget* w = dialog.findChild<QWidget*>(QString::fromLatin1(name));
+            return w ? w->mapTo(&dialog, QPoint()) : QPoint(-1, -1);
+        };
+        const QPoint resolution = at("resolution");
+        const QPoint picture = at("test-picture");
+        auto* mode = dialog.findChild<QComboBox*>(QStringLiteral("mode"));
+        // A wheel over a field that has no focus scrolls the list and leaves the value.
+        QWheelEvent wheel(QPointF(5, 5), mode->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(mode, &wheel);
+        EXPECT_EQ(mode->currentData().toString(), QStringLiteral("Gray"));
+        scroll->verticalScrollBar()->setValue(0);
+        Choose(*mode, QStringLiteral("Color"));
+        QTRY_VERIFY(dialog.findChild<QCheckBox*>(QStringLiteral("three-pass"))->isEnabled());
+        EXPECT_EQ(at("resolution"), resolution);
+        EXPECT_EQ(at("test-picture"), picture);
+    });
 }
 
 TEST_F(ScanDialogTest, CancelMidScanEndsTheRead)
