@@ -6,6 +6,7 @@
 #include <magick/api.h>
 
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <string>
