@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QByteArray>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "platform/archive/Archive.h"
 #include "platform/geometry/Geometry.h"
 #include "records/TextRecords.h"
 
@@ -23,6 +26,14 @@ const std::string& ScratchFolder();
 std::string WriteScratchFile(const std::string& name, const std::uint8_t* data, std::size_t size);
 std::string WriteScratchFile(const std::string& name, const std::string& bytes);
 std::string ReadScratchFile(const std::string& path);
+
+// The bytes a record stores.
+template <typename Record> QByteArray Stored(Record& record)
+{
+    platform::Archive out;
+    record.Serialize(out);
+    return out.bytes();
+}
 
 // Draws the page of doc on a small target the size of a thumbnail: once with the whole page in it,
 // once zoomed in a hundredfold on the page's centre.

@@ -175,30 +175,11 @@ void Preview(const std::uint8_t* data, std::size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size < 1)
-        return 0;
-    const auto kind = static_cast<fuzz::BrowserFile>(data[0] % fuzz::kBrowserFileKinds);
-    switch (kind) {
-    case fuzz::kAlbumIndex:
-        AlbumIndex(data + 1, size - 1);
-        break;
-    case fuzz::kThumbPackage:
-        ThumbPackage(data + 1, size - 1);
-        break;
-    case fuzz::kFolderCache:
-        FolderCache(data + 1, size - 1);
-        break;
-    case fuzz::kFavourites:
-        Favourites(data + 1, size - 1);
-        break;
-    case fuzz::kBookmarks:
-        BookmarkList(data + 1, size - 1);
-        break;
-    case fuzz::kPreview:
-        Preview(data + 1, size - 1);
-        break;
-    default:
-        break;
-    }
+    using Reader = void (*)(const std::uint8_t*, std::size_t);
+    // In the order of fuzz::BrowserFile.
+    static constexpr Reader kReaders[fuzz::kBrowserFileKinds] = {AlbumIndex, ThumbPackage, FolderCache,
+                                                                 Favourites, BookmarkList, Preview};
+    if (size >= 1)
+        kReaders[data[0] % fuzz::kBrowserFileKinds](data + 1, size - 1);
     return 0;
 }

@@ -26,13 +26,6 @@ void DrawThumbnail(const std::string& path)
     entry.DrawThumbnail(dc, RECT{0, 0, 96, 72});
 }
 
-QByteArray Store(CWMF& metafile)
-{
-    platform::Archive out;
-    metafile.Serialize(out);
-    return out.bytes();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -49,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::DeviceContext dc(image);
     metafile.Play(dc, RECT{0, 0, 96, 72});
     metafile.Play(dc, RECT{-4000, -3000, 4000, 3000});
-    const QByteArray first = Store(metafile);
+    const QByteArray first = fuzz::Stored(metafile);
     CWMF again;
     try {
         platform::Archive in(first);
@@ -57,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const std::exception&) {
         fuzz::Fail("a stored metafile does not read back");
     }
-    if (Store(again) != first)
+    if (fuzz::Stored(again) != first)
         fuzz::Fail("a metafile read back stores differently");
     return 0;
 }

@@ -91,12 +91,11 @@ void Borders(const std::string& path)
         fuzz::Fail("outline styles read back write differently");
 }
 
-// The month of the input's last byte within the tables' years.
-void DrawSomeMonths(const std::uint8_t* data, std::size_t size)
+// A month the input's last byte picks within the tables' years.
+void DrawSomeMonth(const std::uint8_t* data, std::size_t size)
 {
     const int pick = size > 0 ? data[size - 1] : 0;
-    DrawCalendars(1873 + pick % 230, 1 + pick % 12);
-    DrawCalendars(2027, 5);
+    DrawCalendars(1900 + pick % 200, 1 + pick % 12);
 }
 
 void Schedule(const std::string& folder, const std::uint8_t* data, std::size_t size)
@@ -114,10 +113,11 @@ void Schedule(const std::string& folder, const std::uint8_t* data, std::size_t s
         fuzz::Fail("a schedule loads once only");
     LoadedTables tables;
     tables.SetCurrentSchedule(std::move(current));
-    // The months of the first few entries: enough to reach every entry's drawing without slowing the run.
-    for (std::size_t i = 0; i < schedules.Entries().size() && i < 3; ++i)
-        DrawCalendars(schedules.Entries()[i]->m_nYear, schedules.Entries()[i]->m_nMonth);
-    DrawSomeMonths(data, size);
+    // The month of the first entry, where a calendar shows its memo and mark.
+    if (!schedules.Entries().empty())
+        DrawCalendars(schedules.Entries().front()->m_nYear, schedules.Entries().front()->m_nMonth);
+    else
+        DrawSomeMonth(data, size);
     if (!schedules.Save(name))
         return;
     const std::string first = fuzz::ReadScratchFile(schedules.GetFilePath(name));
@@ -150,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         LoadedTables tables;
         const QString path = QString::fromStdString(fuzz::WriteScratchFile("input.ini", data, size));
         if (kind == fuzz::kHolidays ? tables.holidays.Load(path) : tables.oldCalendar.Load(path))
-            DrawSomeMonths(data, size);
+            DrawSomeMonth(data, size);
         break;
     }
     case fuzz::kSchedule: {

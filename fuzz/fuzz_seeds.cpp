@@ -5,6 +5,7 @@
 
 #include "FuzzSelectors.h"
 #include "FuzzVolumes.h"
+#include "parts/HyouPartsTestSupport.h"
 #include "support/MetafileBuilder.h"
 #include "text/ArtTextRecord.h"
 #include "text/KxTextTestSupport.h"
@@ -236,6 +237,16 @@ CFormData Form(int kind)
     return form;
 }
 
+// A new document on the form, as the program makes one.
+void NewDocument(CPondrelDoc& doc, int kind)
+{
+    GetAppServices().GetSheetStore().Clear();
+    doc.m_formData.Copy(Form(kind));
+    doc.RebuildPages(true);
+    GetAppServices().InsertSheet(0, std::string());
+    GetAppServices().GetSheetStore().SetCurrentSheet(1);
+}
+
 // A page with one part of each graphic class, a transparent one and a framed background.
 void FillPage(CKxPartsContainer& page)
 {
@@ -268,31 +279,19 @@ void FillPage(CKxPartsContainer& page)
     page.SetBackground(background);
 }
 
-QByteArray Store(auto& record)
-{
-    platform::Archive out;
-    record.Serialize(out);
-    return out.bytes();
-}
-
 void DocumentSeeds()
 {
     for (int kind : {FORMLAYOUT_PLAIN, FORMLAYOUT_FIXED, FORMLAYOUT_FREE}) {
-        // A new document on the form, as the program makes one.
         CPondrelDoc doc;
-        GetAppServices().GetSheetStore().Clear();
-        doc.m_formData.Copy(Form(kind));
-        doc.RebuildPages(true);
-        GetAppServices().InsertSheet(0, std::string());
-        GetAppServices().GetSheetStore().SetCurrentSheet(1);
+        NewDocument(doc, kind);
         FillPage(*doc.GetPage(0));
         const std::string name = std::to_string(kind);
-        Put("document", "kind" + name + ".pv2", Bytes(Store(doc)));
-        Put("records", "page" + name, std::string(1, '\0') + Bytes(Store(*doc.GetPage(0))));
+        Put("document", "kind" + name + ".pv2", Bytes(fuzz::Stored(doc)));
+        Put("records", "page" + name, std::string(1, '\0') + Bytes(fuzz::Stored(*doc.GetPage(0))));
         CChildDoc* sheet = GetAppServices().GetSheetStore().GetSheet(0);
         if (sheet) {
             sheet->SaveFromDocument();
-            Put("records", "sheet" + name, std::string(1, '\1') + Bytes(Store(*sheet)));
+            Put("records", "sheet" + name, std::string(1, '\1') + Bytes(fuzz::Stored(*sheet)));
         }
     }
     const std::string bmp =
@@ -302,7 +301,7 @@ void DocumentSeeds()
     for (const std::string& path : {bmp, png}) {
         std::unique_ptr<CDIB> dib = LoadDibFromFile(path);
         if (dib)
-            Put("cdib", std::filesystem::path(path).extension().string().substr(1), Bytes(Store(*dib)));
+            Put("cdib", std::filesystem::path(path).extension().string().substr(1), Bytes(fuzz::Stored(*dib)));
     }
 }
 
@@ -397,14 +396,7 @@ void FillEveryKind(CKxPartsContainer& page, const std::string& bmp, const std::s
         const std::string record = ArtPartRecord(dc, mode, ArtBlock(dc, shape, threeD), -440, top);
         page.AddPart(Loaded<CKxArtTextParts>(record).release());
     }
-    auto* table = Placed(new CKxHyouParts, 0, 150, 1, 151);
-    HYOU_INFO info;
-    CKxHyouParts::GetDefaultInfo(&info);
-    info.rows = 2;
-    info.columns = 3;
-    info.cellCount = 6;
-    table->InitTable(info, DPoint{300, 120});
-    page.AddPart(table);
+    page.AddPart(hyoutest::MakeTable(2, 3, DPoint{300, 120}, DPoint{0, 150}).release());
     auto* qr = Placed(new CKxQRcodeParts, 320, 150, 440, 270);
     qr->GetParam().kind = QRCODE_PARAM::kKindText;
     qr->GetParam().strings[QRCODE_PARAM::kText] = "PelNovar2";
@@ -421,15 +413,11 @@ void EveryKindSeeds()
         fuzz::WriteScratchFile("every.bmp", Encoded(Picture(QImage::Format_RGB888), "BMP"));
     const std::string wmf = fuzz::WriteScratchFile("every.wmf", WmfBytes());
     CPondrelDoc doc;
-    GetAppServices().GetSheetStore().Clear();
-    doc.m_formData.Copy(Form(FORMLAYOUT_PLAIN));
-    doc.RebuildPages(true);
-    GetAppServices().InsertSheet(0, std::string());
-    GetAppServices().GetSheetStore().SetCurrentSheet(1);
+    NewDocument(doc, FORMLAYOUT_PLAIN);
     FillEveryKind(*doc.GetPage(0), bmp, wmf);
-    const std::string stored = Bytes(Store(doc));
+    const std::string stored = Bytes(fuzz::Stored(doc));
     Put("document", "every-kind.pv2", stored);
-    Put("records", "page-every-kind", std::string(1, '\0') + Bytes(Store(*doc.GetPage(0))));
+    Put("records", "page-every-kind", std::string(1, '\0') + Bytes(fuzz::Stored(*doc.GetPage(0))));
     // The browser reads the previews at the head of a saved document.
     const std::string saved = fuzz::ScratchFolder() + "/every.pv2";
     if (doc.OnSaveDocument(saved))
