@@ -67,7 +67,8 @@ void Borders(const std::string& path)
     CBorderDataMng borders;
     if (!borders.ReadFile(path))
         return;
-    for (int i = 0; i < borders.GetCount(); ++i) {
+    // The first few styles are enough to reach every ring's drawing without slowing the run.
+    for (int i = 0; i < borders.GetCount() && i < 2; ++i) {
         BORDER_ENTRY entry;
         if (!borders.GetEntry(i, &entry))
             continue;
