@@ -231,4 +231,22 @@ TEST_F(KxTextDraw, FramesFarBeyondTheIntRangeDrawNothingOnThePage)
     }
 }
 
+TEST_F(KxTextDraw, DamagedCharacterPositionsFarAwayDrawTheirPathsOffThePage)
+{
+    // A mirrored part draws each character as a path: the glyph's points are added to its position.
+    for (double far : {3e9, -3e9, 1e300}) {
+        Spec spec;
+        spec.text = Sj("AB");
+        spec.styles = {Hundred()};
+        spec.frame = DRect{20, 20, 420, 220};
+        spec.flip = KXRECT_FLIP_HORZ;
+        spec.advances = {100, 100};
+        spec.positions = {far, far};
+        auto part = Load(Record(spec));
+        platform::RecordingDeviceContext out{440, 440};
+        part->Draw(out, nullptr);
+        EXPECT_EQ(InkColumns(out.Image()).second, -1) << far;
+    }
+}
+
 } // namespace
