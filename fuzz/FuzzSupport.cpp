@@ -1,6 +1,14 @@
 #include "FuzzSupport.h"
 
+#include "calendar/CellImageItem.h"
+#include "calendar/KxCalendarParts.h"
+#include "calendar/PondrelMonthParts.h"
+#include "calendar/PondrelYearParts.h"
 #include "document/PondrelDoc.h"
+#include "image/DIB.h"
+#include "image/ImageLoad.h"
+#include "model/KxPartsContainer.h"
+#include "text/PondrelTextParts.h"
 #include "model/KxEventDefine.h"
 #include "platform/framework/UserException.h"
 #include "platform/gdi/DeviceContext.h"
@@ -15,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -100,6 +109,84 @@ void DrawPageOnThumbnail(CPondrelDoc& doc, CKxPartsContainer* page)
         return;
     DrawOnce(doc, page, 1.0);
     DrawOnce(doc, page, 100.0);
+}
+
+namespace {
+
+constexpr char kGothic[] = "IPA\x83\x53\x83\x56\x83\x62\x83\x4e";
+
+template <typename Part> Part* Placed(Part* part, double l, double t, double r, double b)
+{
+    const DPoint corners[2] = {{l, t}, {r, b}};
+    part->SetStoredPoints(corners, 2);
+    part->RecalcRotated();
+    return part;
+}
+
+} // namespace
+
+TEXT_STYLE TextStyle()
+{
+    TEXT_STYLE style{};
+    std::strncpy(style.faceName, kGothic, sizeof style.faceName - 1);
+    style.size = 240;
+    style.condensedRatio = 100;
+    style.flattenedRatio = 100;
+    style.faceFill.kind = 3; // a gradation, drawn through the glyph paths
+    style.faceFill.color = 0x0000FF;
+    style.faceFill.gradColorNum = 2;
+    style.faceFill.gradColorPos[1] = 100;
+    style.faceFill.gradColorTbl[1] = 0x00FF00;
+    style.faceFill.gradRepeatCount = 1;
+    style.shadowFill = style.faceFill;
+    style.shadowOn = 1;
+    style.outline = 1;
+    return style;
+}
+
+CPondrelTextParts* MakeTextPart(const char* text, const DRect& frame, const TEXT_STYLE& style)
+{
+    TEXT_LAYOUT layout{};
+    layout.deformPattern = -1;
+    layout.deformAmount = 100;
+    TEXT_FRAME box{};
+    box.direction = 1;
+    auto* part = Placed(new CPondrelTextParts, frame.left, frame.top, frame.right, frame.bottom);
+    part->SetCharStyle(style, TextFillImages{});
+    part->SetLayout(layout);
+    part->SetFrame(box);
+    part->SetText(text);
+    part->RecalcRotated();
+    return part;
+}
+
+void AddCalendarParts(CKxPartsContainer& page, int year, int month, const std::string& cellPicture)
+{
+    auto* calendar = Placed(new CKxCalendarParts, -400, -250, 300, 250);
+    calendar->m_style.year = year;
+    calendar->m_style.month = month;
+    calendar->m_style.holidaysBold = 1;
+    calendar->m_style.showSchedule = 1;
+    calendar->m_style.showOldCalendar = 1;
+    calendar->m_style.showRokuyou = 1;
+    calendar->m_style.showSolarTerms = 1;
+    calendar->m_style2.showHolidayNames = 1;
+    if (!cellPicture.empty()) {
+        CCellImageItem cell;
+        if (std::unique_ptr<CDIB> loaded = LoadDibFromFile(cellPicture)) {
+            cell.SetBitmap(std::move(loaded));
+            cell.SetKind(CCellImageItem::kBitmap);
+            calendar->SetCellImageA(&cell);
+            calendar->SetCellImageB(&cell);
+        }
+    }
+    page.AddPart(calendar);
+    auto* yearPart = Placed(new CPondrelYearParts, 310, -250, 440, -180);
+    yearPart->SetYear(year);
+    page.AddPart(yearPart);
+    auto* monthPart = Placed(new CPondrelMonthParts, 310, -170, 440, -100);
+    monthPart->SetMonth(month);
+    page.AddPart(monthPart);
 }
 
 void Fail(const char* what)

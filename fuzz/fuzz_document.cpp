@@ -22,13 +22,6 @@ bool Open(CPondrelDoc& doc, const QByteArray& bytes)
     }
 }
 
-QByteArray Save(CPondrelDoc& doc)
-{
-    platform::Archive out;
-    doc.Serialize(out);
-    return out.bytes();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -39,13 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::DrawPageOnThumbnail(doc, doc.GetPage(0));
     QByteArray first;
     try {
-        first = Save(doc);
+        first = fuzz::Stored(doc);
     } catch (const std::exception&) {
         return 0; // a save that fails reports it; nothing was written
     }
     if (!Open(doc, first))
         fuzz::Fail("a saved document does not open");
-    if (Save(doc) != first)
+    if (fuzz::Stored(doc) != first)
         fuzz::Fail("a reopened document saves differently");
     return 0;
 }

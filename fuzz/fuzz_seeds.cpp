@@ -3,19 +3,49 @@
 // libraries.
 #include "FuzzSupport.h"
 
+#include "FuzzSelectors.h"
+#include "FuzzVolumes.h"
+#include "parts/HyouPartsTestSupport.h"
+#include "support/MetafileBuilder.h"
+#include "text/ArtTextRecord.h"
+#include "text/KxTextTestSupport.h"
+
+#include "browser/AlbumObj.h"
+#include "browser/Bookmarks.h"
+#include "browser/FavoriteList.h"
+#include "browser/FolderAlbum.h"
+#include "browser/NewAlbumObj.h"
+#include "calendar/PondrelPhotoParts.h"
+#include "calendar/ScheduleData.h"
+#include "calendar/ScheduleDataArray.h"
 #include "document/AppServices.h"
+#include "document/UserPalette.h"
 #include "document/ChildDoc.h"
 #include "document/PondrelDoc.h"
 #include "document/SheetStore.h"
 #include "image/DIB.h"
 #include "image/ImageLoad.h"
+#include "image/WMF.h"
 #include "model/KxPartsContainer.h"
 #include "parts/KxBackGround.h"
 #include "parts/KxBezierParts.h"
 #include "parts/KxFigParts.h"
+#include "parts/KxHyouParts.h"
+#include "parts/KxImageParts.h"
+#include "parts/KxQRcodeParts.h"
+#include "parts/KxWmfParts.h"
 #include "parts/KxLineParts.h"
 #include "parts/KxPolyParts.h"
 #include "platform/archive/Archive.h"
+#include "platform/cp932/Cp932.h"
+#include "platform/profile/Profile.h"
+#include "text/BorderDataMng.h"
+#include "text/KxArtTextParts.h"
+#include "text/KxTextParts.h"
+#include "text/PondrelTextParts.h"
+
+
+#include <ContentFolderWriter.h>
 
 #include <QBuffer>
 #include <QImage>
@@ -24,6 +54,8 @@
 #include <tiffio.h>
 
 #include <cstdio>
+#include <cstring>
+#include <tuple>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -205,6 +237,16 @@ CFormData Form(int kind)
     return form;
 }
 
+// A new document on the form, as the program makes one.
+void NewDocument(CPondrelDoc& doc, int kind)
+{
+    GetAppServices().GetSheetStore().Clear();
+    doc.m_formData.Copy(Form(kind));
+    doc.RebuildPages(true);
+    GetAppServices().InsertSheet(0, std::string());
+    GetAppServices().GetSheetStore().SetCurrentSheet(1);
+}
+
 // A page with one part of each graphic class, a transparent one and a framed background.
 void FillPage(CKxPartsContainer& page)
 {
@@ -237,31 +279,19 @@ void FillPage(CKxPartsContainer& page)
     page.SetBackground(background);
 }
 
-QByteArray Store(auto& record)
-{
-    platform::Archive out;
-    record.Serialize(out);
-    return out.bytes();
-}
-
 void DocumentSeeds()
 {
     for (int kind : {FORMLAYOUT_PLAIN, FORMLAYOUT_FIXED, FORMLAYOUT_FREE}) {
-        // A new document on the form, as the program makes one.
         CPondrelDoc doc;
-        GetAppServices().GetSheetStore().Clear();
-        doc.m_formData.Copy(Form(kind));
-        doc.RebuildPages(true);
-        GetAppServices().InsertSheet(0, std::string());
-        GetAppServices().GetSheetStore().SetCurrentSheet(1);
+        NewDocument(doc, kind);
         FillPage(*doc.GetPage(0));
         const std::string name = std::to_string(kind);
-        Put("document", "kind" + name + ".pv2", Bytes(Store(doc)));
-        Put("records", "page" + name, std::string(1, '\0') + Bytes(Store(*doc.GetPage(0))));
+        Put("document", "kind" + name + ".pv2", Bytes(fuzz::Stored(doc)));
+        Put("records", "page" + name, std::string(1, '\0') + Bytes(fuzz::Stored(*doc.GetPage(0))));
         CChildDoc* sheet = GetAppServices().GetSheetStore().GetSheet(0);
         if (sheet) {
             sheet->SaveFromDocument();
-            Put("records", "sheet" + name, std::string(1, '\1') + Bytes(Store(*sheet)));
+            Put("records", "sheet" + name, std::string(1, '\1') + Bytes(fuzz::Stored(*sheet)));
         }
     }
     const std::string bmp =
@@ -271,7 +301,234 @@ void DocumentSeeds()
     for (const std::string& path : {bmp, png}) {
         std::unique_ptr<CDIB> dib = LoadDibFromFile(path);
         if (dib)
-            Put("cdib", std::filesystem::path(path).extension().string().substr(1), Bytes(Store(*dib)));
+            Put("cdib", std::filesystem::path(path).extension().string().substr(1), Bytes(fuzz::Stored(*dib)));
+    }
+}
+
+// A Windows metafile with pen, brush, shapes and text, and an enhanced one with shapes and a blit.
+std::string WmfBytes()
+{
+    mftest::Wmf w;
+    w.WindowOrg(0, 0).WindowExt(100, 100);
+    w.Pen(mftest::Rgb(200, 0, 0), 2).Select(0).Brush(mftest::Rgb(0, 90, 200)).Select(1);
+    w.Rectangle(5, 5, 60, 40).Ellipse(40, 30, 95, 95);
+    w.Font(20, 128, "IPA\x83\x53\x83\x56\x83\x62\x83\x4e").Select(2).ExtTextOut(10, 60, "\x82\xa0 A");
+    const mftest::Bytes bytes = w.Build();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::string EmfBytes()
+{
+    mftest::Emf e(0, 0, 1000, 1000);
+    e.Pen(1, mftest::Rgb(0, 120, 0), 3).Select(1).Brush(2, mftest::Rgb(250, 200, 0)).Select(2);
+    e.Rectangle(5, 5, 60, 40).Ellipse(30, 30, 90, 90);
+    const mftest::BlitRect r{10, 50, 30, 30, 0, 0, 8, 8};
+    e.Raw(77, mftest::EmfBlitParams(77, r, 0xCC0020, mftest::PackedDib24(8, 8, [](int x, int y) {
+              return mftest::Rgb(x * 30, y * 30, 128);
+          })));
+    const mftest::Bytes bytes = e.Build();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+template <typename Part> Part* Placed(Part* part, double l, double t, double r, double b)
+{
+    const DPoint corners[2] = {{l, t}, {r, b}};
+    part->SetStoredPoints(corners, 2);
+    part->RecalcRotated();
+    return part;
+}
+
+template <typename Part> std::unique_ptr<Part> Loaded(const std::string& bytes)
+{
+    auto part = std::make_unique<Part>();
+    platform::Archive in(QByteArray(bytes.data(), qsizetype(bytes.size())));
+    part->Serialize(in);
+    return part;
+}
+
+constexpr char kGothic[] = "IPA\x83\x53\x83\x56\x83\x62\x83\x4e";
+
+ART_TEXT_BLOCK ArtBlock(platform::DeviceContext& dc, WORD shape, bool threeD)
+{
+    ART_TEXT_BLOCK b{};
+    b.shapeKind = shape;
+    b.direction = 1;
+    b.threeD = threeD ? 1 : 0;
+    const double solid[3] = {40, 20, 15}; // depth and the turns about x and y
+    std::memcpy(reinterpret_cast<unsigned char*>(&b) + 0x0E, solid, sizeof solid);
+    std::strncpy(b.style.faceName, kGothic, sizeof b.style.faceName - 1);
+    b.style.size = 240;
+    b.style.fillKind = 1;
+    b.style.fillColor = RGB(200, 0, 0);
+    std::strncpy(b.text, "Art\x82\xa0", sizeof b.text - 1);
+    b.textLength = static_cast<WORD>(std::strlen(b.text));
+    b.charCount = static_cast<WORD>(CArtShared::CountMbcsChars(b.text));
+    CArtShared(254.0).MeasureGlyphs(&dc, &b);
+    return b;
+}
+
+CKxTextParts* LibraryText()
+{
+    kxtexttest::Spec spec;
+    spec.frame = DRect{-380, 150, 0, 280};
+    spec.text = platform::FromUnicode(QStringLiteral("ライブラリ\nText"));
+    spec.styles = {kxtexttest::Style("IPAゴシック", 200, RGB(0, 0, 160))};
+    return Loaded<CKxTextParts>(Bytes(kxtexttest::Record(spec))).release();
+}
+
+template <typename Part> Part* WithPicture(Part* part, const std::string& path)
+{
+    part->LoadFile(path);
+    return part;
+}
+
+// One part of every kind on the page: texts of each sort, a table, a QR symbol, a picture, a clip-art
+// metafile, a photo, a calendar with cell pictures and the year and month parts.
+void FillEveryKind(CKxPartsContainer& page, const std::string& bmp, const std::string& wmf)
+{
+    platform::DeviceContext dc;
+    dc.CreateDC("DISPLAY");
+    page.AddPart(fuzz::MakeTextPart("\x95\xb6\x8e\x9a Text", DRect{-440, -300, -100, -230}, fuzz::TextStyle()));
+    page.AddPart(LibraryText());
+    for (const auto& [mode, shape, threeD, top] :
+         {std::tuple{BYTE(0), WORD(4), false, -220.0}, std::tuple{BYTE(0), WORD(2), true, -150.0},
+          std::tuple{BYTE(1), WORD(9), false, -80.0}, std::tuple{BYTE(1), WORD(3), true, 0.0}}) {
+        const std::string record = ArtPartRecord(dc, mode, ArtBlock(dc, shape, threeD), -440, top);
+        page.AddPart(Loaded<CKxArtTextParts>(record).release());
+    }
+    page.AddPart(hyoutest::MakeTable(2, 3, DPoint{300, 120}, DPoint{0, 150}).release());
+    auto* qr = Placed(new CKxQRcodeParts, 320, 150, 440, 270);
+    qr->GetParam().kind = QRCODE_PARAM::kKindText;
+    qr->GetParam().strings[QRCODE_PARAM::kText] = "PelNovar2";
+    page.AddPart(qr);
+    page.AddPart(WithPicture(Placed(new CKxImageParts, -60, -300, 60, -220), bmp));
+    page.AddPart(WithPicture(Placed(new CKxWmfParts, 80, -300, 200, -220), wmf));
+    page.AddPart(WithPicture(Placed(new CPondrelPhotoParts, 220, -300, 300, -220), bmp));
+    fuzz::AddCalendarParts(page, 2027, 5, bmp);
+}
+
+void EveryKindSeeds()
+{
+    const std::string bmp =
+        fuzz::WriteScratchFile("every.bmp", Encoded(Picture(QImage::Format_RGB888), "BMP"));
+    const std::string wmf = fuzz::WriteScratchFile("every.wmf", WmfBytes());
+    CPondrelDoc doc;
+    NewDocument(doc, FORMLAYOUT_PLAIN);
+    FillEveryKind(*doc.GetPage(0), bmp, wmf);
+    const std::string stored = Bytes(fuzz::Stored(doc));
+    Put("document", "every-kind.pv2", stored);
+    Put("records", "page-every-kind", std::string(1, '\0') + Bytes(fuzz::Stored(*doc.GetPage(0))));
+    // The browser reads the previews at the head of a saved document.
+    const std::string saved = fuzz::ScratchFolder() + "/every.pv2";
+    if (doc.OnSaveDocument(saved))
+        Put("browser", "preview-every-kind", std::string(1, char(fuzz::kPreview)) + FileBytes(saved));
+}
+
+std::string Selected(unsigned char kind, const std::string& bytes)
+{
+    return std::string(1, static_cast<char>(kind)) + bytes;
+}
+
+void MetafileSeeds()
+{
+    Put("metafile", "shapes-wmf", Selected(fuzz::kWindowsMetafile, WmfBytes()));
+    Put("metafile", "shapes-emf", Selected(fuzz::kEnhancedMetafile, EmfBytes()));
+}
+
+BORDER_ENTRY Border(int rings)
+{
+    BORDER_ENTRY entry;
+    entry.name = "seed";
+    entry.outline = 1;
+    entry.outlineWidth = 30;
+    entry.rings.ringFlags = 1;
+    entry.rings.ringCount = static_cast<WORD>(rings);
+    for (int i = 0; i < rings; ++i) {
+        entry.rings.rings[i].width = static_cast<WORD>(20 + 10 * i);
+        entry.rings.rings[i].color = static_cast<COLORREF>(0x102030 * (i + 1));
+    }
+    return entry;
+}
+
+void ProgramFileSeeds(const std::string& dataFolder)
+{
+    ResetPalette();
+    const std::string palette = fuzz::ScratchFolder() + "/seed.pal";
+    if (SavePaletteFile(palette))
+        Put("program_files", "palette", Selected(fuzz::kPalette, FileBytes(palette)));
+    Put("program_files", "palette-default", Selected(fuzz::kPalette, FileBytes(dataFolder + "/Default.pal")));
+    CBorderDataMng borders;
+    borders.Append(Border(1));
+    borders.Append(Border(3));
+    Put("program_files", "borders", Selected(fuzz::kBorders, Bytes(borders.Write())));
+    Put("program_files", "holidays", Selected(fuzz::kHolidays, FileBytes(dataFolder + "/Holiday.ini")));
+    Put("program_files", "old-calendar", Selected(fuzz::kOldCalendar, FileBytes(dataFolder + "/Wareki.ini")));
+    const std::string folder = fuzz::ScratchFolder() + "/schedules";
+    std::filesystem::create_directories(folder);
+    CScheduleDataArray schedules(folder);
+    for (int day : {3, 5}) {
+        auto entry = std::make_unique<CScheduleData>();
+        entry->m_nYear = 2027;
+        entry->m_nMonth = 5;
+        entry->m_nDay = day;
+        entry->m_strMemo = "\x97\x5c\x92\xe8"; // a memo in CP932
+        entry->m_nRestDay = day == 5 ? 1 : 0;
+        if (day == 3) {
+            entry->m_strMarkName = "mark";
+            entry->m_pMark = std::make_unique<CWMF>();
+            entry->m_pMark->Load(fuzz::WriteScratchFile("mark.wmf", WmfBytes()));
+        }
+        schedules.Entries().push_back(std::move(entry));
+    }
+    if (schedules.Save("seed"))
+        Put("program_files", "schedule", Selected(fuzz::kSchedule, FileBytes(schedules.GetFilePath("seed"))));
+}
+
+void BrowserSeeds()
+{
+    const std::string folder = fuzz::ScratchFolder() + "/pictures";
+    std::filesystem::create_directories(folder);
+    fuzz::WriteScratchFile("pictures/a.bmp", Encoded(Picture(QImage::Format_RGB888), "BMP"));
+    fuzz::WriteScratchFile("pictures/b.png", Encoded(Picture(QImage::Format_ARGB32), "PNG"));
+    fuzz::WriteScratchFile("pictures/c.wmf", WmfBytes());
+    fuzz::WriteScratchFile("pictures/d.emf", EmfBytes());
+    CFolderAlbum album(fuzz::Volumes(), 1);
+    album.SetFolder(folder);
+    if (album.ListImageFiles().saved)
+        Put("browser", "folder-cache", Selected(fuzz::kFolderCache, FileBytes(CFolderAlbum::CachePath(folder))));
+    const std::string favourites = fuzz::ScratchFolder() + "/favourites.dat";
+    {
+        CFavoriteList list(favourites);
+        std::vector<const CAlbumObj*> entries;
+        for (const auto& entry : album.GetEntries())
+            entries.push_back(entry.get());
+        list.AddFavorites(entries);
+        list.SaveFavorites();
+    }
+    Put("browser", "favourites", Selected(fuzz::kFavourites, FileBytes(favourites)));
+    const std::string ini = fuzz::ScratchFolder() + "/bookmarks.ini";
+    {
+        platform::Profile profile(QString::fromStdString(ini));
+        Bookmarks marks(profile);
+        marks.Replace({QStringLiteral("/home/user/写真"), QStringLiteral("/media/cdrom/illust")});
+    }
+    Put("browser", "bookmarks", Selected(fuzz::kBookmarks, FileBytes(ini)));
+    const std::filesystem::path content = fuzz::ScratchFolder() + "/content";
+    ContentFolderWriter writer(content, "Illust.idx");
+    if (!writer.Begin())
+        return;
+    for (const char* name : {"a.bmp", "b.png", "c.wmf"})
+        std::filesystem::copy_file(folder + "/" + name, writer.NextAlbumFolder() / name);
+    const std::vector<std::filesystem::path> pictures{writer.NextAlbumFolder() / "a.bmp",
+                                                      writer.NextAlbumFolder() / "b.png",
+                                                      writer.NextAlbumFolder() / "c.wmf"};
+    writer.AddAlbum({"Animals", "Cats", ""}, pictures, false);
+    if (!writer.Finish())
+        return;
+    Put("browser", "album-index", Selected(fuzz::kAlbumIndex, FileBytes((content / "Illust.idx").string())));
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(content)) {
+        if (entry.path().filename() == "Thumbs.mh3")
+            Put("browser", "thumb-package", Selected(fuzz::kThumbPackage, FileBytes(entry.path().string())));
     }
 }
 
@@ -300,5 +557,10 @@ int main(int argc, char** argv)
     ImageSeeds();
     DocumentSeeds();
     TextSeeds(argv[2]);
+    Put("document", "sample2010.pv1", FileBytes(std::string(argv[2]) + "/sample2010.pv1"));
+    EveryKindSeeds();
+    MetafileSeeds();
+    ProgramFileSeeds(argv[2]);
+    BrowserSeeds();
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "image/ColorSpace.h"
 #include "image/DibView.h"
+#include "platform/geometry/Geometry.h"
 #include "platform/math/MulDiv.h"
 #include "records/ImageEffect.h"
 #include "render/RenderServices.h"
@@ -145,7 +146,8 @@ std::unique_ptr<BYTE[]> CDIB::MakeToneTable(int contrast, int brightness, double
             c = x0 + MulDiv(x1 - x0, i, 255);
         c = std::clamp(c, 0, 255);
         const double s = std::max(0.0, (brightness + c) / 255.0);
-        int v = static_cast<int>(std::pow(s, 1.0 / gamma) * 255 + 0.5);
+        // Bright levels at a small gamma go far past white; they saturate there.
+        int v = std::min(RoundToInt(std::pow(s, 1.0 / gamma) * 255), 255);
         if (fadeOn)
             v = fadeLevel + MulDiv(255 - fadeLevel, v, 255);
         table[i] = table[256 + i] = table[512 + i] = ClampByte(v);

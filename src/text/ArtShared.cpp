@@ -7,6 +7,7 @@
 #include "text/FontList.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <numbers>
 #include <string>
@@ -46,7 +47,7 @@ bool CArtShared::CreateStyleFont(platform::Font* font, const ART_STYLE* style, d
             listed = entry->elfLogFont.lfFaceName;
         }
     }
-    const int height = RoundToInt(style->size * m_unitsPerInch / 720.0);
+    const int height = ToDeviceInt(std::round(style->size * m_unitsPerInch / 720.0));
     const int escapement = RoundToInt(angle * 180.0 / std::numbers::pi * 10.0);
     return font->CreateFont(-height, 0, escapement, escapement, (style->styleBits & 1) ? FW_BOLD : FW_NORMAL,
                             (style->styleBits & 2) ? 1 : 0, (style->styleBits & 4) ? 1 : 0, 0, charSet,

@@ -134,10 +134,11 @@ void CKxTextParts::Draw(platform::DeviceContext& dc, CKxEventDefine*)
     if (!session.ok() || m_pBuffer->textCount == 0)
         return;
     const DRect box = FrameBox();
-    const int left = TruncToInt(box.left);
-    const int top = TruncToInt(box.top);
-    const int width = TruncToInt(box.right) - left;
-    const int height = TruncToInt(box.bottom) - top;
+    const CRect frame = ToDeviceRect(box);
+    const int left = frame.left;
+    const int top = frame.top;
+    const int width = frame.Width();
+    const int height = frame.Height();
     const int side = std::max({width, height, 1});
     RECT device{left, top, left + side, top + side};
     dc.LPtoDP(&device);
@@ -313,8 +314,8 @@ void AddGlyphContours(platform::DeviceContext& dc, UINT code, DPoint position, D
     GLYPH_CONTOUR* first = nullptr;
     const WORD contours = outline.GetGlyphBeziers(&dc, code, &first);
     const GLYPH_CONTOUR* contour = first;
-    const int x0 = RoundToInt(position.x);
-    const int y0 = RoundToInt(position.y);
+    const int x0 = ToDeviceInt(std::round(position.x));
+    const int y0 = ToDeviceInt(std::round(position.y));
     const double shear = slant != 0 ? std::tan(-slant * std::numbers::pi / 180.0) : 0.0;
     std::vector<POINT> points;
     for (WORD c = 0; c < contours; ++c, contour = contour->Next()) {

@@ -24,7 +24,7 @@ namespace {
 
 POINT ToPoint(const DPoint& p)
 {
-    return POINT{static_cast<LONG>(p.x), static_cast<LONG>(p.y)};
+    return POINT{ToDeviceInt(p.x), ToDeviceInt(p.y)};
 }
 
 } // namespace
@@ -100,15 +100,17 @@ void CPondrelTextParts::ClipToRotatedFrame(platform::DeviceContext& dc, bool pol
                       {grown.right, grown.bottom},
                       {grown.left, grown.bottom}};
     if (!polygonAlways && m_dAngle == 0) {
-        RECT r{static_cast<LONG>(grown.left), static_cast<LONG>(grown.top), static_cast<LONG>(grown.right),
-               static_cast<LONG>(grown.bottom)};
+        RECT r = ToDeviceRect(grown);
         dc.LPtoDP(&r);
         platform::Region region;
         if (region.CreateRectRgnIndirect(r))
             dc.ExtSelectClipRgn(&region, RGN_AND);
         return;
     }
-    RotatePoints(m_dAngle * std::numbers::pi / 180.0, c, quad, 4);
+    // Unturned, the corners stay exact: turning squares their distance from the centre, which runs
+    // to infinity for a frame far beyond the page.
+    if (m_dAngle != 0)
+        RotatePoints(m_dAngle * std::numbers::pi / 180.0, c, quad, 4);
     POINT points[4];
     for (int i = 0; i < 4; ++i) {
         DPoint q = quad[i];

@@ -48,7 +48,8 @@ bool CTypeAlign::ForEachGlyph(platform::DeviceContext* dc, DPoint p0, double rot
             q = DPoint{q.x + p0.x, q.y + p0.y};
         if (rot != 0)
             RotatePoints(rot, centre, quad, 4);
-        const POINT anchor{TruncToInt(quad[3].x), TruncToInt(quad[3].y)};
+        // The glyph's points are added to the anchor, so it is held within the device range.
+        const POINT anchor{ToDeviceInt(quad[3].x), ToDeviceInt(quad[3].y)};
         const UINT code = CArtShared::ReadMbcsChar(&m_block, &index);
         CTTBezier outline;
         GLYPH_CONTOUR* first = nullptr;

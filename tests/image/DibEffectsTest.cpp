@@ -174,6 +174,22 @@ TEST(ToneTable, EdgeCasesOfThePart)
     EXPECT_EQ(table[512 + 77], 77);
 }
 
+// The dialog's extremes, brightness +100 with gamma 0.01, raise the bright half far past the byte
+// range: it saturates to white, with or without a fade.
+TEST(ToneTable, TheBrightestTonesSaturateAtTheSlidersExtremes)
+{
+    auto dib = Grey(4, 1, {100, 100, 100, 200});
+    for (int fade : {0, 1}) {
+        const auto table = dib->MakeToneTable(0, 100, 0.01, fade, 40);
+        ASSERT_TRUE(table);
+        for (int i = 155; i < 256; ++i) {
+            EXPECT_EQ(table[i], 255) << fade << " " << i;
+            EXPECT_EQ(table[512 + i], 255) << fade << " " << i;
+        }
+    }
+    EXPECT_EQ(dib->AdjustColor(0, 100, 0.01, 0, RGB(250, 200, 160), 0), RGB(255, 255, 255));
+}
+
 TEST(ToneTable, AdjustColorFollowsThePicturesMedian)
 {
     auto dib = Grey(4, 1, {100, 100, 100, 200});

@@ -221,3 +221,21 @@ TEST(MetafileBlits, DamagedBitmapsFailCleanly)
             PlayWmfOrEmf(Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n)));
     }
 }
+
+// Source rows counted from the bottom of a bottom-up bitmap: a damaged record's source y and height
+// near the int range put them far outside it, and the blit then shows nothing of the bitmap.
+TEST(MetafileBlits, SourceRowsFarOutsideTheBitmapDrawNothingOfIt)
+{
+    const int huge = 1600000000;
+    const BlitRect rects[] = {{10, 10, 8, huge, 0, huge, 8, huge}, {10, 10, 40, 40, 0, huge, 8, huge},
+                              {10, 10, 40, 40, 0, -huge, 8, huge}};
+    for (std::uint32_t type : {76u, 77u}) {
+        for (const BlitRect& r : rects) {
+            SCOPED_TRACE(testing::Message() << type << " " << r.h << " " << r.ys);
+            const QImage image = PlayEmf(EmfScene().Raw(type, EmfBlitParams(type, r, 0xCC0020, Dib())).Build());
+            EXPECT_NE(At(image, 14, 14), kTop);
+            EXPECT_NE(At(image, 14, 14), kBottom);
+            EXPECT_EQ(At(image, 80, 5), kDst);
+        }
+    }
+}

@@ -281,3 +281,17 @@ TEST(HenkeiDraw, TooManyPolygonsFailTheSolid)
         EXPECT_EQ(h.Draw(&dc, 0, 0, 0, 0, nullptr), count == fits) << count << " of " << contours;
     }
 }
+
+TEST(HenkeiDraw, AHugeNegativeUnitsPerInchMapsAndDrawsWithoutOverflow)
+{
+    // The font height saturates at the int range and is negated to ask for a character height.
+    for (double units : {-3.6e250, 3.6e250, -1e10}) {
+        platform::RecordingDeviceContext dc(200, 200);
+        const ART_TEXT_BLOCK block = TextBlock("\x81\xA1", 2, 9, true);
+        CHenkei h;
+        h.SetBlockAndScale(&dc, &block, units);
+        h.MapCharacters(&dc);
+        h.Draw(&dc, 10, 10, 0, 0, nullptr);
+        SUCCEED() << units;
+    }
+}

@@ -213,4 +213,40 @@ TEST_F(KxTextDraw, EachStyleRunHasItsOwnFont)
     EXPECT_EQ(std::set<int>(heights.begin(), heights.end()).size(), 3u);
 }
 
+TEST_F(KxTextDraw, FramesFarBeyondTheIntRangeDrawNothingOnThePage)
+{
+    // The frame's corners saturate when they become device integers; its width and the drawing's
+    // scale are differences and sums of them.
+    for (const DRect& frame : {DRect{-3e9, 20, 3e9, 220}, DRect{3e9, 3e9, 3e9 + 400, 3e9 + 200},
+                               DRect{-1e300, -1e300, -1e300 + 1e290, -1e300 + 1e290}}) {
+        Spec spec;
+        spec.text = Sj("AB");
+        spec.styles = {Hundred()};
+        spec.frame = frame;
+        auto part = LaidOut(spec, measuring);
+        part->PackText();
+        platform::RecordingDeviceContext far{440, 440};
+        part->Draw(far, nullptr);
+        EXPECT_EQ(InkColumns(far.Image()).second, -1) << frame.left;
+    }
+}
+
+TEST_F(KxTextDraw, DamagedCharacterPositionsFarAwayDrawTheirPathsOffThePage)
+{
+    // A mirrored part draws each character as a path: the glyph's points are added to its position.
+    for (double far : {3e9, -3e9, 1e300}) {
+        Spec spec;
+        spec.text = Sj("AB");
+        spec.styles = {Hundred()};
+        spec.frame = DRect{20, 20, 420, 220};
+        spec.flip = KXRECT_FLIP_HORZ;
+        spec.advances = {100, 100};
+        spec.positions = {far, far};
+        auto part = Load(Record(spec));
+        platform::RecordingDeviceContext out{440, 440};
+        part->Draw(out, nullptr);
+        EXPECT_EQ(InkColumns(out.Image()).second, -1) << far;
+    }
+}
+
 } // namespace

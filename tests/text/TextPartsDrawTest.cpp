@@ -89,6 +89,30 @@ TEST_F(TextPartsDrawTest, PlainSolidTextUsesTextOutAndOtherFillsTakeGlyphPaths)
     }
 }
 
+// A damaged frame whose far corner lies beyond the int range: the clip to the frame saturates there
+// and the text at the near corner still shows, solid or as glyph paths.
+TEST_F(TextPartsDrawTest, AFrameCornerFarBeyondTheIntRangeStillShowsTheText)
+{
+    for (double far : {1.7e199, 3e9}) {
+        for (WORD fill : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << far << " " << fill);
+            auto part = MakeText("AB", 10, 10, far, 70);
+            TEXT_STYLE style = part->GetStyle();
+            style.size = 480;
+            style.faceFill.kind = fill;
+            style.faceFill.color = 0x0000FF;
+            part->SetCharStyle(style, TextFillImages{});
+            platform::RecordingDeviceContext dc(300, 120);
+            part->Draw(dc, nullptr);
+            int ink = 0;
+            for (int y = 0; y < dc.Image().height(); ++y)
+                for (int x = 0; x < dc.Image().width(); ++x)
+                    ink += (dc.Image().pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+            EXPECT_GT(ink, 20);
+        }
+    }
+}
+
 TEST_F(TextPartsDrawTest, ShadowIsDrawnFirstInItsOwnColour)
 {
     auto part = BigText("A");

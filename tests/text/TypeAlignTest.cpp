@@ -491,3 +491,17 @@ TEST_F(TypeAlignDrawTest, TheThreeHundredAndFirstPolygonFailsA3DDrawing)
             EXPECT_EQ(t.PolygonCount(), n * contours);
     }
 }
+
+TEST_F(TypeAlignDrawTest, CharactersFarBeyondTheIntRangeDrawNothingOnThePage)
+{
+    // Positions past the int range saturate; the glyph's own points are added to them afterwards.
+    for (double far : {3e9, -3e9, 1e300}) {
+        ART_TEXT_BLOCK b = Block(4, true, 3, 60);
+        b.style.fillKind = 1;
+        CTypeAlign t = Engine(b);
+        platform::RecordingDeviceContext out(100, 100);
+        EXPECT_TRUE(t.Draw(&out, far, far, 0, 0, nullptr)) << far;
+        EXPECT_TRUE(t.Draw(&out, far, 0, 30, 3, nullptr)) << far;
+        EXPECT_EQ(out.Image().pixel(50, 50), qRgb(255, 255, 255)) << far;
+    }
+}

@@ -1,6 +1,7 @@
 #include "platform/metafile/EmfPlayer.h"
 
 #include "platform/cp932/Cp932.h"
+#include "platform/geometry/Geometry.h"
 #include "platform/metafile/MetafileDib.h"
 
 #include <cmath>
@@ -824,8 +825,8 @@ bool EmfPlayer::Bitmaps(std::uint32_t type, RecordReader& r)
         }
         // The source rectangle counts rows from the top of the bitmap.
         const bool bottomUp = dib.Info()->bmiHeader.biHeight > 0;
-        m_dc.StretchDIBits(x, y, w, h, xs, bottomUp ? dib.Height() - ys - hs : ys, ws, hs, dib.Bits(),
-                           dib.Info(), DIB_RGB_COLORS, rop);
+        const int rows = bottomUp ? ToDeviceInt(double(dib.Height()) - ys - hs) : ys;
+        m_dc.StretchDIBits(x, y, w, h, xs, rows, ws, hs, dib.Bits(), dib.Info(), DIB_RGB_COLORS, rop);
         return true;
     }
     case kStretchDiBits: {
