@@ -65,16 +65,14 @@ std::vector<double> ReadPositions(Archive& ar)
 }
 
 // Both label records start with the shape and the size.
-template <class Record>
-void StoreShapeAndSize(Archive& ar, const Record& r)
+template <class Record> void StoreShapeAndSize(Archive& ar, const Record& r)
 {
     ar.WriteInt(r.shape);
     ar.WriteDouble(r.width);
     ar.WriteDouble(r.height);
 }
 
-template <class Record>
-void LoadShapeAndSize(Archive& ar, Record& r)
+template <class Record> void LoadShapeAndSize(Archive& ar, Record& r)
 {
     r.shape = ar.ReadInt();
     r.width = ar.ReadDouble();

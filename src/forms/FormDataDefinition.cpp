@@ -144,8 +144,7 @@ bool ParseLabelLine(std::string_view value, LabelLine& out)
 }
 
 // A label line starts a new Fixed or Free block.
-template <class Block>
-bool AppendLabelBlock(std::string_view value, std::vector<Block>& blocks)
+template <class Block> bool AppendLabelBlock(std::string_view value, std::vector<Block>& blocks)
 {
     LabelLine label;
     if (!ParseLabelLine(value, label))
@@ -160,8 +159,7 @@ bool AppendLabelBlock(std::string_view value, std::vector<Block>& blocks)
 }
 
 // A decoration line belongs to the last block; none before the first is an error.
-template <class Block>
-bool AppendBlockDeco(std::string_view value, std::vector<Block>& blocks)
+template <class Block> bool AppendBlockDeco(std::string_view value, std::vector<Block>& blocks)
 {
     FORMDATA_DECO deco;
     if (blocks.empty() || !ParseDeco(value, deco))
