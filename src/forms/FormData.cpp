@@ -64,11 +64,31 @@ std::vector<double> ReadPositions(Archive& ar)
     return positions;
 }
 
-void StoreFixed(Archive& ar, const FORMDATA_FIXED& r)
+// Both label records start with the shape and the size.
+template <class Record> void StoreShapeAndSize(Archive& ar, const Record& r)
 {
     ar.WriteInt(r.shape);
     ar.WriteDouble(r.width);
     ar.WriteDouble(r.height);
+}
+
+template <class Record> void LoadShapeAndSize(Archive& ar, Record& r)
+{
+    r.shape = ar.ReadInt();
+    r.width = ar.ReadDouble();
+    r.height = ar.ReadDouble();
+}
+
+// The hole is kept as it stands in memory; a damaged diameter fails the load.
+void LoadHole(Archive& ar, FORMDATA_HOLE& hole)
+{
+    ar.ReadExact(&hole, sizeof hole);
+    platform::RequireFinite({hole.diameter});
+}
+
+void StoreFixed(Archive& ar, const FORMDATA_FIXED& r)
+{
+    StoreShapeAndSize(ar, r);
     ar.WriteInt(r.reserved);
     ar.WriteDword(r.bleed);
     ar.Write(&r.hole, sizeof r.hole);
@@ -81,15 +101,12 @@ void StoreFixed(Archive& ar, const FORMDATA_FIXED& r)
 FORMDATA_FIXED LoadFixed(Archive& ar)
 {
     FORMDATA_FIXED r;
-    r.shape = ar.ReadInt();
-    r.width = ar.ReadDouble();
-    r.height = ar.ReadDouble();
+    LoadShapeAndSize(ar, r);
     r.reserved = ar.ReadInt();
     r.bleed = ar.ReadDword();
     if (r.bleed < kMinFixedBleed)
         r.bleed = 0;
-    ar.ReadExact(&r.hole, sizeof r.hole);
-    platform::RequireFinite({r.hole.diameter});
+    LoadHole(ar, r.hole);
     r.horzPos = ReadPositions(ar);
     r.vertPos = ReadPositions(ar);
     r.decos = ReadRawDecos(ar);
@@ -99,9 +116,7 @@ FORMDATA_FIXED LoadFixed(Archive& ar)
 
 void StoreFree(Archive& ar, const FORMDATA_FREE& r)
 {
-    ar.WriteInt(r.shape);
-    ar.WriteDouble(r.width);
-    ar.WriteDouble(r.height);
+    StoreShapeAndSize(ar, r);
     ar.WriteDouble(r.x);
     ar.WriteDouble(r.y);
     ar.Write(&r.hole, sizeof r.hole);
@@ -112,13 +127,10 @@ void StoreFree(Archive& ar, const FORMDATA_FREE& r)
 FORMDATA_FREE LoadFree(Archive& ar)
 {
     FORMDATA_FREE r;
-    r.shape = ar.ReadInt();
-    r.width = ar.ReadDouble();
-    r.height = ar.ReadDouble();
+    LoadShapeAndSize(ar, r);
     r.x = ar.ReadDouble();
     r.y = ar.ReadDouble();
-    ar.ReadExact(&r.hole, sizeof r.hole);
-    platform::RequireFinite({r.hole.diameter});
+    LoadHole(ar, r.hole);
     r.decos = ReadRawDecos(ar);
     r.bleed = ar.ReadDword();
     return r;

@@ -143,6 +143,31 @@ bool ParseLabelLine(std::string_view value, LabelLine& out)
            ParseHole(f, out.hole);
 }
 
+// A label line starts a new Fixed or Free block.
+template <class Block> bool AppendLabelBlock(std::string_view value, std::vector<Block>& blocks)
+{
+    LabelLine label;
+    if (!ParseLabelLine(value, label))
+        return false;
+    Block& r = blocks.emplace_back();
+    r.shape = label.shape;
+    r.width = label.width;
+    r.height = label.height;
+    r.bleed = label.bleed;
+    r.hole.diameter = label.hole;
+    return true;
+}
+
+// A decoration line belongs to the last block; none before the first is an error.
+template <class Block> bool AppendBlockDeco(std::string_view value, std::vector<Block>& blocks)
+{
+    FORMDATA_DECO deco;
+    if (blocks.empty() || !ParseDeco(value, deco))
+        return false;
+    blocks.back().decos.push_back(deco);
+    return true;
+}
+
 bool AppendPositions(std::string_view value, std::vector<double>& positions)
 {
     std::vector<double> parsed;
@@ -344,25 +369,10 @@ bool CFormData::ReadFixedLine(std::string_view line)
         return !m_fixed.empty() && AppendPositions(value, m_fixed.back().horzPos);
     if (StartsWithNoCase(line, "FixedVertPos"))
         return !m_fixed.empty() && AppendPositions(value, m_fixed.back().vertPos);
-    if (StartsWithNoCase(line, "FixedDeco")) {
-        FORMDATA_DECO deco;
-        if (m_fixed.empty() || !ParseDeco(value, deco))
-            return false;
-        m_fixed.back().decos.push_back(deco);
-        return true;
-    }
-    if (StartsWithNoCase(line, "Fixed")) {
-        LabelLine label;
-        if (!ParseLabelLine(value, label))
-            return false;
-        FORMDATA_FIXED& r = m_fixed.emplace_back();
-        r.shape = label.shape;
-        r.width = label.width;
-        r.height = label.height;
-        r.bleed = label.bleed;
-        r.hole.diameter = label.hole;
-        return true;
-    }
+    if (StartsWithNoCase(line, "FixedDeco"))
+        return AppendBlockDeco(value, m_fixed);
+    if (StartsWithNoCase(line, "Fixed"))
+        return AppendLabelBlock(value, m_fixed);
     return false;
 }
 
@@ -379,25 +389,10 @@ bool CFormData::ReadFreeLine(std::string_view line)
         m_free.back().y = y;
         return true;
     }
-    if (StartsWithNoCase(line, "FreeDeco")) {
-        FORMDATA_DECO deco;
-        if (m_free.empty() || !ParseDeco(value, deco))
-            return false;
-        m_free.back().decos.push_back(deco);
-        return true;
-    }
-    if (StartsWithNoCase(line, "Free")) {
-        LabelLine label;
-        if (!ParseLabelLine(value, label))
-            return false;
-        FORMDATA_FREE& r = m_free.emplace_back();
-        r.shape = label.shape;
-        r.width = label.width;
-        r.height = label.height;
-        r.bleed = label.bleed;
-        r.hole.diameter = label.hole;
-        return true;
-    }
+    if (StartsWithNoCase(line, "FreeDeco"))
+        return AppendBlockDeco(value, m_free);
+    if (StartsWithNoCase(line, "Free"))
+        return AppendLabelBlock(value, m_free);
     return false;
 }
 

@@ -25,17 +25,6 @@ PV2_IMPLEMENT_SERIAL_VERSIONABLE(CKxBackGround, CKxRectParts, 0)
 
 namespace {
 
-void ReleaseDib(CDIB*& dib)
-{
-    if (!dib)
-        return;
-    if (dib->m_refCount <= 1)
-        delete dib;
-    else
-        --dib->m_refCount;
-    dib = nullptr;
-}
-
 // The gradient of a new fill or frame: white to black over the whole range, once.
 template <typename Record> void SetGradientDefaults(Record& r)
 {
@@ -82,6 +71,32 @@ int HatchKind(std::int32_t kind)
 DPoint Centre(const DRect& r)
 {
     return DPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// A fill or frame record as a drawing fill. The two records keep the hatch colours in opposite
+// fields, so the caller names them.
+template <typename Record>
+void StyleOf(const Record& r, COLORREF hatchLine, COLORREF hatchBack, FILL_STYLE& out, int resolution)
+{
+    out = FILL_STYLE{};
+    switch (r.kind) {
+    case BGKIND_HATCH:
+        out.kind = 2;
+        out.hatchKind = HatchKind(r.hatchKind);
+        out.color = hatchLine;
+        out.hatchColor = hatchBack;
+        break;
+    case BGKIND_GRADIENT:
+        CopyGradient(r, out, resolution);
+        break;
+    case BGKIND_PICTURE:
+        out.kind = 4;
+        break;
+    default:
+        out.kind = 1;
+        out.color = r.color;
+        break;
+    }
 }
 
 } // namespace
@@ -353,48 +368,12 @@ std::unique_ptr<CKxParts> CKxBackGround::Clone(bool share) const
 
 void CKxBackGround::GetFillStyle(FILL_STYLE& out, int resolution) const
 {
-    out = FILL_STYLE{};
-    switch (m_fill.kind) {
-    case BGKIND_HATCH:
-        out.kind = 2;
-        out.hatchKind = HatchKind(m_fill.hatchKind);
-        out.color = m_fill.color;
-        out.hatchColor = m_fill.hatchBack;
-        break;
-    case BGKIND_GRADIENT:
-        CopyGradient(m_fill, out, resolution);
-        break;
-    case BGKIND_PICTURE:
-        out.kind = 4;
-        break;
-    default:
-        out.kind = 1;
-        out.color = m_fill.color;
-        break;
-    }
+    StyleOf(m_fill, m_fill.color, m_fill.hatchBack, out, resolution);
 }
 
 void CKxBackGround::GetFrameStyle(FILL_STYLE& out, int resolution) const
 {
-    out = FILL_STYLE{};
-    switch (m_frame.kind) {
-    case BGKIND_HATCH:
-        out.kind = 2;
-        out.hatchKind = HatchKind(m_frame.hatchKind);
-        out.color = m_frame.hatchLine;
-        out.hatchColor = m_frame.color;
-        break;
-    case BGKIND_GRADIENT:
-        CopyGradient(m_frame, out, resolution);
-        break;
-    case BGKIND_PICTURE:
-        out.kind = 4;
-        break;
-    default:
-        out.kind = 1;
-        out.color = m_frame.color;
-        break;
-    }
+    StyleOf(m_frame, m_frame.hatchLine, m_frame.color, out, resolution);
 }
 
 int CKxBackGround::TilesPerSide() const

@@ -23,9 +23,6 @@ using platform::HGLOBAL;
 
 PV2_IMPLEMENT_SERIAL_VERSIONABLE(CKxImageItem, ArchiveObject, 0)
 
-namespace {
-
-// Lets go of an image by the holders' rule.
 void ReleaseDib(CDIB*& dib)
 {
     if (!dib)
@@ -36,6 +33,8 @@ void ReleaseDib(CDIB*& dib)
         --dib->m_refCount;
     dib = nullptr;
 }
+
+namespace {
 
 // Decodes JPEG (format 6) or PNG (any other format) file bytes held in memory into an image with its
 // transparency mask; null when they do not decode or memory runs out.

@@ -13,6 +13,9 @@ namespace platform {
 class Archive;
 }
 
+// Lets go of an image shared by reference count: the last holder deletes it. dib becomes null.
+void ReleaseDib(CDIB*& dib);
+
 // An embedded picture: where it came from (format code), the original file bytes of a JPEG or PNG
 // picture so that documents keep the compact file, and the decoded image with its mask. Holders share an
 // item through its use count and let go of it through Release.

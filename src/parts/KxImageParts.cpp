@@ -20,17 +20,6 @@ namespace {
 
 constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 
-void ReleaseDib(CDIB*& dib)
-{
-    if (!dib)
-        return;
-    if (dib->m_refCount <= 1)
-        delete dib;
-    else
-        --dib->m_refCount;
-    dib = nullptr;
-}
-
 // A displayed copy is needed for any tone, blur, colourising or special effect.
 bool NeedsDisplayedCopy(const IMAGE_EFFECT& e)
 {

@@ -1,6 +1,8 @@
 #include "browser/dialogs/PageSplitter.h"
 
 #include "platform/profile/Profile.h"
+#include "ui/ArrangeItem.h"
+#include "ui/PropertyPage.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,6 +19,25 @@ void CPageSplitter::SetControls(QWidget* tree, QWidget* splitter, QWidget* area)
     m_tree = tree;
     m_splitter = splitter;
     m_area = area;
+}
+
+QWidget* CPageSplitter::Place(QWidget* tree, QWidget* area, QWidget* scrollBar)
+{
+    m_page->resize(kPageSize);
+    m_page->setMinimumSize(kPageSize);
+    m_page->setMouseTracking(true);
+    auto* bar = new QWidget(m_page);
+    CPropertyPage::SetControlId(bar, kBarId);
+    bar->setGeometry(kBarRect);
+    bar->hide();
+    area->setGeometry(kAreaRect);
+    scrollBar->setGeometry(kScrollBarRect);
+    SetControls(tree, bar, area);
+    m_anchors.AddControl(tree, 13);
+    m_anchors.AddControl(bar, 13);
+    m_anchors.AddControl(area, 15);
+    m_anchors.AddControl(scrollBar, 14);
+    return bar;
 }
 
 void CPageSplitter::ReadSettings(const QString& prefix)

@@ -2,6 +2,8 @@
 
 #include "browser/dialogs/SplitterDrag.h"
 
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 class CArrangeItem;
@@ -16,9 +18,22 @@ class QWidget;
 class CPageSplitter
 {
 public:
+    // The pages' template: the page, the bar, the thumbnail area right of it and the area's scroll bar.
+    static constexpr int kBarId = 1012;
+    static constexpr QSize kPageSize{540, 360};
+    static constexpr QRect kBarRect{159, 7, 2, 346};
+    static constexpr QRect kAreaRect{163, 7, 352, 346};
+    static constexpr QRect kScrollBarRect{517, 7, 16, 346};
+    // The area is never narrower than this while the page shows.
+    static constexpr int kNarrowestArea = 160;
+
     // The page and its anchors, then its controls once made; none is owned.
     CPageSplitter(QWidget* page, CArrangeItem& anchors) : m_page(page), m_anchors(anchors) {}
     void SetControls(QWidget* tree, QWidget* splitter, QWidget* area);
+    // Gives the page its template size, makes the hidden bar, puts the area and its scroll bar in their
+    // template places and anchors them with the tree: the tree and the bar keep their left edge and
+    // stretch down, the area stretches both ways, the scroll bar keeps its right edge. Returns the bar.
+    QWidget* Place(QWidget* tree, QWidget* area, QWidget* scrollBar);
 
     // Reads the smallest width and the bar's first position; missing ones are measured and written.
     void ReadSettings(const QString& prefix);

@@ -6,6 +6,8 @@
 #include "platform/gdi/GdiConstants.h"
 #include "platform/glyphs/Font.h"
 #include "platform/math/MulDiv.h"
+#include "ui/PropertyPage.h"
+#include "ui/ScrollBar.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -95,6 +97,16 @@ void CThumbGrid::PaintBuffered(QPainter& painter, QImage& buffer, const QRect& a
     painter.drawImage(area.topLeft(), buffer);
     painter.setPen(palette.color(QPalette::Mid));
     painter.drawRect(area.adjusted(0, 0, -1, -1));
+}
+
+void CThumbGrid::MakeArea(QWidget* page, QWidget*& area, CScrollBar*& scrollBar)
+{
+    area = new QWidget(page);
+    CPropertyPage::SetControlId(area, kAreaId);
+    area->setAttribute(Qt::WA_TransparentForMouseEvents);
+    scrollBar = new CScrollBar(Qt::Vertical, page);
+    CPropertyPage::SetControlId(scrollBar, kScrollBarId);
+    scrollBar->hide();
 }
 
 int CThumbGrid::ScrollTarget(int code, int thumbPosition) const

@@ -18,6 +18,9 @@ namespace platform {
 class DeviceContext;
 }
 
+class CScrollBar;
+class QWidget;
+
 // What a grid shows: its entries' thumbnails, selection and names.
 class ThumbSource
 {
@@ -64,6 +67,13 @@ public:
     // the page's coordinates over the window colour; then the area's border.
     static void PaintBuffered(QPainter& painter, QImage& buffer, const QRect& area, const QPalette& palette,
                               const std::function<void(platform::DeviceContext&)>& paint);
+
+    // Control ids of the thumbnail area and its scroll bar in the pages' templates.
+    static constexpr int kAreaId = 1005;
+    static constexpr int kScrollBarId = 1003;
+    // Makes a page's thumbnail area, which the page paints itself and whose clicks it takes, and the
+    // area's hidden vertical scroll bar.
+    static void MakeArea(QWidget* page, QWidget*& area, CScrollBar*& scrollBar);
 
     // The label of a name for a label width: names longer than width / 6 bytes of CP932 keep their
     // first width / 6 - 3 bytes, cut before a character that would be split, and "..." (CP932 in

@@ -77,10 +77,7 @@ void CViewerFavoritesPage::SaveFavorites()
 bool CViewerFavoritesPage::OnInitDialog()
 {
     CViewerGridPage::OnInitDialog();
-    int width = 0;
-    int height = 0;
-    GetSheetThumbSize(&width, &height);
-    m_grid.SetThumbSize(width, height);
+    TakeSheetThumbSize();
     if (m_bRelayoutPending) {
         Layout(true);
         Redraw();

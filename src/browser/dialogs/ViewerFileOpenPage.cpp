@@ -23,17 +23,11 @@ namespace {
 
 constexpr const char* kSection = "Viewer";
 constexpr const char* kRememberedFolderValue = "File_Folder";
-constexpr int kNarrowestArea = 160;
 
-// The template's layout: the bookmark group, the template button and the tree on the left, the
-// splitter, the preview area and its scroll bar.
-constexpr QSize kTemplateSize(540, 360);
+// The template's layout left of the splitter: the bookmark group, the template button and the tree.
 constexpr QRect kBookmarkRect(7, 3, 150, 80);
 constexpr QRect kTemplateButtonRect(7, 88, 150, 24);
 constexpr QRect kTreeRect(7, 117, 150, 236);
-constexpr QRect kSplitterRect(159, 7, 2, 346);
-constexpr QRect kAreaRect(163, 7, 352, 346);
-constexpr QRect kScrollRect(517, 7, 16, 346);
 
 // Shows the wait cursor while a listing reads its documents.
 class WaitCursor
@@ -56,9 +50,6 @@ CViewerFileOpenPage::CViewerFileOpenPage(platform::VolumeList& volumes, platform
                                          QWidget* parent)
     : CPropertyPage(QStringLiteral("フォルダ"), parent), m_volumes(volumes), m_splitterBar(this, m_anchors)
 {
-    resize(kTemplateSize);
-    setMinimumSize(kTemplateSize);
-    setMouseTracking(true);
     m_bookmarks = new CBookmarkGroup(this);
     m_bookmarks->setGeometry(kBookmarkRect);
     m_bookmarks->m_currentFolder = [this] { return QString::fromStdString(m_strFolder); };
@@ -74,25 +65,9 @@ CViewerFileOpenPage::CViewerFileOpenPage(platform::VolumeList& volumes, platform
     m_tree->installEventFilter(this);
     connect(m_tree, &CFolderTree::FolderChosen, this,
             [this](const QString& folder) { OnFolderChosen(folder.toStdString()); });
-    m_splitter = new QWidget(this);
-    SetControlId(m_splitter, kSplitterId);
-    m_splitter->setGeometry(kSplitterRect);
-    m_splitter->hide();
-    // The page paints the area itself and takes its clicks.
-    m_area = new QWidget(this);
-    SetControlId(m_area, kAreaId);
-    m_area->setGeometry(kAreaRect);
-    m_area->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_scrollBar = new CScrollBar(Qt::Vertical, this);
-    SetControlId(m_scrollBar, kScrollBarId);
-    m_scrollBar->setGeometry(kScrollRect);
-    m_scrollBar->hide();
+    CThumbGrid::MakeArea(this, m_area, m_scrollBar);
     connect(m_scrollBar, &CScrollBar::scrolled, this, &CViewerFileOpenPage::OnVScroll);
-    m_splitterBar.SetControls(m_tree, m_splitter, m_area);
-    m_anchors.AddControl(m_tree, 13);
-    m_anchors.AddControl(m_splitter, 13);
-    m_anchors.AddControl(m_area, 15);
-    m_anchors.AddControl(m_scrollBar, 14);
+    m_splitter = m_splitterBar.Place(m_tree, m_area, m_scrollBar);
 }
 
 CViewerFileOpenPage::~CViewerFileOpenPage()
@@ -370,7 +345,7 @@ void CViewerFileOpenPage::ApplySize()
     if (!m_bInitialised)
         return;
     m_splitterBar.ApplyStoredPosition();
-    m_splitterBar.KeepAreaWidth(kNarrowestArea);
+    m_splitterBar.KeepAreaWidth(CPageSplitter::kNarrowestArea);
     Layout(true);
 }
 

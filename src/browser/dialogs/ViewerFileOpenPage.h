@@ -39,9 +39,9 @@ public:
     // Control ids of the page's template.
     static constexpr int kTemplateButtonId = 1056;
     static constexpr int kTreeId = 1000;
-    static constexpr int kSplitterId = 1012;
-    static constexpr int kAreaId = 1005;
-    static constexpr int kScrollBarId = 1003;
+    static constexpr int kSplitterId = CPageSplitter::kBarId;
+    static constexpr int kAreaId = CThumbGrid::kAreaId;
+    static constexpr int kScrollBarId = CThumbGrid::kScrollBarId;
     static constexpr const char* kOpenTemplatesText = "テンプレートを開く(&T)";
     static constexpr const char* kCloseTemplatesText = "テンプレートを閉じる(&T)";
     static constexpr const char* kInsertDiscText =

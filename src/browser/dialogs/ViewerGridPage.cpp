@@ -28,13 +28,7 @@ std::string LeafName(const std::string& path)
 CViewerGridPage::CViewerGridPage(const QString& caption, QWidget* parent)
     : CViewerPropertyPage(caption, parent)
 {
-    // The page paints the area itself and takes its clicks.
-    m_area = new QWidget(this);
-    SetControlId(m_area, kAreaId);
-    m_area->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_scrollBar = new CScrollBar(Qt::Vertical, this);
-    SetControlId(m_scrollBar, kScrollBarId);
-    m_scrollBar->hide();
+    CThumbGrid::MakeArea(this, m_area, m_scrollBar);
     connect(m_scrollBar, &CScrollBar::scrolled, this, &CViewerGridPage::OnVScroll);
 }
 
@@ -113,6 +107,14 @@ void CViewerGridPage::ShowList()
 {
     m_nPreviewIndex = -1;
     TogglePreview();
+}
+
+void CViewerGridPage::TakeSheetThumbSize()
+{
+    int width = 0;
+    int height = 0;
+    GetSheetThumbSize(&width, &height);
+    m_grid.SetThumbSize(width, height);
 }
 
 bool CViewerGridPage::TakeSheetSettings()
@@ -196,11 +198,21 @@ void CViewerGridPage::LeavePreview()
     OnPreviewChanged(false);
 }
 
+bool CViewerGridPage::IsMetafileName(const std::string& path)
+{
+    const std::string key = ImageExtensionKey(path);
+    return key == ".WMF" || key == ".EMF";
+}
+
 bool CViewerGridPage::LoadPreviewFile(const std::string& path)
 {
+    return LoadPreviewFile(path, IsMetafileName(path));
+}
+
+bool CViewerGridPage::LoadPreviewFile(const std::string& path, bool metafile)
+{
     ClosePreview();
-    const std::string key = ImageExtensionKey(path);
-    if (key == ".WMF" || key == ".EMF") {
+    if (metafile) {
         auto picture = std::make_unique<CWMF>();
         if (picture->Load(path) != 0)
             return false;
@@ -240,21 +252,16 @@ void CViewerGridPage::PaintArea(platform::DeviceContext& dc)
         CImagePreview::Paint(dc, m_area->geometry(), m_pPreviewDib.get(), m_pPreviewWmf.get());
 }
 
+void CViewerGridPage::PaintAreaBuffered(QPainter& painter)
+{
+    CThumbGrid::PaintBuffered(painter, m_paintBuffer, m_area->geometry(), palette(),
+                              [this](platform::DeviceContext& dc) { PaintArea(dc); });
+}
+
 void CViewerGridPage::paintEvent(QPaintEvent*)
 {
-    const QRect area = m_area->geometry();
-    if (area.width() <= 0 || area.height() <= 0)
-        return;
-    if (m_paintBuffer.size() != area.size())
-        m_paintBuffer = QImage(area.size(), QImage::Format_RGB32);
-    m_paintBuffer.fill(palette().color(QPalette::Window));
-    platform::DeviceContext dc(m_paintBuffer);
-    dc.SetViewportOrg(-area.left(), -area.top());
-    PaintArea(dc);
     QPainter painter(this);
-    painter.drawImage(area.topLeft(), m_paintBuffer);
-    painter.setPen(palette().color(QPalette::Mid));
-    painter.drawRect(area.adjusted(0, 0, -1, -1));
+    PaintAreaBuffered(painter);
 }
 
 void CViewerGridPage::mousePressEvent(QMouseEvent* event)
@@ -263,7 +270,8 @@ void CViewerGridPage::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton)
         return;
     if (m_bPreview) {
-        if (m_area->geometry().contains(point))
+        if (m_area->geometry().contains(point) ||
+            (m_bAnyRightClickLeavesPreview && event->button() == Qt::RightButton))
             TogglePreview();
         return;
     }

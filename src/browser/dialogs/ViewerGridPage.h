@@ -15,14 +15,14 @@ class CScrollBar;
 class CWMF;
 
 // A picker page whose entries are album entries shown in a thumbnail grid with its scroll bar: the
-// selection rule, the single-image preview, painting, scrolling and the mouse in the area. The folder
-// and favourites pages derive from it and say what their entries are and how a preview is found.
+// selection rule, the single-image preview, painting, scrolling and the mouse in the area. The album,
+// folder and favourites pages derive from it and say what their entries are and how a preview is found.
 class CViewerGridPage : public CViewerPropertyPage, public ThumbSource
 {
     Q_OBJECT
 public:
-    static constexpr int kScrollBarId = 1003;
-    static constexpr int kAreaId = 1005;
+    static constexpr int kScrollBarId = CThumbGrid::kScrollBarId;
+    static constexpr int kAreaId = CThumbGrid::kAreaId;
 
     explicit CViewerGridPage(const QString& caption, QWidget* parent = nullptr);
     ~CViewerGridPage() override;
@@ -56,6 +56,9 @@ public:
     void PaintArea(platform::DeviceContext& dc);
     // Loads an image file for a preview; metafiles by their extension.
     bool LoadPreviewFile(const std::string& path);
+    bool LoadPreviewFile(const std::string& path, bool metafile);
+    // Whether a file name ends in ".WMF" or ".EMF" (any case).
+    static bool IsMetafileName(const std::string& path);
 
 protected:
     // Loads the entry's picture into the preview members; false when there is none.
@@ -73,6 +76,10 @@ protected:
     void ClosePreview();
     // Takes the sheet's multi-selection flag and cell size (on activation); true when either changed.
     bool TakeSheetSettings();
+    // Takes the sheet's cell size (on initialisation).
+    void TakeSheetThumbSize();
+    // Paints the area, buffered, and its frame.
+    void PaintAreaBuffered(QPainter& painter);
 
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -89,6 +96,8 @@ protected:
     int m_nPreviewIndex = -1;
     std::unique_ptr<CDIB> m_pPreviewDib;
     std::unique_ptr<CWMF> m_pPreviewWmf;
+    // While the preview shows, a right click outside the area leaves it too (the album page).
+    bool m_bAnyRightClickLeavesPreview = false;
 
 private:
     void UpdateScrollBar();
