@@ -1,6 +1,6 @@
 // An A4 colour page at 300 dpi from the scanner library's test device: through the device wrapper and
 // the frame-to-DIB conversion, beside a bare read loop over the same device in the same run; the last
-// benchmark takes the two in turns and closes with figure, floor and target.
+// benchmark takes the wrapper and the floor in turns and closes with figure, floor and target.
 #include "FloorSupport.h"
 #include "platform/scanner/FrameReader.h"
 #include "platform/scanner/SaneBackend.h"
@@ -11,6 +11,7 @@
 
 #include <sane/sane.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -91,19 +92,28 @@ static void BM_WrapperAndConversion(benchmark::State& state)
 }
 BENCHMARK(BM_WrapperAndConversion)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The floor: the device started, read into one reused buffer to its end, and ended, as the wrapper's
-// device does it. Wall-clock time: the test device makes its lines on a thread of its own.
-static bool BareScan(platform::scanner::ScanDevice& device, std::vector<SANE_Byte>& buffer)
+// The floor, the least work a scan must do: the device started, read to its end with the same chunk
+// size, and ended, the bytes landing in one block the size of the image as they must to be kept (a
+// reused block, already in memory, as the wrapper's image is after the first scan). Timed by the wall
+// clock: the test device makes its lines on a thread of its own.
+static bool BareScan(platform::scanner::ScanDevice& device, std::vector<SANE_Byte>& image)
 {
-    if (device.Start() != SANE_STATUS_GOOD)
+    SANE_Parameters parameters{};
+    if (device.Start() != SANE_STATUS_GOOD || device.GetParameters(parameters) != SANE_STATUS_GOOD)
         return false;
+    image.resize(static_cast<std::size_t>(parameters.bytes_per_line) * static_cast<std::size_t>(parameters.lines));
+    std::size_t at = 0;
     SANE_Int length = 0;
     SANE_Status status = SANE_STATUS_GOOD;
-    while ((status = device.Read(buffer.data(), static_cast<SANE_Int>(buffer.size()), &length)) ==
-           SANE_STATUS_GOOD)
-        benchmark::DoNotOptimize(length);
+    while (at < image.size()) {
+        const auto chunk = std::min<std::size_t>(platform::scanner::FrameReader::kChunk, image.size() - at);
+        status = device.Read(image.data() + at, static_cast<SANE_Int>(chunk), &length);
+        if (status != SANE_STATUS_GOOD)
+            break;
+        at += static_cast<std::size_t>(length);
+    }
     device.Cancel();
-    return status == SANE_STATUS_EOF;
+    return at == image.size();
 }
 
 static void BM_WrapperAgainstBareRead(benchmark::State& state)
@@ -115,7 +125,7 @@ static void BM_WrapperAgainstBareRead(benchmark::State& state)
         return;
     }
     ApplyBestEffort(sanetest::OptionAccess::Of(*device));
-    std::vector<SANE_Byte> buffer(platform::scanner::FrameReader::kChunk);
+    std::vector<SANE_Byte> image;
     bench::Turns turns;
     bool good = true;
     for (auto _ : state) {
@@ -125,7 +135,7 @@ static void BM_WrapperAgainstBareRead(benchmark::State& state)
                 platform::scanner::FrameReader reader(*device);
                 good = reader.Read().status == SANE_STATUS_GOOD && good;
             },
-            [&] { good = BareScan(*device, buffer) && good; });
+            [&] { good = BareScan(*device, image) && good; });
     }
     if (!good) {
         state.SkipWithError("scan failed");
