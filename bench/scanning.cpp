@@ -127,7 +127,8 @@ static void BM_WrapperAgainstBareRead(benchmark::State& state)
     ApplyBestEffort(sanetest::OptionAccess::Of(*device));
     std::vector<SANE_Byte> image;
     bench::Turns turns;
-    bool good = true;
+    // One turn untimed: the first scan of each also pays for its image's fresh memory.
+    bool good = BareScan(*device, image) && platform::scanner::FrameReader(*device).Read().status == SANE_STATUS_GOOD;
     for (auto _ : state) {
         turns.Take(
             bench::WallSeconds,
