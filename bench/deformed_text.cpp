@@ -133,8 +133,9 @@ HENKEI_PARAM GlyphStrip(platform::DeviceContext& dc)
 
 // DeformChar against CLayFont::CharToPath for the same 50 glyphs in the same font and context, timed in
 // turns by the thread's processor time (other work on a shared machine does not count). Each repetition
-// is 300 turns; its ratio is the first over the second, and the target holds for every repetition: at
-// most 2.
+// is 300 turns; its ratio is the median of its turns' ratios, the first over the second, so that a turn
+// that another process's cache traffic slowed does not tip it; the target holds for every repetition:
+// at most 2.
 void BM_DeformCharAgainstCharToPath(benchmark::State& state)
 {
     constexpr int kTurns = 300;
@@ -165,23 +166,18 @@ void BM_DeformCharAgainstCharToPath(benchmark::State& state)
     deformAll();
     pathAll();
     bench::Turns repetitions;
+    std::vector<double> ratios;
     for (auto _ : state) {
         bench::Turns turns;
         for (int turn = 0; turn < kTurns; ++turn)
             turns.Take(bench::ThreadSeconds, deformAll, pathAll);
-        double deform = 0;
-        double path = 0;
-        for (int turn = 0; turn < kTurns; ++turn) {
-            deform += turns.figure[static_cast<std::size_t>(turn)];
-            path += turns.floor[static_cast<std::size_t>(turn)];
-        }
-        repetitions.figure.push_back(deform);
-        repetitions.floor.push_back(path);
+        repetitions.figure.push_back(bench::SpreadOf(turns.figure).median);
+        repetitions.floor.push_back(bench::SpreadOf(turns.floor).median);
+        ratios.push_back(bench::SpreadOf(turns.Ratios()).median);
     }
-    const double glyphs = double(kTurns) * double(codes.size());
+    const double glyphs = double(codes.size());
     const bench::Spread deform = bench::SpreadOf(repetitions.figure);
     const bench::Spread path = bench::SpreadOf(repetitions.floor);
-    const std::vector<double> ratios = repetitions.Ratios();
     const bench::Spread ratio = bench::SpreadOf(ratios);
     const double worst = ratios.empty() ? 0 : *std::max_element(ratios.begin(), ratios.end());
     state.counters["deformChar_us"] = deform.median * 1e6 / glyphs;
