@@ -233,7 +233,7 @@ void Register()
         ->Iterations(3);
     benchmark::RegisterBenchmark("ToneAgainstByteTable/4000x3000", BM_ToneAgainstByteTable)
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(9);
+        ->Iterations(15);
 }
 
 // The photo drawn at 300 dpi into 20 x 15 cm: the plain turned rectangle against cut-out kinds.
