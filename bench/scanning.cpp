@@ -43,6 +43,18 @@ void ApplyBestEffort(const sanetest::OptionAccess& access)
         sanetest::SetOption(access, name, value);
 }
 
+// The test device with the page's settings; null, the benchmark skipped, when there is none.
+std::unique_ptr<platform::scanner::ScanDevice> OpenA4(Session& session, benchmark::State& state)
+{
+    std::unique_ptr<platform::scanner::ScanDevice> device = session.backend.Open("test:0");
+    if (!device) {
+        state.SkipWithError("no test device");
+        return nullptr;
+    }
+    ApplyBestEffort(sanetest::OptionAccess::Of(*device));
+    return device;
+}
+
 } // namespace
 
 static void BM_BareSaneRead(benchmark::State& state)
@@ -72,12 +84,9 @@ BENCHMARK(BM_BareSaneRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 static void BM_WrapperAndConversion(benchmark::State& state)
 {
     Session session;
-    std::unique_ptr<platform::scanner::ScanDevice> device = session.backend.Open("test:0");
-    if (!device) {
-        state.SkipWithError("no test device");
+    const std::unique_ptr<platform::scanner::ScanDevice> device = OpenA4(session, state);
+    if (!device)
         return;
-    }
-    ApplyBestEffort(sanetest::OptionAccess::Of(*device));
     std::int64_t bytes = 0;
     for (auto _ : state) {
         platform::scanner::FrameReader reader(*device);
@@ -119,12 +128,9 @@ static bool BareScan(platform::scanner::ScanDevice& device, std::vector<SANE_Byt
 static void BM_WrapperAgainstBareRead(benchmark::State& state)
 {
     Session session;
-    std::unique_ptr<platform::scanner::ScanDevice> device = session.backend.Open("test:0");
-    if (!device) {
-        state.SkipWithError("no test device");
+    const std::unique_ptr<platform::scanner::ScanDevice> device = OpenA4(session, state);
+    if (!device)
         return;
-    }
-    ApplyBestEffort(sanetest::OptionAccess::Of(*device));
     std::vector<SANE_Byte> image;
     bench::Turns turns;
     // One turn untimed: the first scan of each also pays for its image's fresh memory.
