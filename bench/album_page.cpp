@@ -1,8 +1,10 @@
-// The album page with a 1,000-entry album: reading the package beside a plain inflate of its stream,
-// showing the album (read, layout, first paint), and a repaint after scrolling to the end.
+// The album page with a 1,000-entry album: reading the package beside a plain inflate of its stream
+// (and the two in turns against the target), showing the album (read, layout, first paint), and a repaint after scrolling to the end.
 #include "BenchSupport.h"
+#include "FloorSupport.h"
 #include "browser/AlbumContent.h"
 #include "browser/AlbumObj.h"
+#include "browser/InflateRead.h"
 #include "browser/ThumbPackageWriter.h"
 #include "browser/dialogs/ViewerAlbumPage.h"
 #include "browser/dialogs/ViewerSheet.h"
@@ -116,6 +118,72 @@ void BM_PlainInflate(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PlainInflate)->Unit(benchmark::kMillisecond);
+
+// The floor of the read, the least it must do: zlib's own inflate of the stream after the header, fed
+// from the file in chunks of the reader's size through one reused buffer, into one reused block the
+// size of everything the package holds (already in memory, as the read's blocks are after its first
+// time).
+class PlainInflate
+{
+public:
+    explicit PlainInflate(const QString& path)
+        : m_path(path), m_in(kInflateBufferSize), m_out(static_cast<std::size_t>(kEntries) * (284 + 40 + 360 * 90) + 284)
+    {
+    }
+    bool operator()()
+    {
+        QFile file(m_path);
+        if (!file.open(QIODevice::ReadOnly) || !file.seek(284))
+            return false;
+        z_stream stream{};
+        if (inflateInit(&stream) != Z_OK)
+            return false;
+        stream.next_out = m_out.data();
+        stream.avail_out = static_cast<uInt>(m_out.size());
+        int result = Z_OK;
+        while (result == Z_OK) {
+            if (stream.avail_in == 0) {
+                const qint64 got = file.read(reinterpret_cast<char*>(m_in.data()), static_cast<qint64>(m_in.size()));
+                if (got <= 0)
+                    break;
+                stream.next_in = m_in.data();
+                stream.avail_in = static_cast<uInt>(got);
+            }
+            result = inflate(&stream, Z_NO_FLUSH);
+        }
+        inflateEnd(&stream);
+        return result == Z_STREAM_END;
+    }
+
+private:
+    QString m_path;
+    std::vector<unsigned char> m_in;
+    std::vector<unsigned char> m_out;
+};
+
+// The read and its floor in turns, by the thread's processor time.
+void BM_ReadAgainstInflate(benchmark::State& state)
+{
+    const std::string album = Folder().Album();
+    CAlbumContent content(platform::VolumeList::System());
+    PlainInflate plain(QString::fromStdString(album + "Thumbs.mh3"));
+    const auto read = [&] {
+        content.GetEntries().clear();
+        content.OpenThumbFile(album, "Thumbs.mh3");
+    };
+    // One turn untimed: each side's first time also pays for its fresh memory.
+    read();
+    bool inflated = plain();
+    bench::Turns turns;
+    for (auto _ : state)
+        turns.Take(bench::ThreadSeconds, read, [&] { inflated = plain() && inflated; });
+    if (!inflated || content.GetEntries().size() != static_cast<std::size_t>(kEntries)) {
+        state.SkipWithError("the package was not read whole");
+        return;
+    }
+    bench::ReportAgainstFloor(state, "album of 1,000 thumbnails, read / plain inflate of its stream", turns, 1.25);
+}
+BENCHMARK(BM_ReadAgainstInflate)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 // Counts the thumbnails a paint draws.
 class CountingSource : public ThumbSource

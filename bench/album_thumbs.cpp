@@ -1,4 +1,5 @@
 #include "BenchSupport.h"
+#include "FloorSupport.h"
 
 #include "browser/ThumbnailBuilder.h"
 
@@ -24,14 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-// The thread's own processor time: on a busy machine the wall-clock gaps also hold other processes' turns.
-double ThreadSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 constexpr int kPictures = 1000;
 constexpr int kDistinct = 20;
@@ -90,6 +83,8 @@ struct Run
     double totalCpu = 0;
     double longest = 0;
     double longestCpu = 0;
+    int longestCpuAt = 0;         // the turn that ended the longest stretch by processor time
+    std::vector<double> cpuStretches; // every stretch by processor time, in order
     double beforeFirstTurn = 0; // set-up and the first picture
     double afterLastTurn = 0;   // what is left when the hook is no longer called: the package's storing
 };
@@ -99,28 +94,34 @@ Run BuildOnce(const Pictures& pictures, const std::string& package)
     Run run;
     Clock::time_point turn = Clock::now();
     const Clock::time_point start = turn;
-    double cpuTurn = ThreadSeconds();
+    double cpuTurn = bench::ThreadSeconds();
     const double cpuStart = cpuTurn;
     int turns = 0;
     const auto measure = [&] {
         const double gap = std::chrono::duration<double>(Clock::now() - turn).count();
-        if (turns++ == 0)
+        const double cpuGap = bench::ThreadSeconds() - cpuTurn;
+        if (turns == 0)
             run.beforeFirstTurn = gap;
         run.afterLastTurn = gap;
         run.longest = std::max(run.longest, gap);
-        run.longestCpu = std::max(run.longestCpu, ThreadSeconds() - cpuTurn);
+        run.cpuStretches.push_back(cpuGap);
+        if (cpuGap > run.longestCpu) {
+            run.longestCpu = cpuGap;
+            run.longestCpuAt = turns;
+        }
+        ++turns;
     };
     const CThumbnailBuilder::Result result = CThumbnailBuilder::Build(pictures.list, package, [&](int, int) {
         measure();
         QCoreApplication::processEvents();
         turn = Clock::now();
-        cpuTurn = ThreadSeconds();
+        cpuTurn = bench::ThreadSeconds();
         return true;
     });
     measure();
     run.written = result.written && result.skipped.empty();
     run.total = std::chrono::duration<double>(Clock::now() - start).count();
-    run.totalCpu = ThreadSeconds() - cpuStart;
+    run.totalCpu = bench::ThreadSeconds() - cpuStart;
     return run;
 }
 
@@ -137,12 +138,26 @@ void BM_BuildThumbnailPackage(benchmark::State& state)
     double longestLast = 0;
     double total = 0;
     double totalCpu = 0;
+    std::vector<double> perPictureCpu;
+    std::vector<double> stretchCpu;
+    std::vector<double> stretchWall;
+    std::vector<double> leastStretches;
+    std::string longestAt;
     for (auto _ : state) {
         const Run run = BuildOnce(pictures, package);
         if (!first.written || !run.written) {
             state.SkipWithError("the package was not written");
             return;
         }
+        const double cpuAverage = run.totalCpu / kPictures;
+        perPictureCpu.push_back(cpuAverage);
+        stretchCpu.push_back(run.longestCpu / cpuAverage);
+        stretchWall.push_back(run.longest / (run.total / kPictures));
+        longestAt += (longestAt.empty() ? "" : " ") + std::to_string(run.longestCpuAt);
+        if (leastStretches.empty())
+            leastStretches = run.cpuStretches;
+        for (std::size_t i = 0; i < leastStretches.size() && i < run.cpuStretches.size(); ++i)
+            leastStretches[i] = std::min(leastStretches[i], run.cpuStretches[i]);
         longestGap = std::max(longestGap, run.longest);
         longestCpuGap = std::max(longestCpuGap, run.longestCpu);
         longestFirst = std::max(longestFirst, run.beforeFirstTurn);
@@ -164,8 +179,28 @@ void BM_BuildThumbnailPackage(benchmark::State& state)
     state.counters["after_last_turn_per_picture"] = longestLast / perPicture;
     state.counters["first_build_gap_per_picture"] = first.longest / perPicture;
     state.counters["package_bytes"] = static_cast<double>(fs::file_size(package));
+    // By processor time, which other processes on a shared machine do not stretch; the wall clock's
+    // figure beside it holds their turns too. A stretch that is long by the builder's own work is long
+    // in every build: each stretch taken at its least over the builds leaves out the machine's noise.
+    const bench::Spread cpu = bench::SpreadOf(perPictureCpu);
+    const bench::Spread stretch = bench::SpreadOf(stretchCpu);
+    const bench::Spread wall = bench::SpreadOf(stretchWall);
+    double leastSum = 0;
+    for (double least : leastStretches)
+        leastSum += least;
+    const double leastLongest =
+        leastStretches.empty() ? 0 : *std::max_element(leastStretches.begin(), leastStretches.end());
+    const double leastRatio = leastSum > 0 ? leastLongest / (leastSum / kPictures) : 0;
+    state.counters["least_stretch_per_picture"] = leastRatio;
+    std::printf("thumbnail builder, %d PNGs of 640 x 480, %d builds: processor time per picture min %.2f median "
+                "%.2f ms (reported 6.35); longest stretch without a turn / average picture: %.2f with each "
+                "stretch at its least over the builds (target <= 1.50); per build by processor time min %.2f "
+                "median %.2f, by wall clock min %.2f median %.2f, at turns %s; load %.1f\n",
+                kPictures, static_cast<int>(state.iterations()), cpu.min * 1e3, cpu.median * 1e3, leastRatio,
+                stretch.min, stretch.median, wall.min, wall.median,
+                longestAt.c_str(), bench::LoadAverage());
 }
-BENCHMARK(BM_BuildThumbnailPackage)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BuildThumbnailPackage)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "BenchSupport.h"
+#include "FloorSupport.h"
 
 #include "platform/cp932/Cp932.h"
 #include "platform/glyphs/Font.h"
@@ -15,8 +16,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,18 +131,14 @@ HENKEI_PARAM GlyphStrip(platform::DeviceContext& dc)
     return param;
 }
 
-// The thread's processor time: other work on a shared machine does not count.
-double ThreadSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-// DeformChar against CLayFont::CharToPath for the same 50 glyphs in the same font and context,
-// timed in turns by processor time; ratio is the first over the second (the target is at most 2).
+// DeformChar against CLayFont::CharToPath for the same 50 glyphs in the same font and context, timed in
+// turns by the thread's processor time (other work on a shared machine does not count). Each repetition
+// is 300 turns; its ratio is the median of its turns' ratios, the first over the second, so that a turn
+// that another process's cache traffic slowed does not tip it; the target holds for every repetition:
+// at most 2.
 void BM_DeformCharAgainstCharToPath(benchmark::State& state)
 {
+    constexpr int kTurns = 300;
     const int dpi = static_cast<int>(state.range(0));
     PageTarget target(dpi, false);
     platform::Font font;
@@ -152,28 +150,53 @@ void BM_DeformCharAgainstCharToPath(benchmark::State& state)
     for (std::size_t i = 0; i + 1 < text.size(); i += 2)
         codes.push_back(static_cast<unsigned char>(text[i]) * 256u + static_cast<unsigned char>(text[i + 1]));
     HENKEI_PARAM param = GlyphStrip(target.dc);
-    double deform = 0;
-    double path = 0;
-    for (auto _ : state) {
-        const double t0 = ThreadSeconds();
+    const auto deformAll = [&] {
         for (UINT code : codes) {
             param.character = code;
             platform::GlobalFree(CHenkeiPrc::DeformChar(&param));
         }
-        const double t1 = ThreadSeconds();
+    };
+    const auto pathAll = [&] {
         for (UINT code : codes) {
             const GLYPH_REQUEST request{&target.dc, code, 0, 0, 0.0, 0.0};
             platform::GlobalFree(CLayFont::CharToPath(&request));
         }
-        deform += t1 - t0;
-        path += ThreadSeconds() - t1;
+    };
+    // The face's first realisation is not the glyphs' work.
+    deformAll();
+    pathAll();
+    bench::Turns repetitions;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        bench::Turns turns;
+        for (int turn = 0; turn < kTurns; ++turn)
+            turns.Take(bench::ThreadSeconds, deformAll, pathAll);
+        repetitions.figure.push_back(bench::SpreadOf(turns.figure).median);
+        repetitions.floor.push_back(bench::SpreadOf(turns.floor).median);
+        ratios.push_back(bench::SpreadOf(turns.Ratios()).median);
     }
-    const double glyphs = double(state.iterations()) * double(codes.size());
-    state.counters["deformChar_us"] = deform * 1e6 / glyphs;
-    state.counters["charToPath_us"] = path * 1e6 / glyphs;
-    state.counters["ratio"] = deform / path;
+    const double glyphs = double(codes.size());
+    const bench::Spread deform = bench::SpreadOf(repetitions.figure);
+    const bench::Spread path = bench::SpreadOf(repetitions.floor);
+    const bench::Spread ratio = bench::SpreadOf(ratios);
+    const double worst = ratios.empty() ? 0 : *std::max_element(ratios.begin(), ratios.end());
+    state.counters["deformChar_us"] = deform.median * 1e6 / glyphs;
+    state.counters["charToPath_us"] = path.median * 1e6 / glyphs;
+    state.counters["ratio"] = ratio.median;
+    state.counters["ratio_max"] = worst;
+    std::printf("DeformChar / CharToPath at %d dpi, %zu repetitions of %d turns: DeformChar min %.3f median %.3f us, "
+                "CharToPath min %.3f median %.3f us a glyph; ratio min %.2f median %.2f max %.2f (target <= 2 in "
+                "every repetition); load %.1f\n",
+                dpi, ratios.size(), kTurns, deform.min * 1e6 / glyphs, deform.median * 1e6 / glyphs,
+                path.min * 1e6 / glyphs, path.median * 1e6 / glyphs, ratio.min, ratio.median, worst,
+                bench::LoadAverage());
 }
-BENCHMARK(BM_DeformCharAgainstCharToPath)->ArgName("dpi")->Arg(96)->Arg(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DeformCharAgainstCharToPath)
+    ->ArgName("dpi")
+    ->Arg(96)
+    ->Arg(300)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(7);
 
 constexpr int kBlocks = 40;
 constexpr int kBlockChars = 20;

@@ -1,4 +1,5 @@
 #include "BenchSupport.h"
+#include "FloorSupport.h"
 
 #include "model/GeometrySnapshot.h"
 #include "model/KxParts.h"
@@ -223,5 +224,41 @@ static void BM_PagePrinter300(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kPartCount);
 }
 BENCHMARK(BM_PagePrinter300)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Cold and warm paints in turns, closing with min and median of each against the figures they had when
+// they were built (1,215 and 80 ms), by processor time and by the wall clock.
+static void BM_PageColdAndWarm96(benchmark::State& state)
+{
+    auto parts = MakePage();
+    PageTarget target(96, false);
+    target.Draw(parts);
+    bench::Turns cpu;
+    bench::Turns wall;
+    for (auto _ : state) {
+        ClearCaches(parts);
+        target.image.fill(Qt::white);
+        const double cpuStart = bench::ThreadSeconds();
+        const double wallStart = bench::WallSeconds();
+        target.Draw(parts);
+        const double cpuCold = bench::ThreadSeconds();
+        const double wallCold = bench::WallSeconds();
+        target.Draw(parts);
+        cpu.figure.push_back(cpuCold - cpuStart);
+        cpu.floor.push_back(bench::ThreadSeconds() - cpuCold);
+        wall.figure.push_back(wallCold - wallStart);
+        wall.floor.push_back(bench::WallSeconds() - wallCold);
+    }
+    const bench::Spread cold = bench::SpreadOf(cpu.figure);
+    const bench::Spread warm = bench::SpreadOf(cpu.floor);
+    const bench::Spread coldWall = bench::SpreadOf(wall.figure);
+    const bench::Spread warmWall = bench::SpreadOf(wall.floor);
+    state.counters["cold_ms"] = cold.median * 1e3;
+    state.counters["warm_ms"] = warm.median * 1e3;
+    std::printf("500 graphic parts at 96 dpi, %zu turns: cold min %.0f median %.0f ms (wall %.0f / %.0f; target <= "
+                "1215), warm min %.1f median %.1f ms (wall %.1f / %.1f; target <= 80); load %.1f\n",
+                cpu.figure.size(), cold.min * 1e3, cold.median * 1e3, coldWall.min * 1e3, coldWall.median * 1e3,
+                warm.min * 1e3, warm.median * 1e3, warmWall.min * 1e3, warmWall.median * 1e3, bench::LoadAverage());
+}
+BENCHMARK(BM_PageColdAndWarm96)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 BENCHMARK_MAIN();

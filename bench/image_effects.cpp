@@ -1,3 +1,4 @@
+#include "FloorSupport.h"
 #include "image/DIB.h"
 #include "image/DibFunctions.h"
 #include "image/DibView.h"
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <vector>
 
 // Each adjustment and effect on a photo-like picture beside a plain per-pixel loop of its formula.
 // Heavy neighbourhood operations are also compared on a 1000 x 750 cut, where the plain loops finish.
@@ -152,6 +154,53 @@ void BM_PlainByteTable(benchmark::State& state)
         4000, 3000);
 }
 
+// The least work of a table-driven operation, written to be fast: eight bytes read at once, each
+// through the table, written back at once.
+void ThroughTable(const std::array<std::uint8_t, 256>& table, std::uint8_t* bytes, std::size_t count)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        std::uint64_t in = 0;
+        std::memcpy(&in, bytes + i, sizeof in);
+        std::uint64_t out = 0;
+        for (int k = 0; k < 8; ++k)
+            out |= std::uint64_t{table[(in >> (8 * k)) & 0xFF]} << (8 * k);
+        std::memcpy(bytes + i, &out, sizeof out);
+    }
+    for (; i < count; ++i)
+        bytes[i] = table[bytes[i]];
+}
+
+// Tone (contrast, brightness, gamma and fade: a histogram pass for the contrast, then one table pass)
+// against the floor above over the same pixels, in turns by processor time, each on bytes restored
+// untimed before it: a floor measured in the same run does not move with the machine's load.
+void BM_ToneAgainstByteTable(benchmark::State& state)
+{
+    const Pixels& photo = Photo(4000, 3000);
+    CDIB dib;
+    dib.Attach(ToBlock(photo));
+    const DibView view(dib.m_hDib, DibView::Bits24);
+    std::vector<std::uint8_t> bytes(photo.bytes.begin(), photo.bytes.end());
+    std::array<std::uint8_t, 256> table{};
+    for (int i = 0; i < 256; ++i)
+        table[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(255 - i);
+    const auto restore = [&] {
+        for (int r = 0; r < photo.height; ++r)
+            std::memcpy(view.row(r), &photo.bytes[static_cast<std::size_t>(r) * photo.width * 3],
+                        static_cast<std::size_t>(photo.width) * 3);
+        std::memcpy(bytes.data(), photo.bytes.data(), bytes.size());
+    };
+    bench::Turns turns;
+    for (auto _ : state) {
+        restore();
+        turns.Take(
+            bench::ThreadSeconds, [&] { dib.AdjustTone(30, 10, 1.5, 1, 20); },
+            [&] { ThroughTable(table, bytes.data(), bytes.size()); });
+    }
+    benchmark::DoNotOptimize(bytes.data());
+    bench::ReportAgainstFloor(state, "Tone on 4000 x 3000 / byte table over the same bytes", turns, 2.0);
+}
+
 void Register()
 {
     for (const Pair& pair : Pairs()) {
@@ -182,6 +231,9 @@ void Register()
     benchmark::RegisterBenchmark("Plain/ByteTable/4000x3000", BM_PlainByteTable)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
+    benchmark::RegisterBenchmark("ToneAgainstByteTable/4000x3000", BM_ToneAgainstByteTable)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(15);
 }
 
 // The photo drawn at 300 dpi into 20 x 15 cm: the plain turned rectangle against cut-out kinds.

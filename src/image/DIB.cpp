@@ -251,14 +251,7 @@ bool CDIB::ApplyTable(const BYTE* table)
             colors[i].rgbBlue = blue[colors[i].rgbBlue];
         }
     } else {
-        for (int r = 0; r < view.height(); ++r) {
-            BYTE* p = view.row(r);
-            for (int x = 0; x < view.width(); ++x, p += 3) {
-                p[0] = blue[p[0]];
-                p[1] = green[p[1]];
-                p[2] = red[p[2]];
-            }
-        }
+        MapPixels24(view, blue, green, red);
     }
     // A turned copy made before the change would show the old colours.
     ClearCache();

@@ -11,8 +11,13 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 using platform::GlobalBlock;
 using platform::HGLOBAL;
@@ -27,31 +32,63 @@ BYTE ClampByte(int v)
     return static_cast<BYTE>(std::clamp(v, 0, 255));
 }
 
-// Lightness of every 24-bit pixel, counted.
-void CountLightness(const DibView& view, int histogram[256])
+int PixelLightness(const BYTE* p)
 {
-    for (int r = 0; r < view.height(); ++r) {
-        const BYTE* p = view.row(r);
-        for (int x = 0; x < view.width(); ++x, p += 3) {
-            const int largest = std::max({p[0], p[1], p[2]});
-            const int smallest = std::min({p[0], p[1], p[2]});
-            ++histogram[(largest + smallest) >> 1];
-        }
-    }
+    const int largest = std::max({p[0], p[1], p[2]});
+    const int smallest = std::min({p[0], p[1], p[2]});
+    return (largest + smallest) >> 1;
 }
 
-void MapPixels(const DibView& view, const BYTE* blue, const BYTE* green, const BYTE* red)
+using LevelCounts = std::array<std::array<int, 256>, 4>;
+
+// Five pixels a step in one register: the largest and the smallest of each byte and the two after it,
+// so that every third lane holds a pixel's, and their mean rounded down without leaving a byte. A step
+// reads three bytes past its pixels, so the steps stop while two pixels are left. Returns the pixels
+// counted.
+int CountLightnessSteps(const BYTE* p, int width, LevelCounts& counts)
 {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i low7 = _mm_set1_epi8(0x7F);
+    alignas(16) BYTE levels[16];
+    for (; x + 6 <= width; x += 5, p += 15) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2));
+        const __m128i largest = _mm_max_epu8(_mm_max_epu8(a, b), c);
+        const __m128i smallest = _mm_min_epu8(_mm_min_epu8(a, b), c);
+        // (l + s) >> 1 as (l & s) + ((l ^ s) >> 1).
+        const __m128i odd = _mm_and_si128(_mm_srli_epi16(_mm_xor_si128(largest, smallest), 1), low7);
+        _mm_store_si128(reinterpret_cast<__m128i*>(levels), _mm_add_epi8(_mm_and_si128(largest, smallest), odd));
+        ++counts[0][levels[0]];
+        ++counts[1][levels[3]];
+        ++counts[2][levels[6]];
+        ++counts[3][levels[9]];
+        ++counts[0][levels[12]];
+    }
+#else
+    (void)p;
+    (void)width;
+    (void)counts;
+#endif
+    return x;
+}
+
+// Lightness of every 24-bit pixel, counted. Four counts side by side: neighbours of one level then do
+// not wait on each other's increments.
+void CountLightness(const DibView& view, int histogram[256])
+{
+    auto counts = std::make_unique<LevelCounts>();
     const int width = view.width();
     for (int r = 0; r < view.height(); ++r) {
-        BYTE* p = view.row(r);
-        BYTE* const end = p + 3 * static_cast<std::size_t>(width);
-        for (; p != end; p += 3) {
-            p[0] = blue[p[0]];
-            p[1] = green[p[1]];
-            p[2] = red[p[2]];
-        }
+        const BYTE* p = view.row(r);
+        const int done = CountLightnessSteps(p, width, *counts);
+        p += 3 * static_cast<std::size_t>(done);
+        for (int x = done; x < width; ++x, p += 3)
+            ++(*counts)[0][static_cast<std::size_t>(PixelLightness(p))];
     }
+    for (std::size_t level = 0; level < 256; ++level)
+        histogram[level] += (*counts)[0][level] + (*counts)[1][level] + (*counts)[2][level] + (*counts)[3][level];
 }
 
 // The colour of each lightness for a tint.
@@ -204,7 +241,7 @@ HGLOBAL CDIB::MakeFaded(HGLOBAL hDib, int percent, bool autoMode)
         for (int v = 0; v < 256; ++v)
             table[static_cast<std::size_t>(v)] = ClampByte(level + MulDiv(255 - level, v, 255));
     }
-    MapPixels(copy, table.data(), table.data(), table.data());
+    MapPixels24(copy, table.data(), table.data(), table.data());
     return block.release();
 }
 

@@ -96,3 +96,17 @@ std::array<RGBQUAD, 256> DibView::palette() const
         std::memcpy(table.data(), colors(), static_cast<std::size_t>(n) * sizeof(RGBQUAD));
     return table;
 }
+
+void MapPixels24(const DibView& view, const BYTE* blue, const BYTE* green, const BYTE* red)
+{
+    const int width = view.width();
+    for (int r = 0; r < view.height(); ++r) {
+        BYTE* p = view.row(r);
+        BYTE* const end = p + 3 * static_cast<std::size_t>(width);
+        for (; p != end; p += 3) {
+            p[0] = blue[p[0]];
+            p[1] = green[p[1]];
+            p[2] = red[p[2]];
+        }
+    }
+}

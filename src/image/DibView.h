@@ -133,3 +133,6 @@ private:
     std::size_t m_pixelOffset = 0;
     std::size_t m_totalSize = 0;
 };
+
+// Every pixel of a 24-bit view through three byte tables, one per channel.
+void MapPixels24(const DibView& view, const BYTE* blue, const BYTE* green, const BYTE* red);

@@ -25,16 +25,6 @@ int ClampByte(double v)
     return static_cast<int>(v);
 }
 
-// trunc(v) as a percent index 0..100; not-a-number gives 0.
-int PercentIndex(double v)
-{
-    if (!(v > 0))
-        return 0;
-    if (v >= 100)
-        return 100;
-    return static_cast<int>(v);
-}
-
 // The turn of the fills: x' = cx + dx cos a + dy sin a, y' = cy + dy cos a - dx sin a (a in degrees).
 DPoint TurnAbout(DPoint p, DPoint centre, double degrees)
 {
@@ -175,14 +165,6 @@ int GradientSide(int resolution, int repeat)
     return static_cast<int>(std::clamp<std::int64_t>(side, kGradientMinSide, kGradientMaxSide));
 }
 
-int InterpolateChannel(int c0, int delta, double t)
-{
-    const double v = c0 + std::trunc(delta * t);
-    if (!(v > 0))
-        return 0;
-    return v >= 255 ? 255 : static_cast<int>(v);
-}
-
 StopLookup BuildStopLookup(const GradientStops& stops)
 {
     const int count = EffectiveStopCount(stops.count);
@@ -229,37 +211,6 @@ GradientRamp::GradientRamp(const GradientStops& stops)
         const COLORREF c = m_colors[end == 0 ? 0 : m_count - 1];
         m_ends[end] = Corrected(GetRValue(c), GetGValue(c), GetBValue(c));
     }
-}
-
-COLORREF GradientRamp::Corrected(int r, int g, int b) const
-{
-    return RGB(m_gamma[r], m_gamma[g], m_gamma[b]);
-}
-
-COLORREF GradientRamp::ColorAt(double total, double position) const
-{
-    if (!(total > 0))
-        return m_ends[0];
-    const int e = PercentIndex(position * 100 / total);
-    const int i = m_lookup[e];
-    if (i < 0)
-        return m_ends[0];
-    if (i >= m_count - 1)
-        return m_ends[1];
-
-    const int m = m_period * (e / m_period);
-    const double s0 = total * (m + m_positions[i] / m_repeat) / 100;
-    const double s1 = total * (m + m_positions[i + 1] / m_repeat) / 100;
-    double t = 0.0;
-    if (s1 != s0) {
-        t = (position - s0) / (s1 - s0);
-        t = std::isnan(t) ? 0.0 : std::clamp(t, 0.0, 1.0);
-    }
-    const COLORREF a = m_colors[i];
-    const COLORREF b = m_colors[i + 1];
-    return Corrected(InterpolateChannel(GetRValue(a), GetRValue(b) - GetRValue(a), t),
-                     InterpolateChannel(GetGValue(a), GetGValue(b) - GetGValue(a), t),
-                     InterpolateChannel(GetBValue(a), GetBValue(b) - GetBValue(a), t));
 }
 
 void LinearGradientAxis(double left, double top, double right, double bottom, double angle, DPoint* start,

@@ -4,7 +4,9 @@
 #include "platform/geometry/Geometry.h"
 #include "platform/memory/GlobalMemory.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 
 // Gradient pictures: the colour ramp of 2 to 8 stops that may repeat, the fourteen generators that
@@ -54,8 +56,15 @@ int EffectiveStopCount(int count);
 // Side of the square picture: resolution times the effective repeat, clamped to 16..512.
 int GradientSide(int resolution, int repeat);
 
-// clamp(c0 + trunc(delta * t), 0, 255).
-int InterpolateChannel(int c0, int delta, double t);
+// clamp(c0 + trunc(delta * t), 0, 255). Inline, as the ramp's colour below: called for every pixel of a
+// gradient, and a call into the shared library goes through its procedure table.
+inline int InterpolateChannel(int c0, int delta, double t)
+{
+    const double v = c0 + std::trunc(delta * t);
+    if (!(v > 0))
+        return 0;
+    return v >= 255 ? 255 : static_cast<int>(v);
+}
 
 StopLookup BuildStopLookup(const GradientStops& stops);
 
@@ -71,7 +80,7 @@ public:
     const StopLookup& Lookup() const { return m_lookup; }
 
 private:
-    COLORREF Corrected(int r, int g, int b) const;
+    COLORREF Corrected(int r, int g, int b) const { return RGB(m_gamma[r], m_gamma[g], m_gamma[b]); }
 
     StopLookup m_lookup{};
     int m_count = 2;
@@ -82,6 +91,34 @@ private:
     COLORREF m_ends[2]{}; // stop 0 and the last stop, gamma applied
     std::array<BYTE, 256> m_gamma{};
 };
+
+inline COLORREF GradientRamp::ColorAt(double total, double position) const
+{
+    if (!(total > 0))
+        return m_ends[0];
+    // trunc(position * 100 / total) as a percent index 0..100; not-a-number gives 0.
+    const double percent = position * 100 / total;
+    const int e = !(percent > 0) ? 0 : percent >= 100 ? 100 : static_cast<int>(percent);
+    const int i = m_lookup[static_cast<std::size_t>(e)];
+    if (i < 0)
+        return m_ends[0];
+    if (i >= m_count - 1)
+        return m_ends[1];
+
+    const int m = m_period * (e / m_period);
+    const double s0 = total * (m + m_positions[i] / m_repeat) / 100;
+    const double s1 = total * (m + m_positions[i + 1] / m_repeat) / 100;
+    double t = 0.0;
+    if (s1 != s0) {
+        t = (position - s0) / (s1 - s0);
+        t = std::isnan(t) ? 0.0 : std::clamp(t, 0.0, 1.0);
+    }
+    const COLORREF a = m_colors[i];
+    const COLORREF b = m_colors[i + 1];
+    return Corrected(InterpolateChannel(GetRValue(a), GetRValue(b) - GetRValue(a), t),
+                     InterpolateChannel(GetGValue(a), GetGValue(b) - GetGValue(a), t),
+                     InterpolateChannel(GetBValue(a), GetBValue(b) - GetBValue(a), t));
+}
 
 // The ends of a linear gradient's axis in the box for a gradient angle in degrees (counter-clockwise,
 // y growing downwards): at 0 from the middle of the left side to the middle of the right side, at

@@ -36,7 +36,8 @@ struct SegmentCollector
     }
     void Segment(const Point& p0, const Point& p1, const Point& p2, const Point& p3)
     {
-        for (const Point& p : {p0, p1, p2, p3})
+        // p0 is the contour's start or the end of the segment before: already in the box.
+        for (const Point& p : {p1, p2, p3})
             Widen(p);
         segments.push_back(BezierCurve{{p0.x, p1.x, p2.x, p3.x}, {p0.y, p1.y, p2.y, p3.y}});
         ++counts.back();
@@ -117,16 +118,22 @@ void CDeformOutline::Map(const BezierCurve& first, const BezierCurve& second, bo
         sx[i] -= fx[i];
         sy[i] -= fy[i];
     }
-    const auto at = [](const double a[4], double t) { return a[0] + t * (a[1] + t * (a[2] + t * a[3])); };
-    const double sw = 1 / (m_box.right - m_box.left);
-    const double sh = 1 / (m_box.bottom - m_box.top);
+    // x and y side by side in the two lanes of one register: each lane does the sums of its coordinate
+    // alone, in the same order, so the points come out the same in half the instructions.
+    using Pair = double __attribute__((vector_size(16)));
+    const Pair f[4] = {{fx[0], fy[0]}, {fx[1], fy[1]}, {fx[2], fy[2]}, {fx[3], fy[3]}};
+    const Pair d[4] = {{sx[0], sy[0]}, {sx[1], sy[1]}, {sx[2], sy[2]}, {sx[3], sy[3]}};
+    const auto at = [](const Pair a[4], Pair t) { return a[0] + t * (a[1] + t * (a[2] + t * a[3])); };
+    const Pair origin = {m_box.left, m_box.top};
+    const Pair scale = {1 / (m_box.right - m_box.left), 1 / (m_box.bottom - m_box.top)};
     const auto map = [&](double& x, double& y) {
-        const double xn = (x - m_box.left) * sw;
-        const double yn = (y - m_box.top) * sh;
-        const double u = alongY ? 1 - yn : xn;
-        const double v = alongY ? xn : 1 - yn;
-        x = at(fx, u) + v * at(sx, u);
-        y = at(fy, u) + v * at(sy, u);
+        const Pair n = (Pair{x, y} - origin) * scale;
+        const double u = alongY ? 1 - n[1] : n[0];
+        const double v = alongY ? n[0] : 1 - n[1];
+        const Pair across = {u, u};
+        const Pair point = at(f, across) + Pair{v, v} * at(d, across);
+        x = point[0];
+        y = point[1];
     };
     std::size_t k = 0;
     for (const std::int32_t count : m_counts) {
@@ -171,7 +178,7 @@ std::vector<DPoint> CDeformOutline::ContourPoints(int contour) const
     return points;
 }
 
-platform::HGLOBAL CDeformOutline::ToIntegerPath() const
+platform::HGLOBAL CDeformOutline::ToIntegerPath(double dx, double dy) const
 {
     if (m_counts.empty() || m_counts.size() > 0xFFFF)
         return nullptr;
@@ -194,8 +201,8 @@ platform::HGLOBAL CDeformOutline::ToIntegerPath() const
             for (std::int32_t n = 0; n < count; ++n, ++k) {
                 const BezierCurve& s = m_segments[k];
                 for (int i = n == 0 ? 0 : 1; i < 4; ++i) {
-                    Put(at, RoundPoint(s.x[i]));
-                    Put(at, RoundPoint(s.y[i]));
+                    Put(at, RoundPoint(s.x[i] + dx));
+                    Put(at, RoundPoint(s.y[i] + dy));
                 }
             }
         }

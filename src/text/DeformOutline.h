@@ -28,8 +28,9 @@ public:
     void Map(const BezierCurve& first, const BezierCurve& second, bool alongY);
     void Offset(double dx, double dy);
 
-    // The integer path buffer (points rounded half away from zero), or null.
-    platform::HGLOBAL ToIntegerPath() const;
+    // The integer path buffer (points moved by dx, dy and rounded half away from zero), or null. The
+    // move is made here rather than by Offset when only the path is wanted: one pass over the points.
+    platform::HGLOBAL ToIntegerPath(double dx = 0, double dy = 0) const;
 
     int ContourCount() const { return static_cast<int>(m_counts.size()); }
     int SegmentCount(int contour) const { return m_counts[static_cast<std::size_t>(contour)]; }

@@ -106,8 +106,7 @@ platform::HGLOBAL CHenkeiPrc::DeformChar(const HENKEI_PARAM* param)
     if (!outline.Load(param->dc, param->character))
         return nullptr;
     outline.Map(first, second, param->vertical != 0);
-    outline.Offset(param->offsetX, param->offsetY);
-    return outline.ToIntegerPath();
+    return outline.ToIntegerPath(param->offsetX, param->offsetY);
 }
 
 platform::HGLOBAL CHenkeiPrc::GetGlyphOutline(platform::DeviceContext* dc, UINT character,

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -67,6 +68,25 @@ TEST_P(EffectsMatchReference, ByteForByteOnPhotoAndTinyPictures)
         Pixels expected = source;
         GetParam().reference(expected);
         EXPECT_EQ(FromDib(*dib).bytes, expected.bytes) << GetParam().name << " at " << w << " x " << h;
+    }
+}
+
+// The lightness histogram that contrast takes its median from, against a count pixel by pixel: widths
+// around the counting steps of five pixels, and their tails, on rows with padding.
+TEST(DibHistogram, CountsEveryPixelsLightness)
+{
+    for (int width = 1; width <= 17; ++width) {
+        const Pixels source = effectref::PhotoLike(width, 3, static_cast<std::uint32_t>(width));
+        const auto dib = ToDib(source);
+        int histogram[256];
+        ASSERT_TRUE(dib->GetHistogram(histogram));
+        std::vector<int> expected(256, 0);
+        for (std::size_t i = 0; i < source.bytes.size(); i += 3) {
+            const int largest = std::max({source.bytes[i], source.bytes[i + 1], source.bytes[i + 2]});
+            const int smallest = std::min({source.bytes[i], source.bytes[i + 1], source.bytes[i + 2]});
+            ++expected[static_cast<std::size_t>((largest + smallest) >> 1)];
+        }
+        EXPECT_EQ(std::vector<int>(histogram, histogram + 256), expected) << "width " << width;
     }
 }
 

@@ -108,6 +108,13 @@ TEST_F(SaneSession, EveryFrameKindBecomesTheDibItShows)
         const std::size_t table = c.bits == 24 ? 0 : (std::size_t{4} << c.bits);
         EXPECT_EQ(outcome.dib.size(), sizeof(BITMAPINFOHEADER) + table + stride * height);
         EXPECT_EQ(sanetest::DifferentPixels(header, frames), 0);
+        // The rows' padding is zero, whatever the image's memory held before.
+        const auto* rows = reinterpret_cast<const unsigned char*>(header) + sizeof(BITMAPINFOHEADER) + table;
+        const std::size_t used = (static_cast<std::size_t>(width) * c.bits + 7) / 8;
+        int setPadding = 0;
+        for (std::size_t at = 0; at < stride * static_cast<std::size_t>(height); ++at)
+            setPadding += at % stride >= used && rows[at] != 0;
+        EXPECT_EQ(setPadding, 0);
     }
 }
 

@@ -13,19 +13,34 @@ struct GlobalMemoryBlock
     int locks = 0;
 };
 
-HGLOBAL GlobalAlloc(std::size_t size)
+namespace {
+
+HGLOBAL Allocate(std::size_t size, bool zeroed)
 {
     auto* block = new (std::nothrow) GlobalMemoryBlock;
     if (!block)
         return nullptr;
-    // calloc of 0 bytes may return null; keep one byte so a lock of an empty block still succeeds.
-    block->data = std::calloc(size ? size : 1, 1);
+    // An allocation of 0 bytes may return null; keep one byte so a lock of an empty block still succeeds.
+    const std::size_t bytes = size ? size : 1;
+    block->data = zeroed ? std::calloc(bytes, 1) : std::malloc(bytes);
     if (!block->data) {
         delete block;
         return nullptr;
     }
     block->size = size;
     return block;
+}
+
+} // namespace
+
+HGLOBAL GlobalAlloc(std::size_t size)
+{
+    return Allocate(size, true);
+}
+
+HGLOBAL GlobalAllocUnset(std::size_t size)
+{
+    return Allocate(size, false);
 }
 
 std::size_t GlobalSize(HGLOBAL h)

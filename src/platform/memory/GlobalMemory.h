@@ -11,6 +11,9 @@ using HGLOBAL = GlobalMemoryBlock*;
 
 // Allocates a zero-initialised block; nullptr when the memory cannot be had.
 HGLOBAL GlobalAlloc(std::size_t size);
+// Allocates a block whose bytes are left unset, for one that is written whole at once: zeroing a large
+// image first costs as much as writing it.
+HGLOBAL GlobalAllocUnset(std::size_t size);
 // Size in bytes; 0 for a null handle.
 std::size_t GlobalSize(HGLOBAL h);
 // The block's bytes; nullptr for a null handle. Locks nest and must be matched by GlobalUnlock.
@@ -41,6 +44,7 @@ public:
     }
 
     static GlobalBlock allocate(std::size_t size) { return GlobalBlock(GlobalAlloc(size)); }
+    static GlobalBlock allocateUnset(std::size_t size) { return GlobalBlock(GlobalAllocUnset(size)); }
 
     HGLOBAL get() const { return m_handle; }
     explicit operator bool() const { return m_handle != nullptr; }

@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace platform::scanner {
 
 namespace {
@@ -58,6 +62,37 @@ std::uint8_t Sample(const SANE_Byte* line, int depth, std::int64_t index)
         std::memcpy(&value, line + 2 * index, sizeof(value));
         return static_cast<std::uint8_t>(value >> 8);
     }
+    }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Four pixels a step through one byte shuffle; each 16-byte store reaches four bytes past the pixels,
+// which the next step writes again, so the steps stop while 16 bytes are left. Returns the pixels done.
+__attribute__((target("ssse3"))) int SwapRedAndBlueShuffled(const SANE_Byte* line, std::uint8_t* row, int width)
+{
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 12, 13, 14, 15);
+    int x = 0;
+    for (; x + 6 <= width; x += 4) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + 3 * x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 3 * x), _mm_shuffle_epi8(pixels, order));
+    }
+    return x;
+}
+#endif
+
+// SANE's red-green-blue samples into the DIB's blue-green-red pixels.
+void SwapRedAndBlue(const SANE_Byte* line, std::uint8_t* row, int width)
+{
+    int x = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool shuffle = __builtin_cpu_supports("ssse3");
+    if (shuffle)
+        x = SwapRedAndBlueShuffled(line, row, width);
+#endif
+    for (; x < width; ++x) {
+        row[3 * x] = line[3 * x + 2];
+        row[3 * x + 1] = line[3 * x + 1];
+        row[3 * x + 2] = line[3 * x];
     }
 }
 
@@ -132,12 +167,15 @@ bool FrameConverter::AllocateDib()
     const int colours = m_kind == Kind::Lineart ? 2 : m_kind == Kind::Grey ? 256 : 0;
     const std::size_t imageBytes = m_stride * static_cast<std::size_t>(m_height);
     const std::size_t tableBytes = sizeof(RGBQUAD) * static_cast<std::size_t>(colours);
-    m_dib = GlobalBlock::allocate(sizeof(BITMAPINFOHEADER) + tableBytes + imageBytes);
+    // Every pixel byte is written by the frames before the image is handed out; only the rows' padding
+    // is set here.
+    m_dib = GlobalBlock::allocateUnset(sizeof(BITMAPINFOHEADER) + tableBytes + imageBytes);
     auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(m_dib.get()));
     if (!header) {
         m_outOfMemory = true;
         return false;
     }
+    *header = BITMAPINFOHEADER{};
     header->biSize = sizeof(BITMAPINFOHEADER);
     header->biWidth = m_width;
     header->biHeight = m_height;
@@ -152,6 +190,10 @@ bool FrameConverter::AllocateDib()
         table[i] = {level, level, level, 0};
     }
     m_dibRows = reinterpret_cast<std::uint8_t*>(table + colours);
+    const std::size_t used = (static_cast<std::size_t>(m_width) * m_bits + 7) / 8;
+    if (used < m_stride)
+        for (int y = 0; y < m_height; ++y)
+            std::memset(Row(y) + used, 0, m_stride - used);
     for (int y = 0; y < static_cast<int>(m_rows.size() / m_stride); ++y)
         std::memcpy(Row(y), m_rows.data() + m_stride * static_cast<std::size_t>(y), m_stride);
     m_rows = {};
@@ -197,11 +239,7 @@ void FrameConverter::ConvertLine(const SANE_Byte* line, std::uint8_t* row) const
     }
     case SANE_FRAME_RGB:
         if (depth == 8) {
-            for (int x = 0; x < m_width; ++x) {
-                row[3 * x] = line[3 * x + 2];
-                row[3 * x + 1] = line[3 * x + 1];
-                row[3 * x + 2] = line[3 * x];
-            }
+            SwapRedAndBlue(line, row, m_width);
             return;
         }
         for (std::int64_t x = 0; x < m_width; ++x) {
