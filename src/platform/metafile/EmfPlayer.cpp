@@ -111,14 +111,18 @@ bool Finite(const XFORM& x)
 
 XFORM ReadXform(RecordReader& r)
 {
-    XFORM x;
-    x.eM11 = r.F32();
-    x.eM12 = r.F32();
-    x.eM21 = r.F32();
-    x.eM22 = r.F32();
-    x.eDx = r.F32();
-    x.eDy = r.F32();
-    return x;
+    // A braced list reads its fields in order.
+    return XFORM{r.F32(), r.F32(), r.F32(), r.F32(), r.F32(), r.F32()};
+}
+
+// The pen of an extended pen record: a geometric one keeps its width, end cap and join.
+Pen ExtPen(std::uint32_t style, std::uint32_t width, std::uint32_t brushStyle, COLORREF colour)
+{
+    if ((style & PS_STYLE_MASK) == PS_NULL || brushStyle == BS_NULL)
+        return Pen::Stock(NULL_PEN);
+    if ((style & PS_TYPE_MASK) == PS_GEOMETRIC)
+        return Pen::Extended(style, std::min<std::uint32_t>(width, 1u << 24), colour);
+    return Pen(static_cast<int>(style & PS_STYLE_MASK), 0, colour);
 }
 
 QTransform ToTransform(const XFORM& x)
@@ -333,17 +337,8 @@ template <> void EmfPlayer::On<kExtCreatePen>(std::uint32_t, RecordReader& r)
     const std::uint32_t width = r.U32();
     const std::uint32_t brushStyle = r.U32();
     const COLORREF colour = r.U32();
-    if (!r.Ok())
-        return;
-    Object object;
-    object.kind = Object::Kind::Pen;
-    if ((style & PS_STYLE_MASK) == PS_NULL || brushStyle == BS_NULL)
-        object.pen = Pen::Stock(NULL_PEN);
-    else if ((style & PS_TYPE_MASK) == PS_GEOMETRIC)
-        object.pen = Pen::Extended(style, std::min<std::uint32_t>(width, 1u << 24), colour);
-    else
-        object.pen = Pen(static_cast<int>(style & PS_STYLE_MASK), 0, colour);
-    Keep(slot, object);
+    if (r.Ok())
+        Keep(slot, Object(ExtPen(style, width, brushStyle, colour)));
 }
 
 // Both brushes of a DIB.
@@ -355,10 +350,7 @@ template <> void EmfPlayer::On<kCreateMonoBrush>(std::uint32_t type, RecordReade
     MetafileDib dib;
     if (!r.Ok() || !RecordDibAt(r, refs, dib))
         return;
-    Object object;
-    object.kind = Object::Kind::Brush;
-    object.brush = DibBrush(dib, type == kCreateMonoBrush);
-    Keep(slot, object);
+    Keep(slot, Object(DibBrush(dib, type == kCreateMonoBrush)));
 }
 
 // Poly-polylines and poly-polygons, of 16- or 32-bit points.

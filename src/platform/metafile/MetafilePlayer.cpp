@@ -303,12 +303,9 @@ void MetafilePlayer::PenRecord(std::uint32_t, RecordReader& r)
     const COLORREF colour = r.U32();
     if (!r.Ok())
         return;
-    Object object;
-    object.kind = Object::Kind::Pen;
-    object.pen = (style & PS_STYLE_MASK) == PS_NULL
-                     ? Pen::Stock(NULL_PEN)
-                     : Pen(static_cast<int>(style), std::max(0, width), colour);
-    Keep(slot, object);
+    const bool null = (style & PS_STYLE_MASK) == PS_NULL;
+    Keep(slot,
+         Object(null ? Pen::Stock(NULL_PEN) : Pen(static_cast<int>(style), std::max(0, width), colour)));
 }
 
 void MetafilePlayer::BrushRecord(std::uint32_t, RecordReader& r)
@@ -317,12 +314,8 @@ void MetafilePlayer::BrushRecord(std::uint32_t, RecordReader& r)
     const std::uint32_t style = ReadUnsigned(r, m_format);
     const COLORREF colour = r.U32();
     const std::uint32_t hatch = ReadUnsigned(r, m_format);
-    if (!r.Ok())
-        return;
-    Object object;
-    object.kind = Object::Kind::Brush;
-    object.brush = LogBrush(style, colour, static_cast<int>(hatch));
-    Keep(slot, object);
+    if (r.Ok())
+        Keep(slot, Object(LogBrush(style, colour, static_cast<int>(hatch))));
 }
 
 void MetafilePlayer::FontRecord(std::uint32_t, RecordReader& r)
@@ -332,19 +325,16 @@ void MetafilePlayer::FontRecord(std::uint32_t, RecordReader& r)
     ReadFaceName(r, lf, m_format.wide);
     if (!r.Ok())
         return;
-    Object object;
-    object.kind = Object::Kind::Font;
-    if (!object.font.CreateFontIndirect(lf))
-        object.font = Font::Stock();
-    Keep(slot, object);
+    Font font;
+    if (!font.CreateFontIndirect(lf))
+        font = Font::Stock();
+    Keep(slot, Object(font));
 }
 
 void MetafilePlayer::PaletteRecord(std::uint32_t, RecordReader& r)
 {
     // Palettes only hold their slot.
-    Object object;
-    object.kind = Object::Kind::Palette;
-    Keep(NewSlot(r), object);
+    Keep(NewSlot(r), Object(Object::Kind::Palette));
 }
 
 void MetafilePlayer::SelectRecord(std::uint32_t, RecordReader& r)

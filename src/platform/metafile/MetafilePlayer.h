@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace platform::metafile {
@@ -38,6 +39,12 @@ protected:
             Palette,
             Region
         };
+        Object() = default;
+        explicit Object(Kind k) : kind(k) {}
+        explicit Object(Pen p) : kind(Kind::Pen), pen(std::move(p)) {}
+        explicit Object(Brush b) : kind(Kind::Brush), brush(std::move(b)) {}
+        explicit Object(Font f) : kind(Kind::Font), font(std::move(f)) {}
+
         Kind kind = Kind::None;
         Pen pen;
         Brush brush;

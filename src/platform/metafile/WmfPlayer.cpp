@@ -153,9 +153,7 @@ template <> void WmfPlayer::On<kSetTextCharExtra>(std::uint32_t, RecordReader& r
 // Both pattern brushes.
 template <> void WmfPlayer::On<kCreatePatternBrush>(std::uint32_t function, RecordReader& r)
 {
-    Object object;
-    object.kind = Object::Kind::Brush;
-    object.brush = Brush(RGB(0, 0, 0));
+    Brush brush(RGB(0, 0, 0));
     if (function == kDibCreatePatternBrush) {
         const int style = r.U16();
         r.Skip(2);
@@ -163,7 +161,7 @@ template <> void WmfPlayer::On<kCreatePatternBrush>(std::uint32_t function, Reco
         const std::size_t rest = r.Size() - std::min(r.Size(), r.Offset());
         const std::uint8_t* bytes = r.Bytes(rest);
         if (r.Ok() && dib.InitPacked(bytes, rest))
-            object.brush = DibBrush(dib, style == BS_PATTERN && dib.BitCount() == 1);
+            brush = DibBrush(dib, style == BS_PATTERN && dib.BitCount() == 1);
     } else {
         // A device bitmap whose head has a pointer field and 18 reserved bytes after it, then the rows.
         // Only monochrome 8 x 8 patterns are read.
@@ -176,16 +174,15 @@ template <> void WmfPlayer::On<kCreatePatternBrush>(std::uint32_t function, Reco
                 rows[y] = r.U8();
                 r.Skip(head.rowBytes - 1);
             }
-            object.brush.CreateMonoPatternBrush(rows);
+            brush.CreateMonoPatternBrush(rows);
         }
     }
-    Keep(NewSlot(r), object);
+    Keep(NewSlot(r), Object(brush));
 }
 
 template <> void WmfPlayer::On<kCreateRegion>(std::uint32_t, RecordReader& r)
 {
-    Object object;
-    object.kind = Object::Kind::Region;
+    Object object(Object::Kind::Region);
     r.Skip(2 + 2 + 4 + 2);
     const int scans = r.I16();
     r.Skip(2 + 8);
