@@ -128,11 +128,12 @@ protected:
     // Paints a device region; a fill takes the brush of a slot or a stock brush.
     void PaintRegion(RegionPaint how, const Region& device, std::uint32_t brush);
 
-    // Handlers of the records both formats play alike, for the players' record-dispatch tables. They
-    // read their fields as the format lays them out; a record short of them is passed over.
+    // Handlers for the players' record-dispatch tables, of records the formats play alike. They read
+    // their fields as the format lays them out; a record short of them is passed over.
     void SaveRecord(std::uint32_t number, RecordReader& r);
     void RestoreRecord(std::uint32_t number, RecordReader& r);
-    // A device context mode (background, fill, raster operation ...), set as read.
+    // A device context mode (background, fill, raster operation ...), set as read even from a record cut
+    // short: the device context refuses the 0 such a read answers, the text alignment aside.
     template <auto Set> void ModeRecord(std::uint32_t number, RecordReader& r);
     template <auto Set> void ColourRecord(std::uint32_t number, RecordReader& r);
     // A device context call without parameters.

@@ -145,6 +145,16 @@ template <> void WmfPlayer::On<kOffsetWindowOrg>(std::uint32_t, RecordReader& r)
     Apply();
 }
 
+// Both colours. Unlike an enhanced metafile's, these set what they read even from a record cut short.
+template <> void WmfPlayer::On<kSetBkColor>(std::uint32_t function, RecordReader& r)
+{
+    const COLORREF colour = r.U32();
+    if (function == kSetBkColor)
+        m_dc.SetBkColor(colour);
+    else
+        m_dc.SetTextColor(colour);
+}
+
 template <> void WmfPlayer::On<kSetTextCharExtra>(std::uint32_t, RecordReader& r)
 {
     m_dc.SetTextCharacterExtra(r.I16());
@@ -399,8 +409,8 @@ bool WmfPlayer::Play(const std::uint8_t* bits, std::size_t size)
         {kSetWindowExt, &WmfPlayer::ExtentRecord<&PageState::windowExt>},
         {kOffsetWindowOrg, &WmfPlayer::On<kOffsetWindowOrg>},
         {kScaleWindowExt, &WmfPlayer::ScaleExtentRecord<&PageState::windowExt>},
-        {kSetBkColor, &WmfPlayer::ColourRecord<&DeviceContext::SetBkColor>},
-        {kSetTextColor, &WmfPlayer::ColourRecord<&DeviceContext::SetTextColor>},
+        {kSetBkColor, &WmfPlayer::On<kSetBkColor>},
+        {kSetTextColor, &WmfPlayer::On<kSetBkColor>},
         {kSetBkMode, &WmfPlayer::ModeRecord<&DeviceContext::SetBkMode>},
         {kSetPolyFillMode, &WmfPlayer::ModeRecord<&DeviceContext::SetPolyFillMode>},
         {kSetRop2, &WmfPlayer::ModeRecord<&DeviceContext::SetROP2>},
