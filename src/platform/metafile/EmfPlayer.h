@@ -23,22 +23,16 @@ public:
 
 protected:
     QTransform PageTransform() const override;
+    std::size_t NewSlot(RecordReader& r) override;
+    bool KeepsExtents() const override;
 
 private:
     bool Header(RecordReader& r);
-    void Record(std::uint32_t type, RecordReader& r);
-    bool State(std::uint32_t type, RecordReader& r);
-    bool Mapping(std::uint32_t type, RecordReader& r);
-    bool Objects(std::uint32_t type, RecordReader& r);
-    bool Shapes(std::uint32_t type, RecordReader& r);
-    bool Polys(std::uint32_t type, RecordReader& r);
-    bool Paths(std::uint32_t type, RecordReader& r);
-    bool Regions(std::uint32_t type, RecordReader& r);
-    bool Bitmaps(std::uint32_t type, RecordReader& r);
-    void Text(std::uint32_t type, RecordReader& r);
-    void CreateBrushFromDib(std::uint32_t type, RecordReader& r);
-    void CreateExtPen(RecordReader& r);
-    std::vector<RECT> ReadRegionData(RecordReader& r, std::uint32_t bytes);
+    // Region records' reference-device pixels to the metafile's logical units.
+    QTransform RegionToLogical() const;
+    // The handler of a record this format plays its own way; one handler may play a family of records,
+    // told apart by number.
+    template <std::uint32_t Type> void On(std::uint32_t type, RecordReader& r);
 
     RECT m_dest;
     double m_pixelsToHimetricX = 1; // reference-device pixels to hundredths of a millimetre

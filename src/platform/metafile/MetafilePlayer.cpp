@@ -16,7 +16,7 @@ QTransform ToTransform(const XFORM& x)
 
 } // namespace
 
-MetafilePlayer::MetafilePlayer(DeviceContext& dc) : m_dc(dc)
+MetafilePlayer::MetafilePlayer(DeviceContext& dc, RecordFormat format) : m_dc(dc), m_format(format)
 {
     XFORM world{};
     m_dc.GetWorldTransform(&world);
@@ -119,6 +119,12 @@ void MetafilePlayer::Delete(std::size_t index)
         m_objects[index] = Object{};
 }
 
+void MetafilePlayer::Keep(std::size_t slot, const Object& object)
+{
+    if (Object* kept = At(slot))
+        *kept = object;
+}
+
 Region MetafilePlayer::DeviceRegion(const std::vector<RECT>& rects, const QTransform* toLogical) const
 {
     std::vector<POINT> points;
@@ -213,6 +219,199 @@ void MetafilePlayer::DrawArc(ArcKind kind, const RECT& b, POINT s, POINT e)
         m_dc.Chord(b.left, b.top, b.right, b.bottom, s.x, s.y, e.x, e.y);
         break;
     }
+}
+
+void MetafilePlayer::DrawPoly(PolyKind kind, const std::vector<POINT>& points)
+{
+    const int n = static_cast<int>(points.size());
+    switch (kind) {
+    case PolyKind::Bezier:
+        m_dc.PolyBezier(points.data(), n);
+        break;
+    case PolyKind::Polygon:
+        m_dc.Polygon(points.data(), n);
+        break;
+    case PolyKind::Polyline:
+        m_dc.Polyline(points.data(), n);
+        break;
+    case PolyKind::BezierTo:
+        m_dc.PolyBezierTo(points.data(), n);
+        break;
+    case PolyKind::PolylineTo:
+        m_dc.PolylineTo(points.data(), n);
+        break;
+    }
+}
+
+void MetafilePlayer::PaintRegion(RegionPaint how, const Region& device, std::uint32_t brush)
+{
+    if (how == RegionPaint::Paint) {
+        m_dc.PaintRgn(device);
+    } else if (how == RegionPaint::Invert) {
+        m_dc.InvertRgn(device);
+    } else if (brush & kStockFlag) {
+        Pen pen;
+        Brush stock;
+        bool font = false;
+        if (StockObject(static_cast<int>(brush & ~kStockFlag), &pen, &stock, &font))
+            m_dc.FillRgn(device, stock);
+    } else if (const Object* fill = At(brush); fill && fill->kind == Object::Kind::Brush) {
+        m_dc.FillRgn(device, fill->brush);
+    }
+}
+
+void MetafilePlayer::SaveRecord(std::uint32_t, RecordReader&)
+{
+    Save();
+}
+
+void MetafilePlayer::RestoreRecord(std::uint32_t, RecordReader& r)
+{
+    const int level = ReadInt(r, m_format);
+    if (r.Ok())
+        Restore(level);
+}
+
+void MetafilePlayer::IntersectClipRecord(std::uint32_t, RecordReader& r)
+{
+    const RECT rect = ReadRect(r, m_format);
+    if (r.Ok())
+        IntersectClip(rect);
+}
+
+void MetafilePlayer::ExcludeClipRecord(std::uint32_t, RecordReader& r)
+{
+    const RECT rect = ReadRect(r, m_format);
+    if (r.Ok())
+        ExcludeClip(rect);
+}
+
+void MetafilePlayer::OffsetClipRecord(std::uint32_t, RecordReader& r)
+{
+    const auto [dx, dy] = ReadInts<2>(r, m_format);
+    if (r.Ok())
+        OffsetClip(dx, dy);
+}
+
+void MetafilePlayer::PenRecord(std::uint32_t, RecordReader& r)
+{
+    const std::size_t slot = NewSlot(r);
+    const std::uint32_t style = ReadUnsigned(r, m_format) & m_format.penStyleMask;
+    // The width is the x of a point whose y is unused.
+    const int width = ReadInt(r, m_format);
+    r.Skip(m_format.wide ? 4 : 2);
+    const COLORREF colour = r.U32();
+    if (!r.Ok())
+        return;
+    const bool null = (style & PS_STYLE_MASK) == PS_NULL;
+    Keep(slot,
+         Object(null ? Pen::Stock(NULL_PEN) : Pen(static_cast<int>(style), std::max(0, width), colour)));
+}
+
+void MetafilePlayer::BrushRecord(std::uint32_t, RecordReader& r)
+{
+    const std::size_t slot = NewSlot(r);
+    const std::uint32_t style = ReadUnsigned(r, m_format);
+    const COLORREF colour = r.U32();
+    const std::uint32_t hatch = ReadUnsigned(r, m_format);
+    if (r.Ok())
+        Keep(slot, Object(LogBrush(style, colour, static_cast<int>(hatch))));
+}
+
+void MetafilePlayer::FontRecord(std::uint32_t, RecordReader& r)
+{
+    const std::size_t slot = NewSlot(r);
+    LOGFONT lf = ReadLogFont(r, m_format.wide);
+    ReadFaceName(r, lf, m_format.wide);
+    if (!r.Ok())
+        return;
+    Font font;
+    if (!font.CreateFontIndirect(lf))
+        font = Font::Stock();
+    Keep(slot, Object(font));
+}
+
+void MetafilePlayer::PaletteRecord(std::uint32_t, RecordReader& r)
+{
+    // Palettes only hold their slot.
+    Keep(NewSlot(r), Object(Object::Kind::Palette));
+}
+
+void MetafilePlayer::SelectRecord(std::uint32_t, RecordReader& r)
+{
+    const std::uint32_t index = ReadUnsigned(r, m_format);
+    if (!r.Ok())
+        return;
+    if (!(index & kStockFlag)) {
+        if (const Object* slot = At(index))
+            Select(*slot);
+        return;
+    }
+    Pen pen;
+    Brush brush;
+    bool font = false;
+    const int number = static_cast<int>(index & ~kStockFlag);
+    if (!StockObject(number, &pen, &brush, &font))
+        return;
+    if (font)
+        m_dc.SelectObject(Font::Stock());
+    else if (number <= NULL_BRUSH || number == 18)
+        m_dc.SelectObject(brush);
+    else
+        m_dc.SelectObject(pen);
+}
+
+void MetafilePlayer::DeleteRecord(std::uint32_t, RecordReader& r)
+{
+    const std::uint32_t index = ReadUnsigned(r, m_format);
+    if (r.Ok())
+        Delete(index);
+}
+
+void MetafilePlayer::MoveToRecord(std::uint32_t, RecordReader& r)
+{
+    const POINT p = ReadPoint(r, m_format);
+    if (r.Ok())
+        m_dc.MoveTo(p.x, p.y);
+}
+
+void MetafilePlayer::LineToRecord(std::uint32_t, RecordReader& r)
+{
+    const POINT p = ReadPoint(r, m_format);
+    if (r.Ok())
+        m_dc.LineTo(p.x, p.y);
+}
+
+void MetafilePlayer::SetPixelRecord(std::uint32_t, RecordReader& r)
+{
+    // The colour is the last parameter, so a Windows metafile keeps it first.
+    COLORREF colour = m_format.reversed ? r.U32() : 0;
+    const POINT p = ReadPoint(r, m_format);
+    if (!m_format.reversed)
+        colour = r.U32();
+    if (r.Ok())
+        m_dc.SetPixel(p.x, p.y, colour);
+}
+
+void MetafilePlayer::RectangleRecord(std::uint32_t, RecordReader& r)
+{
+    const RECT b = ReadRect(r, m_format);
+    if (r.Ok())
+        m_dc.Rectangle(b.left, b.top, b.right, b.bottom);
+}
+
+void MetafilePlayer::EllipseRecord(std::uint32_t, RecordReader& r)
+{
+    const RECT b = ReadRect(r, m_format);
+    if (r.Ok())
+        m_dc.Ellipse(b.left, b.top, b.right, b.bottom);
+}
+
+void MetafilePlayer::RoundRectRecord(std::uint32_t, RecordReader& r)
+{
+    const auto [left, top, right, bottom, width, height] = ReadInts<6>(r, m_format);
+    if (r.Ok())
+        m_dc.RoundRect(left, top, right, bottom, width, height);
 }
 
 Brush MetafilePlayer::LogBrush(std::uint32_t style, COLORREF colour, int hatch)

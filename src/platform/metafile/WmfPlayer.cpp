@@ -2,6 +2,7 @@
 
 #include "platform/metafile/MetafileDib.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -72,21 +73,6 @@ enum : std::uint16_t
     kStretchDib = 0x0F43,
 };
 
-// Points come as pairs of signed 16-bit values, x first.
-std::vector<POINT> ReadPoints(RecordReader& r, std::size_t count)
-{
-    std::vector<POINT> points;
-    if (!r.Has(count * 4))
-        return points;
-    points.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const int x = r.I16();
-        const int y = r.I16();
-        points.push_back(POINT{x, y});
-    }
-    return points;
-}
-
 // The head of a device bitmap: type, width, height, row bytes, planes and bits per pixel.
 struct DeviceBitmapHead
 {
@@ -118,7 +104,8 @@ bool PlayWindowsMetafile(DeviceContext& dc, const std::uint8_t* bits, std::size_
     return player.Play(bits, size);
 }
 
-WmfPlayer::WmfPlayer(DeviceContext& dc, const RECT& box, const RECT& dest) : MetafilePlayer(dc), m_box(box)
+WmfPlayer::WmfPlayer(DeviceContext& dc, const RECT& box, const RECT& dest)
+    : MetafilePlayer(dc, kWindowsFormat), m_box(box)
 {
     // Page space is the unit square of the window; the outer transform stretches it over dest.
     SetOuter(QTransform(dest.right - dest.left, 0, 0, dest.bottom - dest.top, dest.left, dest.top));
@@ -141,292 +128,42 @@ QTransform WmfPlayer::PageTransform() const
     return QTransform(1 / w, 0, 0, 1 / h, -x0 / w, -y0 / h);
 }
 
-bool WmfPlayer::Play(const std::uint8_t* bits, std::size_t size)
+std::size_t WmfPlayer::NewSlot(RecordReader&)
 {
-    RecordReader header(bits, size);
-    const std::uint16_t type = header.U16();
-    const std::uint16_t headerWords = header.U16();
-    const std::uint16_t version = header.U16();
-    header.Skip(4 + 2);
-    const std::uint16_t objects = header.U16();
-    if (!header.Ok() || (type != 1 && type != 2) || headerWords != 9 ||
-        (version != 0x0300 && version != 0x0100))
-        return false;
-    ResizeTable(objects);
-    std::size_t pos = 18;
-    while (pos + 6 <= size) {
-        RecordReader head(bits + pos, size - pos);
-        const std::uint64_t words = head.U32();
-        const std::uint16_t function = head.U16();
-        if (function == kEof || words < 3 || words * 2 > size - pos)
-            break;
-        const std::size_t bytes = static_cast<std::size_t>(words * 2);
-        RecordReader params(bits + pos + 6, bytes - 6);
-        Record(function, params);
-        pos += bytes;
-    }
-    return true;
+    // A new object takes the lowest free slot.
+    const auto free = std::find_if(m_objects.begin(), m_objects.end(),
+                                   [](const Object& slot) { return slot.kind == Object::Kind::None; });
+    return static_cast<std::size_t>(free - m_objects.begin());
 }
 
-void WmfPlayer::Record(std::uint16_t function, RecordReader& r)
+template <> void WmfPlayer::On<kOffsetWindowOrg>(std::uint32_t, RecordReader& r)
 {
-    switch (function) {
-    case kSaveDc:
-    case kRestoreDc:
-    case kSetMapMode:
-    case kSetWindowOrg:
-    case kSetWindowExt:
-    case kSetViewportOrg:
-    case kSetViewportExt:
-    case kOffsetWindowOrg:
-    case kOffsetViewportOrg:
-    case kScaleWindowExt:
-    case kScaleViewportExt:
-    case kSetBkColor:
-    case kSetBkMode:
-    case kSetTextColor:
-    case kSetPolyFillMode:
-    case kSetRop2:
-    case kSetStretchBltMode:
-    case kSetTextAlign:
-    case kSetTextCharExtra:
-    case kIntersectClipRect:
-    case kExcludeClipRect:
-    case kOffsetClipRgn:
-        State(function, r);
-        break;
-    case kCreatePenIndirect:
-    case kCreateBrushIndirect:
-    case kCreateFontIndirect:
-    case kCreatePalette:
-    case kCreatePatternBrush:
-    case kDibCreatePatternBrush:
-    case kCreateRegion:
-    case kSelectObject:
-    case kDeleteObject:
-    case kSelectClipRegion:
-        Objects(function, r);
-        break;
-    case kBitBlt:
-    case kStretchBlt:
-    case kDibBitBlt:
-    case kDibStretchBlt:
-    case kStretchDib:
-    case kSetDibToDev:
-        Bitmaps(function, r);
-        break;
-    case kTextOut:
-    case kExtTextOut:
-        Text(function, r);
-        break;
-    default:
-        Drawing(function, r);
-        break;
-    }
-}
-
-void WmfPlayer::State(std::uint16_t function, RecordReader& r)
-{
-    switch (function) {
-    case kSaveDc:
-        Save();
+    const POINT d = ReadPoint(r, m_format);
+    if (!r.Ok())
         return;
-    case kRestoreDc:
-        Restore(r.I16());
-        return;
-    case kSetMapMode: {
-        const int mode = r.U16();
-        if (r.Ok())
-            m_page.mapMode = mode;
-        return;
-    }
-    case kSetWindowOrg: {
-        const int y = r.I16();
-        const int x = r.I16();
-        if (!r.Ok())
-            return;
-        m_page.windowOrg = {x, y};
-        break;
-    }
-    case kSetWindowExt: {
-        const int cy = r.I16();
-        const int cx = r.I16();
-        if (!r.Ok() || cx == 0 || cy == 0)
-            return;
-        m_page.windowExt = {cx, cy};
-        m_page.windowSet = true;
-        break;
-    }
-    case kOffsetWindowOrg: {
-        const int dy = r.I16();
-        const int dx = r.I16();
-        if (!r.Ok())
-            return;
-        m_page.windowOrg = {m_page.windowOrg.x + dx, m_page.windowOrg.y + dy};
-        break;
-    }
-    case kScaleWindowExt: {
-        const int yDenom = r.I16();
-        const int yNum = r.I16();
-        const int xDenom = r.I16();
-        const int xNum = r.I16();
-        if (!r.Ok() || xDenom == 0 || yDenom == 0)
-            return;
-        const int cx = m_page.windowExt.cx * xNum / xDenom;
-        const int cy = m_page.windowExt.cy * yNum / yDenom;
-        if (cx == 0 || cy == 0)
-            return;
-        m_page.windowExt = {cx, cy};
-        break;
-    }
-    case kSetViewportOrg:
-    case kSetViewportExt:
-    case kOffsetViewportOrg:
-    case kScaleViewportExt:
-        // The destination rectangle stands for the viewport.
-        return;
-    case kSetBkColor:
-        m_dc.SetBkColor(r.U32());
-        return;
-    case kSetBkMode:
-        m_dc.SetBkMode(r.U16());
-        return;
-    case kSetTextColor:
-        m_dc.SetTextColor(r.U32());
-        return;
-    case kSetPolyFillMode:
-        m_dc.SetPolyFillMode(r.U16());
-        return;
-    case kSetRop2:
-        m_dc.SetROP2(r.U16());
-        return;
-    case kSetStretchBltMode:
-        m_dc.SetStretchBltMode(r.U16());
-        return;
-    case kSetTextAlign:
-        m_dc.SetTextAlign(r.U16());
-        return;
-    case kSetTextCharExtra:
-        m_dc.SetTextCharacterExtra(r.I16());
-        return;
-    case kIntersectClipRect:
-    case kExcludeClipRect: {
-        const int bottom = r.I16();
-        const int right = r.I16();
-        const int top = r.I16();
-        const int left = r.I16();
-        if (!r.Ok())
-            return;
-        if (function == kIntersectClipRect)
-            IntersectClip(RECT{left, top, right, bottom});
-        else
-            ExcludeClip(RECT{left, top, right, bottom});
-        return;
-    }
-    case kOffsetClipRgn: {
-        const int dy = r.I16();
-        const int dx = r.I16();
-        if (r.Ok())
-            OffsetClip(dx, dy);
-        return;
-    }
-    default:
-        return;
-    }
+    m_page.windowOrg = {m_page.windowOrg.x + d.x, m_page.windowOrg.y + d.y};
     Apply();
 }
 
-void WmfPlayer::AddObject(const Object& object)
+// Both colours. Unlike an enhanced metafile's, these set what they read even from a record cut short.
+template <> void WmfPlayer::On<kSetBkColor>(std::uint32_t function, RecordReader& r)
 {
-    // A new object takes the lowest free slot.
-    for (Object& slot : m_objects) {
-        if (slot.kind == Object::Kind::None) {
-            slot = object;
-            return;
-        }
-    }
+    const COLORREF colour = r.U32();
+    if (function == kSetBkColor)
+        m_dc.SetBkColor(colour);
+    else
+        m_dc.SetTextColor(colour);
 }
 
-void WmfPlayer::Objects(std::uint16_t function, RecordReader& r)
+template <> void WmfPlayer::On<kSetTextCharExtra>(std::uint32_t, RecordReader& r)
 {
-    Object object;
-    switch (function) {
-    case kCreatePenIndirect: {
-        const int style = r.U16();
-        const int width = r.I16();
-        r.Skip(2);
-        const COLORREF colour = r.U32();
-        if (!r.Ok())
-            return;
-        object.kind = Object::Kind::Pen;
-        object.pen = Pen(style & 0xFF0F, std::max(0, width), colour);
-        if ((style & 0xF) == PS_NULL)
-            object.pen = Pen::Stock(NULL_PEN);
-        break;
-    }
-    case kCreateBrushIndirect: {
-        const int style = r.U16();
-        const COLORREF colour = r.U32();
-        const int hatch = r.U16();
-        if (!r.Ok())
-            return;
-        object.kind = Object::Kind::Brush;
-        object.brush = LogBrush(style, colour, hatch);
-        break;
-    }
-    case kCreateFontIndirect: {
-        LOGFONT lf = ReadLogFont(r, false);
-        if (!r.Ok())
-            return;
-        // The face name runs to its terminator or to the record's end.
-        for (std::size_t i = 0; i + 1 < sizeof lf.lfFaceName && r.Has(1); ++i) {
-            const char c = static_cast<char>(r.U8());
-            if (c == 0)
-                break;
-            lf.lfFaceName[i] = c;
-        }
-        object.kind = Object::Kind::Font;
-        if (!object.font.CreateFontIndirect(lf))
-            object.font = Font::Stock();
-        break;
-    }
-    case kCreatePalette:
-        object.kind = Object::Kind::Palette;
-        break;
-    case kCreatePatternBrush:
-    case kDibCreatePatternBrush:
-        CreatePatternBrush(function, r);
-        return;
-    case kCreateRegion:
-        CreateRegion(r);
-        return;
-    case kSelectObject:
-    case kSelectClipRegion: {
-        const std::uint16_t index = r.U16();
-        const Object* slot = r.Ok() ? At(index) : nullptr;
-        if (function == kSelectClipRegion && r.Ok() && (!slot || slot->kind != Object::Kind::Region))
-            ResetClip();
-        else if (slot)
-            Select(*slot);
-        return;
-    }
-    case kDeleteObject: {
-        const std::uint16_t index = r.U16();
-        if (r.Ok())
-            Delete(index);
-        return;
-    }
-    default:
-        return;
-    }
-    AddObject(object);
+    m_dc.SetTextCharacterExtra(r.I16());
 }
 
-void WmfPlayer::CreatePatternBrush(std::uint16_t function, RecordReader& r)
+// Both pattern brushes.
+template <> void WmfPlayer::On<kCreatePatternBrush>(std::uint32_t function, RecordReader& r)
 {
-    Object object;
-    object.kind = Object::Kind::Brush;
-    object.brush = Brush(RGB(0, 0, 0));
+    Brush brush(RGB(0, 0, 0));
     if (function == kDibCreatePatternBrush) {
         const int style = r.U16();
         r.Skip(2);
@@ -434,7 +171,7 @@ void WmfPlayer::CreatePatternBrush(std::uint16_t function, RecordReader& r)
         const std::size_t rest = r.Size() - std::min(r.Size(), r.Offset());
         const std::uint8_t* bytes = r.Bytes(rest);
         if (r.Ok() && dib.InitPacked(bytes, rest))
-            object.brush = DibBrush(dib, style == BS_PATTERN && dib.BitCount() == 1);
+            brush = DibBrush(dib, style == BS_PATTERN && dib.BitCount() == 1);
     } else {
         // A device bitmap whose head has a pointer field and 18 reserved bytes after it, then the rows.
         // Only monochrome 8 x 8 patterns are read.
@@ -447,16 +184,15 @@ void WmfPlayer::CreatePatternBrush(std::uint16_t function, RecordReader& r)
                 rows[y] = r.U8();
                 r.Skip(head.rowBytes - 1);
             }
-            object.brush.CreateMonoPatternBrush(rows);
+            brush.CreateMonoPatternBrush(rows);
         }
     }
-    AddObject(object);
+    Keep(NewSlot(r), Object(brush));
 }
 
-void WmfPlayer::CreateRegion(RecordReader& r)
+template <> void WmfPlayer::On<kCreateRegion>(std::uint32_t, RecordReader& r)
 {
-    Object object;
-    object.kind = Object::Kind::Region;
+    Object object(Object::Kind::Region);
     r.Skip(2 + 2 + 4 + 2);
     const int scans = r.I16();
     r.Skip(2 + 8);
@@ -472,133 +208,56 @@ void WmfPlayer::CreateRegion(RecordReader& r)
         }
         r.Skip(2);
     }
-    AddObject(object);
+    Keep(NewSlot(r), object);
 }
 
-void WmfPlayer::Drawing(std::uint16_t function, RecordReader& r)
+template <> void WmfPlayer::On<kSelectClipRegion>(std::uint32_t, RecordReader& r)
 {
-    switch (function) {
-    case kMoveTo:
-    case kLineTo: {
-        const int y = r.I16();
-        const int x = r.I16();
-        if (!r.Ok())
-            return;
-        if (function == kMoveTo)
-            m_dc.MoveTo(x, y);
-        else
-            m_dc.LineTo(x, y);
+    const std::uint16_t index = r.U16();
+    if (!r.Ok())
         return;
+    const Object* slot = At(index);
+    if (!slot || slot->kind != Object::Kind::Region)
+        ResetClip();
+    else
+        Select(*slot);
+}
+
+template <> void WmfPlayer::On<kPolyPolygon>(std::uint32_t, RecordReader& r)
+{
+    const int polygons = r.U16();
+    std::vector<int> counts;
+    std::size_t total = 0;
+    for (int i = 0; i < polygons && r.Ok(); ++i) {
+        counts.push_back(r.U16());
+        total += counts.back();
     }
-    case kPolyline:
-    case kPolygon: {
-        const int count = r.I16();
-        const std::vector<POINT> points = count > 0 ? ReadPoints(r, count) : std::vector<POINT>{};
-        if (points.empty())
-            return;
-        if (function == kPolyline)
-            m_dc.Polyline(points.data(), count);
-        else
-            m_dc.Polygon(points.data(), count);
+    const std::vector<POINT> points =
+        r.Ok() && total > 0 ? ReadPoints(r, total, false) : std::vector<POINT>{};
+    if (!points.empty())
+        m_dc.PolyPolygon(points.data(), counts.data(), polygons);
+}
+
+template <> void WmfPlayer::On<kPatBlt>(std::uint32_t, RecordReader& r)
+{
+    const DWORD rop = r.U32();
+    const auto [x, y, width, height] = ReadInts<4>(r, m_format);
+    if (r.Ok())
+        m_dc.PatBlt(x, y, width, height, rop);
+}
+
+// Filling, painting and inverting a region object.
+template <> void WmfPlayer::On<kFillRegion>(std::uint32_t function, RecordReader& r)
+{
+    const int region = r.U16();
+    const std::uint32_t brush = function == kFillRegion ? r.U16() : 0;
+    const Object* shape = r.Ok() ? At(region) : nullptr;
+    if (!shape || shape->kind != Object::Kind::Region)
         return;
-    }
-    case kPolyPolygon: {
-        const int polygons = r.U16();
-        std::vector<int> counts;
-        std::size_t total = 0;
-        for (int i = 0; i < polygons && r.Ok(); ++i) {
-            counts.push_back(r.U16());
-            total += counts.back();
-        }
-        const std::vector<POINT> points = r.Ok() && total > 0 ? ReadPoints(r, total) : std::vector<POINT>{};
-        if (!points.empty())
-            m_dc.PolyPolygon(points.data(), counts.data(), polygons);
-        return;
-    }
-    case kRectangle:
-    case kEllipse: {
-        const int bottom = r.I16();
-        const int right = r.I16();
-        const int top = r.I16();
-        const int left = r.I16();
-        if (!r.Ok())
-            return;
-        if (function == kRectangle)
-            m_dc.Rectangle(left, top, right, bottom);
-        else
-            m_dc.Ellipse(left, top, right, bottom);
-        return;
-    }
-    case kRoundRect: {
-        const int height = r.I16();
-        const int width = r.I16();
-        const int bottom = r.I16();
-        const int right = r.I16();
-        const int top = r.I16();
-        const int left = r.I16();
-        if (r.Ok())
-            m_dc.RoundRect(left, top, right, bottom, width, height);
-        return;
-    }
-    case kArc:
-    case kPie:
-    case kChord: {
-        const int yEnd = r.I16();
-        const int xEnd = r.I16();
-        const int yStart = r.I16();
-        const int xStart = r.I16();
-        const int bottom = r.I16();
-        const int right = r.I16();
-        const int top = r.I16();
-        const int left = r.I16();
-        if (!r.Ok())
-            return;
-        const ArcKind kind = function == kArc   ? ArcKind::Arc
-                             : function == kPie ? ArcKind::Pie
-                                                : ArcKind::Chord;
-        DrawArc(kind, RECT{left, top, right, bottom}, POINT{xStart, yStart}, POINT{xEnd, yEnd});
-        return;
-    }
-    case kSetPixel: {
-        const COLORREF colour = r.U32();
-        const int y = r.I16();
-        const int x = r.I16();
-        if (r.Ok())
-            m_dc.SetPixel(x, y, colour);
-        return;
-    }
-    case kPatBlt: {
-        const DWORD rop = r.U32();
-        const int height = r.I16();
-        const int width = r.I16();
-        const int y = r.I16();
-        const int x = r.I16();
-        if (r.Ok())
-            m_dc.PatBlt(x, y, width, height, rop);
-        return;
-    }
-    case kFillRegion:
-    case kPaintRegion:
-    case kInvertRegion: {
-        const int region = r.U16();
-        const int brush = function == kFillRegion ? r.U16() : -1;
-        const Object* shape = r.Ok() ? At(region) : nullptr;
-        if (!shape || shape->kind != Object::Kind::Region)
-            return;
-        const Region device = DeviceRegion(shape->rects);
-        if (function == kPaintRegion) {
-            m_dc.PaintRgn(device);
-        } else if (function == kInvertRegion) {
-            m_dc.InvertRgn(device);
-        } else if (const Object* fill = At(brush); fill && fill->kind == Object::Kind::Brush) {
-            m_dc.FillRgn(device, fill->brush);
-        }
-        return;
-    }
-    default:
-        // Palettes, escapes and anything unknown are passed over.
-        return;
-    }
+    const RegionPaint how = function == kFillRegion    ? RegionPaint::Fill
+                            : function == kPaintRegion ? RegionPaint::Paint
+                                                       : RegionPaint::Invert;
+    PaintRegion(how, DeviceRegion(shape->rects), brush);
 }
 
 void WmfPlayer::StretchDib(const std::uint8_t* dib, std::size_t size, const Blit& b)
@@ -645,25 +304,22 @@ void WmfPlayer::StretchDeviceBitmap(RecordReader& r, const Blit& b)
                        reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, b.rop);
 }
 
-void WmfPlayer::Bitmaps(std::uint16_t function, RecordReader& r)
+template <> void WmfPlayer::On<kSetDibToDev>(std::uint32_t, RecordReader& r)
 {
-    if (function == kSetDibToDev) {
-        r.Skip(2);
-        const int scanCount = r.U16();
-        const int startScan = r.U16();
-        const int ys = r.I16();
-        const int xs = r.I16();
-        const int h = r.I16();
-        const int w = r.I16();
-        const int y = r.I16();
-        const int x = r.I16();
-        const std::size_t rest = r.Ok() ? r.Size() - r.Offset() : 0;
-        MetafileDib picture;
-        if (rest > 0 && picture.InitPacked(r.Bytes(rest), rest) && w >= 0 && h >= 0)
-            m_dc.SetDIBitsToDevice(x, y, w, h, xs, ys, startScan, scanCount, picture.Bits(), picture.Info(),
-                                   DIB_RGB_COLORS);
-        return;
-    }
+    r.Skip(2);
+    const int scanCount = r.U16();
+    const int startScan = r.U16();
+    const auto [x, y, w, h, xs, ys] = ReadInts<6>(r, m_format);
+    const std::size_t rest = r.Ok() ? r.Size() - r.Offset() : 0;
+    MetafileDib picture;
+    if (rest > 0 && picture.InitPacked(r.Bytes(rest), rest) && w >= 0 && h >= 0)
+        m_dc.SetDIBitsToDevice(x, y, w, h, xs, ys, startScan, scanCount, picture.Bits(), picture.Info(),
+                               DIB_RGB_COLORS);
+}
+
+// The blits, of device bitmaps and DIBs, stretched or not.
+template <> void WmfPlayer::On<kBitBlt>(std::uint32_t function, RecordReader& r)
+{
     // The high byte of the function is the parameter count of the form without a bitmap, which has a
     // reserved word after the raster operation.
     const bool withoutBitmap = r.Size() == std::size_t(function >> 8) * 2;
@@ -698,23 +354,22 @@ void WmfPlayer::Bitmaps(std::uint16_t function, RecordReader& r)
     StretchDib(r.Bytes(rest), rest, b);
 }
 
-void WmfPlayer::Text(std::uint16_t function, RecordReader& r)
+template <> void WmfPlayer::On<kTextOut>(std::uint32_t, RecordReader& r)
 {
-    if (function == kTextOut) {
-        const int count = r.I16();
-        if (count <= 0)
-            return;
-        const std::uint8_t* text = r.Bytes(count);
-        r.Skip(count & 1);
-        const int y = r.I16();
-        const int x = r.I16();
-        if (r.Ok())
-            m_dc.ExtTextOut(
-                x, y, 0, nullptr,
-                std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(count)),
-                nullptr);
+    const int count = r.I16();
+    if (count <= 0)
         return;
-    }
+    const std::uint8_t* text = r.Bytes(count);
+    r.Skip(count & 1);
+    const POINT p = ReadPoint(r, m_format);
+    if (r.Ok())
+        m_dc.ExtTextOut(
+            p.x, p.y, 0, nullptr,
+            std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(count)), nullptr);
+}
+
+template <> void WmfPlayer::On<kExtTextOut>(std::uint32_t, RecordReader& r)
+{
     const int y = r.I16();
     const int x = r.I16();
     const int count = r.I16();
@@ -741,6 +396,88 @@ void WmfPlayer::Text(std::uint16_t function, RecordReader& r)
     m_dc.ExtTextOut(x, y, options, hasRect ? &rect : nullptr,
                     std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(count)),
                     dx.empty() ? nullptr : dx.data());
+}
+
+bool WmfPlayer::Play(const std::uint8_t* bits, std::size_t size)
+{
+    using H = RecordHandler<WmfPlayer>;
+    // The viewport records and the map mode are passed over: the destination stands for the viewport.
+    static constexpr H kHandlers[] = {
+        {kSaveDc, &WmfPlayer::SaveRecord},
+        {kRestoreDc, &WmfPlayer::RestoreRecord},
+        {kSetWindowOrg, &WmfPlayer::OriginRecord<&PageState::windowOrg>},
+        {kSetWindowExt, &WmfPlayer::ExtentRecord<&PageState::windowExt>},
+        {kOffsetWindowOrg, &WmfPlayer::On<kOffsetWindowOrg>},
+        {kScaleWindowExt, &WmfPlayer::ScaleExtentRecord<&PageState::windowExt>},
+        {kSetBkColor, &WmfPlayer::On<kSetBkColor>},
+        {kSetTextColor, &WmfPlayer::On<kSetBkColor>},
+        {kSetBkMode, &WmfPlayer::ModeRecord<&DeviceContext::SetBkMode>},
+        {kSetPolyFillMode, &WmfPlayer::ModeRecord<&DeviceContext::SetPolyFillMode>},
+        {kSetRop2, &WmfPlayer::ModeRecord<&DeviceContext::SetROP2>},
+        {kSetStretchBltMode, &WmfPlayer::ModeRecord<&DeviceContext::SetStretchBltMode>},
+        {kSetTextAlign, &WmfPlayer::ModeRecord<&DeviceContext::SetTextAlign>},
+        {kSetTextCharExtra, &WmfPlayer::On<kSetTextCharExtra>},
+        {kIntersectClipRect, &WmfPlayer::IntersectClipRecord},
+        {kExcludeClipRect, &WmfPlayer::ExcludeClipRecord},
+        {kOffsetClipRgn, &WmfPlayer::OffsetClipRecord},
+        {kCreatePenIndirect, &WmfPlayer::PenRecord},
+        {kCreateBrushIndirect, &WmfPlayer::BrushRecord},
+        {kCreateFontIndirect, &WmfPlayer::FontRecord},
+        {kCreatePalette, &WmfPlayer::PaletteRecord},
+        {kCreatePatternBrush, &WmfPlayer::On<kCreatePatternBrush>},
+        {kDibCreatePatternBrush, &WmfPlayer::On<kCreatePatternBrush>},
+        {kCreateRegion, &WmfPlayer::On<kCreateRegion>},
+        {kSelectObject, &WmfPlayer::SelectRecord},
+        {kDeleteObject, &WmfPlayer::DeleteRecord},
+        {kSelectClipRegion, &WmfPlayer::On<kSelectClipRegion>},
+        {kMoveTo, &WmfPlayer::MoveToRecord},
+        {kLineTo, &WmfPlayer::LineToRecord},
+        {kPolyline, &WmfPlayer::PolyRecord<PolyKind::Polyline, false>},
+        {kPolygon, &WmfPlayer::PolyRecord<PolyKind::Polygon, false>},
+        {kPolyPolygon, &WmfPlayer::On<kPolyPolygon>},
+        {kRectangle, &WmfPlayer::RectangleRecord},
+        {kEllipse, &WmfPlayer::EllipseRecord},
+        {kRoundRect, &WmfPlayer::RoundRectRecord},
+        {kArc, &WmfPlayer::ArcRecord<ArcKind::Arc>},
+        {kPie, &WmfPlayer::ArcRecord<ArcKind::Pie>},
+        {kChord, &WmfPlayer::ArcRecord<ArcKind::Chord>},
+        {kSetPixel, &WmfPlayer::SetPixelRecord},
+        {kPatBlt, &WmfPlayer::On<kPatBlt>},
+        {kFillRegion, &WmfPlayer::On<kFillRegion>},
+        {kPaintRegion, &WmfPlayer::On<kFillRegion>},
+        {kInvertRegion, &WmfPlayer::On<kFillRegion>},
+        {kBitBlt, &WmfPlayer::On<kBitBlt>},
+        {kStretchBlt, &WmfPlayer::On<kBitBlt>},
+        {kDibBitBlt, &WmfPlayer::On<kBitBlt>},
+        {kDibStretchBlt, &WmfPlayer::On<kBitBlt>},
+        {kStretchDib, &WmfPlayer::On<kBitBlt>},
+        {kSetDibToDev, &WmfPlayer::On<kSetDibToDev>},
+        {kTextOut, &WmfPlayer::On<kTextOut>},
+        {kExtTextOut, &WmfPlayer::On<kExtTextOut>},
+    };
+    RecordReader header(bits, size);
+    const std::uint16_t type = header.U16();
+    const std::uint16_t headerWords = header.U16();
+    const std::uint16_t version = header.U16();
+    header.Skip(4 + 2);
+    const std::uint16_t objects = header.U16();
+    if (!header.Ok() || (type != 1 && type != 2) || headerWords != 9 ||
+        (version != 0x0300 && version != 0x0100))
+        return false;
+    ResizeTable(objects);
+    std::size_t pos = 18;
+    while (pos + 6 <= size) {
+        RecordReader head(bits + pos, size - pos);
+        const std::uint64_t words = head.U32();
+        const std::uint16_t function = head.U16();
+        if (function == kEof || words < 3 || words * 2 > size - pos)
+            break;
+        const std::size_t bytes = static_cast<std::size_t>(words * 2);
+        RecordReader params(bits + pos + 6, bytes - 6);
+        Dispatch<WmfPlayer>(*this, kHandlers, function, params);
+        pos += bytes;
+    }
+    return true;
 }
 
 } // namespace platform::metafile

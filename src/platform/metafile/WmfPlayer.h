@@ -24,17 +24,12 @@ public:
 
 protected:
     QTransform PageTransform() const override;
+    std::size_t NewSlot(RecordReader& r) override;
 
 private:
-    void Record(std::uint16_t function, RecordReader& r);
-    void State(std::uint16_t function, RecordReader& r);
-    void Objects(std::uint16_t function, RecordReader& r);
-    void Drawing(std::uint16_t function, RecordReader& r);
-    void Bitmaps(std::uint16_t function, RecordReader& r);
-    void Text(std::uint16_t function, RecordReader& r);
-    void AddObject(const Object& object);
-    void CreatePatternBrush(std::uint16_t function, RecordReader& r);
-    void CreateRegion(RecordReader& r);
+    // The handler of a record this format plays its own way; one handler may play a family of records,
+    // told apart by number.
+    template <std::uint16_t Function> void On(std::uint32_t function, RecordReader& r);
 
     // A blit's destination and source rectangles and its raster operation.
     struct Blit
