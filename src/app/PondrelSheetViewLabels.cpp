@@ -162,7 +162,7 @@ bool CPondrelSheetView::OnCommand(int id)
         return true;
     }
     if (id >= ViewZoom::kFitWidthCommand && id <= ViewZoom::kFitPageCommand) {
-        SetFitMode(id - ViewZoom::kFitWidthCommand + 1);
+        SetZoomMode(id - ViewZoom::kFitWidthCommand + 1);
         return true;
     }
     switch (id) {

@@ -46,28 +46,12 @@ bool IsOfClass(const CKxParts* part, const char* className)
 
 bool CPondrelView::ZoomIn(const DPoint* point)
 {
-    const ViewZoom::Step step = m_zoom.ZoomIn(MakeFitInput());
-    if (!step.changed) {
-        Message(step.messageId);
-        m_clickMode = 0;
-        return false;
-    }
-    UpdateScrollSizes(true, point);
-    viewport()->update();
-    return true;
+    return ApplyZoomStep(m_zoom.ZoomIn(MakeFitInput()), point);
 }
 
 bool CPondrelView::ZoomOut(const DPoint* point)
 {
-    const ViewZoom::Step step = m_zoom.ZoomOut(MakeFitInput());
-    if (!step.changed) {
-        Message(step.messageId);
-        m_clickMode = 0;
-        return false;
-    }
-    UpdateScrollSizes(true, point);
-    viewport()->update();
-    return true;
+    return ApplyZoomStep(m_zoom.ZoomOut(MakeFitInput()), point);
 }
 
 void CPondrelView::SetZoomPreset(int commandId)
@@ -80,14 +64,6 @@ void CPondrelView::SetZoomPreset(int commandId)
         centre = DPoint{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
     }
     UpdateScrollSizes(true, &centre);
-    viewport()->update();
-}
-
-void CPondrelView::SetZoomMode(int mode)
-{
-    if (!m_zoom.SetZoomMode(mode))
-        return;
-    UpdateScrollSizes(true, nullptr);
     viewport()->update();
 }
 
