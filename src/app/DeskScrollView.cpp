@@ -1,9 +1,17 @@
 #include "app/DeskScrollView.h"
 
+#include "calendar/CalendarDates.h"
+#include "calendar/DatedPartsShift.h"
+#include "calendar/dialogs/InputYearDlg.h"
+#include "document/AppServices.h"
 #include "document/PondrelDoc.h"
+#include "document/SplitPrintInfo.h"
 #include "edit/DeskMapping.h"
+#include "edit/EditingView.h"
 #include "platform/framework/UserException.h"
 #include "platform/gdi/DeviceContext.h"
+#include "ui/AppResources.h"
+#include "ui/printer/PrintPageMapping.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -99,6 +107,30 @@ bool DeskScrollView::ApplyZoomStep(const ViewZoom::Step& step, const DPoint* poi
     return true;
 }
 
+bool DeskScrollView::ZoomIn(const DPoint* point)
+{
+    return ApplyZoomStep(m_zoom.ZoomIn(MakeFitInput()), point);
+}
+
+bool DeskScrollView::ZoomOut(const DPoint* point)
+{
+    return ApplyZoomStep(m_zoom.ZoomOut(MakeFitInput()), point);
+}
+
+bool DeskScrollView::OnZoomStepCommand(int id)
+{
+    switch (id) {
+    case kZoomInCommand:
+        ZoomIn(nullptr);
+        return true;
+    case kZoomOutCommand:
+        ZoomOut(nullptr);
+        return true;
+    default:
+        return false;
+    }
+}
+
 QPoint DeskScrollView::ScrollPosition() const
 {
     return QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
@@ -163,6 +195,60 @@ void DeskScrollView::CountLabel(int* counters, const CPondrelDoc* document, int 
         return;
     if (kind != 0 || document->m_labelCountFlags[1] != 0)
         ++counters[2];
+}
+
+bool DeskScrollView::AskReDateMonth(int& year, int& month)
+{
+    const YearMonth now = LocalYearMonth();
+    year = now.year;
+    month = now.month;
+    return askYearMonth ? askYearMonth(year, month) : CInputYearDlg::Ask(window(), year, month);
+}
+
+void DeskScrollView::ReDateParts(const std::vector<CKxParts*>& parts, int year, int month)
+{
+    const std::vector<CPondrelTextParts*> texts = ShiftDatedParts(parts, year, month);
+    platform::DeviceContext dc = GetClientDC();
+    FitShiftedTexts(texts, dc);
+    ReleaseClientDC(dc);
+}
+
+void DeskScrollView::DrawPrintableFrame(platform::DeviceContext& dc, const CPondrelDoc& document, COLORREF color,
+                                        bool banner)
+{
+    PrinterMetrics metrics;
+    if (!GetAppServices().GetPrinterMetrics(metrics))
+        return;
+    const RECT frame = PrintPageMapping::PrintableFrame(document, metrics, banner);
+
+    const int saved = dc.SaveDC();
+    dc.SetBkMode(TRANSPARENT);
+    platform::Pen pen;
+    pen.CreatePen(PS_DOT, 0, color);
+    dc.SelectObject(pen);
+    dc.SelectStockObject(NULL_BRUSH);
+    dc.Rectangle(frame);
+    dc.RestoreDC(saved);
+}
+
+bool DeskScrollView::LoadDeskCursor(int id, QCursor& cursor)
+{
+    switch (id) {
+    case kCursorGrab:
+        cursor = LoadAppCursor(AppCursor::Grab);
+        return true;
+    case kCursorHand:
+        cursor = LoadAppCursor(AppCursor::Hand);
+        return true;
+    case kCursorZoomIn:
+        cursor = LoadAppCursor(AppCursor::ZoomIn);
+        return true;
+    case kCursorZoomOut:
+        cursor = LoadAppCursor(AppCursor::ZoomOut);
+        return true;
+    default:
+        return false;
+    }
 }
 
 void DeskScrollView::paintEvent(QPaintEvent* event)

@@ -1,14 +1,12 @@
 #include "app/PondrelSheetView.h"
 
 #include "app/SheetViewPrinter.h"
-#include "ui/printer/PrintPageMapping.h"
 
 #include "app/PondrelApp.h"
 #include "document/AppServices.h"
 #include "document/ChildView.h"
 #include "document/PondrelDoc.h"
 #include "document/SheetStore.h"
-#include "document/SplitPrintInfo.h"
 #include "edit/DeskMapping.h"
 #include "edit/PondrelEvent.h"
 #include "edit/RulerBar.h"
@@ -163,16 +161,6 @@ void CPondrelSheetView::showEvent(QShowEvent* event)
     for (int pane = 1; pane < kZoomPane; ++pane)
         SetStatus(pane, QString());
     CalcZoom();
-}
-
-bool CPondrelSheetView::ZoomIn(const DPoint* point)
-{
-    return ApplyZoomStep(m_zoom.ZoomIn(MakeFitInput()), point);
-}
-
-bool CPondrelSheetView::ZoomOut(const DPoint* point)
-{
-    return ApplyZoomStep(m_zoom.ZoomOut(MakeFitInput()), point);
 }
 
 platform::DeviceContext CPondrelSheetView::MappingDC() const
@@ -396,24 +384,6 @@ void CPondrelSheetView::DrawPaper(platform::DeviceContext& dc, const CPondrelDoc
                             {r.right, r.bottom + kShadow},
                             {r.left + kShadow, r.bottom + kShadow}};
     dc.Polygon(below, 4);
-    dc.RestoreDC(saved);
-}
-
-void CPondrelSheetView::DrawPrintableFrame(platform::DeviceContext& dc, const CPondrelDoc& document,
-                                           COLORREF color, bool banner)
-{
-    PrinterMetrics metrics;
-    if (!GetAppServices().GetPrinterMetrics(metrics))
-        return;
-    const RECT frame = PrintPageMapping::PrintableFrame(document, metrics, banner);
-
-    const int saved = dc.SaveDC();
-    dc.SetBkMode(TRANSPARENT);
-    platform::Pen pen;
-    pen.CreatePen(PS_DOT, 0, color);
-    dc.SelectObject(pen);
-    dc.SelectStockObject(NULL_BRUSH);
-    dc.Rectangle(frame);
     dc.RestoreDC(saved);
 }
 

@@ -35,8 +35,6 @@ public:
     static constexpr COLORREF kDeskColor = RGB(170, 200, 255);
     static constexpr int kClearCommand = 32876;
     static constexpr int kReDateCommand = 33230;
-    static constexpr int kZoomInCommand = 32877;
-    static constexpr int kZoomOutCommand = 32878;
     static constexpr int kHandToolCommand = 33232;
     static constexpr int kEscapeCommand = 32768;
     static constexpr int kRedrawCommand = 32791;
@@ -82,8 +80,8 @@ public:
     // The zoom in percent by the zoom mode, 25 .. 400; writes the zoom pane while a label is selected.
     double CalcZoom() override;
     // Zoom steps about a point (null: the paper centre); false when refused with a message.
-    bool ZoomIn(const DPoint* point) override;
-    bool ZoomOut(const DPoint* point) override;
+    bool ZoomIn(const DPoint* point) override { return DeskScrollView::ZoomIn(point); }
+    bool ZoomOut(const DPoint* point) override { return DeskScrollView::ZoomOut(point); }
     // 0 none, 1 the next click zooms in, 2 zooms out.
     int GetClickMode() const override { return m_nZoomClickMode; }
     void SetClickMode(int mode) override { m_nZoomClickMode = mode; }
@@ -102,8 +100,6 @@ public:
     void MoveOrCopyLabel(CKxPartsContainer* destination, CKxPartsContainer* source, bool copy);
     // Labels can be dragged on free layouts and on fixed ones without one design per block.
     bool CanDragLabels() const;
-    // The year and month dialog of the re-dating; tests replace it. False: cancelled.
-    std::function<bool(int& year, int& month)> askYearMonth;
     // How the context menu is shown: at a global position with the command ids of menu 139 (0 for a
     // separator). The menu is shown modally unless replaced (tests record it).
     std::function<void(QPoint globalPos, const std::vector<int>& ids)> showContextMenu;
@@ -113,10 +109,6 @@ public:
     void OnDraw(platform::DeviceContext& dc);
     // The paper white with a 4 mm dark-grey shadow to its right and below (dc in document units).
     static void DrawPaper(platform::DeviceContext& dc, const CPondrelDoc& document);
-    // The printer's printable area as a dotted frame; with banner the frame reaches the paper's far
-    // edge along the paper. Nothing without printer metrics.
-    static void DrawPrintableFrame(platform::DeviceContext& dc, const CPondrelDoc& document, COLORREF color,
-                                   bool banner);
     // The client area as a paint shows it, drop-target highlight included.
     QImage RenderClient() override;
 

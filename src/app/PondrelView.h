@@ -100,8 +100,6 @@ public:
     QPointF DocToClient(DPoint point);
 
     // Zoom commands.
-    bool ZoomIn(const DPoint* point);
-    bool ZoomOut(const DPoint* point);
     void SetZoomPreset(int commandId);
 
     // Guides and grid.
@@ -341,10 +339,8 @@ public:
     static void SetCalendarDate(CKxCalendarParts& part, int k, int year, int month, int day);
     // "%d年%d月" of the last calendar in the selection, empty without one.
     QString CalendarPaneText() const;
-    // The calendar sheet of the insert command and the year and month dialog of the re-dating; tests
-    // replace them. False: cancelled.
+    // The calendar sheet of the insert command; tests replace it. False: cancelled.
     std::function<bool(CCalendarSheet& sheet)> runCalendarSheet;
-    std::function<bool(int& year, int& month)> askYearMonth;
 
     // Commands of the view: true when the view handled the id.
     bool OnCommand(int id);

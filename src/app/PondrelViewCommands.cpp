@@ -25,9 +25,6 @@
 
 namespace {
 
-constexpr int kZoomInCommand = 32877;
-constexpr int kZoomOutCommand = 32878;
-
 RECT TruncRect(const DRect& r)
 {
     return RECT{static_cast<LONG>(r.left), static_cast<LONG>(r.top), static_cast<LONG>(r.right),
@@ -43,16 +40,6 @@ bool IsOfClass(const CKxParts* part, const char* className)
 }
 
 } // namespace
-
-bool CPondrelView::ZoomIn(const DPoint* point)
-{
-    return ApplyZoomStep(m_zoom.ZoomIn(MakeFitInput()), point);
-}
-
-bool CPondrelView::ZoomOut(const DPoint* point)
-{
-    return ApplyZoomStep(m_zoom.ZoomOut(MakeFitInput()), point);
-}
 
 void CPondrelView::SetZoomPreset(int commandId)
 {
@@ -100,7 +87,7 @@ bool CPondrelView::OnCommand(int id)
 bool CPondrelView::DispatchCommand(int id)
 {
     if (m_pInput->OnCommand(id) || OnTableCommand(id) || OnEditCommand(id) || OnArrangeCommand(id) ||
-        OnInsertCommand(id) || OnCalendarCommand(id) || m_pPrinter->OnCommand(id))
+        OnInsertCommand(id) || OnCalendarCommand(id) || m_pPrinter->OnCommand(id) || OnZoomStepCommand(id))
         return true;
     platform::Profile& profile = platform::AppProfile();
     switch (id) {
@@ -118,12 +105,6 @@ bool CPondrelView::DispatchCommand(int id)
         return true;
     case kRedoCommand:
         UndoRedo(true);
-        return true;
-    case kZoomInCommand:
-        ZoomIn(nullptr);
-        return true;
-    case kZoomOutCommand:
-        ZoomOut(nullptr);
         return true;
     case ViewGuides::kShowGuidesCommand:
         if (m_pPage) {
