@@ -442,6 +442,8 @@ private:
     static NewTextSheet* s_pNewTextSheet;
     CMainFrame* Frame() const;
     bool IsSelectOrRotateTool() const;
+    // Whether a part of the selection passes test; false without a page.
+    bool AnySelected(const std::function<bool(CKxParts* part)>& test) const;
     bool SelectionHasLockState(bool locked) const;
     bool SelectionHasGroup() const;
     bool AllSelectedCanResetRatio() const;

@@ -227,40 +227,27 @@ bool CPondrelView::CheckSelectionCount(int n) const
     return n < 0 ? count == 1 : count > n;
 }
 
+bool CPondrelView::AnySelected(const std::function<bool(CKxParts* part)>& test) const
+{
+    return m_pPage && std::any_of(m_pPage->GetSelection().begin(), m_pPage->GetSelection().end(), test);
+}
+
 bool CPondrelView::SelectionHasLockedPart() const
 {
-    if (!m_pPage)
-        return false;
-    for (const CKxParts* part : m_pPage->GetSelection()) {
-        if (part->IsLocked())
-            return true;
-    }
-    return false;
+    return AnySelected([](const CKxParts* part) { return part->IsLocked() != 0; });
 }
 
 bool CPondrelView::SelectionHasExclusivePart() const
 {
-    if (!m_pPage)
-        return false;
-    for (const CKxParts* part : m_pPage->GetSelection()) {
-        if (part->IsExclusiveSelection())
-            return true;
-    }
-    return false;
+    return AnySelected([](const CKxParts* part) { return part->IsExclusiveSelection(); });
 }
 
 bool CPondrelView::SelectionHasLineParts() const
 {
-    if (!m_pPage)
-        return false;
-    for (CKxParts* part : m_pPage->GetSelection()) {
-        if (part->IsLocked())
-            continue;
-        if (dynamic_cast<CKxPolyParts*>(part) || dynamic_cast<CKxBezierParts*>(part) ||
-            dynamic_cast<CKxLineParts*>(part) || dynamic_cast<CKxFigParts*>(part))
-            return true;
-    }
-    return false;
+    return AnySelected([](CKxParts* part) {
+        return !part->IsLocked() && (dynamic_cast<CKxPolyParts*>(part) || dynamic_cast<CKxBezierParts*>(part) ||
+                                     dynamic_cast<CKxLineParts*>(part) || dynamic_cast<CKxFigParts*>(part));
+    });
 }
 
 bool CPondrelView::SelectionHasEditableText(bool text, bool art, bool refuseMode2, bool refuseMode1) const
