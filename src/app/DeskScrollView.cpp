@@ -18,6 +18,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <utility>
 
 DeskScrollView::DeskScrollView(QWidget* parent) : QAbstractScrollArea(parent)
 {
@@ -233,22 +234,19 @@ void DeskScrollView::DrawPrintableFrame(platform::DeviceContext& dc, const CPond
 
 bool DeskScrollView::LoadDeskCursor(int id, QCursor& cursor)
 {
-    switch (id) {
-    case kCursorGrab:
-        cursor = LoadAppCursor(AppCursor::Grab);
-        return true;
-    case kCursorHand:
-        cursor = LoadAppCursor(AppCursor::Hand);
-        return true;
-    case kCursorZoomIn:
-        cursor = LoadAppCursor(AppCursor::ZoomIn);
-        return true;
-    case kCursorZoomOut:
-        cursor = LoadAppCursor(AppCursor::ZoomOut);
-        return true;
-    default:
-        return false;
+    static constexpr std::pair<int, AppCursor> kDeskCursors[] = {
+        {kCursorGrab, AppCursor::Grab},
+        {kCursorHand, AppCursor::Hand},
+        {kCursorZoomIn, AppCursor::ZoomIn},
+        {kCursorZoomOut, AppCursor::ZoomOut},
+    };
+    for (const auto& [cursorId, appCursor] : kDeskCursors) {
+        if (cursorId == id) {
+            cursor = LoadAppCursor(appCursor);
+            return true;
+        }
     }
+    return false;
 }
 
 void DeskScrollView::paintEvent(QPaintEvent* event)
