@@ -81,7 +81,8 @@ void DeskScrollView::UpdateScrollSizes(bool centre, const DPoint* point)
         vertical->setRange(0, 0);
         return;
     }
-    DeskMapping(m_dpiX, m_dpiY, zoom).SetScrollBars(*horizontal, *vertical, viewport()->size(), centre, point);
+    DeskMapping(m_dpiX, m_dpiY, zoom)
+        .SetScrollBars(*horizontal, *vertical, viewport()->size(), centre, point);
     const QSize step = ScrollPageStep();
     horizontal->setPageStep(step.width());
     vertical->setPageStep(step.height());
@@ -214,8 +215,8 @@ void DeskScrollView::ReDateParts(const std::vector<CKxParts*>& parts, int year, 
     ReleaseClientDC(dc);
 }
 
-void DeskScrollView::DrawPrintableFrame(platform::DeviceContext& dc, const CPondrelDoc& document, COLORREF color,
-                                        bool banner)
+void DeskScrollView::DrawPrintableFrame(platform::DeviceContext& dc, const CPondrelDoc& document,
+                                        COLORREF color, bool banner)
 {
     PrinterMetrics metrics;
     if (!GetAppServices().GetPrinterMetrics(metrics))

@@ -245,8 +245,9 @@ bool CPondrelView::SelectionHasExclusivePart() const
 bool CPondrelView::SelectionHasLineParts() const
 {
     return AnySelected([](CKxParts* part) {
-        return !part->IsLocked() && (dynamic_cast<CKxPolyParts*>(part) || dynamic_cast<CKxBezierParts*>(part) ||
-                                     dynamic_cast<CKxLineParts*>(part) || dynamic_cast<CKxFigParts*>(part));
+        return !part->IsLocked() &&
+               (dynamic_cast<CKxPolyParts*>(part) || dynamic_cast<CKxBezierParts*>(part) ||
+                dynamic_cast<CKxLineParts*>(part) || dynamic_cast<CKxFigParts*>(part));
     });
 }
 

@@ -146,5 +146,6 @@ void CPondrelView::DrawGuideLines(platform::DeviceContext& dc)
 void CPondrelView::DrawPrintableFrame(platform::DeviceContext& dc)
 {
     if (m_pDocument)
-        DeskScrollView::DrawPrintableFrame(dc, *m_pDocument, m_marginColor, GetPrintServices().IsEpsonBannerPrint());
+        DeskScrollView::DrawPrintableFrame(dc, *m_pDocument, m_marginColor,
+                                           GetPrintServices().IsEpsonBannerPrint());
 }
