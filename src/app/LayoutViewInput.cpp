@@ -132,6 +132,9 @@ QCursor FineSelectCursor()
 
 QCursor CursorOf(int id)
 {
+    QCursor cursor;
+    if (DeskScrollView::LoadDeskCursor(id, cursor))
+        return cursor;
     switch (id) {
     case kCursorFineSelect:
         return FineSelectCursor();
@@ -152,14 +155,6 @@ QCursor CursorOf(int id)
         return QCursor(Qt::SizeAllCursor);
     case kCursorCopyMove:
         return QCursor(Qt::DragCopyCursor);
-    case kCursorGrab:
-        return LoadAppCursor(AppCursor::Grab);
-    case kCursorHand:
-        return LoadAppCursor(AppCursor::Hand);
-    case kCursorZoomIn:
-        return LoadAppCursor(AppCursor::ZoomIn);
-    case kCursorZoomOut:
-        return LoadAppCursor(AppCursor::ZoomOut);
     case kCursorRotate:
         return RotateCursor();
     case kCursorPencil:

@@ -1,28 +1,23 @@
 #include "app/PondrelSheetView.h"
 
 #include "app/SheetViewPrinter.h"
-#include "ui/printer/PrintPageMapping.h"
 
 #include "app/PondrelApp.h"
 #include "document/AppServices.h"
 #include "document/ChildView.h"
 #include "document/PondrelDoc.h"
 #include "document/SheetStore.h"
-#include "document/SplitPrintInfo.h"
 #include "edit/DeskMapping.h"
 #include "edit/PondrelEvent.h"
 #include "edit/RulerBar.h"
 #include "model/KxParts.h"
 #include "model/KxPartsContainer.h"
-#include "platform/framework/UserException.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/profile/Profile.h"
 #include "ui/AppResources.h"
 #include "ui/DialogOpeners.h"
 
 #include <QGuiApplication>
-#include <QPaintEvent>
-#include <QPainter>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -46,19 +41,11 @@ ViewHost* g_captureView = nullptr;
 } // namespace
 
 CPondrelSheetView::CPondrelSheetView(QWidget* parent)
-    : QAbstractScrollArea(parent), m_pEvent(std::make_unique<CPondrelEvent>()),
+    : DeskScrollView(parent), m_pEvent(std::make_unique<CPondrelEvent>()),
       m_pPrinter(std::make_unique<CSheetViewPrinter>(*this))
 {
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
-    setFocusPolicy(Qt::StrongFocus);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    viewport()->setMouseTracking(true);
-    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    viewport()->setAttribute(Qt::WA_NoSystemBackground);
-    m_dpiX = logicalDpiX() > 0 ? logicalDpiX() : 96;
-    m_dpiY = logicalDpiY() > 0 ? logicalDpiY() : 96;
     m_pEvent->SetView(this);
     m_pEvent->SetEditingView(this);
     m_manager.Attach(this, this, m_pEvent.get());
@@ -76,12 +63,6 @@ CPondrelSheetView::~CPondrelSheetView()
         placeholder->m_nLabelIndex = m_nSelectedIndex;
     m_pEvent->SetEditingView(nullptr);
     m_pEvent->SetView(nullptr);
-}
-
-void CPondrelSheetView::SetResolution(int dpiX, int dpiY)
-{
-    m_dpiX = std::max(1, dpiX);
-    m_dpiY = std::max(1, dpiY);
 }
 
 void CPondrelSheetView::OnInitialUpdate()
@@ -144,14 +125,6 @@ void CPondrelSheetView::CancelHandTool()
     viewport()->unsetCursor();
 }
 
-void CPondrelSheetView::SetFitMode(int mode)
-{
-    if (!m_zoom.SetZoomMode(mode))
-        return;
-    UpdateScrollSizes(true, nullptr);
-    InvalidateAll();
-}
-
 void CPondrelSheetView::SetZoomPreset(int commandId)
 {
     if (!m_zoom.SetZoomPreset(commandId))
@@ -160,42 +133,25 @@ void CPondrelSheetView::SetZoomPreset(int commandId)
     InvalidateAll();
 }
 
-ViewZoom::FitInput CPondrelSheetView::MakeFitInput() const
+bool CPondrelSheetView::GetFitPageSize(DPoint& size) const
 {
-    ViewZoom::FitInput input;
-    input.hasPages = m_pDocument != nullptr;
-    if (m_pDocument) {
-        DPoint size;
-        m_pDocument->GetPaperSize(&size, false);
-        input.pageSize = SIZE{static_cast<LONG>(size.x), static_cast<LONG>(size.y)};
-    }
-    input.clientWidth = viewport()->width();
-    input.clientHeight = viewport()->height();
-    input.vScrollWidth = std::max(16, verticalScrollBar()->sizeHint().width());
-    input.hScrollHeight = std::max(16, horizontalScrollBar()->sizeHint().height());
-    input.dpiX = m_dpiX;
-    input.dpiY = m_dpiY;
-    return input;
+    if (!m_pDocument)
+        return false;
+    m_pDocument->GetPaperSize(&size, false);
+    return true;
+}
+
+QSize CPondrelSheetView::ScrollPageStep() const
+{
+    return QSize(kPageStep, kPageStep);
 }
 
 double CPondrelSheetView::CalcZoom()
 {
     const double zoom = m_zoom.CalcZoom(MakeFitInput());
     // The paper is shown at this zoom whether or not a label is selected.
-    SetStatus(kZoomPane, QString::fromStdString(ViewZoom::FormatZoomText(zoom)));
+    ShowZoomText(zoom);
     return zoom;
-}
-
-double CPondrelSheetView::GetZoom() const
-{
-    return m_zoom.CalcZoom(MakeFitInput());
-}
-
-void CPondrelSheetView::SetStatus(int pane, const QString& text)
-{
-    // The panes belong to the view on screen.
-    if (isVisible())
-        emit statusTextChanged(pane, text);
 }
 
 void CPondrelSheetView::showEvent(QShowEvent* event)
@@ -205,56 +161,6 @@ void CPondrelSheetView::showEvent(QShowEvent* event)
     for (int pane = 1; pane < kZoomPane; ++pane)
         SetStatus(pane, QString());
     CalcZoom();
-}
-
-void CPondrelSheetView::UpdateScrollSizes(bool recentre, const DPoint* point)
-{
-    const double zoom = CalcZoom();
-    QScrollBar* horizontal = horizontalScrollBar();
-    QScrollBar* vertical = verticalScrollBar();
-    if (zoom <= 0.0) {
-        horizontal->setRange(0, 0);
-        vertical->setRange(0, 0);
-        return;
-    }
-    DeskMapping(m_dpiX, m_dpiY, zoom)
-        .SetScrollBars(*horizontal, *vertical, viewport()->size(), recentre, point);
-    horizontal->setPageStep(kPageStep);
-    vertical->setPageStep(kPageStep);
-    emit mappingChanged();
-}
-
-bool CPondrelSheetView::ZoomIn(const DPoint* point)
-{
-    return ApplyZoomStep(m_zoom.ZoomIn(MakeFitInput()), point);
-}
-
-bool CPondrelSheetView::ZoomOut(const DPoint* point)
-{
-    return ApplyZoomStep(m_zoom.ZoomOut(MakeFitInput()), point);
-}
-
-bool CPondrelSheetView::ApplyZoomStep(const ViewZoom::Step& step, const DPoint* point)
-{
-    if (!step.changed) {
-        m_nZoomClickMode = 0;
-        Message(step.messageId);
-        return false;
-    }
-    UpdateScrollSizes(true, point);
-    InvalidateAll();
-    return true;
-}
-
-void CPondrelSheetView::PrepareDC(platform::DeviceContext& dc)
-{
-    PrepareMapping(dc);
-}
-
-void CPondrelSheetView::PrepareMapping(platform::DeviceContext& dc) const
-{
-    DeskMapping(m_dpiX, m_dpiY, GetZoom())
-        .Prepare(dc, QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()));
 }
 
 platform::DeviceContext CPondrelSheetView::MappingDC() const
@@ -338,31 +244,16 @@ platform::DeviceContext CPondrelSheetView::GetClientDC()
     return m_overlay.BeginDraw(viewport()->size());
 }
 
-void CPondrelSheetView::ReleaseClientDC(platform::DeviceContext& dc)
-{
-    dc.Flush();
-    viewport()->update();
-}
-
-CRect CPondrelSheetView::GetClientRect() const
-{
-    return CRect(0, 0, viewport()->width(), viewport()->height());
-}
-
-void CPondrelSheetView::InvalidateRect(const RECT* rect, bool)
-{
-    if (!rect) {
-        InvalidateAll();
-        return;
-    }
-    m_bSelectionChanged = false;
-    viewport()->update(QRect(QPoint(rect->left, rect->top), QPoint(rect->right, rect->bottom)).normalized());
-}
-
-void CPondrelSheetView::InvalidateRgn(const platform::Region& region, bool)
+void CPondrelSheetView::InvalidateRect(const RECT* rect, bool erase)
 {
     m_bSelectionChanged = false;
-    viewport()->update(region.ToQRegion());
+    DeskScrollView::InvalidateRect(rect, erase);
+}
+
+void CPondrelSheetView::InvalidateRgn(const platform::Region& region, bool erase)
+{
+    m_bSelectionChanged = false;
+    DeskScrollView::InvalidateRgn(region, erase);
 }
 
 ViewHost* CPondrelSheetView::SetCapture()
@@ -390,12 +281,7 @@ CKxToolManager* CPondrelSheetView::GetToolManager() const
 
 void CPondrelSheetView::CountDrawnLabel(platform::DeviceContext& dc, int kind)
 {
-    int* counters = dc.IsPrinting() ? m_pPrinter->GetPrintCounters() : m_screenCounters;
-    ++counters[1];
-    if (!m_pDocument || m_pDocument->m_labelCountFlags[0] == 0)
-        return;
-    if (kind != 0 || m_pDocument->m_labelCountFlags[1] != 0)
-        ++counters[2];
+    CountLabel(dc.IsPrinting() ? m_pPrinter->GetPrintCounters() : m_screenCounters, m_pDocument, kind);
 }
 
 void CPondrelSheetView::ResetPagePrintValue()
@@ -405,7 +291,8 @@ void CPondrelSheetView::ResetPagePrintValue()
 
 POINT CPondrelSheetView::GetScrollPosition() const
 {
-    return POINT{horizontalScrollBar()->value(), verticalScrollBar()->value()};
+    const QPoint position = ScrollPosition();
+    return POINT{position.x(), position.y()};
 }
 
 void CPondrelSheetView::OnHScroll(int code, int position)
@@ -500,55 +387,19 @@ void CPondrelSheetView::DrawPaper(platform::DeviceContext& dc, const CPondrelDoc
     dc.RestoreDC(saved);
 }
 
-void CPondrelSheetView::DrawPrintableFrame(platform::DeviceContext& dc, const CPondrelDoc& document,
-                                           COLORREF color, bool banner)
-{
-    PrinterMetrics metrics;
-    if (!GetAppServices().GetPrinterMetrics(metrics))
-        return;
-    const RECT frame = PrintPageMapping::PrintableFrame(document, metrics, banner);
-
-    const int saved = dc.SaveDC();
-    dc.SetBkMode(TRANSPARENT);
-    platform::Pen pen;
-    pen.CreatePen(PS_DOT, 0, color);
-    dc.SelectObject(pen);
-    dc.SelectStockObject(NULL_BRUSH);
-    dc.Rectangle(frame);
-    dc.RestoreDC(saved);
-}
-
 QImage CPondrelSheetView::RenderClient()
 {
-    const QSize size = viewport()->size().expandedTo(QSize(1, 1));
-    if (m_backBuffer.size() != size) {
-        m_backBuffer = QImage(size, QImage::Format_RGB32);
+    if (FitBackBuffer()) {
         m_backBuffer.fill(QColor(GetRValue(kDeskColor), GetGValue(kDeskColor), GetBValue(kDeskColor)));
         // A new buffer has no labels to keep.
         m_bSelectionChanged = false;
     }
-    {
-        platform::DeviceContext dc(m_backBuffer);
-        PrepareDC(dc);
-        try {
-            OnDraw(dc);
-        } catch (const platform::UserException&) {
-            // An off-screen band that cannot be made ends the drawing; what was drawn stays.
-        }
-        dc.Flush();
-    }
+    DrawBackBuffer([this](platform::DeviceContext& dc) { OnDraw(dc); });
     m_bSelectionChanged = false;
     m_bRepaintPending = false;
     m_display = m_backBuffer;
     m_overlay.ApplyTo(m_display);
     return m_display;
-}
-
-void CPondrelSheetView::paintEvent(QPaintEvent* event)
-{
-    RenderClient();
-    QPainter painter(viewport());
-    painter.drawImage(event->rect(), m_display, event->rect());
 }
 
 void CPondrelSheetView::resizeEvent(QResizeEvent* event)
@@ -566,16 +417,6 @@ void CPondrelSheetView::scrollContentsBy(int, int)
     ClearOverlay();
     InvalidateAll();
     emit mappingChanged();
-}
-
-void CPondrelSheetView::SetRulers(RulerBar* horizontal, RulerBar* vertical)
-{
-    m_rulerMarks.SetRulers(horizontal, vertical);
-}
-
-void CPondrelSheetView::ResetRulerMarks()
-{
-    m_rulerMarks.Reset();
 }
 
 bool CPondrelSheetView::GetRulerPaper(RulerPaper& paper) const

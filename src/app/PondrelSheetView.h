@@ -1,17 +1,13 @@
 #pragma once
 
+#include "app/DeskScrollView.h"
 #include "document/PageDrawView.h"
 #include "edit/EditingView.h"
 #include "edit/KxToolManager.h"
-#include "edit/RulerMarks.h"
-#include "edit/ViewZoom.h"
 #include "app/SheetPrintView.h"
-#include "model/ViewHost.h"
 #include "platform/gdi/WinTypes.h"
-#include "platform/gdi/XorOverlay.h"
 #include "platform/geometry/Geometry.h"
 
-#include <QAbstractScrollArea>
 #include <QImage>
 
 #include <functional>
@@ -22,7 +18,6 @@ class CKxPartsContainer;
 class CPondrelDoc;
 class CPondrelEvent;
 class CSheetViewPrinter;
-class RulerBar;
 struct RulerPaper;
 
 // The current sheet's whole paper with all its labels, lying on a desk of 11000 x 11000 document units
@@ -30,8 +25,7 @@ struct RulerPaper;
 // one label's contents onto another (Ctrl copies), clears or re-dates a label, zooms and pans. One
 // exists at a time, inside the sheet-tab view; printing and export reach it through its document,
 // drawing and print state.
-class CPondrelSheetView : public QAbstractScrollArea,
-                          public ViewHost,
+class CPondrelSheetView : public DeskScrollView,
                           public PageDrawView,
                           public EditingView,
                           public SheetPrintView
@@ -39,12 +33,8 @@ class CPondrelSheetView : public QAbstractScrollArea,
     Q_OBJECT
 public:
     static constexpr COLORREF kDeskColor = RGB(170, 200, 255);
-    static constexpr int kCursorPane = 3;
-    static constexpr int kZoomPane = 4;
     static constexpr int kClearCommand = 32876;
     static constexpr int kReDateCommand = 33230;
-    static constexpr int kZoomInCommand = 32877;
-    static constexpr int kZoomOutCommand = 32878;
     static constexpr int kHandToolCommand = 33232;
     static constexpr int kEscapeCommand = 32768;
     static constexpr int kRedrawCommand = 32791;
@@ -81,28 +71,22 @@ public:
     void ResetView();
     void CancelHandTool();
     bool IsHandTool() const { return m_bHandTool; }
-    void FitWidth() { SetFitMode(ViewZoom::kFitWidth); }
-    void FitHeight() { SetFitMode(ViewZoom::kFitHeight); }
-    void FitPage() { SetFitMode(ViewZoom::kFitPage); }
+    void FitWidth() { SetZoomMode(ViewZoom::kFitWidth); }
+    void FitHeight() { SetZoomMode(ViewZoom::kFitHeight); }
+    void FitPage() { SetZoomMode(ViewZoom::kFitPage); }
     void SetZoomPreset(int commandId);
-    const ViewZoom& GetZoomState() const { return m_zoom; }
 
     // Screen mapping.
     // The zoom in percent by the zoom mode, 25 .. 400; writes the zoom pane while a label is selected.
-    double CalcZoom();
-    // Scroll range of the desk at the zoom; with recentre the document point (null: the paper centre)
-    // comes to the middle of the window.
-    void UpdateScrollSizes(bool recentre, const DPoint* point);
+    double CalcZoom() override;
     // Zoom steps about a point (null: the paper centre); false when refused with a message.
-    bool ZoomIn(const DPoint* point) override;
-    bool ZoomOut(const DPoint* point) override;
+    bool ZoomIn(const DPoint* point) override { return DeskScrollView::ZoomIn(point); }
+    bool ZoomOut(const DPoint* point) override { return DeskScrollView::ZoomOut(point); }
     // 0 none, 1 the next click zooms in, 2 zooms out.
     int GetClickMode() const override { return m_nZoomClickMode; }
     void SetClickMode(int mode) override { m_nZoomClickMode = mode; }
     DPoint ClientToDoc(QPoint client) const;
     QPoint DocToClient(DPoint point) const;
-    // Pins the resolution of the mapping (tests; the screen's logical resolution otherwise).
-    void SetResolution(int dpiX, int dpiY);
 
     // Commands while the view is the active one: true when handled.
     bool OnCommand(int id);
@@ -116,8 +100,6 @@ public:
     void MoveOrCopyLabel(CKxPartsContainer* destination, CKxPartsContainer* source, bool copy);
     // Labels can be dragged on free layouts and on fixed ones without one design per block.
     bool CanDragLabels() const;
-    // The year and month dialog of the re-dating; tests replace it. False: cancelled.
-    std::function<bool(int& year, int& month)> askYearMonth;
     // How the context menu is shown: at a global position with the command ids of menu 139 (0 for a
     // separator). The menu is shown modally unless replaced (tests record it).
     std::function<void(QPoint globalPos, const std::vector<int>& ids)> showContextMenu;
@@ -127,16 +109,10 @@ public:
     void OnDraw(platform::DeviceContext& dc);
     // The paper white with a 4 mm dark-grey shadow to its right and below (dc in document units).
     static void DrawPaper(platform::DeviceContext& dc, const CPondrelDoc& document);
-    // The printer's printable area as a dotted frame; with banner the frame reaches the paper's far
-    // edge along the paper. Nothing without printer metrics.
-    static void DrawPrintableFrame(platform::DeviceContext& dc, const CPondrelDoc& document, COLORREF color,
-                                   bool banner);
     // The client area as a paint shows it, drop-target highlight included.
-    QImage RenderClient();
+    QImage RenderClient() override;
 
     // Rulers: the marks follow the mouse; they count from the paper's top-left corner.
-    void SetRulers(RulerBar* horizontal, RulerBar* vertical);
-    void ResetRulerMarks();
     bool GetRulerPaper(RulerPaper& paper) const;
 
     // Update hints: 0 and 1 repaint, 2 repaints the part given.
@@ -159,11 +135,6 @@ public:
 
     // ViewHost.
     platform::DeviceContext GetClientDC() override;
-    void ReleaseClientDC(platform::DeviceContext& dc) override;
-    void PrepareDC(platform::DeviceContext& dc) override;
-    void PrepareMapping(platform::DeviceContext& dc) const;
-    CRect GetClientRect() const override;
-    double GetZoom() const override;
     void InvalidateRect(const RECT* rect, bool erase) override;
     void InvalidateRgn(const platform::Region& region, bool erase) override;
     ViewHost* SetCapture() override;
@@ -202,14 +173,9 @@ public:
     void SetEditCursor(int cursor) override;
     void SendCommand(int id) override { OnCommand(id); }
 
-signals:
-    // A status-bar pane's new text.
-    void statusTextChanged(int pane, const QString& text);
-    // The mapping or the visible part of the desk changed: the rulers recompute.
-    void mappingChanged();
-
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    bool GetFitPageSize(DPoint& size) const override;
+    QSize ScrollPageStep() const override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -225,10 +191,6 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    void SetFitMode(int mode);
-    bool ApplyZoomStep(const ViewZoom::Step& step, const DPoint* point);
-    ViewZoom::FitInput MakeFitInput() const;
-    void SetStatus(int pane, const QString& text);
     void EnsureOverlay();
     void ClearOverlay();
     void StepLabel(int delta);
@@ -245,7 +207,7 @@ private:
     bool HasDatedParts() const;
     std::vector<class CKxParts*> DatedParts() const;
     void MarkModified();
-    void Message(int stringId);
+    void Message(int stringId) override;
     // A device context over no window with the screen mapping, for converting points.
     platform::DeviceContext MappingDC() const;
 
@@ -262,9 +224,6 @@ private:
     bool m_bDoubleClickPending = false;
     int m_nZoomClickMode = 0;
     COLORREF m_marginColor = 255;
-    ViewZoom m_zoom;
-    int m_dpiX = 96;
-    int m_dpiY = 96;
 
     bool m_bHandTool = false;
     bool m_bHandDrag = false;
@@ -275,12 +234,8 @@ private:
     int m_nDropIndex = -1;
     int m_nTimer = 0;
 
-    RulerMarks m_rulerMarks;
-
-    QImage m_backBuffer;
+    // The back buffer with the drop-target highlight (the overlay) over it.
     QImage m_display;
-    // The drop-target highlight.
-    platform::XorOverlay m_overlay;
     std::vector<double> m_noGuides;
     mutable QImage m_mapImage = QImage(1, 1, QImage::Format_RGB32);
 };

@@ -26,15 +26,10 @@ namespace {
 
 QCursor CursorOf(int id)
 {
+    QCursor cursor;
+    if (DeskScrollView::LoadDeskCursor(id, cursor))
+        return cursor;
     switch (id) {
-    case kCursorGrab:
-        return LoadAppCursor(AppCursor::Grab);
-    case kCursorHand:
-        return LoadAppCursor(AppCursor::Hand);
-    case kCursorZoomIn:
-        return LoadAppCursor(AppCursor::ZoomIn);
-    case kCursorZoomOut:
-        return LoadAppCursor(AppCursor::ZoomOut);
     case CPondrelSheetView::kCopyCursor:
         return LoadAppCursor(AppCursor::Copy);
     case CPondrelSheetView::kMoveCursor:

@@ -2,9 +2,7 @@
 #include "app/PondrelSheetView.h"
 #include "app/SheetViewPrinter.h"
 
-#include "calendar/CalendarDates.h"
 #include "calendar/DatedPartsShift.h"
-#include "calendar/dialogs/InputYearDlg.h"
 #include "document/PondrelDoc.h"
 #include "edit/PondrelEvent.h"
 #include "model/KxParts.h"
@@ -135,20 +133,14 @@ bool CPondrelSheetView::HasDatedParts() const
 
 void CPondrelSheetView::ReDateLabel()
 {
-    const YearMonth now = LocalYearMonth();
-    int year = now.year;
-    int month = now.month;
-    const bool accepted =
-        askYearMonth ? askYearMonth(year, month) : CInputYearDlg::Ask(window(), year, month);
-    if (!accepted)
+    int year = 0;
+    int month = 0;
+    if (!AskReDateMonth(year, month))
         return;
     const std::vector<CKxParts*> parts = DatedParts();
     if (parts.empty())
         return;
-    const std::vector<CPondrelTextParts*> texts = ShiftDatedParts(parts, year, month);
-    platform::DeviceContext dc = GetClientDC();
-    FitShiftedTexts(texts, dc);
-    ReleaseClientDC(dc);
+    ReDateParts(parts, year, month);
     MarkModified();
     InvalidateAll();
 }
@@ -162,21 +154,17 @@ bool CPondrelSheetView::OnCommand(int id)
         return true;
     }
     if (id >= ViewZoom::kFitWidthCommand && id <= ViewZoom::kFitPageCommand) {
-        SetFitMode(id - ViewZoom::kFitWidthCommand + 1);
+        SetZoomMode(id - ViewZoom::kFitWidthCommand + 1);
         return true;
     }
+    if (OnZoomStepCommand(id))
+        return true;
     switch (id) {
     case kClearCommand:
         ClearLabel();
         return true;
     case kReDateCommand:
         ReDateLabel();
-        return true;
-    case kZoomInCommand:
-        ZoomIn(nullptr);
-        return true;
-    case kZoomOutCommand:
-        ZoomOut(nullptr);
         return true;
     case kHandToolCommand:
         if (m_bHandTool) {

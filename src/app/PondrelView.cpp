@@ -4,19 +4,14 @@
 #include "app/LayoutViewPrinter.h"
 #include "app/PondrelApp.h"
 #include "document/PondrelDoc.h"
-#include "edit/DeskMapping.h"
 #include "model/KxEventDefine.h"
 #include "model/KxParts.h"
 #include "model/KxPartsContainer.h"
-#include "platform/framework/UserException.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/profile/Profile.h"
 #include "ui/AppResources.h"
 
 #include <QMouseEvent>
-#include <QPaintEvent>
-#include <QPainter>
-#include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
@@ -39,20 +34,11 @@ CPondrelApp* Application()
 } // namespace
 
 CPondrelView::CPondrelView(QWidget* parent)
-    : QAbstractScrollArea(parent), m_pEvent(std::make_unique<CKxEventDefine>())
+    : DeskScrollView(parent), m_pEvent(std::make_unique<CKxEventDefine>())
 {
     // The sunken edge puts the client area 2 pixels inside the view, as the rulers expect.
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);
-    setFocusPolicy(Qt::StrongFocus);
-    // The desk is always larger than the window, and a steady client area keeps a fitted page centred.
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    viewport()->setMouseTracking(true);
-    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    viewport()->setAttribute(Qt::WA_NoSystemBackground);
-    m_dpiX = logicalDpiX() > 0 ? logicalDpiX() : 96;
-    m_dpiY = logicalDpiY() > 0 ? logicalDpiY() : 96;
     m_pEvent->SetView(this);
     showMessage = [](const std::string& text) { GetAppServices().ShowMessage(text); };
     ReloadOptions();
@@ -74,13 +60,6 @@ void CPondrelView::SetEditingContext(std::unique_ptr<CKxEventDefine> context)
         return;
     m_pEvent = std::move(context);
     m_pEvent->SetView(this);
-}
-
-void CPondrelView::SetResolution(int dpiX, int dpiY)
-{
-    m_dpiX = std::max(1, dpiX);
-    m_dpiY = std::max(1, dpiY);
-    m_bFixedResolution = true;
 }
 
 void CPondrelView::OnInitialUpdate(int labelIndex)
@@ -151,22 +130,18 @@ void CPondrelView::SetColorScheme(unsigned desk, unsigned grid, unsigned guide)
     m_guideColor = guide;
 }
 
-ViewZoom::FitInput CPondrelView::MakeFitInput() const
+bool CPondrelView::GetFitPageSize(DPoint& size) const
 {
-    ViewZoom::FitInput input;
-    input.hasPages = m_pDocument && m_pDocument->GetPageCount() > 0;
-    if (input.hasPages) {
-        DPoint size;
-        m_pDocument->GetPageSize(&size, m_pPage);
-        input.pageSize = SIZE{static_cast<LONG>(size.x), static_cast<LONG>(size.y)};
-    }
-    input.clientWidth = viewport()->width();
-    input.clientHeight = viewport()->height();
-    input.vScrollWidth = std::max(16, verticalScrollBar()->sizeHint().width());
-    input.hScrollHeight = std::max(16, horizontalScrollBar()->sizeHint().height());
-    input.dpiX = m_dpiX;
-    input.dpiY = m_dpiY;
-    return input;
+    if (!m_pDocument || m_pDocument->GetPageCount() <= 0)
+        return false;
+    m_pDocument->GetPageSize(&size, m_pPage);
+    return true;
+}
+
+QSize CPondrelView::ScrollPageStep() const
+{
+    const QSize client = viewport()->size();
+    return QSize(std::max(1, client.width()), std::max(1, client.height()));
 }
 
 double CPondrelView::CalcZoom()
@@ -175,23 +150,6 @@ double CPondrelView::CalcZoom()
     if (m_pPage)
         ShowZoomText(zoom);
     return zoom;
-}
-
-double CPondrelView::GetZoom() const
-{
-    return m_zoom.CalcZoom(MakeFitInput());
-}
-
-void CPondrelView::ShowZoomText(double zoom)
-{
-    SetStatus(kZoomPane, QString::fromStdString(ViewZoom::FormatZoomText(zoom)));
-}
-
-void CPondrelView::SetStatus(int pane, const QString& text)
-{
-    // The panes belong to the view on screen; a hidden view's page and zoom are not what shows.
-    if (isVisible())
-        emit statusTextChanged(pane, text);
 }
 
 void CPondrelView::showEvent(QShowEvent* event)
@@ -205,34 +163,10 @@ void CPondrelView::showEvent(QShowEvent* event)
         SetStatus(kZoomPane, QString());
 }
 
-void CPondrelView::UpdateScrollSizes(bool centre, const DPoint* point)
-{
-    const double zoom = CalcZoom();
-    QScrollBar* horizontal = horizontalScrollBar();
-    QScrollBar* vertical = verticalScrollBar();
-    if (zoom <= 0.0) {
-        horizontal->setRange(0, 0);
-        vertical->setRange(0, 0);
-        return;
-    }
-    const QSize client = viewport()->size();
-    DeskMapping(m_dpiX, m_dpiY, zoom).SetScrollBars(*horizontal, *vertical, client, centre, point);
-    horizontal->setPageStep(std::max(1, client.width()));
-    vertical->setPageStep(std::max(1, client.height()));
-    emit mappingChanged();
-}
-
 void CPondrelView::RefreshLayout()
 {
     UpdateScrollSizes(true, nullptr);
     viewport()->update();
-}
-
-void CPondrelView::PrepareDC(platform::DeviceContext& dc)
-{
-    // Scrolling moves the desk under the window.
-    DeskMapping(m_dpiX, m_dpiY, GetZoom())
-        .Prepare(dc, QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()));
 }
 
 DPoint CPondrelView::ClientToDoc(QPoint client)
@@ -262,31 +196,6 @@ platform::DeviceContext CPondrelView::GetClientDC()
     return m_overlay.BeginDraw(viewport()->size());
 }
 
-void CPondrelView::ReleaseClientDC(platform::DeviceContext& dc)
-{
-    dc.Flush();
-    viewport()->update();
-}
-
-CRect CPondrelView::GetClientRect() const
-{
-    return CRect(0, 0, viewport()->width(), viewport()->height());
-}
-
-void CPondrelView::InvalidateRect(const RECT* rect, bool)
-{
-    if (!rect) {
-        viewport()->update();
-        return;
-    }
-    viewport()->update(QRect(QPoint(rect->left, rect->top), QPoint(rect->right, rect->bottom)).normalized());
-}
-
-void CPondrelView::InvalidateRgn(const platform::Region& region, bool)
-{
-    viewport()->update(region.ToQRegion());
-}
-
 ViewHost* CPondrelView::SetCapture()
 {
     ViewHost* previous = g_captureView;
@@ -301,12 +210,7 @@ void CPondrelView::ReleaseCapture()
 
 void CPondrelView::CountDrawnLabel(platform::DeviceContext& dc, int kind)
 {
-    int* counters = dc.IsPrinting() ? m_printCounters : m_screenCounters;
-    ++counters[1];
-    if (!m_pDocument || m_pDocument->m_labelCountFlags[0] == 0)
-        return;
-    if (kind != 0 || m_pDocument->m_labelCountFlags[1] != 0)
-        ++counters[2];
+    CountLabel(dc.IsPrinting() ? m_printCounters : m_screenCounters, m_pDocument, kind);
 }
 
 void CPondrelView::ResetPagePrintValue()
@@ -316,28 +220,10 @@ void CPondrelView::ResetPagePrintValue()
 
 QImage CPondrelView::RenderClient()
 {
-    const QSize size = viewport()->size().expandedTo(QSize(1, 1));
-    if (m_backBuffer.size() != size)
-        m_backBuffer = QImage(size, QImage::Format_RGB32);
-    {
-        platform::DeviceContext dc(m_backBuffer);
-        PrepareDC(dc);
-        try {
-            DrawContents(dc);
-        } catch (const platform::UserException&) {
-            // An off-screen image that cannot be made ends the drawing; what was drawn stays.
-        }
-        dc.Flush();
-    }
+    FitBackBuffer();
+    DrawBackBuffer([this](platform::DeviceContext& dc) { DrawContents(dc); });
     m_overlay.ApplyTo(m_backBuffer);
     return m_backBuffer;
-}
-
-void CPondrelView::paintEvent(QPaintEvent* event)
-{
-    RenderClient();
-    QPainter painter(viewport());
-    painter.drawImage(event->rect(), m_backBuffer, event->rect());
 }
 
 void CPondrelView::resizeEvent(QResizeEvent* event)
@@ -372,16 +258,6 @@ void CPondrelView::focusInEvent(QFocusEvent* event)
     if (m_pPage && m_pPage->GetEditPart())
         m_pPage->GetEditPart()->FocusEdit(m_pPage);
     QAbstractScrollArea::focusInEvent(event);
-}
-
-void CPondrelView::SetRulers(RulerBar* horizontal, RulerBar* vertical)
-{
-    m_rulerMarks.SetRulers(horizontal, vertical);
-}
-
-void CPondrelView::ResetRulerMarks()
-{
-    m_rulerMarks.Reset();
 }
 
 void CPondrelView::UpdateCursorStatus(QPoint client)

@@ -1,19 +1,15 @@
 #pragma once
 
+#include "app/DeskScrollView.h"
 #include "document/PageDrawView.h"
-#include "edit/RulerMarks.h"
 #include "edit/ViewGrid.h"
 #include "edit/ViewGuides.h"
-#include "edit/ViewZoom.h"
 #include "model/PartList.h"
-#include "model/ViewHost.h"
 #include "parts/HyouRecords.h"
 #include "parts/QrRecords.h"
 #include "platform/gdi/WinTypes.h"
-#include "platform/gdi/XorOverlay.h"
 #include "platform/geometry/Geometry.h"
 
-#include <QAbstractScrollArea>
 #include <QByteArray>
 #include <QImage>
 
@@ -38,22 +34,19 @@ class CKxPartsContainer;
 class CPondrelDoc;
 class LayoutViewInput;
 class LayoutViewPrinter;
-class RulerBar;
 
 // The layout view: one page of the current sheet lying on a desk of 11000 x 11000 document units
 // (0.1 mm) around the page centre, shown at a zoom and scrolled. It draws the desk, the label areas,
 // the background, the grid, the parts, the printable frame and the guides, keeps the guide, grid and
 // zoom state, and answers the selection queries the commands share. Feedback drawn with inverting
 // raster operations goes to an overlay image that each paint composites over the page.
-class CPondrelView : public QAbstractScrollArea, public ViewHost, public PageDrawView
+class CPondrelView : public DeskScrollView, public PageDrawView
 {
     Q_OBJECT
 public:
     // Status-bar panes the view writes.
     static constexpr int kCalendarPane = 1;
     static constexpr int kSelectionPane = 2;
-    static constexpr int kCursorPane = 3;
-    static constexpr int kZoomPane = 4;
 
     // The properties command, enabled here and handled with the property sheets.
     static constexpr int kPropertiesCommand = 32871;
@@ -91,7 +84,7 @@ public:
     int GetUndoDepth() const { return m_nUndoDepth; }
     // 0 none, 1 zoom in, 2 zoom out, 3 align to a point, 4 align to a part.
     int GetClickMode() const { return m_clickMode; }
-    void SetClickMode(int mode) { m_clickMode = mode; }
+    void SetClickMode(int mode) override { m_clickMode = mode; }
     // Mouse, wheel, key and context-menu input through the tools and the editing context.
     LayoutViewInput& GetInput() const { return *m_pInput; }
     // Printing, export and redraw (57607, 57608, 33057, 32791).
@@ -100,25 +93,14 @@ public:
 
     // Screen mapping.
     // The zoom in percent by the zoom mode; 0 without pages. Writes the zoom pane.
-    double CalcZoom();
-    // Scroll range of the desk at the zoom; with centre the point (document units; null: the page
-    // centre) comes to the middle of the window.
-    void UpdateScrollSizes(bool centre, const DPoint* point);
+    double CalcZoom() override;
     void RefreshLayout();
     // Converts between the view's client pixels and document units with the current mapping.
     DPoint ClientToDoc(QPoint client);
     QPointF DocToClient(DPoint point);
-    int GetDpiX() const { return m_dpiX; }
-    int GetDpiY() const { return m_dpiY; }
-    // Pins the resolution of the mapping (tests; the screen's logical resolution otherwise).
-    void SetResolution(int dpiX, int dpiY);
 
     // Zoom commands.
-    bool ZoomIn(const DPoint* point);
-    bool ZoomOut(const DPoint* point);
     void SetZoomPreset(int commandId);
-    void SetZoomMode(int mode);
-    const ViewZoom& GetZoomState() const { return m_zoom; }
 
     // Guides and grid.
     ViewGuides& GetGuides() { return m_guides; }
@@ -357,10 +339,8 @@ public:
     static void SetCalendarDate(CKxCalendarParts& part, int k, int year, int month, int day);
     // "%d年%d月" of the last calendar in the selection, empty without one.
     QString CalendarPaneText() const;
-    // The calendar sheet of the insert command and the year and month dialog of the re-dating; tests
-    // replace them. False: cancelled.
+    // The calendar sheet of the insert command; tests replace it. False: cancelled.
     std::function<bool(CCalendarSheet& sheet)> runCalendarSheet;
-    std::function<bool(int& year, int& month)> askYearMonth;
 
     // Commands of the view: true when the view handled the id.
     bool OnCommand(int id);
@@ -374,7 +354,7 @@ public:
     void DrawLabelAreas(platform::DeviceContext& dc, bool fill);
     void DrawPrintableFrame(platform::DeviceContext& dc);
     // The client area drawn as a paint would draw it, overlay included.
-    QImage RenderClient();
+    QImage RenderClient() override;
 
     // Selection queries.
     bool IsSelected(const CKxParts* part) const;
@@ -390,10 +370,6 @@ public:
     // Pane 3 and the ruler marks for a mouse position in client pixels.
     void UpdateCursorStatus(QPoint client);
 
-    // The rulers whose marks follow the mouse; null when the rulers are hidden.
-    void SetRulers(RulerBar* horizontal, RulerBar* vertical);
-    // The rulers were repainted: no mark is shown any more.
-    void ResetRulerMarks();
     // Whether the ruler origin is the paper centre (Settings "DisplayRulerCenter").
     void SetRulerCentreOrigin(bool centre) { m_bRulerCentre = centre; }
     bool IsRulerCentreOrigin() const { return m_bRulerCentre; }
@@ -406,12 +382,6 @@ public:
 
     // ViewHost.
     platform::DeviceContext GetClientDC() override;
-    void ReleaseClientDC(platform::DeviceContext& dc) override;
-    void PrepareDC(platform::DeviceContext& dc) override;
-    CRect GetClientRect() const override;
-    double GetZoom() const override;
-    void InvalidateRect(const RECT* rect, bool erase) override;
-    void InvalidateRgn(const platform::Region& region, bool erase) override;
     ViewHost* SetCapture() override;
     void ReleaseCapture() override;
 
@@ -426,10 +396,6 @@ public:
     int m_printCounters[3] = {0, 0, 0};
 
 signals:
-    // A status-bar pane's new text.
-    void statusTextChanged(int pane, const QString& text);
-    // The mapping or the visible part of the desk changed: the rulers recompute.
-    void mappingChanged();
     // The view's page changed: the object list is rebuilt.
     void pageChanged();
     // Update hint 3: the selection changed.
@@ -438,7 +404,8 @@ signals:
     void pageRestored();
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    bool GetFitPageSize(DPoint& size) const override;
+    QSize ScrollPageStep() const override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -475,6 +442,8 @@ private:
     static NewTextSheet* s_pNewTextSheet;
     CMainFrame* Frame() const;
     bool IsSelectOrRotateTool() const;
+    // Whether a part of the selection passes test; false without a page.
+    bool AnySelected(const std::function<bool(CKxParts* part)>& test) const;
     bool SelectionHasLockState(bool locked) const;
     bool SelectionHasGroup() const;
     bool AllSelectedCanResetRatio() const;
@@ -499,12 +468,9 @@ private:
     // Undo (or redo) of the editing context, then the window and the frame's bars follow.
     void UndoRedo(bool redo);
     bool CanUndoRedo(bool redo) const;
-    ViewZoom::FitInput MakeFitInput() const;
-    void Message(int stringId);
+    void Message(int stringId) override;
     bool PutSelectionOnClipboard();
     bool DispatchCommand(int id);
-    void ShowZoomText(double zoom);
-    void SetStatus(int pane, const QString& text);
 
     CPondrelDoc* m_pDocument = nullptr;
     CKxPartsContainer* m_pPage = nullptr;
@@ -520,16 +486,8 @@ private:
     int m_nUndoDepth = 1;
     ViewGuides m_guides;
     ViewGrid m_grid;
-    ViewZoom m_zoom;
-    int m_dpiX = 96;
-    int m_dpiY = 96;
-    bool m_bFixedResolution = false;
     bool m_bRulerCentre = true;
 
-    RulerMarks m_rulerMarks;
-
-    QImage m_backBuffer;
-    platform::XorOverlay m_overlay;
     int m_clickMode = 0;
     int m_alignHorz = 0;
     int m_alignVert = 0;

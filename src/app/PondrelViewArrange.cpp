@@ -245,20 +245,14 @@ bool CPondrelView::OnUpdateArrangeCommand(int id, bool* enabled, bool* checked)
 
 bool CPondrelView::SelectionHasLockState(bool locked) const
 {
-    if (!m_pPage)
-        return false;
-    return std::any_of(m_pPage->GetSelection().begin(), m_pPage->GetSelection().end(),
-                       [locked](const CKxParts* part) { return (part->IsLocked() != 0) == locked; });
+    return AnySelected([locked](const CKxParts* part) { return (part->IsLocked() != 0) == locked; });
 }
 
 bool CPondrelView::SelectionHasGroup() const
 {
-    if (!m_pPage)
-        return false;
-    return std::any_of(m_pPage->GetSelection().begin(), m_pPage->GetSelection().end(),
-                       [](const CKxParts* part) {
-                           return !part->IsLocked() && part->IsKindOf(PV2_RUNTIME_CLASS(CKxGroupParts));
-                       });
+    return AnySelected([](const CKxParts* part) {
+        return !part->IsLocked() && part->IsKindOf(PV2_RUNTIME_CLASS(CKxGroupParts));
+    });
 }
 
 bool CPondrelView::AllSelectedCanResetRatio() const

@@ -7,7 +7,6 @@
 #include "calendar/PondrelMonthParts.h"
 #include "calendar/PondrelYearParts.h"
 #include "calendar/dialogs/CalendarSheet.h"
-#include "calendar/dialogs/InputYearDlg.h"
 #include "document/AppServices.h"
 #include "document/PondrelDoc.h"
 #include "edit/NewTextSheet.h"
@@ -180,21 +179,15 @@ void CPondrelView::ChangeYearMonth()
 {
     if (!m_pPage)
         return;
-    const YearMonth now = LocalYearMonth();
-    int year = now.year;
-    int month = now.month;
-    const bool accepted =
-        askYearMonth ? askYearMonth(year, month) : CInputYearDlg::Ask(window(), year, month);
-    if (!accepted)
+    int year = 0;
+    int month = 0;
+    if (!AskReDateMonth(year, month))
         return;
     const std::vector<CKxParts*> parts = DatedPartsOfCommand();
     if (parts.empty())
         return;
     m_pEvent->RecordUndo();
-    const std::vector<CPondrelTextParts*> texts = ShiftDatedParts(parts, year, month);
-    platform::DeviceContext dc = GetClientDC();
-    FitShiftedTexts(texts, dc);
-    ReleaseClientDC(dc);
+    ReDateParts(parts, year, month);
     viewport()->update();
 }
 

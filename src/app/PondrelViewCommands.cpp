@@ -25,9 +25,6 @@
 
 namespace {
 
-constexpr int kZoomInCommand = 32877;
-constexpr int kZoomOutCommand = 32878;
-
 RECT TruncRect(const DRect& r)
 {
     return RECT{static_cast<LONG>(r.left), static_cast<LONG>(r.top), static_cast<LONG>(r.right),
@@ -44,32 +41,6 @@ bool IsOfClass(const CKxParts* part, const char* className)
 
 } // namespace
 
-bool CPondrelView::ZoomIn(const DPoint* point)
-{
-    const ViewZoom::Step step = m_zoom.ZoomIn(MakeFitInput());
-    if (!step.changed) {
-        Message(step.messageId);
-        m_clickMode = 0;
-        return false;
-    }
-    UpdateScrollSizes(true, point);
-    viewport()->update();
-    return true;
-}
-
-bool CPondrelView::ZoomOut(const DPoint* point)
-{
-    const ViewZoom::Step step = m_zoom.ZoomOut(MakeFitInput());
-    if (!step.changed) {
-        Message(step.messageId);
-        m_clickMode = 0;
-        return false;
-    }
-    UpdateScrollSizes(true, point);
-    viewport()->update();
-    return true;
-}
-
 void CPondrelView::SetZoomPreset(int commandId)
 {
     if (!m_zoom.SetZoomPreset(commandId))
@@ -80,14 +51,6 @@ void CPondrelView::SetZoomPreset(int commandId)
         centre = DPoint{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
     }
     UpdateScrollSizes(true, &centre);
-    viewport()->update();
-}
-
-void CPondrelView::SetZoomMode(int mode)
-{
-    if (!m_zoom.SetZoomMode(mode))
-        return;
-    UpdateScrollSizes(true, nullptr);
     viewport()->update();
 }
 
@@ -124,7 +87,7 @@ bool CPondrelView::OnCommand(int id)
 bool CPondrelView::DispatchCommand(int id)
 {
     if (m_pInput->OnCommand(id) || OnTableCommand(id) || OnEditCommand(id) || OnArrangeCommand(id) ||
-        OnInsertCommand(id) || OnCalendarCommand(id) || m_pPrinter->OnCommand(id))
+        OnInsertCommand(id) || OnCalendarCommand(id) || m_pPrinter->OnCommand(id) || OnZoomStepCommand(id))
         return true;
     platform::Profile& profile = platform::AppProfile();
     switch (id) {
@@ -142,12 +105,6 @@ bool CPondrelView::DispatchCommand(int id)
         return true;
     case kRedoCommand:
         UndoRedo(true);
-        return true;
-    case kZoomInCommand:
-        ZoomIn(nullptr);
-        return true;
-    case kZoomOutCommand:
-        ZoomOut(nullptr);
         return true;
     case ViewGuides::kShowGuidesCommand:
         if (m_pPage) {
@@ -270,40 +227,28 @@ bool CPondrelView::CheckSelectionCount(int n) const
     return n < 0 ? count == 1 : count > n;
 }
 
+bool CPondrelView::AnySelected(const std::function<bool(CKxParts* part)>& test) const
+{
+    return m_pPage && std::any_of(m_pPage->GetSelection().begin(), m_pPage->GetSelection().end(), test);
+}
+
 bool CPondrelView::SelectionHasLockedPart() const
 {
-    if (!m_pPage)
-        return false;
-    for (const CKxParts* part : m_pPage->GetSelection()) {
-        if (part->IsLocked())
-            return true;
-    }
-    return false;
+    return AnySelected([](const CKxParts* part) { return part->IsLocked() != 0; });
 }
 
 bool CPondrelView::SelectionHasExclusivePart() const
 {
-    if (!m_pPage)
-        return false;
-    for (const CKxParts* part : m_pPage->GetSelection()) {
-        if (part->IsExclusiveSelection())
-            return true;
-    }
-    return false;
+    return AnySelected([](const CKxParts* part) { return part->IsExclusiveSelection(); });
 }
 
 bool CPondrelView::SelectionHasLineParts() const
 {
-    if (!m_pPage)
-        return false;
-    for (CKxParts* part : m_pPage->GetSelection()) {
-        if (part->IsLocked())
-            continue;
-        if (dynamic_cast<CKxPolyParts*>(part) || dynamic_cast<CKxBezierParts*>(part) ||
-            dynamic_cast<CKxLineParts*>(part) || dynamic_cast<CKxFigParts*>(part))
-            return true;
-    }
-    return false;
+    return AnySelected([](CKxParts* part) {
+        return !part->IsLocked() &&
+               (dynamic_cast<CKxPolyParts*>(part) || dynamic_cast<CKxBezierParts*>(part) ||
+                dynamic_cast<CKxLineParts*>(part) || dynamic_cast<CKxFigParts*>(part));
+    });
 }
 
 bool CPondrelView::SelectionHasEditableText(bool text, bool art, bool refuseMode2, bool refuseMode1) const

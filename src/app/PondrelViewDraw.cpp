@@ -3,12 +3,10 @@
 #include "app/PrintServices.h"
 #include "document/AppServices.h"
 #include "document/PondrelDoc.h"
-#include "document/SplitPrintInfo.h"
 #include "edit/DeskMapping.h"
 #include "model/KxParts.h"
 #include "model/KxPartsContainer.h"
 #include "platform/gdi/DeviceContext.h"
-#include "ui/printer/PrintPageMapping.h"
 
 #include <cstdlib>
 
@@ -147,17 +145,7 @@ void CPondrelView::DrawGuideLines(platform::DeviceContext& dc)
 
 void CPondrelView::DrawPrintableFrame(platform::DeviceContext& dc)
 {
-    PrinterMetrics metrics;
-    if (!m_pDocument || !GetAppServices().GetPrinterMetrics(metrics))
-        return;
-    const RECT frame =
-        PrintPageMapping::PrintableFrame(*m_pDocument, metrics, GetPrintServices().IsEpsonBannerPrint());
-    const int saved = dc.SaveDC();
-    dc.SetBkMode(TRANSPARENT);
-    platform::Pen pen;
-    pen.CreatePen(PS_DOT, 0, m_marginColor);
-    dc.SelectObject(pen);
-    dc.SelectStockObject(NULL_BRUSH);
-    dc.Rectangle(frame);
-    dc.RestoreDC(saved);
+    if (m_pDocument)
+        DeskScrollView::DrawPrintableFrame(dc, *m_pDocument, m_marginColor,
+                                           GetPrintServices().IsEpsonBannerPrint());
 }

@@ -201,9 +201,7 @@ bool CPondrelView::OnUpdateTextFormatCommand(int id, bool* enabled, bool* checke
 
 bool CPondrelView::SelectionHasTextInMode12() const
 {
-    if (!m_pPage)
-        return false;
-    return std::any_of(m_pPage->GetSelection().begin(), m_pPage->GetSelection().end(), [](CKxParts* part) {
+    return AnySelected([](CKxParts* part) {
         const auto* text = dynamic_cast<const CPondrelTextParts*>(part);
         return text && (text->GetTextMode() == 1 || text->GetTextMode() == 2);
     });

@@ -282,11 +282,7 @@ HGLOBAL CDIB::ConvertTo24(HGLOBAL hDib)
     DibView src(hDib, DibView::Indexed);
     if (!src)
         return nullptr;
-    BITMAPINFOHEADER header = *src.header();
-    header.biBitCount = 24;
-    header.biClrUsed = 0;
-    header.biClrImportant = 0;
-    GlobalBlock block = DibView::Allocate(header, nullptr);
+    GlobalBlock block = DibView::AllocateDirect(*src.header(), 24);
     DibView dst(block.get(), DibView::Bits24);
     if (!dst)
         return nullptr;
@@ -295,12 +291,8 @@ HGLOBAL CDIB::ConvertTo24(HGLOBAL hDib)
     for (int r = 0; r < src.height(); ++r) {
         const BYTE* from = src.row(r);
         BYTE* to = dst.row(r);
-        for (int x = 0; x < src.width(); ++x, to += 3) {
-            const RGBQUAD& c = palette[static_cast<std::size_t>(DibView::IndexAt(from, x, bits))];
-            to[0] = c.rgbBlue;
-            to[1] = c.rgbGreen;
-            to[2] = c.rgbRed;
-        }
+        for (int x = 0; x < src.width(); ++x, to += 3)
+            std::memcpy(to, DibView::PixelBgr(from, x, bits, palette), 3);
     }
     return block.release();
 }

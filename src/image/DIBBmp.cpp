@@ -200,11 +200,7 @@ int ConvertHighColor(platform::HGLOBAL source, GlobalBlock& converted)
             return IMAGE_READ_ERROR;
     }
 
-    BITMAPINFOHEADER target = header;
-    target.biBitCount = 24;
-    target.biClrUsed = 0;
-    target.biClrImportant = 0;
-    converted = DibView::Allocate(target, nullptr);
+    converted = DibView::AllocateDirect(header, 24);
     DibView out(converted.get(), DibView::Bits24);
     if (!out)
         return IMAGE_NO_MEMORY;

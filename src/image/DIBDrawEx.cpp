@@ -96,6 +96,24 @@ void PlaceInDevicePixels(DeviceContext& dc, RECT& draw)
     dc.DPtoLP(&draw);
 }
 
+// Clips dc to the effect's shape around target and draws the picture at draw (in device pixels on the
+// screen); nothing when the shape makes no region.
+template <typename DrawPicture>
+void DrawClippedToShape(CDIB& dib, DeviceContext& dc, const RECT& target, RECT draw, int flags, int angle,
+                        const IMAGE_EFFECT& effect, DrawPicture&& drawPicture)
+{
+    RECT deviceTarget = target;
+    dc.LPtoDP(&deviceTarget);
+    Region rgn;
+    if (!dib.MakeClipRegion(rgn, deviceTarget, effect, flags, angle))
+        return;
+    const int saved = dc.SaveDC();
+    PlaceInDevicePixels(dc, draw);
+    dc.ExtSelectClipRgn(&rgn, RGN_AND);
+    drawPicture(static_cast<const RECT&>(draw));
+    dc.RestoreDC(saved);
+}
+
 void StretchClipped(DeviceContext& dc, const Region& clip, const RECT& dest, const Picture& picture,
                     DWORD rop)
 {
@@ -390,50 +408,30 @@ bool MakeGammaCopy(HGLOBAL source, const IMAGE_EFFECT& effect, double gamma, Gam
 void CDIB::DrawInShape(DeviceContext& dc, const RECT& target, RECT draw, int flags, int angle,
                        const IMAGE_EFFECT& effect, const DibView& image, HGLOBAL mask)
 {
-    RECT deviceTarget = target;
-    dc.LPtoDP(&deviceTarget);
-    Region rgn;
-    if (!MakeClipRegion(rgn, deviceTarget, effect, flags, angle))
-        return;
-    const int saved = dc.SaveDC();
-    PlaceInDevicePixels(dc, draw);
-    dc.ExtSelectClipRgn(&rgn, RGN_AND);
-    const std::unique_ptr<CMemory> blended = BlendOverWhite(PictureOf(image), mask);
-    Stretch(dc, draw, blended ? PictureOf(*blended) : PictureOf(image), SRCCOPY);
-    dc.RestoreDC(saved);
+    DrawClippedToShape(*this, dc, target, draw, flags, angle, effect, [&](const RECT& placed) {
+        const std::unique_ptr<CMemory> blended = BlendOverWhite(PictureOf(image), mask);
+        Stretch(dc, placed, blended ? PictureOf(*blended) : PictureOf(image), SRCCOPY);
+    });
 }
 
 void CDIB::DrawTransparentInShape(DeviceContext& dc, const RECT& target, RECT draw, int flags, int angle,
                                   const IMAGE_EFFECT& effect, const DibView& image, bool printInvert,
                                   HGLOBAL mask)
 {
-    RECT deviceTarget = target;
-    dc.LPtoDP(&deviceTarget);
-    Region rgn;
-    if (!MakeClipRegion(rgn, deviceTarget, effect, flags, angle))
-        return;
-    const int saved = dc.SaveDC();
-    PlaceInDevicePixels(dc, draw);
-    dc.ExtSelectClipRgn(&rgn, RGN_AND);
-    if (printInvert && dc.IsPrinting())
-        DrawTransparentXor(dc, draw, image, effect);
-    else
-        DrawTransparent(dc, draw, image, effect, mask);
-    dc.RestoreDC(saved);
+    DrawClippedToShape(*this, dc, target, draw, flags, angle, effect, [&](const RECT& placed) {
+        if (printInvert && dc.IsPrinting())
+            DrawTransparentXor(dc, placed, image, effect);
+        else
+            DrawTransparent(dc, placed, image, effect, mask);
+    });
 }
 
 void CDIB::DrawXorInShape(DeviceContext& dc, const RECT& target, RECT draw, int flags, int angle,
                           const IMAGE_EFFECT& effect, const DibView& image)
 {
-    RECT deviceTarget = target;
-    dc.LPtoDP(&deviceTarget);
-    Region rgn;
-    if (!MakeClipRegion(rgn, deviceTarget, effect, flags, angle))
-        return;
-    const int saved = dc.SaveDC();
-    dc.ExtSelectClipRgn(&rgn, RGN_AND);
-    DrawXor(dc, draw, image);
-    dc.RestoreDC(saved);
+    // Only prints take the inverting passes, and on a printer the picture stays in logical units.
+    DrawClippedToShape(*this, dc, target, draw, flags, angle, effect,
+                       [&](const RECT& placed) { DrawXor(dc, placed, image); });
 }
 
 bool CDIB::DrawShapeOverFaded(DeviceContext& dc, RECT draw, const IMAGE_EFFECT& effect, int surroundMode)

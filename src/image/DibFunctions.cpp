@@ -60,14 +60,6 @@ void ResizeIndexedRow(const BYTE* src, BYTE* dst, const std::vector<int>& column
         DibView::SetIndex(dst, static_cast<int>(i), bits, DibView::IndexAt(src, columns[i], bits));
 }
 
-// Blue, green, red of pixel x in a row of a 1-, 4-, 8- or 24-bit image.
-inline const BYTE* PixelBgr(const BYTE* row, int x, int bits, const std::array<RGBQUAD, 256>& palette)
-{
-    if (bits == 24)
-        return row + static_cast<std::size_t>(x) * 3;
-    return &palette[static_cast<std::size_t>(DibView::IndexAt(row, x, bits))].rgbBlue;
-}
-
 } // namespace
 
 WORD DibNumColors(const BITMAPINFOHEADER* header)
@@ -209,11 +201,7 @@ platform::HGLOBAL MakeDib32(platform::HGLOBAL image, platform::HGLOBAL alpha)
     DibView mask(alpha, DibView::Bits8);
     if (!src || !mask || mask.width() != src.width() || mask.height() != src.height())
         return nullptr;
-    BITMAPINFOHEADER header = *src.header();
-    header.biBitCount = 32;
-    header.biClrUsed = 0;
-    header.biClrImportant = 0;
-    auto block = DibView::Allocate(header, nullptr);
+    auto block = DibView::AllocateDirect(*src.header(), 32);
     DibView dst(block.get(), DibView::Bits32);
     if (!dst)
         return nullptr;
@@ -225,7 +213,7 @@ platform::HGLOBAL MakeDib32(platform::HGLOBAL image, platform::HGLOBAL alpha)
         const BYTE* a = mask.row(r);
         BYTE* to = dst.row(r);
         for (int x = 0; x < src.width(); ++x, to += 4) {
-            std::memcpy(to, PixelBgr(from, x, bits, palette), 3);
+            std::memcpy(to, DibView::PixelBgr(from, x, bits, palette), 3);
             to[3] = alphaPalette[a[x]].rgbRed;
         }
     }
@@ -239,11 +227,7 @@ platform::HGLOBAL SplitDib32(platform::HGLOBAL dib32, platform::HGLOBAL* alphaOu
     DibView src(dib32, DibView::Bits32);
     if (!src || !alphaOut)
         return nullptr;
-    BITMAPINFOHEADER header = *src.header();
-    header.biBitCount = 24;
-    header.biClrUsed = 0;
-    header.biClrImportant = 0;
-    auto image = DibView::Allocate(header, nullptr);
+    auto image = DibView::AllocateDirect(*src.header(), 24);
     platform::GlobalBlock mask(CreateMaskDib(src.width(), src.height(), false));
     DibView rgb(image.get(), DibView::Bits24);
     DibView a(mask.get(), DibView::Bits8);

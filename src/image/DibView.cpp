@@ -29,6 +29,15 @@ bool DibView::Check(const void* dib, std::size_t blockSize, unsigned depths)
     return total <= kMaxTotalSize && total <= blockSize;
 }
 
+platform::GlobalBlock DibView::AllocateDirect(const BITMAPINFOHEADER& like, int bitCount)
+{
+    BITMAPINFOHEADER header = like;
+    header.biBitCount = static_cast<WORD>(bitCount);
+    header.biClrUsed = 0;
+    header.biClrImportant = 0;
+    return Allocate(header, nullptr);
+}
+
 platform::GlobalBlock DibView::Allocate(const BITMAPINFOHEADER& header, const RGBQUAD* colors)
 {
     BITMAPINFOHEADER h = header;

@@ -60,6 +60,8 @@ public:
     // colour table copied from colors (DibNumColors entries; may be null); empty when too large or out
     // of memory.
     static platform::GlobalBlock Allocate(const BITMAPINFOHEADER& header, const RGBQUAD* colors);
+    // The same for an image the size of like at a direct-colour depth (24 or 32), without colour table.
+    static platform::GlobalBlock AllocateDirect(const BITMAPINFOHEADER& like, int bitCount);
 
     // Pixel index of column x in a row of a 1-, 4- or 8-bit image.
     static int IndexAt(const BYTE* row, int x, int bits)
@@ -72,6 +74,13 @@ public:
         default:
             return row[x];
         }
+    }
+    // Blue, green, red of column x in a row of a 1-, 4-, 8- or 24-bit image.
+    static const BYTE* PixelBgr(const BYTE* row, int x, int bits, const std::array<RGBQUAD, 256>& palette)
+    {
+        if (bits == 24)
+            return row + static_cast<std::size_t>(x) * 3;
+        return &palette[static_cast<std::size_t>(IndexAt(row, x, bits))].rgbBlue;
     }
     static void SetIndex(BYTE* row, int x, int bits, int index)
     {
