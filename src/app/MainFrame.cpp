@@ -236,7 +236,9 @@ void CMainFrame::PlacementStep()
             ApplyPlacement(placement);
     } else {
         const QRect area = ScreenArea();
-        const int menuHeight = menuBar() ? menuBar()->sizeHint().height() : 0;
+        // Measuring the menu bar lays out all its texts: not for a frame that is never shown.
+        const bool measure = menuBar() && !(m_pApp && m_pApp->IsFrameHidden());
+        const int menuHeight = measure ? menuBar()->sizeHint().height() : 0;
         placement = WindowPlacement::Default(area.width(), area.height(), menuHeight);
         ApplyPlacement(placement);
     }
