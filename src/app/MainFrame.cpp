@@ -163,7 +163,7 @@ int CMainFrame::OnCreate()
     ResetPalette();
     LoadPaletteFile();
     // A frame that is never shown (printing from the command line) goes without its tool bars.
-    const bool bars = !m_pApp->IsFrameHidden();
+    const bool bars = !(m_pApp && m_pApp->IsFrameHidden());
     if (bars && !CreateHotBar())
         return -1;
     if (!CreateStatusBar())
