@@ -153,6 +153,15 @@ void BlitPixels(DcState& st, const raster::RowSource* source, const BlitSpec& sp
                 auto* row = reinterpret_cast<std::uint32_t*>(s.image->scanLine(iy));
                 const int x0 = std::max(a, s.origin.x());
                 const int x1 = std::min(b, s.origin.x() + s.image->width());
+                // A plain copy, the commonest blit, without the operation's dispatch per pixel.
+                if (code == 0xCC) {
+                    for (int x = x0; x < x1; ++x) {
+                        const int i = x - area.left();
+                        if (columns[i] >= 0)
+                            row[x - s.origin.x()] = line[i] | raster::kOpaque;
+                    }
+                    continue;
+                }
                 for (int x = x0; x < x1; ++x) {
                     const int i = x - area.left();
                     if (usesSource && columns[i] < 0)
