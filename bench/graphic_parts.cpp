@@ -17,6 +17,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include <cmath>
 #include <memory>
 #include <random>
@@ -208,6 +210,30 @@ static void BM_PageWarm96(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kPartCount);
 }
 BENCHMARK(BM_PageWarm96)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The page at 300 dpi on screen: one cold paint, then the warm paints timed; the ratio of a warm
+// paint to the cold one is reported beside its target (at most 5 %, as for opaque parts).
+static void BM_PageWarmOverCold300(benchmark::State& state)
+{
+    auto parts = MakePage();
+    PageTarget target(300, false);
+    const auto start = std::chrono::steady_clock::now();
+    target.Draw(parts);
+    const std::chrono::duration<double> cold = std::chrono::steady_clock::now() - start;
+    CountingPart::renders = 0;
+    std::chrono::duration<double> warm{0};
+    for (auto _ : state) {
+        const auto paint = std::chrono::steady_clock::now();
+        target.Draw(parts);
+        warm += std::chrono::steady_clock::now() - paint;
+    }
+    if (CountingPart::renders != 0)
+        state.SkipWithError("a warm paint rendered the counting parts again");
+    state.counters["cold_s"] = cold.count();
+    state.counters["warm_over_cold"] = warm.count() / static_cast<double>(state.iterations()) / cold.count();
+    state.SetLabel("target warm_over_cold <= 0.05");
+}
+BENCHMARK(BM_PageWarmOverCold300)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 // The page printed into a 300 dpi image through the off-screen road, as banded printing does.
 static void BM_PagePrinter300(benchmark::State& state)

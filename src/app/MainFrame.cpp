@@ -162,19 +162,22 @@ int CMainFrame::OnCreate()
     PlacementStep();
     ResetPalette();
     LoadPaletteFile();
-    if (!CreateHotBar())
+    // A frame that is never shown (printing from the command line) goes without its tool bars.
+    const bool bars = !(m_pApp && m_pApp->IsFrameHidden());
+    if (bars && !CreateHotBar())
         return -1;
     if (!CreateStatusBar())
         return -1;
     // A text or figure bar that cannot be made fails the window as the other bars do.
-    if (!CreateTextAndFigureBars())
+    if (bars && !CreateTextAndFigureBars())
         return -1;
     if (!CreateObjectList())
         return -1;
     if (!CreateRulers())
         return -1;
     m_bRulersShown = true;
-    LoadBarState();
+    if (bars)
+        LoadBarState();
     if (CPondrelDoc* document = GetDocument())
         m_figureDefaults = document->m_figureDefaults;
     LoadCurrentSchedule();
@@ -233,7 +236,9 @@ void CMainFrame::PlacementStep()
             ApplyPlacement(placement);
     } else {
         const QRect area = ScreenArea();
-        const int menuHeight = menuBar() ? menuBar()->sizeHint().height() : 0;
+        // Measuring the menu bar lays out all its texts: not for a frame that is never shown.
+        const bool measure = menuBar() && !(m_pApp && m_pApp->IsFrameHidden());
+        const int menuHeight = measure ? menuBar()->sizeHint().height() : 0;
         placement = WindowPlacement::Default(area.width(), area.height(), menuHeight);
         ApplyPlacement(placement);
     }
@@ -513,6 +518,9 @@ void CMainFrame::OnRulerClick(bool horizontal, QPoint rulerPoint)
 
 void CMainFrame::SaveBarState()
 {
+    // Without its bars the frame keeps the stored layout as it is.
+    if (!m_pHotBarHolder)
+        return;
     const QByteArray state = saveState();
     platform::AppProfile().WriteProfileBinary("ToolbarInfo", "State", state.constData(),
                                               static_cast<std::size_t>(state.size()));

@@ -71,6 +71,8 @@ public:
     void SaveStdProfileSettings();
     // The frame is about to close: false keeps it open (the user cancelled saving the changes).
     bool CanCloseFrame() { return SaveModified(); }
+    // The frame is never shown (printing from the command line).
+    bool IsFrameHidden() const { return m_bFrameHidden; }
 
 protected:
     // The program's document and frame classes.

@@ -687,16 +687,20 @@ std::unique_ptr<CMemory> CScreen::BlendOver(const BITMAPINFOHEADER* background,
         const unsigned char* a = alpha.Row(y);
         const unsigned char* g = back ? back.Row(y) : nullptr;
         unsigned char* o = out.Row(y);
-        for (int x = 0; x < pic.width; ++x, s += 3, o += 3) {
-            const unsigned level = a[x];
-            const unsigned rest = 256 - level;
-            if (g) {
+        // The background is chosen per row, not per pixel, so that the loops stay plain.
+        if (g) {
+            for (int x = 0; x < pic.width; ++x, s += 3, o += 3, g += 3) {
+                const unsigned level = a[x];
+                const unsigned rest = 256 - level;
                 for (int c = 0; c < 3; ++c)
-                    o[c] = static_cast<unsigned char>((s[c] * level + g[3 * x + c] * rest) >> 8);
-            } else {
-                for (int c = 0; c < 3; ++c)
-                    o[c] = static_cast<unsigned char>((s[c] * level + 255u * rest) >> 8);
+                    o[c] = static_cast<unsigned char>((s[c] * level + g[c] * rest) >> 8);
             }
+            continue;
+        }
+        for (int x = 0; x < pic.width; ++x, s += 3, o += 3) {
+            const unsigned rest = 256 - a[x];
+            for (int c = 0; c < 3; ++c)
+                o[c] = static_cast<unsigned char>((s[c] * a[x] + 255u * rest) >> 8);
         }
     }
     return block;

@@ -4,6 +4,7 @@
 #include "document/PondrelDoc.h"
 #include "parts/KxFigParts.h"
 #include "platform/archive/Archive.h"
+#include "platform/profile/Profile.h"
 #include "records/StyleRecords.h"
 #include "support/AppTestSupport.h"
 
@@ -11,6 +12,10 @@
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+
+#include <cstdint>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -58,10 +63,10 @@ protected:
         int status = -1;
         QString errors;
     };
-    Run RunProgram(const QStringList& arguments)
+    Run RunProgram(const QStringList& arguments,
+                   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment())
     {
         QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("CUPS_SERVER"), QStringLiteral("/nonexistent/cups.sock"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("HOME"), QString::fromStdString(home));
@@ -128,6 +133,35 @@ TEST_F(CommandLinePrintTest, TheWindowNeverShows)
     EXPECT_EQ(app->PrintFromCommandLine(), 0);
     EXPECT_FALSE(app->GetMainWnd()->isVisible());
     app->ExitInstance();
+    ExpectSheetPrinted();
+}
+
+// Printing starts neither the Photo CD library (with its many decoders) nor the tool bars of the
+// window it never shows, and the bar layout the user left stays as it was.
+TEST_F(CommandLinePrintTest, PrintingStartsOnlyWhatItUses)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    const Run run = RunProgram({QStringLiteral("/p"), document}, environment);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.errors.contains(QStringLiteral("libpv2core")));
+    EXPECT_FALSE(run.errors.contains(QStringLiteral("GraphicsMagick")));
+
+    const std::uint8_t layout[] = {1, 2, 3, 4};
+    platform::AppProfile().WriteProfileBinary("ToolbarInfo", "State", layout, sizeof layout);
+    auto app = MakeApp();
+    ASSERT_TRUE(app->InitInstance({QStringLiteral("/p"), document}));
+    auto* frame = dynamic_cast<CMainFrame*>(app->GetMainWnd());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetHotBar(), nullptr);
+    EXPECT_EQ(frame->GetDecoBar(), nullptr);
+    EXPECT_EQ(frame->GetEditBar(), nullptr);
+    EXPECT_EQ(app->PrintFromCommandLine(), 0);
+    frame->SaveBarState();
+    app->ExitInstance();
+    std::vector<std::uint8_t> stored;
+    ASSERT_TRUE(platform::AppProfile().GetProfileBinary("ToolbarInfo", "State", stored));
+    EXPECT_EQ(stored, std::vector<std::uint8_t>(std::begin(layout), std::end(layout)));
     ExpectSheetPrinted();
 }
 

@@ -5,10 +5,12 @@
 
 #include <magick/api.h>
 
+#include <dlfcn.h>
+
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <new>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -34,10 +36,53 @@ struct Scene
 };
 constexpr Scene kScenes[] = {{4, 192, 128}, {23, 384, 256}, {96, 768, 512}};
 
-void StartMagick()
+// The library (and the many decoders it pulls in) is opened on the first Photo CD decoded, not at
+// every start of the program.
+struct Magick
 {
-    static std::once_flag once;
-    std::call_once(once, [] { InitializeMagick(nullptr); });
+    decltype(&::GetExceptionInfo) GetExceptionInfo = nullptr;
+    decltype(&::DestroyExceptionInfo) DestroyExceptionInfo = nullptr;
+    decltype(&::CloneImageInfo) CloneImageInfo = nullptr;
+    decltype(&::DestroyImageInfo) DestroyImageInfo = nullptr;
+    decltype(&::BlobToImage) BlobToImage = nullptr;
+    decltype(&::DispatchImage) DispatchImage = nullptr;
+    decltype(&::DestroyImage) DestroyImage = nullptr;
+};
+
+template <typename F> bool Resolve(void* handle, const char* name, F& function)
+{
+    function = reinterpret_cast<F>(dlsym(handle, name));
+    return function != nullptr;
+}
+
+std::optional<Magick> OpenMagick()
+{
+    void* handle = nullptr;
+    for (const char* name : {"libGraphicsMagick-Q16.so.3", "libGraphicsMagick.so"}) {
+        if ((handle = dlopen(name, RTLD_NOW | RTLD_LOCAL)))
+            break;
+    }
+    if (!handle)
+        return std::nullopt;
+    Magick m;
+    decltype(&::InitializeMagick) initialize = nullptr;
+    if (!Resolve(handle, "InitializeMagick", initialize) ||
+        !Resolve(handle, "GetExceptionInfo", m.GetExceptionInfo) ||
+        !Resolve(handle, "DestroyExceptionInfo", m.DestroyExceptionInfo) ||
+        !Resolve(handle, "CloneImageInfo", m.CloneImageInfo) ||
+        !Resolve(handle, "DestroyImageInfo", m.DestroyImageInfo) ||
+        !Resolve(handle, "BlobToImage", m.BlobToImage) || !Resolve(handle, "DispatchImage", m.DispatchImage) ||
+        !Resolve(handle, "DestroyImage", m.DestroyImage))
+        return std::nullopt;
+    initialize(nullptr);
+    return m;
+}
+
+// Null when the library cannot be opened; it stays loaded once it is.
+const Magick* StartMagick()
+{
+    static const std::optional<Magick> magick = OpenMagick();
+    return magick ? &*magick : nullptr;
 }
 
 GraphicsMagickPcd& Builtin()
@@ -122,10 +167,12 @@ std::uint16_t GraphicsMagickPcd::Decode(Image image, int, HGLOBAL* dib)
     if (!open || !dib)
         return kPcdBadArgument;
     *dib = nullptr;
-    StartMagick();
+    const Magick* magick = StartMagick();
+    if (!magick)
+        return kPcdReadError;
     ExceptionInfo exception;
-    GetExceptionInfo(&exception);
-    ImageInfo* info = CloneImageInfo(nullptr);
+    magick->GetExceptionInfo(&exception);
+    ImageInfo* info = magick->CloneImageInfo(nullptr);
     if (!info)
         return kPcdNoMemory;
     // The prefix names the reader outright; nothing is looked up by the bytes.
@@ -134,11 +181,11 @@ std::uint16_t GraphicsMagickPcd::Decode(Image image, int, HGLOBAL* dib)
     info->affirm = MagickTrue;
     info->subimage = static_cast<unsigned long>(open->resolution);
     info->subrange = 1;
-    ::Image* picture = BlobToImage(info, open->bytes.data(), open->bytes.size(), &exception);
-    DestroyImageInfo(info);
+    ::Image* picture = magick->BlobToImage(info, open->bytes.data(), open->bytes.size(), &exception);
+    magick->DestroyImageInfo(info);
     if (!picture) {
         const std::uint16_t status = StatusOf(exception);
-        DestroyExceptionInfo(&exception);
+        magick->DestroyExceptionInfo(&exception);
         return status;
     }
     const long width = static_cast<long>(picture->columns);
@@ -169,7 +216,7 @@ std::uint16_t GraphicsMagickPcd::Decode(Image image, int, HGLOBAL* dib)
             colours[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
         auto* rows = reinterpret_cast<std::uint8_t*>(header + 1) + table;
         for (long y = 0; y < height && status == 0; ++y) {
-            if (!DispatchImage(picture, 0, y, width, 1, "BGR", CharPixel, pixels.data(), &exception)) {
+            if (!magick->DispatchImage(picture, 0, y, width, 1, "BGR", CharPixel, pixels.data(), &exception)) {
                 status = StatusOf(exception);
                 break;
             }
@@ -183,8 +230,8 @@ std::uint16_t GraphicsMagickPcd::Decode(Image image, int, HGLOBAL* dib)
             }
         }
     }
-    DestroyImage(picture);
-    DestroyExceptionInfo(&exception);
+    magick->DestroyImage(picture);
+    magick->DestroyExceptionInfo(&exception);
     if (status == 0)
         *dib = block.release();
     return status;

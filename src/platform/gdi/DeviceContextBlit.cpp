@@ -153,6 +153,15 @@ void BlitPixels(DcState& st, const raster::RowSource* source, const BlitSpec& sp
                 auto* row = reinterpret_cast<std::uint32_t*>(s.image->scanLine(iy));
                 const int x0 = std::max(a, s.origin.x());
                 const int x1 = std::min(b, s.origin.x() + s.image->width());
+                // A plain copy, the commonest blit, without the operation's dispatch per pixel.
+                if (code == 0xCC) {
+                    for (int x = x0; x < x1; ++x) {
+                        const int i = x - area.left();
+                        if (columns[i] >= 0)
+                            row[x - s.origin.x()] = line[i] | raster::kOpaque;
+                    }
+                    continue;
+                }
                 for (int x = x0; x < x1; ++x) {
                     const int i = x - area.left();
                     if (usesSource && columns[i] < 0)
@@ -328,19 +337,21 @@ void PackRow(const std::uint32_t* pixels, int width, int bitCount, const RGBQUAD
              std::size_t stride)
 {
     std::memset(out, 0, stride);
+    // The true-colour depths in a loop of their own: the depth is never asked per pixel.
+    if (bitCount == 24 || bitCount == 32) {
+        const std::size_t step = static_cast<std::size_t>(bitCount) / 8;
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t p = pixels[x];
+            std::uint8_t* o = out + step * static_cast<std::size_t>(x);
+            o[0] = p & 0xFF;
+            o[1] = (p >> 8) & 0xFF;
+            o[2] = (p >> 16) & 0xFF;
+        }
+        return;
+    }
     for (int x = 0; x < width; ++x) {
         const std::uint32_t p = pixels[x];
         switch (bitCount) {
-        case 32:
-            out[4 * x] = p & 0xFF;
-            out[4 * x + 1] = (p >> 8) & 0xFF;
-            out[4 * x + 2] = (p >> 16) & 0xFF;
-            break;
-        case 24:
-            out[3 * x] = p & 0xFF;
-            out[3 * x + 1] = (p >> 8) & 0xFF;
-            out[3 * x + 2] = (p >> 16) & 0xFF;
-            break;
         case 8:
             out[x] = static_cast<std::uint8_t>(NearestIndex(8, table, p));
             break;

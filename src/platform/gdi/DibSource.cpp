@@ -92,29 +92,27 @@ bool DibSource::DecodeRow(int y, const int* columns, int count, std::uint32_t* o
     const std::uint8_t* row = Row(y);
     if (!row)
         return false;
-    for (int i = 0; i < count; ++i) {
-        const int c = columns[i];
-        if (c < 0) {
-            out[i] = 0;
-            continue;
-        }
-        switch (m_bitCount) {
-        case 1:
-            out[i] = m_palette[(row[c >> 3] >> (7 - (c & 7))) & 1];
-            break;
-        case 4:
-            out[i] = m_palette[(row[c >> 1] >> ((c & 1) ? 0 : 4)) & 0x0F];
-            break;
-        case 8:
-            out[i] = m_palette[row[c]];
-            break;
-        case 24:
-            out[i] = Quad(row + 3 * static_cast<std::size_t>(c));
-            break;
-        default:
-            out[i] = Quad(row + 4 * static_cast<std::size_t>(c));
-            break;
-        }
+    // One loop per depth: the depth is never asked per pixel.
+    const auto decode = [&](auto pixel) {
+        for (int i = 0; i < count; ++i)
+            out[i] = columns[i] < 0 ? 0 : pixel(columns[i]);
+    };
+    switch (m_bitCount) {
+    case 1:
+        decode([&](int c) { return m_palette[(row[c >> 3] >> (7 - (c & 7))) & 1]; });
+        break;
+    case 4:
+        decode([&](int c) { return m_palette[(row[c >> 1] >> ((c & 1) ? 0 : 4)) & 0x0F]; });
+        break;
+    case 8:
+        decode([&](int c) { return m_palette[row[c]]; });
+        break;
+    case 24:
+        decode([&](int c) { return Quad(row + 3 * static_cast<std::size_t>(c)); });
+        break;
+    default:
+        decode([&](int c) { return Quad(row + 4 * static_cast<std::size_t>(c)); });
+        break;
     }
     return true;
 }
