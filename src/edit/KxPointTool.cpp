@@ -148,29 +148,16 @@ void CKxPointTool::Finish(CKxPartsContainer* page)
 
 void CKxPointTool::OnRButtonDown(CKxPartsContainer*, UINT, DPoint)
 {
-    End(m_pManager->IsSwitchPending(), nullptr, true);
-    m_pContext->SetContextMenuSwitch(0);
+    EndOnRightPress(true);
 }
 
 void CKxPointTool::OnKey(CKxPartsContainer* page, UINT key, UINT flags)
 {
-    if (key == VK_ESCAPE) {
-        End(m_pManager->IsSwitchPending(), nullptr, true);
-        return;
-    }
-    if (key == VK_SPACE) {
-        if (!m_pPart)
-            return;
-        const bool shown = m_bOutline && HasPoints();
-        if (shown)
-            DrawOutline();
-        m_pPart->ToggleClosed();
-        if (shown)
-            DrawOutline();
-        return;
-    }
-    if (key == VK_PRIOR || key == VK_NEXT)
+    if (key != VK_SPACE) {
         CKxTool::OnKey(page, key, flags);
+        return;
+    }
+    ToggleTemplateClosed(m_bOutline && HasPoints(), [this] { DrawOutline(); });
 }
 
 bool CKxPointTool::End(bool deletePart, CKxPartsContainer*, bool returnToSelect)

@@ -63,10 +63,8 @@ void CKxRectTool::OnButtonDown(CKxPartsContainer* page, UINT flags, DPoint point
 {
     EndInPlaceEdit(page);
     m_bFeedbackLost = 0;
-    if (m_pContext->OnViewClick(m_pManager, page, flags, point)) {
+    if (StartContextDrag(page, flags, point)) {
         m_start = m_last = point;
-        m_nState = kContextDrag;
-        TakeCapture();
         return;
     }
     m_nHandle = 0;
@@ -95,14 +93,8 @@ void CKxRectTool::OnButtonDown(CKxPartsContainer* page, UINT flags, DPoint point
 
 void CKxRectTool::OnMouseMove(CKxPartsContainer* page, UINT flags, DPoint point)
 {
-    if (m_nState == kContextDrag) {
-        m_pContext->DragHook(m_pManager, page, flags, point);
+    if (PassMoveOutsideDrag(page, flags, point))
         return;
-    }
-    if (m_nState != 1 || !m_pPart) {
-        m_pContext->SetHoverCursor(m_pManager, page, flags, point);
-        return;
-    }
     CKxParts* part = m_pPart;
     const bool step = part->InCreationStage(1);
     if (!m_bFirstMove && !m_bFeedbackLost)
@@ -207,29 +199,17 @@ void CKxRectTool::OnButtonUp(CKxPartsContainer* page, UINT flags, DPoint point)
 
 void CKxRectTool::OnRButtonDown(CKxPartsContainer*, UINT, DPoint)
 {
-    End(m_pManager->IsSwitchPending(), nullptr, true);
-    m_pContext->SetContextMenuSwitch(0);
+    EndOnRightPress(true);
 }
 
 void CKxRectTool::OnKey(CKxPartsContainer* page, UINT key, UINT flags)
 {
-    if (key == VK_ESCAPE) {
-        End(m_pManager->IsSwitchPending(), nullptr, true);
-        return;
-    }
-    if (key == VK_SPACE) {
-        if (!m_pPart)
-            return;
-        const bool shown = m_nState == 1 && !m_bFirstMove && !m_bFeedbackLost;
-        if (shown)
-            DrawFeedback(m_last, m_pPart->InCreationStage(1));
-        m_pPart->ToggleClosed();
-        if (shown)
-            DrawFeedback(m_last, m_pPart->InCreationStage(1));
-        return;
-    }
-    if (key == VK_PRIOR || key == VK_NEXT)
+    if (key != VK_SPACE) {
         CKxTool::OnKey(page, key, flags);
+        return;
+    }
+    const bool shown = m_nState == 1 && !m_bFirstMove && !m_bFeedbackLost;
+    ToggleTemplateClosed(shown, [this] { DrawFeedback(m_last, m_pPart->InCreationStage(1)); });
 }
 
 bool CKxRectTool::End(bool deletePart, CKxPartsContainer*, bool returnToSelect)
@@ -247,10 +227,6 @@ bool CKxRectTool::End(bool deletePart, CKxPartsContainer*, bool returnToSelect)
         delete m_pPart;
         m_pPart = nullptr;
     }
-    m_nHandle = 0;
-    m_nState = 0;
-    m_bFeedbackLost = 0;
-    if (m_pContext)
-        m_pContext->SetAutoScrollTimer(false);
+    ResetAfterEnd();
     return cancelled;
 }

@@ -24,11 +24,8 @@ void CKxRotateTool::OnButtonDown(CKxPartsContainer* page, UINT flags, DPoint poi
 {
     EndInPlaceEdit(page);
     m_bFeedbackLost = 0;
-    if (m_pContext->OnViewClick(m_pManager, page, flags, point)) {
-        m_nState = kContextDrag;
-        TakeCapture();
+    if (StartContextDrag(page, flags, point))
         return;
-    }
     m_nHandle = 0;
     m_nState = 0;
     m_start = m_last = point;
@@ -46,14 +43,8 @@ void CKxRotateTool::OnButtonDown(CKxPartsContainer* page, UINT flags, DPoint poi
 
 void CKxRotateTool::OnMouseMove(CKxPartsContainer* page, UINT flags, DPoint point)
 {
-    if (m_nState == kContextDrag) {
-        m_pContext->DragHook(m_pManager, page, flags, point);
+    if (PassMoveOutsideDrag(page, flags, point))
         return;
-    }
-    if (m_nState != 1 || !m_pPart) {
-        m_pContext->SetHoverCursor(m_pManager, page, flags, point);
-        return;
-    }
     if (!m_bFirstMove && !m_bFeedbackLost)
         m_pPart->DrawRotateFeedback(m_pContext, AngleFor(m_last));
     m_bFeedbackLost = 0;
@@ -101,8 +92,7 @@ void CKxRotateTool::OnButtonUp(CKxPartsContainer* page, UINT flags, DPoint point
 
 void CKxRotateTool::OnRButtonDown(CKxPartsContainer*, UINT, DPoint)
 {
-    if (End(m_pManager->IsSwitchPending(), nullptr, true))
-        m_pContext->SetContextMenuSwitch(0);
+    EndOnRightPress(false);
 }
 
 bool CKxRotateTool::End(bool, CKxPartsContainer*, bool returnToSelect)
@@ -115,10 +105,6 @@ bool CKxRotateTool::End(bool, CKxPartsContainer*, bool returnToSelect)
     if (!cancelled && returnToSelect)
         RequestEndKind();
     m_pPart = nullptr;
-    m_nHandle = 0;
-    m_nState = 0;
-    m_bFeedbackLost = 0;
-    if (m_pContext)
-        m_pContext->SetAutoScrollTimer(false);
+    ResetAfterEnd();
     return cancelled;
 }

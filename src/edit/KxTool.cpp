@@ -142,6 +142,55 @@ void CKxTool::DeselectAllParts(CKxPartsContainer* page)
     }
 }
 
+bool CKxTool::StartContextDrag(CKxPartsContainer* page, UINT flags, DPoint point)
+{
+    if (!m_pContext->OnViewClick(m_pManager, page, flags, point))
+        return false;
+    m_nState = kContextDrag;
+    TakeCapture();
+    return true;
+}
+
+bool CKxTool::PassMoveOutsideDrag(CKxPartsContainer* page, UINT flags, DPoint point)
+{
+    if (m_nState == kContextDrag) {
+        m_pContext->DragHook(m_pManager, page, flags, point);
+        return true;
+    }
+    if (m_nState != 1 || !m_pPart) {
+        m_pContext->SetHoverCursor(m_pManager, page, flags, point);
+        return true;
+    }
+    return false;
+}
+
+void CKxTool::EndOnRightPress(bool menuShutAlways)
+{
+    const bool cancelled = End(m_pManager->IsSwitchPending(), nullptr, true);
+    if (cancelled || menuShutAlways)
+        m_pContext->SetContextMenuSwitch(0);
+}
+
+void CKxTool::ToggleTemplateClosed(bool feedbackShown, const std::function<void()>& drawFeedback)
+{
+    if (!m_pPart)
+        return;
+    if (feedbackShown)
+        drawFeedback();
+    m_pPart->ToggleClosed();
+    if (feedbackShown)
+        drawFeedback();
+}
+
+void CKxTool::ResetAfterEnd()
+{
+    m_nHandle = 0;
+    m_nState = 0;
+    m_bFeedbackLost = 0;
+    if (m_pContext)
+        m_pContext->SetAutoScrollTimer(false);
+}
+
 DPoint ScaleFactors(DPoint h, DPoint o, DPoint d)
 {
     const double fx = h.x - o.x != 0 ? (h.x + d.x - o.x) / (h.x - o.x) : 1.0;

@@ -3,6 +3,8 @@
 #include "platform/gdi/WinTypes.h"
 #include "platform/geometry/Geometry.h"
 
+#include <functional>
+
 class CKxEventDefine;
 class CKxParts;
 class CKxPartsContainer;
@@ -77,6 +79,19 @@ protected:
     void RequestEndKind();
     // Every selected part deselected and invalidated.
     void DeselectAllParts(CKxPartsContainer* page);
+    // The press went to the context (a click mode): its drag runs with the mouse captured. True when
+    // it did; the press then does nothing else.
+    bool StartContextDrag(CKxPartsContainer* page, UINT flags, DPoint point);
+    // A move outside the tool's own drag goes to the context's drag, or sets the hover cursor. True
+    // when it did; the move then does nothing else.
+    bool PassMoveOutsideDrag(CKxPartsContainer* page, UINT flags, DPoint point);
+    // A right press ends the operation; the context menu stays shut always, or only when the press
+    // cancelled something.
+    void EndOnRightPress(bool menuShutAlways);
+    // Space opens or closes the template; its feedback, when shown, goes first and comes back after.
+    void ToggleTemplateClosed(bool feedbackShown, const std::function<void()>& drawFeedback);
+    // What every End leaves: no handle, state 0, feedback not lost, no auto-scroll.
+    void ResetAfterEnd();
 
     int m_nState = 0;
     CKxParts* m_pPart = nullptr;

@@ -364,18 +364,25 @@ DPoint* CKxRectParts::GetPoints()
     return m_pRotated ? m_pRotated.get() : m_pPoints.get();
 }
 
-void CKxRectParts::RecalcRotated()
+bool CKxRectParts::CopyPointsToRotated()
 {
     if (m_nPoints <= 0) {
         m_pRotated.reset();
         m_nRotated = 0;
-        return;
+        return false;
     }
     if (!m_pRotated || m_nRotated != m_nPoints) {
         m_pRotated = std::make_unique<DPoint[]>(static_cast<std::size_t>(m_nPoints));
         m_nRotated = m_nPoints;
     }
     std::copy(m_pPoints.get(), m_pPoints.get() + m_nPoints, m_pRotated.get());
+    return true;
+}
+
+void CKxRectParts::RecalcRotated()
+{
+    if (!CopyPointsToRotated())
+        return;
     Turn(m_dAngle, PointsBounds().CenterPoint(), m_pRotated.get(), m_nRotated);
 }
 

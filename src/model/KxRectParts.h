@@ -61,6 +61,9 @@ protected:
     void HandleMovedCorners(int handle, double dx, double dy, DPoint* corners) const;
     // The quad of the upright rectangle the given corners stand for, turned by the part's angle.
     void QuadOfCorners(const DPoint* corners, DPoint quad[4]) const;
+    // The rotated corners become a copy of the stored ones, sized to them. False, with none left,
+    // when there are no points.
+    bool CopyPointsToRotated();
 
     std::unique_ptr<DPoint[]> m_pRotated;
     int m_nRotated = 0;

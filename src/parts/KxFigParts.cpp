@@ -383,11 +383,8 @@ bool CKxFigParts::GetAttribute(int kind, void* data, int extra)
     case KXATTR_FILL_COLORS:
         *static_cast<COLORREF*>(data) = extra == 0 ? m_fill.color : extra == 1 ? m_fill.hatchColor : 0;
         return true;
-    case KXATTR_LINE:
-        *static_cast<LINE_STYLE*>(data) = m_line;
-        return true;
     default:
-        return false;
+        return GetStrokeAttribute(kind, data, m_line, nullptr);
     }
 }
 
@@ -400,24 +397,19 @@ bool CKxFigParts::SetAttribute(int kind, const void* data, const void*)
         m_fill = *static_cast<const FILL_STYLE*>(data);
         return true;
     case KXATTR_COLORMAP: {
+        // The line colour follows with the stroke below.
         const auto& pairs = *static_cast<const ColorMap*>(data);
-        m_line.color = MapColor(pairs, m_line.color);
         m_fill.color = MapColor(pairs, m_fill.color);
         m_fill.hatchColor = MapColor(pairs, m_fill.hatchColor);
-        return true;
+        break;
     }
-    case KXATTR_LINE:
-        m_line = *static_cast<const LINE_STYLE*>(data);
-        return true;
-    case KXATTR_ARROW:
-        m_arrow = *static_cast<const ARROW_STYLE*>(data);
-        return true;
     case KXATTR_SHAPE:
         m_shape = *static_cast<const SHAPE_STYLE*>(data);
         return true;
     default:
-        return false;
+        break;
     }
+    return SetStrokeAttribute(kind, data, m_line, m_arrow);
 }
 
 bool CKxFigParts::FindHandleAt(double x, double y, int* handle, CKxEventDefine* ctx)

@@ -203,16 +203,7 @@ void CKxLineParts::RecalcRotated() {}
 void CKxLineParts::Normalize(bool)
 {
     m_dAngle = 0.0;
-    if (m_nPoints <= 0) {
-        m_pRotated.reset();
-        m_nRotated = 0;
-        return;
-    }
-    if (!m_pRotated || m_nRotated != m_nPoints) {
-        m_pRotated = std::make_unique<DPoint[]>(static_cast<std::size_t>(m_nPoints));
-        m_nRotated = m_nPoints;
-    }
-    std::copy(m_pPoints.get(), m_pPoints.get() + m_nPoints, m_pRotated.get());
+    CopyPointsToRotated();
 }
 
 void CKxLineParts::GetQuad(DPoint out[4], double margin) const
@@ -281,37 +272,12 @@ void CKxLineParts::ResetShape() {}
 
 bool CKxLineParts::GetAttribute(int kind, void* data, int)
 {
-    if (!data)
-        return false;
-    switch (kind) {
-    case KXATTR_LINE:
-        *static_cast<LINE_STYLE*>(data) = m_line;
-        return true;
-    case KXATTR_ARROW:
-        *static_cast<ARROW_STYLE*>(data) = m_arrow;
-        return true;
-    default:
-        return false;
-    }
+    return data && GetStrokeAttribute(kind, data, m_line, &m_arrow);
 }
 
 bool CKxLineParts::SetAttribute(int kind, const void* data, const void*)
 {
-    if (!data)
-        return false;
-    switch (kind) {
-    case KXATTR_COLORMAP:
-        m_line.color = MapColor(*static_cast<const ColorMap*>(data), m_line.color);
-        return true;
-    case KXATTR_LINE:
-        m_line = *static_cast<const LINE_STYLE*>(data);
-        return true;
-    case KXATTR_ARROW:
-        m_arrow = *static_cast<const ARROW_STYLE*>(data);
-        return true;
-    default:
-        return false;
-    }
+    return data && SetStrokeAttribute(kind, data, m_line, m_arrow);
 }
 
 CScreen* CKxLineParts::FindCachedScreen(int width, int height)

@@ -203,6 +203,39 @@ bool SetOutlineAttribute(int kind, const void* data, LINE_STYLE& line, ARROW_STY
     }
 }
 
+bool GetStrokeAttribute(int kind, void* data, const LINE_STYLE& line, const ARROW_STYLE* arrow)
+{
+    switch (kind) {
+    case KXATTR_LINE:
+        *static_cast<LINE_STYLE*>(data) = line;
+        return true;
+    case KXATTR_ARROW:
+        if (!arrow)
+            return false;
+        *static_cast<ARROW_STYLE*>(data) = *arrow;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SetStrokeAttribute(int kind, const void* data, LINE_STYLE& line, ARROW_STYLE& arrow)
+{
+    switch (kind) {
+    case KXATTR_COLORMAP:
+        line.color = CKxParts::MapColor(*static_cast<const ColorMap*>(data), line.color);
+        return true;
+    case KXATTR_LINE:
+        line = *static_cast<const LINE_STYLE*>(data);
+        return true;
+    case KXATTR_ARROW:
+        arrow = *static_cast<const ARROW_STYLE*>(data);
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool MapPointsToRect(const DPoint* points, int count, int left, int top, int right, int bottom, POINT* out)
 {
     if (!points || count <= 0 || !out)

@@ -19,7 +19,8 @@ class DeviceContext;
 } // namespace platform
 
 // What the polygon and Bezier parts do alike: they place their points in the same box, mirror and turn
-// their gradients the same way, hold their picture fill the same way and invalidate the same area.
+// their gradients the same way, hold their picture fill the same way and invalidate the same area. The
+// line and figure parts use the margin, invalidation and stroke attribute pieces as well.
 
 // Scales the points' box about (fx, fy) and places the points in the new box with the absolute
 // factors, so that a negative factor moves the shape across the fixed point without mirroring it.
@@ -43,6 +44,12 @@ void DrawTrackingFeedback(CKxEventDefine* ctx, const std::function<void(CKxFDC&)
 constexpr int kOutlineAttrFillColor = 12;
 bool GetOutlineAttribute(int kind, void* data, int index, const LINE_STYLE& line, const FILL_STYLE& fill);
 bool SetOutlineAttribute(int kind, const void* data, LINE_STYLE& line, ARROW_STYLE& arrow, FILL_STYLE& fill);
+
+// The stroke's attributes of the line and figure parts (data not null): get 20 line and, where the part
+// gives arrow (arrow not null), 30 arrow; set 13 colour map over the line colour, 20 line, 30 arrow.
+// Other kinds answer false.
+bool GetStrokeAttribute(int kind, void* data, const LINE_STYLE& line, const ARROW_STYLE* arrow);
+bool SetStrokeAttribute(int kind, const void* data, LINE_STYLE& line, ARROW_STYLE& arrow);
 
 // Maps the points from their box into (left, top, right, bottom) with truncated offsets. False, with
 // nothing mapped, when the box has no width or no height.
