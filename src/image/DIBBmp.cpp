@@ -21,19 +21,6 @@ constexpr WORD kBmpType = 0x4D42; // "BM"
 constexpr std::size_t kFileHeaderSize = sizeof(BITMAPFILEHEADER);
 constexpr std::size_t kMaskBytes = 12;
 
-int ColorsForDepth(int bits)
-{
-    switch (bits) {
-    case 1:
-        return 2;
-    case 4:
-        return 16;
-    case 8:
-        return 256;
-    default:
-        return 0;
-    }
-}
 
 // Depth and compression pairs the decoders handle; width and height must be usable as sizes. Top-down
 // rows (negative height) are read for uncompressed files only, as run-length data is bottom-up by
@@ -272,7 +259,7 @@ int CDIB::ReadBmpInfo(CKxFile& file, BITMAPINFOHEADER& header, GlobalBlock& bloc
         return IMAGE_WRONG_KIND;
 
     const int fileColors = DibNumColors(&h);
-    const int depthColors = ColorsForDepth(h.biBitCount);
+    const int depthColors = PaletteSizeForDepth(h.biBitCount);
     const LONG height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
     const std::uint64_t rows =
         DibView::RowBytes(h.biWidth, h.biBitCount) * static_cast<std::uint64_t>(height);
@@ -406,7 +393,7 @@ int CDIB::ReadBMP(CKxFile& file)
     BITMAPINFOHEADER header = fileHeader;
     header.biHeight = topDown ? -fileHeader.biHeight : fileHeader.biHeight;
     const std::uint64_t rows = header.biSizeImage;
-    const std::size_t pixelOffset = DibView::kHeaderSize + 4u * ColorsForDepth(header.biBitCount) +
+    const std::size_t pixelOffset = DibView::kHeaderSize + 4u * PaletteSizeForDepth(header.biBitCount) +
                                     (fileHeader.biCompression == BI_BITFIELDS ? kMaskBytes : 0);
     if (rle) {
         const std::int64_t pixels = static_cast<std::int64_t>(header.biWidth) * header.biHeight;

@@ -62,11 +62,9 @@ void ResizeIndexedRow(const BYTE* src, BYTE* dst, const std::vector<int>& column
 
 } // namespace
 
-WORD DibNumColors(const BITMAPINFOHEADER* header)
+int PaletteSizeForDepth(int bits)
 {
-    if (header->biClrUsed != 0)
-        return static_cast<WORD>(header->biClrUsed);
-    switch (header->biBitCount) {
+    switch (bits) {
     case 1:
         return 2;
     case 4:
@@ -76,6 +74,13 @@ WORD DibNumColors(const BITMAPINFOHEADER* header)
     default:
         return 0;
     }
+}
+
+WORD DibNumColors(const BITMAPINFOHEADER* header)
+{
+    if (header->biClrUsed != 0)
+        return static_cast<WORD>(header->biClrUsed);
+    return static_cast<WORD>(PaletteSizeForDepth(header->biBitCount));
 }
 
 std::uint64_t DibTotalSize(const BITMAPINFOHEADER* header)

@@ -10,8 +10,9 @@
 // return is new, zero-filled and belongs to the caller; null when memory runs out or the input cannot
 // be locked or is not a usable image. Row bytes: DibRowBytes (WinTypes.h).
 
-// Colour-table entries: the colour-used field when non-zero (as a 16-bit count), else 2, 16 or 256 for
-// 1, 4 or 8 bits, else 0.
+// The full palette of a depth that has one (1, 4 and 8 bits), else 0.
+int PaletteSizeForDepth(int bits);
+// Colour-table entries: the colour-used field when non-zero (as a 16-bit count), else the full palette.
 WORD DibNumColors(const BITMAPINFOHEADER* header);
 // 40 + 4 x colour-table entries + row bytes x height, in 64 bits.
 std::uint64_t DibTotalSize(const BITMAPINFOHEADER* header);
