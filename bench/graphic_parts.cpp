@@ -333,7 +333,8 @@ static void BM_SoftEdgeZoom(benchmark::State& state)
     state.counters["at_10000_ms"] = zoomed.median * 1e3;
     state.counters["ratio"] = zoomed.median / normal.median;
     state.SetLabel("target ratio <= 2");
-    std::printf("soft edges %d: 100 %% median %.1f ms, 10,000 %% median %.1f ms, ratio %.1f (target <= 2); load %.1f\n",
+    std::printf("soft edges %d: 100 %% median %.1f ms, 10,000 %% median %.1f ms, ratio %.1f (target <= 2); "
+                "load %.1f\n",
                 static_cast<int>(state.range(0)), normal.median * 1e3, zoomed.median * 1e3,
                 zoomed.median / normal.median, bench::LoadAverage());
 }

@@ -228,8 +228,9 @@ bool Blend(platform::DeviceContext& dc, const CScreen& rendering, POINT corner, 
         return false;
 
     // A device with pixels of its own takes the blend in place: nothing is captured, cut or set back.
-    if (overTarget && rendering.BlendOntoDevice(dc, visible.left, visible.top, visible.right - visible.left,
-                                                visible.bottom - visible.top, visible.left, visible.top, factor))
+    if (overTarget &&
+        rendering.BlendOntoDevice(dc, visible.left, visible.top, visible.right - visible.left,
+                                  visible.bottom - visible.top, visible.left, visible.top, factor))
         return true;
     CScreen under;
     const CScreen* picture = &rendering;

@@ -541,9 +541,8 @@ bool DeviceContext::EditPixelRuns(int x, int y, int width, int height, const Pix
     const raster::PixelClip clip = st.Clip();
     for (int row = area.top(); row <= area.bottom(); ++row) {
         auto* line = reinterpret_cast<std::uint32_t*>(pixels->scanLine(row));
-        clip.ForEachRun(row, area.left(), area.right() + 1, [&](int a, int b) {
-            visit(a - corner.x(), row - corner.y(), line + a, b - a);
-        });
+        clip.ForEachRun(row, area.left(), area.right() + 1,
+                        [&](int a, int b) { visit(a - corner.x(), row - corner.y(), line + a, b - a); });
     }
     return true;
 }
