@@ -11,6 +11,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr int kHeaderSize = static_cast<int>(sizeof(BITMAPINFOHEADER));
@@ -263,7 +267,44 @@ inline std::uint32_t BlendPixel(const unsigned char* s, unsigned level, std::uin
 
 void BlendRun(std::uint32_t* pixels, const unsigned char* s, const unsigned char* a, int count)
 {
-    for (int k = 0; k < count; ++k, s += 3) {
+    int k = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time in 16-bit lanes: no product or sum reaches 65,536, so every result is the
+    // one BlendPixel gives.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i whole = _mm_set1_epi16(256);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(kOpaquePixel));
+    for (; k + 4 <= count; k += 4) {
+        auto* at = reinterpret_cast<__m128i*>(pixels + k);
+        const __m128i under = _mm_loadu_si128(at);
+        std::uint32_t levels = 0;
+        std::memcpy(&levels, a + k, sizeof levels);
+        if (levels == 0) {
+            _mm_storeu_si128(at, _mm_or_si128(under, opaque));
+            continue;
+        }
+        const unsigned char* p = s + 3 * static_cast<std::size_t>(k);
+        const auto quad = [p](int i) {
+            return static_cast<int>(p[3 * i] | p[3 * i + 1] << 8 | p[3 * i + 2] << 16);
+        };
+        const __m128i picture = _mm_setr_epi32(quad(0), quad(1), quad(2), quad(3));
+        __m128i level = _mm_cvtsi32_si128(static_cast<int>(levels));
+        level = _mm_unpacklo_epi8(level, level);
+        level = _mm_unpacklo_epi16(level, level);
+        const auto blend = [&](__m128i source, __m128i back, __m128i weight) {
+            const __m128i front = _mm_mullo_epi16(source, weight);
+            const __m128i rear = _mm_mullo_epi16(back, _mm_sub_epi16(whole, weight));
+            return _mm_srli_epi16(_mm_add_epi16(front, rear), 8);
+        };
+        const __m128i low = blend(_mm_unpacklo_epi8(picture, zero), _mm_unpacklo_epi8(under, zero),
+                                  _mm_unpacklo_epi8(level, zero));
+        const __m128i high = blend(_mm_unpackhi_epi8(picture, zero), _mm_unpackhi_epi8(under, zero),
+                                   _mm_unpackhi_epi8(level, zero));
+        _mm_storeu_si128(at, _mm_or_si128(_mm_packus_epi16(low, high), opaque));
+    }
+    s += 3 * static_cast<std::size_t>(k);
+#endif
+    for (; k < count; ++k, s += 3) {
         // Level 0 leaves the colour exactly as it was; an opaque pixel is not even written.
         if (a[k] != 0)
             pixels[k] = BlendPixel(s, a[k], pixels[k]);

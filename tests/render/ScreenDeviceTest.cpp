@@ -180,7 +180,7 @@ TEST(ScreenDevice, StretchDrawNeverLosesAColumnOrRowToRounding)
 
 namespace {
 
-// A picture and mask of noise, every third mask level 0 and every fifth 255.
+// A picture and mask of noise, every third mask level 0 and every fifth 255, and row 4 all 0.
 void FillNoise(CScreen& screen)
 {
     std::uint32_t state = 777;
@@ -191,7 +191,7 @@ void FillNoise(CScreen& screen)
             state = state * 1664525u + 1013904223u;
             SetRgb(picture, x, y, state >> 24, (state >> 16) & 0xFF, (state >> 8) & 0xFF);
             const int n = y * picture->biWidth + x;
-            *At(mask, x, y) = n % 3 == 0 ? 0 : n % 5 == 0 ? 255 : static_cast<BYTE>(state >> 4);
+            *At(mask, x, y) = n % 3 == 0 || y == 4 ? 0 : n % 5 == 0 ? 255 : static_cast<BYTE>(state >> 4);
         }
     }
 }
