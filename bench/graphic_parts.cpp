@@ -287,4 +287,57 @@ static void BM_PageColdAndWarm96(benchmark::State& state)
 }
 BENCHMARK(BM_PageColdAndWarm96)->Unit(benchmark::kMillisecond)->Iterations(7);
 
+namespace {
+
+// A soft-edged, 30 % transparent ellipse of 40 x 30 mm seen in a 1600 x 1000 window at zoom percent, the
+// window at 100 % around the whole part, zoomed in on the middle of its left edge.
+double SoftEdgeSeconds(CKxFigParts& part, int zoom)
+{
+    QImage image(1600, 1000, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    platform::DeviceContext dc(image);
+    const double scale = 96.0 * zoom / 100.0 / 254.0;
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(254, 254);
+    dc.SetViewportExt(96 * zoom / 100, 96 * zoom / 100);
+    const double edgeX = zoom == 100 ? 0 : -200;
+    dc.SetViewportOrg(static_cast<int>(800 - edgeX * scale), 500);
+    part.GetDrawImage().Clear();
+    const double start = bench::WallSeconds();
+    part.Draw(dc, nullptr);
+    return bench::WallSeconds() - start;
+}
+
+} // namespace
+
+// A cold redraw of a soft-edged transparent part at 10,000 % against one at 100 %, in turns; the ratio
+// of the medians is reported beside its target (at most 2).
+static void BM_SoftEdgeZoom(benchmark::State& state)
+{
+    CKxFigParts part;
+    const DPoint corners[2] = {{-200, -150}, {200, 150}};
+    part.SetStoredPoints(corners, 2);
+    part.SetShapeKind(KXFIG_ELLIPSE);
+    const FILL_STYLE fill = Gradient(RGB(200, 40, 40), RGB(40, 40, 200), 30);
+    part.SetAttribute(KXATTR_FILL, &fill, nullptr);
+    part.SetTransparency(30);
+    part.SetSoftness(static_cast<int>(state.range(0)));
+    bench::Turns turns;
+    for (auto _ : state) {
+        turns.floor.push_back(SoftEdgeSeconds(part, 100));
+        turns.figure.push_back(SoftEdgeSeconds(part, 10000));
+    }
+    const bench::Spread normal = bench::SpreadOf(turns.floor);
+    const bench::Spread zoomed = bench::SpreadOf(turns.figure);
+    state.counters["at_100_ms"] = normal.median * 1e3;
+    state.counters["at_10000_ms"] = zoomed.median * 1e3;
+    state.counters["ratio"] = zoomed.median / normal.median;
+    state.SetLabel("target ratio <= 2");
+    std::printf("soft edges %d: 100 %% median %.1f ms, 10,000 %% median %.1f ms, ratio %.1f (target <= 2); "
+                "load %.1f\n",
+                static_cast<int>(state.range(0)), normal.median * 1e3, zoomed.median * 1e3,
+                zoomed.median / normal.median, bench::LoadAverage());
+}
+BENCHMARK(BM_SoftEdgeZoom)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 BENCHMARK_MAIN();

@@ -227,6 +227,11 @@ bool Blend(platform::DeviceContext& dc, const CScreen& rendering, POINT corner, 
     if (visible.left >= visible.right || visible.top >= visible.bottom)
         return false;
 
+    // A device with pixels of its own takes the blend in place: nothing is captured, cut or set back.
+    if (overTarget &&
+        rendering.BlendOntoDevice(dc, visible.left, visible.top, visible.right - visible.left,
+                                  visible.bottom - visible.top, visible.left, visible.top, factor))
+        return true;
     CScreen under;
     const CScreen* picture = &rendering;
     CScreen cut;

@@ -11,9 +11,15 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr int kHeaderSize = static_cast<int>(sizeof(BITMAPINFOHEADER));
+// A transfer of a 24-bit picture leaves every pixel it writes opaque.
+constexpr std::uint32_t kOpaquePixel = 0xFF000000u;
 
 // Colour-table entries of a packed DIB: the colour-used field when set, else a full table for the
 // indexed depths.
@@ -246,6 +252,65 @@ void Enlarge(const Packed& mask, const std::vector<BYTE>& a, std::size_t span,
 int Clamp100(int value)
 {
     return std::clamp(value, 0, 100);
+}
+
+// One device pixel (0xAARRGGBB) under a 24-bit picture pixel through its mask level, made opaque, with
+// BlendOver's arithmetic.
+inline std::uint32_t BlendPixel(const unsigned char* s, unsigned level, std::uint32_t p)
+{
+    const unsigned rest = 256 - level;
+    const unsigned blue = (s[0] * level + (p & 0xFFu) * rest) >> 8;
+    const unsigned green = (s[1] * level + ((p >> 8) & 0xFFu) * rest) >> 8;
+    const unsigned red = (s[2] * level + ((p >> 16) & 0xFFu) * rest) >> 8;
+    return blue | (green << 8) | (red << 16) | kOpaquePixel;
+}
+
+void BlendRun(std::uint32_t* pixels, const unsigned char* s, const unsigned char* a, int count)
+{
+    int k = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time in 16-bit lanes: no product or sum reaches 65,536, so every result is the
+    // one BlendPixel gives.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i whole = _mm_set1_epi16(256);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(kOpaquePixel));
+    for (; k + 4 <= count; k += 4) {
+        auto* at = reinterpret_cast<__m128i*>(pixels + k);
+        const __m128i under = _mm_loadu_si128(at);
+        std::uint32_t levels = 0;
+        std::memcpy(&levels, a + k, sizeof levels);
+        if (levels == 0) {
+            _mm_storeu_si128(at, _mm_or_si128(under, opaque));
+            continue;
+        }
+        const unsigned char* p = s + 3 * static_cast<std::size_t>(k);
+        const auto quad = [p](int i) {
+            return static_cast<int>(p[3 * i] | p[3 * i + 1] << 8 | p[3 * i + 2] << 16);
+        };
+        const __m128i picture = _mm_setr_epi32(quad(0), quad(1), quad(2), quad(3));
+        __m128i level = _mm_cvtsi32_si128(static_cast<int>(levels));
+        level = _mm_unpacklo_epi8(level, level);
+        level = _mm_unpacklo_epi16(level, level);
+        const auto blend = [&](__m128i source, __m128i back, __m128i weight) {
+            const __m128i front = _mm_mullo_epi16(source, weight);
+            const __m128i rear = _mm_mullo_epi16(back, _mm_sub_epi16(whole, weight));
+            return _mm_srli_epi16(_mm_add_epi16(front, rear), 8);
+        };
+        const __m128i low = blend(_mm_unpacklo_epi8(picture, zero), _mm_unpacklo_epi8(under, zero),
+                                  _mm_unpacklo_epi8(level, zero));
+        const __m128i high = blend(_mm_unpackhi_epi8(picture, zero), _mm_unpackhi_epi8(under, zero),
+                                   _mm_unpackhi_epi8(level, zero));
+        _mm_storeu_si128(at, _mm_or_si128(_mm_packus_epi16(low, high), opaque));
+    }
+    s += 3 * static_cast<std::size_t>(k);
+#endif
+    for (; k < count; ++k, s += 3) {
+        // Level 0 leaves the colour exactly as it was; an opaque pixel is not even written.
+        if (a[k] != 0)
+            pixels[k] = BlendPixel(s, a[k], pixels[k]);
+        else if ((pixels[k] & kOpaquePixel) != kOpaquePixel)
+            pixels[k] |= kOpaquePixel;
+    }
 }
 
 } // namespace
@@ -765,6 +830,42 @@ std::unique_ptr<CMemory> CScreen::BlendOverScaled(const BITMAPINFOHEADER* backgr
             std::memset(o + 3 * x, 255, rest);
     }
     return block;
+}
+
+bool CScreen::BlendOntoDevice(platform::DeviceContext& dc, int x, int y, int width, int height, int left,
+                              int top, int factor) const
+{
+    const Packed pic = Read(m_image.get());
+    const Packed alpha = Read(m_mask.get());
+    if (factor < 1 || left < 0 || top < 0 || !pic || pic.bits != 24 || !alpha || alpha.bits != 8 ||
+        !alpha.SameSize(pic))
+        return false;
+    return dc.EditPixelRuns(x, y, width, height, [&](int column, int row, std::uint32_t* pixels, int count) {
+        const std::int64_t i = (static_cast<std::int64_t>(top) + row) / factor;
+        const std::int64_t first = static_cast<std::int64_t>(left) + column;
+        // Pixels beyond the picture keep their colour; written, they become opaque all the same.
+        std::int64_t covered = 0;
+        if (i < pic.height && first / factor < pic.width)
+            covered = std::min<std::int64_t>(count, static_cast<std::int64_t>(pic.width) * factor - first);
+        for (std::int64_t k = covered; k < count; ++k)
+            pixels[k] |= kOpaquePixel;
+        if (covered == 0)
+            return;
+        const unsigned char* s = pic.TopRow(static_cast<int>(i));
+        const unsigned char* a = alpha.TopRow(static_cast<int>(i));
+        if (factor == 1) {
+            BlendRun(pixels, s + 3 * first, a + first, static_cast<int>(covered));
+            return;
+        }
+        // Each picture pixel covers factor device pixels, the first block cut by the phase.
+        std::int64_t j = first / factor;
+        std::int64_t k = 0;
+        for (std::int64_t end = (j + 1) * factor - first; k < covered; ++j, end += factor) {
+            const std::int64_t stop = std::min(end, covered);
+            for (; k < stop; ++k)
+                pixels[k] = BlendPixel(s + 3 * j, a[j], pixels[k]);
+        }
+    });
 }
 
 int CScreen::DrawToDevice(platform::DeviceContext& dc, int x, int y, int width, int height, int sourceX,

@@ -129,6 +129,14 @@ public:
                                              const BITMAPINFOHEADER* picture = nullptr,
                                              const BITMAPINFOHEADER* mask = nullptr) const;
 
+    // The picture blended through the mask straight into the device's own pixels under the width x
+    // height device rectangle at logical (x, y), as capturing them, BlendOverScaled and DrawToDevice
+    // would: the rectangle's top-left pixel is pixel (left, top) of the picture enlarged by factor, and
+    // pixels beyond the picture stay as they are. False, and nothing drawn, when the device's pixels
+    // cannot be changed in place or the picture is not 24-bit with an 8-bit mask of its size.
+    bool BlendOntoDevice(platform::DeviceContext& dc, int x, int y, int width, int height, int left, int top,
+                         int factor) const;
+
     // Sets the bitmap to the device; answers the scan lines set (0 without a bitmap).
     int DrawToDevice(platform::DeviceContext& dc, int x, int y, int width, int height, int sourceX = 0,
                      int sourceY = 0, UINT colourUse = DIB_RGB_COLORS,

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 
 using namespace screentest;
 
@@ -175,4 +176,107 @@ TEST(ScreenDevice, StretchDrawNeverLosesAColumnOrRowToRounding)
         EXPECT_EQ(ImageRgb(image, 0, c.drawnHeight - 1), RGB(255, 0, 0));
         EXPECT_EQ(ImageRgb(image, 0, c.drawnHeight), RGB(255, 255, 255));
     }
+}
+
+namespace {
+
+// A picture and mask of noise, every third mask level 0 and every fifth 255, and row 4 all 0.
+void FillNoise(CScreen& screen)
+{
+    std::uint32_t state = 777;
+    const BITMAPINFOHEADER* picture = screen.GetImageDib();
+    const BITMAPINFOHEADER* mask = screen.GetMaskDib();
+    for (int y = 0; y < picture->biHeight; ++y) {
+        for (int x = 0; x < picture->biWidth; ++x) {
+            state = state * 1664525u + 1013904223u;
+            SetRgb(picture, x, y, state >> 24, (state >> 16) & 0xFF, (state >> 8) & 0xFF);
+            const int n = y * picture->biWidth + x;
+            *At(mask, x, y) = n % 3 == 0 || y == 4 ? 0 : n % 5 == 0 ? 255 : static_cast<BYTE>(state >> 4);
+        }
+    }
+}
+
+// The blend as it was made before it went straight into the pixels: what lies under the device
+// rectangle captured, the picture's cut blended over it and set back.
+void BlendThroughCapture(const CScreen& screen, platform::DeviceContext& dc, const RECT& at, POINT first,
+                         int factor)
+{
+    const int width = at.right - at.left;
+    const int height = at.bottom - at.top;
+    CScreen under;
+    ASSERT_TRUE(under.CaptureDC(dc, at));
+    CScreen cut;
+    cut.Crop(first.x / factor, first.y / factor, (first.x + width - 1) / factor - first.x / factor + 1,
+             (first.y + height - 1) / factor - first.y / factor + 1, &screen);
+    const ScaledBlendArea area{POINT{first.x % factor, first.y % factor}, SIZE{width, height}};
+    const auto blended = factor > 1 ? cut.BlendOverScaled(under.GetImageDib(), factor, area)
+                                    : cut.BlendOver(under.GetImageDib());
+    ASSERT_TRUE(blended);
+    cut.DrawToDevice(dc, at.left, at.top, width, height, 0, 0, DIB_RGB_COLORS, Header(*blended));
+}
+
+} // namespace
+
+TEST(ScreenDevice, BlendOntoDeviceSetsThePixelsCaptureBlendAndSetWould)
+{
+    struct Case
+    {
+        int factor;
+        RECT at;     // device pixels
+        POINT first; // pixel of the enlarged picture at the rectangle's corner
+        bool clipped;
+        QImage::Format format;
+    };
+    const Case cases[] = {
+        {1, {5, 4, 35, 24}, {0, 0}, false, QImage::Format_RGB32},
+        {1, {0, 0, 20, 11}, {7, 3}, true, QImage::Format_ARGB32},
+        {2, {3, 2, 46, 33}, {1, 3}, true, QImage::Format_RGB32},
+        // The enlargement ends before the rectangle and the rectangle runs off the device.
+        {4, {20, 30, 70, 70}, {90, 50}, false, QImage::Format_ARGB32},
+        {3, {-6, -5, 25, 20}, {0, 0}, true, QImage::Format_ARGB32_Premultiplied},
+    };
+    CScreen screen;
+    ASSERT_TRUE(screen.Create(30, 20, true));
+    FillNoise(screen);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "factor " << c.factor << " at " << c.at.left << "," << c.at.top);
+        QImage before = Noise(64, 48).convertToFormat(c.format);
+        // Pixels that are not opaque show that every pixel written becomes opaque.
+        for (int y = 0; y < before.height(); y += 2)
+            reinterpret_cast<std::uint32_t*>(before.scanLine(y))[y % before.width()] &= 0x40FFFFFFu;
+        QImage expected = before.copy();
+        QImage actual = before.copy();
+        platform::DeviceContext expectedDc(expected);
+        platform::DeviceContext actualDc(actual);
+        if (c.clipped) {
+            expectedDc.ExcludeClipRect(10, 6, 17, 30);
+            actualDc.ExcludeClipRect(10, 6, 17, 30);
+        }
+        BlendThroughCapture(screen, expectedDc, c.at, c.first, c.factor);
+        ASSERT_TRUE(screen.BlendOntoDevice(actualDc, c.at.left, c.at.top, c.at.right - c.at.left,
+                                           c.at.bottom - c.at.top, c.first.x, c.first.y, c.factor));
+        EXPECT_NE(actual, before);
+        for (int y = 0; y < actual.height(); ++y)
+            ASSERT_EQ(std::memcmp(actual.constScanLine(y), expected.constScanLine(y), 4 * actual.width()), 0)
+                << "row " << y;
+    }
+}
+
+TEST(ScreenDevice, BlendOntoDeviceRefusesDevicesWithoutPixelsOrATurnedWorld)
+{
+    CScreen screen;
+    ASSERT_TRUE(screen.Create(4, 4, true));
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    platform::DeviceContext dc(image);
+    XFORM scale{2, 0, 0, 2, 0, 0};
+    dc.SetGraphicsMode(GM_ADVANCED);
+    dc.SetWorldTransform(scale);
+    EXPECT_FALSE(screen.BlendOntoDevice(dc, 0, 0, 4, 4, 0, 0, 1));
+    platform::DeviceContext none;
+    EXPECT_FALSE(screen.BlendOntoDevice(none, 0, 0, 4, 4, 0, 0, 1));
+    CScreen withoutMask;
+    ASSERT_TRUE(withoutMask.Create(4, 4, false));
+    platform::DeviceContext plain(image);
+    EXPECT_FALSE(withoutMask.BlendOntoDevice(plain, 0, 0, 4, 4, 0, 0, 1));
 }

@@ -9,6 +9,8 @@
 #include "platform/glyphs/Font.h"
 #include "platform/glyphs/GlyphTypes.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -224,6 +226,13 @@ public:
                       const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
     int SetDIBitsToDevice(int xDst, int yDst, DWORD width, DWORD height, int xSrc, int ySrc, UINT startScan,
                           UINT scanLines, const void* bits, const BITMAPINFO* info, UINT usage);
+    // The device's own pixels under the width x height device rectangle whose corner is logical (x, y),
+    // handed to visit run by visible run to be changed in place, as SetDIBitsToDevice would write them:
+    // visit(column, row, pixels, count) gets the rectangle-relative position of the run's first pixel
+    // and its pixels (0xAARRGGBB). False, and nothing visited, when the device has no pixels of its own,
+    // records or has a world transform.
+    using PixelRunVisitor = std::function<void(int column, int row, std::uint32_t* pixels, int count)>;
+    bool EditPixelRuns(int x, int y, int width, int height, const PixelRunVisitor& visit);
     // Copies rows of bitmap into bits as a DIB (BI_RGB) of the depth and row order info's header
     // asks for: 24 or 32 bits, or 1, 4 or 8 bits through a fixed colour table written to info
     // (black and white; the 16 standard colours; a 6 x 6 x 6 cube and 40 greys). startScan counts

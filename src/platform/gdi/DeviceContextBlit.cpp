@@ -526,6 +526,27 @@ int DeviceContext::SetDIBitsToDevice(int xDst, int yDst, DWORD width, DWORD heig
     return RunBlit(st, &dib, spec, SRCCOPY) ? static_cast<int>(scanLines) : 0;
 }
 
+bool DeviceContext::EditPixelRuns(int x, int y, int width, int height, const PixelRunVisitor& visit)
+{
+    DcState& st = *m_dc;
+    QImage* pixels = st.Pixels();
+    if (!pixels || pixels->isNull() || st.recording || !st.attr.world.isIdentity())
+        return false;
+    if (width <= 0 || height <= 0)
+        return true;
+    const QPoint corner = st.ToDevice(x, y);
+    const QRect area = QRect(corner, QSize(width, height)) & pixels->rect();
+    if (area.isEmpty())
+        return true;
+    const raster::PixelClip clip = st.Clip();
+    for (int row = area.top(); row <= area.bottom(); ++row) {
+        auto* line = reinterpret_cast<std::uint32_t*>(pixels->scanLine(row));
+        clip.ForEachRun(row, area.left(), area.right() + 1,
+                        [&](int a, int b) { visit(a - corner.x(), row - corner.y(), line + a, b - a); });
+    }
+    return true;
+}
+
 int DeviceContext::GetDIBits(const Bitmap& bitmap, UINT startScan, UINT scanLines, void* bits,
                              BITMAPINFO* info, UINT usage) const
 {
