@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -107,32 +108,57 @@ int Cubic(const FT_Vector*, const FT_Vector*, const FT_Vector*, void* user)
     return 0;
 }
 
-} // namespace
-
-static void BM_FreeTypeLoadAndDecompose(benchmark::State& state)
+// FreeType on its own: the face opened at the same size, and one pass over the characters.
+struct FreeTypeSide
 {
-    int index = 0;
-    const std::string file = MinchoFile(&index);
     FT_Library library = nullptr;
     FT_Face face = nullptr;
-    if (file.empty() || FT_Init_FreeType(&library) != 0 ||
-        FT_New_Face(library, file.c_str(), index, &face) != 0) {
-        state.SkipWithError("IPAMincho cannot be opened");
-        return;
+    std::vector<char32_t> characters = KanjiCharacters();
+
+    FreeTypeSide()
+    {
+        int index = 0;
+        const std::string file = MinchoFile(&index);
+        if (file.empty() || FT_Init_FreeType(&library) != 0)
+            return;
+        if (FT_New_Face(library, file.c_str(), index, &face) != 0)
+            face = nullptr;
+        else
+            FT_Set_Pixel_Sizes(face, 0, kEm);
     }
-    FT_Set_Pixel_Sizes(face, 0, kEm);
-    const std::vector<char32_t> characters = KanjiCharacters();
-    const FT_Outline_Funcs funcs{Move, Line, Conic, Cubic, 0, 0};
-    for (auto _ : state) {
+    ~FreeTypeSide()
+    {
+        if (face)
+            FT_Done_Face(face);
+        if (library)
+            FT_Done_FreeType(library);
+    }
+    FreeTypeSide(const FreeTypeSide&) = delete;
+    FreeTypeSide& operator=(const FreeTypeSide&) = delete;
+
+    long Pass() const
+    {
+        const FT_Outline_Funcs funcs{Move, Line, Conic, Cubic, 0, 0};
         long pieces = 0;
         for (char32_t c : characters) {
             if (FT_Load_Glyph(face, FT_Get_Char_Index(face, c), FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0)
                 FT_Outline_Decompose(&face->glyph->outline, &funcs, &pieces);
         }
-        benchmark::DoNotOptimize(pieces);
+        return pieces;
     }
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
+};
+
+} // namespace
+
+static void BM_FreeTypeLoadAndDecompose(benchmark::State& state)
+{
+    FreeTypeSide freeType;
+    if (!freeType.face) {
+        state.SkipWithError("IPAMincho cannot be opened");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(freeType.Pass());
 }
 BENCHMARK(BM_FreeTypeLoadAndDecompose)->Unit(benchmark::kMillisecond);
 
@@ -172,6 +198,38 @@ static void BM_GlyphPathsCold(benchmark::State& state)
     }
 }
 BENCHMARK(BM_GlyphPathsCold)->Unit(benchmark::kMillisecond);
+
+// Both sides in one run, alternating, so that the machine's load falls on both alike: the cold
+// fetch's time over FreeType's own load and decomposition, against the target of 2.
+static void BM_ColdFetchOverFreeType(benchmark::State& state)
+{
+    FreeTypeSide freeType;
+    if (!freeType.face) {
+        state.SkipWithError("IPAMincho cannot be opened");
+        return;
+    }
+    platform::DeviceContext dc = MinchoContext();
+    const std::vector<UINT> codes = KanjiCodes();
+    FetchAll(dc, codes);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration ours{}, theirs{};
+    for (auto _ : state) {
+        state.PauseTiming();
+        platform::glyphs::ClearGlyphCaches();
+        const auto start = Clock::now();
+        benchmark::DoNotOptimize(freeType.Pass());
+        const auto middle = Clock::now();
+        state.ResumeTiming();
+        FetchAll(dc, codes);
+        state.PauseTiming();
+        ours += Clock::now() - middle;
+        theirs += middle - start;
+        state.ResumeTiming();
+    }
+    state.counters["ratio"] = theirs.count() > 0 ? double(ours.count()) / double(theirs.count()) : 0.0;
+    state.counters["target"] = 2.0;
+}
+BENCHMARK(BM_ColdFetchOverFreeType)->Unit(benchmark::kMillisecond);
 
 // From the caches: FreeType is not called at all.
 static void BM_GlyphPathsWarm(benchmark::State& state)

@@ -22,7 +22,8 @@ platform::HGLOBAL CHenkei::GetGlyphOutline(platform::DeviceContext* dc, UINT cha
     const DWORD size = dc->GetGlyphOutline(character, GGO_NATIVE, gm, 0, nullptr, &identity);
     if (size == 0 || size == GDI_ERROR)
         return nullptr;
-    platform::GlobalBlock block(platform::GlobalAlloc(size));
+    // The outline is copied over the whole block.
+    platform::GlobalBlock block(platform::GlobalAllocUnset(size));
     {
         platform::GlobalLockGuard lock(block.get());
         if (!lock)

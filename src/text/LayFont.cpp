@@ -37,22 +37,16 @@ struct SegmentWriter
     void EndContour() { std::memcpy(countAt, &count, sizeof count); }
 };
 
-// Reads the contours of a segment block: f(segments, count) per contour.
-template <typename F> void ForEachContour(const std::byte* data, int contours, F&& f)
-{
-    for (int c = 0; c < contours; ++c) {
-        std::int32_t count = 0;
-        std::memcpy(&count, data, sizeof count);
-        data += sizeof count;
-        f(reinterpret_cast<const GLYPH_SEGMENT*>(data), count);
-        data += kSegmentBytes * static_cast<std::size_t>(count);
-    }
-}
-
 // Half away from zero; glyph coordinates stay far inside the int range.
 std::int32_t RoundHalfAway(double v)
 {
     return static_cast<std::int32_t>(v < 0 ? v - 0.5 : v + 0.5);
+}
+
+// Blocks are filled in one pass without zeroing first; what the pass leaves is zero as before.
+void ZeroRest(std::byte* begin, std::byte* at, std::size_t size)
+{
+    std::memset(at, 0, size - static_cast<std::size_t>(at - begin));
 }
 
 template <typename T> void Put(std::byte*& at, T value)
@@ -61,7 +55,52 @@ template <typename T> void Put(std::byte*& at, T value)
     at += sizeof value;
 }
 
-// Builds the packed path from the character's segments; place(coordinate, offset) gives one value.
+// Writes the packed path straight from the outline walk: per contour its point count, then the
+// first segment's four points and three of each further one.
+template <typename Coord, typename Place> struct PathWriter
+{
+    std::byte* at;
+    Coord dx;
+    Coord dy;
+    Place place;
+    std::byte* countAt = nullptr;
+    std::size_t count = 0;
+    bool fits = true;
+
+    void BeginContour(const Point&)
+    {
+        countAt = at;
+        at += sizeof(WORD);
+        count = 0;
+    }
+    void Segment(const Point& p0, const Point& p1, const Point& p2, const Point& p3)
+    {
+        if (count == 0)
+            PutPoint(p0);
+        PutPoint(p1);
+        PutPoint(p2);
+        PutPoint(p3);
+        ++count;
+    }
+    void EndContour()
+    {
+        fits = fits && 3 * count + 1 <= 0xFFFF;
+        const auto points = static_cast<WORD>(3 * count + 1);
+        std::memcpy(countAt, &points, sizeof points);
+        if (count == 0) {
+            // Room for the one point a contour without segments is counted with, left zero.
+            std::memset(at, 0, 2 * sizeof(Coord));
+            at += 2 * sizeof(Coord);
+        }
+    }
+    void PutPoint(const Point& p)
+    {
+        Put(at, place(p.x, dx));
+        Put(at, place(p.y, dy));
+    }
+};
+
+// Builds the packed path from the character's outline; place(coordinate, offset) gives one value.
 template <typename Coord, typename Place>
 platform::HGLOBAL BuildPath(const GLYPH_REQUEST* request, Coord dx, Coord dy, Place place)
 {
@@ -71,41 +110,27 @@ platform::HGLOBAL BuildPath(const GLYPH_REQUEST* request, Coord dx, Coord dy, Pl
     platform::GlobalBlock native(CHenkei::GetGlyphOutline(request->dc, request->character, nullptr, &size));
     if (!native)
         return nullptr;
-    platform::HGLOBAL raw = nullptr;
-    const int contours = CLayFont::OutlineToBezier(native.get(), size, &raw);
-    platform::GlobalBlock segments(raw);
-    native.reset();
-    if (contours <= 0 || contours > 0xFFFF)
-        return nullptr;
-    platform::GlobalLockGuard in(segments.get());
+    platform::GlobalLockGuard in(native.get());
     if (!in)
         return nullptr;
-    const auto* data = in.as<const std::byte>();
-    std::size_t total = sizeof(WORD);
-    bool fits = true;
-    ForEachContour(data, contours, [&](const GLYPH_SEGMENT*, int count) {
-        fits = fits && 3 * count + 1 <= 0xFFFF;
-        total += sizeof(WORD) + 2 * sizeof(Coord) * (3 * std::size_t(count) + 1);
-    });
-    if (!fits)
+    int contours = 0;
+    long segments = 0;
+    if (!platform::glyphs::CountOutline(in.data(), size, &contours, &segments) || contours <= 0 ||
+        contours > 0xFFFF)
         return nullptr;
-    platform::GlobalBlock path(platform::GlobalAlloc(total));
+    const std::size_t total = sizeof(WORD) + (sizeof(WORD) + 2 * sizeof(Coord)) * std::size_t(contours) +
+                              6 * sizeof(Coord) * std::size_t(segments);
+    platform::GlobalBlock path(platform::GlobalAllocUnset(total));
     platform::GlobalLockGuard out(path.get());
     if (!out)
         return nullptr;
     auto* at = out.as<std::byte>();
     Put(at, static_cast<WORD>(contours));
-    ForEachContour(data, contours, [&](const GLYPH_SEGMENT* s, int count) {
-        Put(at, static_cast<WORD>(3 * count + 1));
-        for (int k = 0; k < count; ++k) {
-            GLYPH_SEGMENT seg;
-            std::memcpy(&seg, s + k, sizeof seg);
-            for (int i = k == 0 ? 0 : 1; i < 4; ++i) {
-                Put(at, place(seg.x[i], dx));
-                Put(at, place(seg.y[i], dy));
-            }
-        }
-    });
+    PathWriter<Coord, Place> writer{at, dx, dy, place};
+    platform::glyphs::WalkWellFormedOutline<float>(in.data(), size, writer);
+    if (!writer.fits)
+        return nullptr;
+    ZeroRest(out.as<std::byte>(), writer.at, total);
     return path.release();
 }
 
@@ -124,14 +149,15 @@ int CLayFont::OutlineToBezier(platform::HGLOBAL native, DWORD byteSize, platform
     long count = 0;
     if (!platform::glyphs::CountOutline(in.data(), byteSize, &contours, &count))
         return 0;
-    platform::GlobalBlock block(
-        platform::GlobalAlloc(kContourBytes * std::size_t(contours) + kSegmentBytes * std::size_t(count)));
+    const std::size_t bytes = kContourBytes * std::size_t(contours) + kSegmentBytes * std::size_t(count);
+    platform::GlobalBlock block(platform::GlobalAllocUnset(bytes));
     {
         platform::GlobalLockGuard out(block.get());
         if (!out)
             return 0;
         SegmentWriter writer{out.as<std::byte>()};
         platform::glyphs::WalkWellFormedOutline<float>(in.data(), byteSize, writer);
+        ZeroRest(out.as<std::byte>(), writer.at, bytes);
     }
     *segments = block.release();
     return contours;

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -42,7 +43,80 @@ int RoundHalfAway(double v)
     return static_cast<int>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5));
 }
 
+// The packed path made the long way: the native outline turned into segment contours by
+// OutlineToBezier, then each contour's first point and three of each segment, placed.
+template <typename Coord, typename Place>
+std::vector<unsigned char> PathFromSegments(platform::DeviceContext& dc, UINT character, Place place)
+{
+    const MAT2 identity = IdentityMat2();
+    GLYPHMETRICS gm{};
+    const DWORD size = dc.GetGlyphOutline(character, GGO_NATIVE, &gm, 0, nullptr, &identity);
+    platform::GlobalBlock native(platform::GlobalAlloc(size));
+    {
+        platform::GlobalLockGuard lock(native.get());
+        dc.GetGlyphOutline(character, GGO_NATIVE, &gm, size, lock.data(), &identity);
+    }
+    platform::HGLOBAL raw = nullptr;
+    const int contours = CLayFont::OutlineToBezier(native.get(), size, &raw);
+    platform::GlobalBlock segments(raw);
+    std::vector<unsigned char> out;
+    auto put = [&out](auto value) {
+        const auto* p = reinterpret_cast<const unsigned char*>(&value);
+        out.insert(out.end(), p, p + sizeof value);
+    };
+    put(static_cast<WORD>(contours));
+    platform::GlobalLockGuard lock(segments.get());
+    const auto* at = lock.as<const unsigned char>();
+    for (int c = 0; c < contours; ++c) {
+        std::int32_t count = 0;
+        std::memcpy(&count, at, sizeof count);
+        at += sizeof count;
+        put(static_cast<WORD>(3 * count + 1));
+        for (int k = 0; k < count; ++k, at += sizeof(GLYPH_SEGMENT)) {
+            GLYPH_SEGMENT seg;
+            std::memcpy(&seg, at, sizeof seg);
+            for (int i = k == 0 ? 0 : 1; i < 4; ++i) {
+                put(static_cast<Coord>(place(seg.x[i], 0)));
+                put(static_cast<Coord>(place(seg.y[i], 1)));
+            }
+        }
+    }
+    return out;
+}
+
+std::vector<unsigned char> Bytes(platform::HGLOBAL block)
+{
+    platform::GlobalLockGuard lock(block);
+    const auto* p = lock.as<const unsigned char>();
+    return {p, p + platform::GlobalSize(block)};
+}
+
 } // namespace
+
+// Paths are written straight from the outline walk; they stay byte for byte what the segment
+// contours give, for lines, quadratic runs, several contours and negative offsets.
+TEST(LayFont, PathsAreTheSegmentContoursPlacedByteForByte)
+{
+    platform::DeviceContext dc = glyphtest::DisplayWith("IPAMincho", -100);
+    for (const UINT character : {0x82A0u, 0x889Fu, 0x9B52u, UINT('g'), UINT('@')}) {
+        SCOPED_TRACE(character);
+        const GLYPH_REQUEST whole{&dc, character, 0, 0, -2.5, 7.4};
+        platform::GlobalBlock integer(CLayFont::CharToPath(&whole));
+        ASSERT_TRUE(integer);
+        const std::int32_t offsets[2] = {-3, 7};
+        EXPECT_EQ(Bytes(integer.get()),
+                  PathFromSegments<std::int32_t>(dc, character, [&](float v, int axis) {
+                      return static_cast<std::int32_t>(v < 0 ? v - 0.5 : v + 0.5) + offsets[axis];
+                  }));
+        const GLYPH_REQUEST exact{&dc, character, 0, 0, 0.3, -1.7};
+        platform::GlobalBlock floating(CLayFont::CharToTransformedPath(&exact));
+        ASSERT_TRUE(floating);
+        const float shifts[2] = {0.3f, -1.7f};
+        EXPECT_EQ(Bytes(floating.get()), PathFromSegments<float>(dc, character, [&](float v, int axis) {
+                      return v + shifts[axis];
+                  }));
+    }
+}
 
 TEST(LayFont, PathsCarryTheOutlinePointsRoundedOrAsFloatsPlusTheOffsets)
 {

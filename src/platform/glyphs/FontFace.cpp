@@ -175,9 +175,8 @@ bool FontFace::VisitOutline(unsigned glyph, double strength,
     view.points = reinterpret_cast<const OutlineView::Point*>(outline.points);
     view.tags = outline.tags;
     view.pointCount = outline.n_points;
-    view.contourEnds.reserve(static_cast<std::size_t>(outline.n_contours));
-    for (int c = 0; c < outline.n_contours; ++c)
-        view.contourEnds.push_back(outline.contours[c]);
+    view.contourEnds = outline.contours;
+    view.contourCount = outline.n_contours;
     view.advance = double(slot->metrics.horiAdvance) + (strength > 0 ? strength : 0);
     view.verticalAdvance = FT_HAS_VERTICAL(face) ? double(slot->metrics.vertAdvance) : m_metrics.unitsPerEm;
     if (strength > 0)
@@ -193,7 +192,7 @@ bool FontFace::LoadOutline(unsigned glyph, double strength, UnitOutline& out) co
         out.points.reserve(static_cast<std::size_t>(view.pointCount));
         for (int i = 0; i < view.pointCount; ++i)
             out.points.push_back({double(view.points[i].x), double(view.points[i].y), view.TagAt(i)});
-        out.contourEnds = view.contourEnds;
+        out.contourEnds.assign(view.contourEnds, view.contourEnds + view.contourCount);
         out.advance = view.advance;
         out.verticalAdvance = view.verticalAdvance;
     });

@@ -46,7 +46,8 @@ struct OutlineView
     const Point* points = nullptr;
     const char* tags = nullptr; // FreeType's point tags
     int pointCount = 0;
-    std::vector<int> contourEnds;
+    const short* contourEnds = nullptr; // FreeType's: index of each contour's last point
+    int contourCount = 0;
     double advance = 0;
     double verticalAdvance = 0;
 

@@ -97,10 +97,18 @@ struct TEXTMETRIC
 };
 static_assert(sizeof(TEXTMETRIC) == 56);
 
+// The 16.16 bits of v, rounded half away from zero.
+constexpr std::int32_t ToFixedRaw(double v)
+{
+    return static_cast<std::int32_t>(v * 65536.0 + (v < 0 ? -0.5 : 0.5));
+}
+constexpr FIXED FixedOfRaw(std::int32_t raw)
+{
+    return FIXED{static_cast<WORD>(raw & 0xFFFF), static_cast<std::int16_t>(raw >> 16)};
+}
 constexpr FIXED ToFixed(double v)
 {
-    const auto raw = static_cast<std::int32_t>(v * 65536.0 + (v < 0 ? -0.5 : 0.5));
-    return FIXED{static_cast<WORD>(raw & 0xFFFF), static_cast<std::int16_t>(raw >> 16)};
+    return FixedOfRaw(ToFixedRaw(v));
 }
 constexpr double FixedToDouble(FIXED f)
 {

@@ -31,7 +31,7 @@ long RecordSegments(WORD type, WORD count)
     return count - 1;
 }
 
-bool IsWellFormedContour(const unsigned char* bytes, std::size_t begin, std::size_t end, long* segments)
+bool IsWellFormedContour(const unsigned char* bytes, std::size_t begin, std::size_t end, long& segments)
 {
     std::size_t at = begin + sizeof(TTPOLYGONHEADER);
     if (at == end)
@@ -48,13 +48,11 @@ bool IsWellFormedContour(const unsigned char* bytes, std::size_t begin, std::siz
         const std::size_t length = kRecordHead + kPointBytes * count;
         if (length > end - at)
             return false;
-        if (segments) {
-            *segments += RecordSegments(type, count);
-            // A closing line when the last point is not the start point.
-            if (at + length == end &&
-                std::memcmp(bytes + at + length - kPointBytes, bytes + begin + 8, kPointBytes) != 0)
-                ++*segments;
-        }
+        segments += RecordSegments(type, count);
+        // A closing line when the last point is not the start point.
+        if (at + length == end &&
+            std::memcmp(bytes + at + length - kPointBytes, bytes + begin + 8, kPointBytes) != 0)
+            ++segments;
         at += length;
     }
     return at == end;
@@ -69,6 +67,8 @@ bool CheckOutline(const void* data, std::size_t size, int* contours, long* segme
     const auto* bytes = static_cast<const unsigned char*>(data);
     std::size_t offset = 0;
     int count = 0;
+    // Counted in a local: the outline's bytes could otherwise alias the caller's count.
+    long total = 0;
     while (offset < size) {
         if (size - offset < sizeof(TTPOLYGONHEADER))
             return false;
@@ -76,13 +76,15 @@ bool CheckOutline(const void* data, std::size_t size, int* contours, long* segme
         std::memcpy(&cb, bytes + offset, 4);
         if (cb < sizeof(TTPOLYGONHEADER) || cb > size - offset)
             return false;
-        if (!IsWellFormedContour(bytes, offset, offset + cb, segments))
+        if (!IsWellFormedContour(bytes, offset, offset + cb, total))
             return false;
         offset += cb;
         ++count;
     }
     if (contours)
         *contours = count;
+    if (segments)
+        *segments = total;
     return true;
 }
 

@@ -30,57 +30,81 @@ POINTFX ToPointFx(double x, double y)
                    ToFixed(std::clamp(y, -kFixedLimit, kFixedLimit))};
 }
 
-// Writes contour headers and curve records; points of one record gather until its type changes.
+// A device point on the 16.16 grid: its coordinates are the fixed values read back (raw / 65536 is
+// exactly the whole part plus the fraction).
+DevicePoint OnGrid(double x, double y, UnitOutline::Tag tag)
+{
+    const std::int32_t rx = ToFixedRaw(std::clamp(x, -kFixedLimit, kFixedLimit));
+    const std::int32_t ry = ToFixedRaw(std::clamp(y, -kFixedLimit, kFixedLimit));
+    return {rx / 65536.0, ry / 65536.0, tag, POINTFX{FixedOfRaw(rx), FixedOfRaw(ry)}};
+}
+
+// Writes contour headers and curve records straight into the glyph's bytes, sized for the most a
+// contour of n points can take (a header, n + 1 points, a record per point); a record's count is
+// filled in when its type changes.
 class NativeWriter
 {
 public:
-    explicit NativeWriter(std::vector<unsigned char>& out) : m_out(out) {}
+    NativeWriter(std::vector<unsigned char>& out, std::size_t points, std::size_t contours) : m_out(out)
+    {
+        m_out.resize((sizeof(POINTFX) + 4) * points + 32 * contours);
+    }
+    // Trims the bytes to what was written.
+    void Finish() { m_out.resize(m_size); }
 
     void BeginContour(const DevicePoint& start)
     {
-        m_contourStart = m_out.size();
+        m_contourStart = m_size;
         TTPOLYGONHEADER header{0, TT_POLYGON_TYPE, start.fx};
         Append(&header, sizeof header);
     }
     void Add(WORD type, const DevicePoint& p)
     {
-        if (type != m_type || (type == TT_PRIM_QSPLINE && m_closedRun))
-            Flush();
-        m_type = type;
-        m_points.push_back(p.fx);
+        if (m_count == 0 || type != m_type || (type == TT_PRIM_QSPLINE && m_closedRun))
+            Open(type);
+        Append(&p.fx, sizeof p.fx);
+        ++m_count;
         m_closedRun = false;
     }
     // Ends a quadratic run on its on-curve point.
     void EndRun() { m_closedRun = true; }
     void EndContour()
     {
-        Flush();
-        const auto cb = static_cast<DWORD>(m_out.size() - m_contourStart);
+        Close();
+        const auto cb = static_cast<DWORD>(m_size - m_contourStart);
         std::memcpy(m_out.data() + m_contourStart, &cb, sizeof cb);
     }
 
 private:
-    void Flush()
+    void Open(WORD type)
     {
-        if (m_points.empty())
+        Close();
+        m_type = type;
+        m_recordStart = m_size;
+        const WORD head[2] = {type, 0};
+        Append(head, sizeof head);
+    }
+    void Close()
+    {
+        if (m_count == 0)
             return;
-        const WORD count = static_cast<WORD>(m_points.size());
-        Append(&m_type, 2);
-        Append(&count, 2);
-        Append(m_points.data(), m_points.size() * sizeof(POINTFX));
-        m_points.clear();
+        const WORD count = static_cast<WORD>(m_count);
+        std::memcpy(m_out.data() + m_recordStart + 2, &count, sizeof count);
+        m_count = 0;
     }
     void Append(const void* data, std::size_t size)
     {
-        const auto* p = static_cast<const unsigned char*>(data);
-        m_out.insert(m_out.end(), p, p + size);
+        std::memcpy(m_out.data() + m_size, data, size);
+        m_size += size;
     }
 
     std::vector<unsigned char>& m_out;
+    std::size_t m_size = 0;
     std::size_t m_contourStart = 0;
+    std::size_t m_recordStart = 0;
+    std::size_t m_count = 0;
     WORD m_type = 0;
     bool m_closedRun = false;
-    std::vector<POINTFX> m_points;
 };
 
 // One contour of the font's outline in the record form: lines, quadratic runs ending on their
@@ -106,23 +130,24 @@ void WriteContour(NativeWriter& writer, const DevicePoint* pts, int n)
         }
     }
     writer.BeginContour(start);
-    auto at = [&](int i) {
+    auto at = [&](int i) -> const DevicePoint& {
         const int k = first + 1 + i;
         return pts[k >= n ? k - n : k];
     };
+    UnitOutline::Tag previous = UnitOutline::On;
     for (int i = 0; i < count; ++i) {
-        const DevicePoint p = at(i);
+        const DevicePoint& p = at(i);
         if (p.tag == UnitOutline::On) {
-            const bool afterCurve = i > 0 && at(i - 1).tag != UnitOutline::On;
-            if (afterCurve) {
-                writer.Add(at(i - 1).tag == UnitOutline::Conic ? TT_PRIM_QSPLINE : TT_PRIM_CSPLINE, p);
+            if (previous != UnitOutline::On) {
+                writer.Add(previous == UnitOutline::Conic ? TT_PRIM_QSPLINE : TT_PRIM_CSPLINE, p);
                 writer.EndRun();
             } else
                 writer.Add(TT_PRIM_LINE, p);
         } else
             writer.Add(p.tag == UnitOutline::Conic ? TT_PRIM_QSPLINE : TT_PRIM_CSPLINE, p);
+        previous = p.tag;
     }
-    const DevicePoint last = at(count - 1);
+    const DevicePoint& last = at(count - 1);
     if (last.tag != UnitOutline::On) {
         writer.Add(last.tag == UnitOutline::Conic ? TT_PRIM_QSPLINE : TT_PRIM_CSPLINE, start);
         writer.EndRun();
@@ -290,25 +315,43 @@ std::shared_ptr<const GlyphData> RealisedFont::Build(UINT code) const
     std::vector<DevicePoint>& pts = m_points;
     std::vector<int>& ends = m_ends;
     double lineAdvance = 0;
+    // Locals, not members: stores through the point array could otherwise alias them.
+    const double scale = m_scale;
+    const bool slanted = m_how.slanted;
+    // The box of the on-curve points is the ink's when no control point lies outside it; otherwise
+    // the curves' own extremes are worked out.
+    double minX = std::numeric_limits<double>::max(), maxX = -minX, minY = minX, maxY = -minX;
+    double cMinX = minX, cMaxX = maxX, cMinY = minY, cMaxY = maxY;
     const bool loaded = face.VisitOutline(index, m_how.emboldening, [&](const OutlineView& view) {
-        pts.resize(static_cast<std::size_t>(view.pointCount));
+        const int n = view.pointCount;
+        pts.resize(static_cast<std::size_t>(n));
+        DevicePoint* out = pts.data();
+        const OutlineView::Point* in = view.points;
         const double half = view.advance / 2;
-        for (int i = 0; i < view.pointCount; ++i) {
-            double u0 = double(view.points[i].x);
-            double v0 = double(view.points[i].y);
+        double x0 = minX, x1 = maxX, y0 = minY, y1 = maxY, cx0 = cMinX, cx1 = cMaxX, cy0 = cMinY, cy1 = cMaxY;
+        for (int i = 0; i < n; ++i) {
+            double u0 = double(in[i].x);
+            double v0 = double(in[i].y);
             if (turned) {
                 const double x = u0;
                 u0 = top - v0;
                 v0 = x - half + across;
             }
-            if (m_how.slanted)
+            if (slanted)
                 u0 += kSlant * v0;
             const double us = u0 * sx;
-            const double vs = v0 * m_scale;
-            const POINTFX fx = ToPointFx(us * cosE - vs * sinE, us * sinE + vs * cosE);
-            pts[i] = {FixedToDouble(fx.x), FixedToDouble(fx.y), view.TagAt(i), fx};
+            const double vs = v0 * scale;
+            const DevicePoint p = OnGrid(us * cosE - vs * sinE, us * sinE + vs * cosE, view.TagAt(i));
+            out[i] = p;
+            Extend(cx0, cx1, p.x);
+            Extend(cy0, cy1, p.y);
+            if (p.tag == UnitOutline::On) {
+                Extend(x0, x1, p.x);
+                Extend(y0, y1, p.y);
+            }
         }
-        ends = view.contourEnds;
+        minX = x0, maxX = x1, minY = y0, maxY = y1, cMinX = cx0, cMaxX = cx1, cMinY = cy0, cMaxY = cy1;
+        ends.assign(view.contourEnds, view.contourEnds + view.contourCount);
         lineAdvance = turned ? view.verticalAdvance : view.advance;
     });
     if (!loaded)
@@ -323,20 +366,7 @@ std::shared_ptr<const GlyphData> RealisedFont::Build(UINT code) const
     glyph->metrics.gmBlackBoxY = 1;
     glyph->ok = true;
 
-    glyph->native.reserve(sizeof(POINTFX) * pts.size() + 32 * ends.size());
-    NativeWriter writer(glyph->native);
-    // The box of the on-curve points is the ink's when no control point lies outside it; otherwise
-    // the curves' own extremes are worked out.
-    double minX = std::numeric_limits<double>::max(), maxX = -minX, minY = minX, maxY = -minX;
-    double cMinX = minX, cMaxX = maxX, cMinY = minY, cMaxY = maxY;
-    for (const DevicePoint& p : pts) {
-        Extend(cMinX, cMaxX, p.x);
-        Extend(cMinY, cMaxY, p.y);
-        if (p.tag == UnitOutline::On) {
-            Extend(minX, maxX, p.x);
-            Extend(minY, maxY, p.y);
-        }
-    }
+    NativeWriter writer(glyph->native, pts.size(), ends.size());
     const bool exact = cMinX == minX && cMaxX == maxX && cMinY == minY && cMaxY == maxY;
     int begin = 0;
     for (const int end : ends) {
@@ -354,6 +384,7 @@ std::shared_ptr<const GlyphData> RealisedFont::Build(UINT code) const
         }
         begin = end + 1;
     }
+    writer.Finish();
     if (!glyph->native.empty() && minX <= maxX) {
         const int left = static_cast<int>(std::floor(minX));
         const int right = static_cast<int>(std::ceil(maxX));
