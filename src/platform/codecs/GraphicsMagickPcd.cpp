@@ -72,8 +72,10 @@ std::optional<Magick> OpenMagick()
         !Resolve(handle, "CloneImageInfo", m.CloneImageInfo) ||
         !Resolve(handle, "DestroyImageInfo", m.DestroyImageInfo) ||
         !Resolve(handle, "BlobToImage", m.BlobToImage) || !Resolve(handle, "DispatchImage", m.DispatchImage) ||
-        !Resolve(handle, "DestroyImage", m.DestroyImage))
+        !Resolve(handle, "DestroyImage", m.DestroyImage)) {
+        dlclose(handle);
         return std::nullopt;
+    }
     initialize(nullptr);
     return m;
 }
