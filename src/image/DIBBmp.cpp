@@ -21,7 +21,6 @@ constexpr WORD kBmpType = 0x4D42; // "BM"
 constexpr std::size_t kFileHeaderSize = sizeof(BITMAPFILEHEADER);
 constexpr std::size_t kMaskBytes = 12;
 
-
 // Depth and compression pairs the decoders handle; width and height must be usable as sizes. Top-down
 // rows (negative height) are read for uncompressed files only, as run-length data is bottom-up by
 // definition.
