@@ -1,6 +1,7 @@
 #include "image/dialogs/ScanDialog.h"
 
 #include "image/KxTwain.h"
+#include "platform/scanner/DeviceOptions.h"
 #include "platform/scanner/SaneBackend.h"
 
 #include <QAbstractSpinBox>
@@ -26,6 +27,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -396,10 +399,10 @@ void CScanDialog::ShowValue(int index, QWidget* widget)
         return;
     const QSignalBlocker blocker(widget);
     if (d.type == SANE_TYPE_STRING) {
-        std::vector<char> value(static_cast<std::size_t>(std::max<SANE_Int>(d.size, 1)) + 1, 0);
-        if (m_device.GetValue(index, value.data()) != SANE_STATUS_GOOD)
+        const std::optional<std::string> value = platform::scanner::OptionText(m_device, index, d);
+        if (!value)
             return;
-        const QString current = QString::fromUtf8(value.data());
+        const QString current = QString::fromStdString(*value);
         if (auto* combo = qobject_cast<QComboBox*>(widget))
             combo->setCurrentIndex(combo->findData(current));
         else if (auto* edit = qobject_cast<QLineEdit*>(widget))

@@ -33,14 +33,6 @@ std::optional<SANE_Word> GetWord(ScanDevice& device, int index)
     return word;
 }
 
-std::optional<std::string> GetText(ScanDevice& device, int index, const SANE_Option_Descriptor& d)
-{
-    std::vector<char> text(static_cast<std::size_t>(std::max<SANE_Int>(d.size, 1)) + 1, 0);
-    if (device.GetValue(index, text.data()) != SANE_STATUS_GOOD)
-        return std::nullopt;
-    return std::string(text.data());
-}
-
 std::optional<SANE_Word> ParseWord(std::string_view text)
 {
     SANE_Word word = 0;
@@ -125,6 +117,14 @@ std::optional<std::string> Unescape(std::string_view text)
 
 } // namespace
 
+std::optional<std::string> OptionText(ScanDevice& device, int index, const SANE_Option_Descriptor& d)
+{
+    std::vector<char> text(static_cast<std::size_t>(std::max<SANE_Int>(d.size, 1)) + 1, 0);
+    if (device.GetValue(index, text.data()) != SANE_STATUS_GOOD)
+        return std::nullopt;
+    return std::string(text.data());
+}
+
 OptionSettings ReadSettings(ScanDevice& device)
 {
     OptionSettings settings;
@@ -134,7 +134,7 @@ OptionSettings ReadSettings(ScanDevice& device)
         if (!d || !IsUserValue(*d))
             continue;
         if (d->type == SANE_TYPE_STRING) {
-            if (const std::optional<std::string> text = GetText(device, i, *d))
+            if (const std::optional<std::string> text = OptionText(device, i, *d))
                 settings[d->name] = *text;
         } else if (IsOneNumber(*d)) {
             if (const std::optional<SANE_Word> word = GetWord(device, i))
@@ -156,7 +156,7 @@ void ApplySettings(ScanDevice& device, const OptionSettings& settings)
             continue;
         if (d->type == SANE_TYPE_STRING) {
             const std::size_t room = static_cast<std::size_t>(std::max<SANE_Int>(d->size, 0));
-            if (saved->second.size() >= room || GetText(device, i, *d) == saved->second)
+            if (saved->second.size() >= room || OptionText(device, i, *d) == saved->second)
                 continue;
             std::vector<char> text(static_cast<std::size_t>(d->size), 0);
             std::memcpy(text.data(), saved->second.data(), saved->second.size());

@@ -3,6 +3,7 @@
 #include "platform/scanner/ScanDevice.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,9 @@ namespace platform::scanner {
 // A device's settings by option name: a string option's text, a number's word in decimal (a
 // fixed-point word as its raw value, so that it comes back exactly).
 using OptionSettings = std::map<std::string, std::string>;
+
+// The text of string option index (descriptor d); nothing when the device does not give it.
+std::optional<std::string> OptionText(ScanDevice& device, int index, const SANE_Option_Descriptor& d);
 
 // The values of the active options a user can set that hold one value or a string; buttons and
 // lists of numbers are left out.
