@@ -12,7 +12,6 @@
 #include "image/DIB.h"
 #include "image/dialogs/DibFrame.h"
 #include "image/dialogs/DibSheet.h"
-#include "model/ViewHost.h"
 #include "parts/FigureAttrMerge.h"
 #include "parts/KxBezierParts.h"
 #include "parts/KxFigParts.h"
@@ -234,10 +233,8 @@ void WriteText(const CFontSheet& sheet, CPondrelTextParts& part, CPondrelView& v
         part.SwapBoxForWritingMode(false);
     // Measured on the view's mapped DC, as the drawing and the text bar measure: a DC of other units
     // rounds the glyph advances differently and the frame misses the drawn text.
-    if (part.GetFrame().autoSize == 1 && part.GetTextMode() != 1) {
-        ViewHost::ClientDC client(view, true);
-        part.FitFrameToText(client.dc());
-    }
+    if (part.GetFrame().autoSize == 1 && part.GetTextMode() != 1)
+        part.FitFrameOnContext(&view.GetEvent());
 }
 
 WriteBack OpenText(CPondrelView& view, CPondrelTextParts& part, CPositionPage& page, int mode)

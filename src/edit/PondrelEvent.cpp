@@ -824,20 +824,25 @@ void CPondrelEvent::TrimToDepth(Snapshots& list) const
         list.pop_front();
 }
 
-void CPondrelEvent::SaveUndoState(int)
+bool CPondrelEvent::PushUndoPoint()
 {
     if (!m_pEditView)
-        return;
+        return false;
     if (CPondrelDoc* document = m_pEditView->GetEditDocument())
         document->SetModifiedFlag(true);
     CKxPartsContainer* page = Page();
     if (!page)
-        return;
+        return false;
     if (std::unique_ptr<CKxPartsContainer> snapshot = Snapshot(*page))
         m_undo.push_back(std::move(snapshot));
     TrimToDepth(m_undo);
+    return true;
+}
+
+void CPondrelEvent::SaveUndoState(int)
+{
     // A new change makes the undone states unreachable: redoing one would drop this change.
-    if (!m_bRedoing)
+    if (PushUndoPoint())
         m_redo.clear();
 }
 
@@ -859,9 +864,7 @@ void CPondrelEvent::Redo()
     CKxPartsContainer* page = Page();
     if (!page || m_redo.empty() || page->GetEditPart())
         return;
-    m_bRedoing = true;
-    SaveUndoState(1);
-    m_bRedoing = false;
+    PushUndoPoint();
     CopyPage(page, m_redo.back().get());
     m_redo.pop_back();
     m_pEditView->OnPageRestored();

@@ -101,6 +101,9 @@ private:
     CKxPartsContainer* Page() const;
     std::unique_ptr<CKxPartsContainer> Snapshot(const CKxPartsContainer& page) const;
     void TrimToDepth(Snapshots& list) const;
+    // A snapshot of the page onto the undo list, the document marked modified; false without a view
+    // or page. Redo takes its own point this way and keeps the rest of the redo list.
+    bool PushUndoPoint();
     POINT GridOrigin() const;
     void SetCursor(int cursor);
     void SetSelectToolCursor(CKxTool* tool, UINT flags);
@@ -116,8 +119,6 @@ private:
     Snapshots m_stashedUndo;
     Snapshots m_stashedRedo;
     int m_bStashedModified = 0;
-    // Set while Redo takes its own undo point, which keeps the rest of the redo list.
-    bool m_bRedoing = false;
     GuideHit m_guideHit;
     int m_bCaptured = 0;
 };

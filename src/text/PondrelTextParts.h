@@ -133,6 +133,8 @@ public:
     DPoint GetTextExtent() const;
     DPoint MeasureText(platform::DeviceContext& dc);
     void FitFrameToText(platform::DeviceContext& dc);
+    // Fits the frame on the context's view, or on "DISPLAY" without a view.
+    void FitFrameOnContext(CKxEventDefine* ctx);
     // The fit a change of writing direction left for the next screen drawing, done now on dc.
     void FitPendingFrame(platform::DeviceContext& dc);
     // Called once the rectangle tool has made the part.
@@ -279,8 +281,6 @@ protected:
     // Frame drag of handles 0 to 7.
     void ScaleByHandle(int handle, double dx, double dy);
     void ResizeTextToFrame(double oldWidth, double oldHeight, bool corner, CKxEventDefine* ctx);
-    // Fits the frame on the context's view, or on "DISPLAY" without a view.
-    void FitFrameOnContext(CKxEventDefine* ctx);
     struct ArcDrag
     {
         DRect frame;
