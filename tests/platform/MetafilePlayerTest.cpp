@@ -231,6 +231,7 @@ TEST(MetafilePlayer, TruncatedAndDamagedRecordsFailCleanly)
     e.Record(8, {0, 0, 0, 0, 2, 5, 1, 1});       // poly-polygon counts that do not add up
     e.Record(81, {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 900, 40, 8, 4, 0, 0xCC0020, 1, 1}); // offsets outside
     e.Record(75, {1000, 5}); // region bytes past the record
+    e.Record(10, {0x80000000u, 0x80000000u}).Rectangle(0, 0, 1, 1); // window origin at the int minimum
     e.Select(5000).Record(40, {5000});
     e.TextOutW(0, 0, u"日本");
     const Bytes emf = e.Build();

@@ -244,8 +244,9 @@ QTransform EmfPlayer::PageTransform() const
     default:
         break;
     }
-    return QTransform::fromTranslate(-p.windowOrg.x, -p.windowOrg.y) * QTransform::fromScale(sx, sy) *
-           QTransform::fromTranslate(p.viewportOrg.x, p.viewportOrg.y) *
+    // Negated as doubles: an origin at the int minimum has no int negation.
+    return QTransform::fromTranslate(-double(p.windowOrg.x), -double(p.windowOrg.y)) *
+           QTransform::fromScale(sx, sy) * QTransform::fromTranslate(p.viewportOrg.x, p.viewportOrg.y) *
            QTransform::fromScale(m_pixelsToHimetricX, m_pixelsToHimetricY);
 }
 
