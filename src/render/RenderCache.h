@@ -72,6 +72,7 @@ struct RenderCacheOutcome
     int deviceWidth = 0;
     int deviceHeight = 0;
     bool rendered = false; // false: the cached rendering was used
+    bool partial = false;  // rendered only the pixels shown and those the softening starts from
     bool stored = false;
     bool blended = false; // false: nothing of the box was visible
 };

@@ -3,6 +3,9 @@
 #include "model/GeometrySnapshot.h"
 #include "model/KxParts.h"
 #include "parts/CompositedDraw.h"
+#include "parts/KxBezierParts.h"
+#include "parts/KxFigParts.h"
+#include "parts/KxLineParts.h"
 #include "platform/gdi/DeviceContext.h"
 #include "render/KxFDC.h"
 #include "render/Screen.h"
@@ -12,7 +15,9 @@
 
 #include <QImage>
 
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -344,4 +349,204 @@ TEST_F(RenderCacheTest, ALongThinTransparentPartIsDrawnThoughNoBitmapIsThatLong)
     ASSERT_NO_THROW(part.Draw(target.dc, nullptr));
     EXPECT_TRUE(Close(target.At(100, 6), 255, 127, 127)) << std::hex << target.At(100, 6);
     EXPECT_EQ(part.CachedSize().cx, 20005);
+}
+
+namespace {
+
+// A render cache of one rendering, as a part keeps it.
+struct OneRendering
+{
+    std::unique_ptr<CScreen> screen;
+    int width = 0;
+    int height = 0;
+};
+
+// A 320 x 240 target of 0.1 mm units at zoom percent on a 96 dpi screen with the document point centre
+// in its middle, over a background that differs from pixel to pixel.
+struct ZoomedTarget
+{
+    static constexpr int width = 320;
+    static constexpr int height = 240;
+
+    ZoomedTarget(int zoom, DPoint centre) : image(width, height, QImage::Format_RGB32), dc(image)
+    {
+        const double scale = 96 * zoom / 100 / 254.0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.setPixel(x, y, qRgb(x * 7 % 256, y * 5 % 256, (x + y) % 256));
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(254, 254);
+        dc.SetViewportExt(96 * zoom / 100, 96 * zoom / 100);
+        dc.SetViewportOrg(width / 2 - static_cast<int>(std::lround(centre.x * scale)),
+                          height / 2 - static_cast<int>(std::lround(centre.y * scale)));
+    }
+
+    // The pixels that differ from other's.
+    int Differing(const ZoomedTarget& other) const
+    {
+        int count = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                count += image.pixel(x, y) != other.image.pixel(x, y);
+        return count;
+    }
+
+    QImage image;
+    platform::DeviceContext dc;
+};
+
+FILL_STYLE GradientFill()
+{
+    FILL_STYLE fill{};
+    fill.kind = 3;
+    fill.gradientKind = 1;
+    fill.gradientAngle = 30;
+    fill.stopCount = 2;
+    fill.stopPositions[1] = 100;
+    fill.stopColors[0] = RGB(200, 40, 40);
+    fill.stopColors[1] = RGB(40, 40, 200);
+    fill.repeatCount = 1;
+    return fill;
+}
+
+FILL_STYLE HatchFill()
+{
+    FILL_STYLE fill{};
+    fill.kind = 2;
+    fill.hatchKind = 5;
+    fill.color = RGB(30, 160, 30);
+    fill.hatchColor = RGB(250, 250, 0);
+    return fill;
+}
+
+LINE_STYLE DashedLine(double width)
+{
+    LINE_STYLE line{};
+    line.kind = 3;
+    line.width = width;
+    line.color = RGB(20, 20, 120);
+    return line;
+}
+
+std::unique_ptr<CKxParts> Figure(int kind, const FILL_STYLE& fill, double angle, const LINE_STYLE* line)
+{
+    auto figure = std::make_unique<CKxFigParts>();
+    const DPoint corners[2] = {{-200, -150}, {200, 150}};
+    figure->SetStoredPoints(corners, 2);
+    figure->SetShapeKind(kind);
+    figure->SetAttribute(KXATTR_FILL, &fill, nullptr);
+    if (line)
+        figure->SetAttribute(KXATTR_LINE, line, nullptr);
+    figure->SetAngle(angle);
+    return figure;
+}
+
+std::unique_ptr<CKxParts> Curve()
+{
+    auto curve = std::make_unique<CKxBezierParts>();
+    curve->AddPoint(-200, 0);
+    curve->AddPoint(-100, -150);
+    curve->AddPoint(100, 150);
+    curve->AddPoint(200, 0);
+    const LINE_STYLE line = DashedLine(12);
+    curve->SetAttribute(KXATTR_LINE, &line, nullptr);
+    return curve;
+}
+
+std::unique_ptr<CKxParts> Segment()
+{
+    auto segment = std::make_unique<CKxLineParts>();
+    segment->AddPoint(-200, -150);
+    segment->MoveHandle(nullptr, 1, 400, 300);
+    const LINE_STYLE line = DashedLine(6);
+    segment->SetAttribute(KXATTR_LINE, &line, nullptr);
+    ARROW_STYLE arrow = segment->GetArrowStyle();
+    arrow.ends = 2;
+    segment->SetAttribute(KXATTR_ARROW, &arrow, nullptr);
+    return segment;
+}
+
+} // namespace
+
+TEST_F(RenderCacheTest, AZoomedInViewRendersOnlyWhatItShowsAndShowsWhatTheWholeRenderingWould)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<std::unique_ptr<CKxParts>()> make;
+        int zoom;
+        DPoint centre; // the document point in the middle of the target
+        int transparency;
+        bool soften;
+        int shape; // -1: SoftenMask
+        int amount;
+    };
+    const FILL_STYLE gradient = GradientFill();
+    const FILL_STYLE hatch = HatchFill();
+    const LINE_STYLE dashed = DashedLine(8);
+    const Case cases[] = {
+        {"ellipse on its left edge", [&] { return Figure(KXFIG_ELLIPSE, gradient, 0, nullptr); }, 10000,
+         {-200, 0}, 30, true, -1, 10},
+        {"ellipse on its top edge", [&] { return Figure(KXFIG_ELLIPSE, gradient, 0, nullptr); }, 10000,
+         {0, -150}, 30, true, -1, 20},
+        {"ellipse on its lower right arc", [&] { return Figure(KXFIG_ELLIPSE, gradient, 0, nullptr); }, 7000,
+         {141, 106}, 60, true, 0, 25},
+        {"turned hatched rectangle", [&] { return Figure(KXFIG_RECTANGLE, hatch, 30, nullptr); }, 1500,
+         {100, 100}, 20, true, 3, 20},
+        {"rounded rectangle with a dashed outline",
+         [&] { return Figure(KXFIG_ROUNDRECT, gradient, 0, &dashed); }, 2500, {-195, -145}, 40, true, 1, 4},
+        {"dashed line with an arrow", [&] { return Segment(); }, 6000, {200, 150}, 50, false, -1, 0},
+        {"dashed curve", [&] { return Curve(); }, 8000, {-200, 0}, 30, true, 0, 50},
+        // The box's lower right 78 x 78 of 196 x 196 pixels show.
+        {"hatched ellipse partly on screen at 100 %", [&] { return Figure(KXFIG_ELLIPSE, hatch, 0, &dashed); },
+         100, {476, 370}, 30, true, -1, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<CKxParts> part = c.make();
+        const auto request = [&](OneRendering& cache) {
+            RenderCacheRequest r;
+            r.box = RECT{-260, -260, 260, 260};
+            r.transparency = c.transparency;
+            r.soften = c.soften;
+            r.softenShape = c.shape;
+            r.softenAmount = c.amount;
+            r.render = [&](platform::DeviceContext& dc) { part->Draw(dc, nullptr); };
+            r.find = [&cache](int width, int height) {
+                return cache.width == width && cache.height == height ? cache.screen.get() : nullptr;
+            };
+            r.store = [&cache](const CScreen& screen, int width, int height) {
+                cache.screen = std::make_unique<CScreen>();
+                cache.width = width;
+                cache.height = height;
+                return cache.screen->CopyFrom(screen);
+            };
+            return r;
+        };
+        OneRendering pieceCache;
+        ZoomedTarget piece(c.zoom, c.centre);
+        const RenderCacheOutcome first = DrawThroughRenderCache(piece.dc, request(pieceCache));
+        EXPECT_TRUE(first.partial);
+        ASSERT_TRUE(first.blended);
+
+        // A view off the piece a cache keeps renders the whole, as every view did before.
+        OneRendering wholeCache;
+        wholeCache.screen = std::make_unique<CScreen>();
+        ASSERT_TRUE(wholeCache.screen->Create(1, 1, true));
+        wholeCache.screen->SetPiece(RECT{0, 0, 1, 1});
+        wholeCache.width = first.size.width;
+        wholeCache.height = first.size.height;
+        ZoomedTarget whole(c.zoom, c.centre);
+        const RenderCacheOutcome reference = DrawThroughRenderCache(whole.dc, request(wholeCache));
+        EXPECT_TRUE(reference.rendered);
+        EXPECT_FALSE(reference.partial);
+        EXPECT_EQ(piece.Differing(whole), 0);
+        EXPECT_GT(whole.Differing(ZoomedTarget(c.zoom, c.centre)), 1000);
+
+        // The same view again takes the kept piece.
+        ZoomedTarget again(c.zoom, c.centre);
+        const RenderCacheOutcome warm = DrawThroughRenderCache(again.dc, request(pieceCache));
+        EXPECT_FALSE(warm.rendered);
+        EXPECT_EQ(again.Differing(whole), 0);
+    }
 }
