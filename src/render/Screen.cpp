@@ -254,6 +254,63 @@ void Enlarge(const Packed& mask, const std::vector<BYTE>& a, std::size_t span, c
     }
 }
 
+// Interior cells 1..w of one eroded row: a cell keeps its value when the least of the nine around it
+// (least: per column of span = w + 2 cells) is set.
+void ErodeRow(const BYTE* up, const BYTE* mid, const BYTE* down, BYTE* least, BYTE* out, std::size_t w)
+{
+    const std::size_t span = w + 2;
+    std::size_t j = 0;
+#if defined(__SSE2__)
+    const auto load = [](const BYTE* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    for (; j + 16 <= span; j += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(least + j),
+                         _mm_min_epu8(_mm_min_epu8(load(up + j), load(mid + j)), load(down + j)));
+#endif
+    for (; j < span; ++j)
+        least[j] = std::min(std::min(up[j], mid[j]), down[j]);
+    j = 1;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; j + 16 <= w + 1; j += 16) {
+        const __m128i all = _mm_min_epu8(_mm_min_epu8(load(least + j - 1), load(least + j)), load(least + j + 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j),
+                         _mm_andnot_si128(_mm_cmpeq_epi8(all, zero), load(mid + j)));
+    }
+#endif
+    for (; j <= w; ++j)
+        out[j] = std::min(std::min(least[j - 1], least[j]), least[j + 1]) != 0 ? mid[j] : 0;
+}
+
+// Interior cells 1..w of one averaged row: the mean of the eight neighbours, rounded down, through
+// sums of the three cells of each column (sums: span = w + 2 of them). No sum reaches 65,536.
+void AverageRow(const BYTE* up, const BYTE* mid, const BYTE* down, std::uint16_t* sums, BYTE* out, std::size_t w)
+{
+    const std::size_t span = w + 2;
+    std::size_t j = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const auto bytes = [&zero](const BYTE* p) {
+        return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+    };
+    const auto words = [](const std::uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    for (; j + 8 <= span; j += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + j),
+                         _mm_add_epi16(_mm_add_epi16(bytes(up + j), bytes(mid + j)), bytes(down + j)));
+#endif
+    for (; j < span; ++j)
+        sums[j] = static_cast<std::uint16_t>(up[j] + mid[j] + down[j]);
+    j = 1;
+#if defined(__SSE2__)
+    for (; j + 8 <= w + 1; j += 8) {
+        const __m128i all = _mm_add_epi16(_mm_add_epi16(words(sums + j - 1), words(sums + j)), words(sums + j + 1));
+        const __m128i mean = _mm_srli_epi16(_mm_sub_epi16(all, bytes(mid + j)), 3);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + j), _mm_packus_epi16(mean, mean));
+    }
+#endif
+    for (; j <= w; ++j)
+        out[j] = static_cast<BYTE>((sums[j - 1] + sums[j] + sums[j + 1] - mid[j]) >> 3);
+}
+
 // Softening's work on the samples (cell (i, j) at i x width + j): repeated erosion and averaging,
 // then the enlargement onto the mask, whose first pixel in memory lies at origin of the whole.
 void Soften(const Packed& m, const std::vector<BYTE>& samples, const CScreen::SoftenWork& work, int passes,
@@ -267,23 +324,21 @@ void Soften(const Packed& m, const std::vector<BYTE>& samples, const CScreen::So
     std::vector<BYTE> a(span * (static_cast<std::size_t>(h) + 2), frame);
     std::vector<BYTE> b(a.size(), frame);
     std::vector<std::uint16_t> columnSums(span);
+    std::vector<BYTE> columnLeast(span);
     for (int i = 0; i < h; ++i)
         std::copy_n(&samples[static_cast<std::size_t>(i) * w], w, &a[(i + 1) * span + 1]);
     const int bandRows = std::max(1, h / 5);
     const int bandColumns = std::max(1, w / 5);
 
     for (int pass = 0; pass < passes; ++pass) {
-        // Erosion: a cell survives only when all eight neighbours are set.
+        // Erosion: a cell survives only when all eight neighbours are set. A cell that is not set
+        // stays unset, so the least of all nine decides as well, taken column by column.
         for (int i = 1; i <= h; ++i) {
             const BYTE* up = &a[(i - 1) * span];
             const BYTE* mid = &a[i * span];
             const BYTE* down = &a[(i + 1) * span];
             BYTE* out = &b[i * span];
-            for (std::size_t j = 1; j <= static_cast<std::size_t>(w); ++j) {
-                const BYTE least = std::min(
-                    {up[j - 1], up[j], up[j + 1], mid[j - 1], mid[j + 1], down[j - 1], down[j], down[j + 1]});
-                out[j] = least != 0 ? mid[j] : 0;
-            }
+            ErodeRow(up, mid, down, columnLeast.data(), out, static_cast<std::size_t>(w));
             if (mode == 0) {
                 if (i <= bandRows || i > h - bandRows)
                     std::fill(out + 1, out + 1 + w, frame);
@@ -298,12 +353,7 @@ void Soften(const Packed& m, const std::vector<BYTE>& samples, const CScreen::So
             const BYTE* up = &b[(i - 1) * span];
             const BYTE* mid = &b[i * span];
             const BYTE* down = &b[(i + 1) * span];
-            for (std::size_t j = 0; j < span; ++j)
-                columnSums[j] = static_cast<std::uint16_t>(up[j] + mid[j] + down[j]);
-            BYTE* out = &a[i * span];
-            for (std::size_t j = 1; j <= static_cast<std::size_t>(w); ++j)
-                out[j] =
-                    static_cast<BYTE>((columnSums[j - 1] + columnSums[j] + columnSums[j + 1] - mid[j]) >> 3);
+            AverageRow(up, mid, down, columnSums.data(), &a[i * span], static_cast<std::size_t>(w));
         }
     }
 
