@@ -186,119 +186,165 @@ const std::uint32_t* BandRow(const platform::Bitmap& bitmap, int firstRow, int r
     return reinterpret_cast<const std::uint32_t*>(bitmap.Image()->constScanLine(r - firstRow));
 }
 
-// What RenderPiece fills: the piece's picture and mask rows, and the softening's samples.
-struct PieceOut
+// What a rendering of a piece gathers from its bands: the piece's picture and mask as Render would
+// make them, and the whole mask's pixels softening starts from.
+class PieceRendering
 {
-    RECT piece{};
-    unsigned char* pixels = nullptr;
-    unsigned char* levels = nullptr;
-    std::size_t pixelStride = 0;
-    std::size_t levelStride = 0;
-    BYTE covered = 0;
+public:
+    PieceRendering(const RenderCacheRequest& request, const RenderSize& size, const RECT& piece, CScreen& result)
+        : m_request(request), m_size(size), m_piece(piece), m_result(result),
+          m_mode(request.softenShape >= 0 ? request.softenShape : 1),
+          m_work(CScreen::SoftenLayout(size.width, size.height, request.softenAmount, m_mode)),
+          m_covered(CScreen::CoveredLevel(request.transparency))
+    {
+        const int width = piece.right - piece.left;
+        m_ready = result.Create(width, piece.bottom - piece.top, true);
+        if (!m_ready)
+            return;
+        result.SetPiece(piece);
+        m_pixels = const_cast<unsigned char*>(DibBits(result.GetImageDib()));
+        m_levels = const_cast<unsigned char*>(DibBits(result.GetMaskDib()));
+        m_pixelStride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
+        m_levelStride = (static_cast<std::size_t>(width) + 3) & ~std::size_t{3};
+        if (request.soften)
+            m_samples.resize(static_cast<std::size_t>(m_work.width) * m_work.height);
+    }
 
-    unsigned char* PixelRow(int r) const { return pixels + pixelStride * (piece.bottom - 1 - r); }
-    unsigned char* LevelRow(int r) const { return levels + levelStride * (piece.bottom - 1 - r); }
+    bool Ready() const { return m_ready; }
+
+    // The clip of the band of rows firstRow.. (in its bitmap's pixels): the piece's rows and the
+    // sampled rows in it; empty when the band holds neither.
+    platform::Region BandClip(int firstRow, int bandRows)
+    {
+        m_firstRow = firstRow;
+        m_top = std::max<int>(m_piece.top, firstRow);
+        m_bottom = std::min<int>(m_piece.bottom, firstRow + bandRows);
+        platform::Region clip;
+        const auto add = [&](int left, int top, int right, int bottom) {
+            platform::Region rows;
+            rows.CreateRectRgn(left, top - firstRow, right, bottom - firstRow);
+            clip.CombineRgn(clip, rows, RGN_OR);
+        };
+        if (m_top < m_bottom)
+            add(m_piece.left, m_top, m_piece.right, m_bottom);
+        m_bandSamples.clear();
+        for (int i = 0; !m_samples.empty() && i < m_work.height; ++i) {
+            const int r = SampleRow(i);
+            if (r >= firstRow && r < firstRow + bandRows) {
+                m_bandSamples.push_back(i);
+                add(0, r, m_size.width, r + 1);
+            }
+        }
+        return clip;
+    }
+
+    // The band drawn over white: only the blue bytes count, to compare with the pass over black.
+    void TakeWhite(const platform::Bitmap& bitmap)
+    {
+        const int width = m_piece.right - m_piece.left;
+        m_white.resize(static_cast<std::size_t>(width) * std::max(0, m_bottom - m_top));
+        for (int r = m_top; r < m_bottom; ++r) {
+            const std::uint32_t* row = BandRow(bitmap, m_firstRow, r) + m_piece.left;
+            BYTE* white = &m_white[static_cast<std::size_t>(r - m_top) * width];
+            for (int x = 0; x < width; ++x)
+                white[x] = Blue(row[x]);
+        }
+        ForEachSample(bitmap, [](BYTE& cell, std::uint32_t pixel) { cell = Blue(pixel); });
+    }
+
+    // The band drawn over black: the picture, and the mask where the two passes agree.
+    void TakeBlack(const platform::Bitmap& bitmap)
+    {
+        const int width = m_piece.right - m_piece.left;
+        for (int r = m_top; r < m_bottom; ++r) {
+            const std::uint32_t* row = BandRow(bitmap, m_firstRow, r) + m_piece.left;
+            const BYTE* white = &m_white[static_cast<std::size_t>(r - m_top) * width];
+            const std::size_t memoryRow = static_cast<std::size_t>(m_piece.bottom - 1 - r);
+            unsigned char* picture = m_pixels + m_pixelStride * memoryRow;
+            unsigned char* level = m_levels + m_levelStride * memoryRow;
+            for (int x = 0; x < width; ++x) {
+                const std::uint32_t p = row[x];
+                picture[3 * x] = Blue(p);
+                picture[3 * x + 1] = static_cast<unsigned char>((p >> 8) & 0xFF);
+                picture[3 * x + 2] = static_cast<unsigned char>((p >> 16) & 0xFF);
+                level[x] = white[x] == Blue(p) ? m_covered : 0;
+            }
+        }
+        ForEachSample(bitmap, [this](BYTE& cell, std::uint32_t pixel) { cell = cell == Blue(pixel) ? m_covered : 0; });
+    }
+
+    bool Soften()
+    {
+        if (!m_request.soften)
+            return true;
+        return m_result.SoftenPiece(m_request.softenPasses, m_request.softenAmount, m_mode,
+                                    SIZE{m_size.width, m_size.height}, m_samples);
+    }
+
+private:
+    static BYTE Blue(std::uint32_t pixel) { return static_cast<BYTE>(pixel & 0xFF); }
+    // The row, from the top, of the whole mask that sample row i of the softening reads.
+    int SampleRow(int i) const { return m_size.height - 1 - i * m_work.fy; }
+    template <typename F> void ForEachSample(const platform::Bitmap& bitmap, F&& take)
+    {
+        for (const int i : m_bandSamples) {
+            const std::uint32_t* row = BandRow(bitmap, m_firstRow, SampleRow(i));
+            BYTE* cell = &m_samples[static_cast<std::size_t>(i) * m_work.width];
+            for (int j = 0; j < m_work.width; ++j)
+                take(cell[j], row[static_cast<std::size_t>(j) * m_work.fx]);
+        }
+    }
+
+    const RenderCacheRequest& m_request;
+    const RenderSize m_size;
+    const RECT m_piece;
+    CScreen& m_result;
+    const int m_mode;
+    const CScreen::SoftenWork m_work;
+    const BYTE m_covered;
+    bool m_ready = false;
+    unsigned char* m_pixels = nullptr;
+    unsigned char* m_levels = nullptr;
+    std::size_t m_pixelStride = 0;
+    std::size_t m_levelStride = 0;
+    std::vector<BYTE> m_samples;
+    // The band at work: its first row, the piece's rows in it, the sample rows in it.
+    int m_firstRow = 0;
+    int m_top = 0;
+    int m_bottom = 0;
+    std::vector<int> m_bandSamples;
+    std::vector<BYTE> m_white;
 };
 
 // The rendering's pixels under piece and the whole mask's pixels the softening starts from, drawn
-// twice through a clip that holds just their rows: what Render would make of them, pixel for pixel,
-// since a clip never changes the pixels it lets through.
+// twice per band through a clip that holds just their rows: Render's pixels, since a clip never
+// changes the pixels it lets through. The result holds the piece.
 bool RenderPiece(platform::DeviceContext& dc, const RenderCacheRequest& request, const RenderSize& size,
                  const RECT& piece, CScreen& result)
 {
-    const int pieceWidth = piece.right - piece.left;
-    if (!result.Create(pieceWidth, piece.bottom - piece.top, true))
+    PieceRendering rendering(request, size, piece, result);
+    if (!rendering.Ready())
         return false;
-    result.SetPiece(piece);
-    const int mode = request.softenShape >= 0 ? request.softenShape : 1;
-    const CScreen::SoftenWork work = CScreen::SoftenLayout(size.width, size.height, request.softenAmount, mode);
-    const int sampleRows = request.soften ? work.height : 0;
-    std::vector<BYTE> samples(static_cast<std::size_t>(sampleRows) * work.width);
-    const auto sampleRow = [&](int i) { return size.height - 1 - i * work.fy; };
-    const auto* image = result.GetImageDib();
-    const auto* mask = result.GetMaskDib();
-    const PieceOut out{piece,
-                       const_cast<unsigned char*>(DibBits(image)),
-                       const_cast<unsigned char*>(DibBits(mask)),
-                       (static_cast<std::size_t>(pieceWidth) * 3 + 3) & ~std::size_t{3},
-                       (static_cast<std::size_t>(pieceWidth) + 3) & ~std::size_t{3},
-                       CScreen::CoveredLevel(request.transparency)};
     const RenderBands bands(dc, size);
     const auto& overBlack = request.renderOverBlack ? request.renderOverBlack : request.render;
-    std::vector<BYTE> white;
-    std::vector<int> bandSamples;
     for (int band = 0; band < bands.count; ++band) {
         const int firstRow = band * bands.rows;
         const int bandRows = bands.RowsOf(band, size.height);
         if (bandRows == 0)
             break;
-        const int top = std::max<int>(piece.top, firstRow);
-        const int bottom = std::min<int>(piece.bottom, firstRow + bandRows);
-        platform::Region clip;
-        const auto add = [&](int left, int t, int right, int b) {
-            platform::Region rows;
-            rows.CreateRectRgn(left, t - firstRow, right, b - firstRow);
-            clip.CombineRgn(clip, rows, RGN_OR);
-        };
-        if (top < bottom)
-            add(piece.left, top, piece.right, bottom);
-        bandSamples.clear();
-        for (int i = 0; i < sampleRows; ++i) {
-            const int r = sampleRow(i);
-            if (r >= firstRow && r < firstRow + bandRows) {
-                bandSamples.push_back(i);
-                add(0, r, size.width, r + 1);
-            }
-        }
+        const platform::Region clip = rendering.BandClip(firstRow, bandRows);
         if (clip.IsEmpty())
             continue;
         platform::DeviceContext memory;
         platform::Bitmap bitmap;
         OpenBand(dc, request, size, firstRow, bandRows, memory, bitmap);
         memory.SelectClipRgn(&clip);
-
-        // Over white only the blue bytes count, to be compared with the pass over black.
         PaintOver(memory, request.box, request.render, kWhite);
-        white.resize(static_cast<std::size_t>(pieceWidth) * std::max(0, bottom - top));
-        for (int r = top; r < bottom; ++r) {
-            const std::uint32_t* row = BandRow(bitmap, firstRow, r) + piece.left;
-            BYTE* w = &white[static_cast<std::size_t>(r - top) * pieceWidth];
-            for (int x = 0; x < pieceWidth; ++x)
-                w[x] = static_cast<BYTE>(row[x] & 0xFF);
-        }
-        for (const int i : bandSamples) {
-            const std::uint32_t* row = BandRow(bitmap, firstRow, sampleRow(i));
-            BYTE* cell = &samples[static_cast<std::size_t>(i) * work.width];
-            for (int j = 0; j < work.width; ++j)
-                cell[j] = static_cast<BYTE>(row[static_cast<std::size_t>(j) * work.fx] & 0xFF);
-        }
-
-        // Over black: the picture, and the mask where the two passes agree.
+        rendering.TakeWhite(bitmap);
         PaintOver(memory, request.box, overBlack, kBlack);
-        for (int r = top; r < bottom; ++r) {
-            const std::uint32_t* row = BandRow(bitmap, firstRow, r) + piece.left;
-            const BYTE* w = &white[static_cast<std::size_t>(r - top) * pieceWidth];
-            unsigned char* picture = out.PixelRow(r);
-            unsigned char* level = out.LevelRow(r);
-            for (int x = 0; x < pieceWidth; ++x) {
-                const std::uint32_t p = row[x];
-                picture[3 * x] = static_cast<unsigned char>(p & 0xFF);
-                picture[3 * x + 1] = static_cast<unsigned char>((p >> 8) & 0xFF);
-                picture[3 * x + 2] = static_cast<unsigned char>((p >> 16) & 0xFF);
-                level[x] = w[x] == (p & 0xFF) ? out.covered : 0;
-            }
-        }
-        for (const int i : bandSamples) {
-            const std::uint32_t* row = BandRow(bitmap, firstRow, sampleRow(i));
-            BYTE* cell = &samples[static_cast<std::size_t>(i) * work.width];
-            for (int j = 0; j < work.width; ++j)
-                cell[j] = cell[j] == (row[static_cast<std::size_t>(j) * work.fx] & 0xFF) ? out.covered : 0;
-        }
+        rendering.TakeBlack(bitmap);
     }
-    if (!request.soften)
-        return true;
-    return result.SoftenPiece(request.softenPasses, request.softenAmount, mode, SIZE{size.width, size.height},
-                              samples);
+    return rendering.Soften();
 }
 
 // Sets the blended picture at (x, y); background null blends over white. A reduced picture is

@@ -79,9 +79,11 @@ struct RenderCacheOutcome
 
 // Draws request's picture onto dc through the cache: the box's device size reduced, the cache asked,
 // on a miss rendered twice in bands, masked, softened and stored (a screen rendering made while a print
-// job runs is not stored), then blended at the box's current device position. It does not decide
-// whether anything should be drawn off-screen at all. Throws platform::UserException when a band's
-// bitmap cannot be made.
+// job runs is not stored), then blended at the box's current device position. When the clip shows at
+// most a quarter of a screen rendering masked from its pair alone, only that piece and the rows its
+// softening samples are rendered and kept (the screen's Piece); a later view off the kept piece renders
+// the whole. It does not decide whether anything should be drawn off-screen at all. Throws
+// platform::UserException when a band's bitmap cannot be made.
 RenderCacheOutcome DrawThroughRenderCache(platform::DeviceContext& dc, const RenderCacheRequest& request);
 
 // A deep copy of screen for a render cache to own; null when the copy cannot be made.

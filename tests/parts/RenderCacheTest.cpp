@@ -480,6 +480,7 @@ TEST_F(RenderCacheTest, AZoomedInViewRendersOnlyWhatItShowsAndShowsWhatTheWholeR
         bool soften;
         int shape; // -1: SoftenMask
         int amount;
+        bool overTarget = true;
     };
     const FILL_STYLE gradient = GradientFill();
     const FILL_STYLE hatch = HatchFill();
@@ -487,6 +488,8 @@ TEST_F(RenderCacheTest, AZoomedInViewRendersOnlyWhatItShowsAndShowsWhatTheWholeR
     const Case cases[] = {
         {"ellipse on its left edge", [&] { return Figure(KXFIG_ELLIPSE, gradient, 0, nullptr); }, 10000,
          {-200, 0}, 30, true, -1, 10},
+        {"ellipse on its left edge over white", [&] { return Figure(KXFIG_ELLIPSE, gradient, 0, nullptr); },
+         10000, {-200, 0}, 30, true, -1, 10, false},
         {"ellipse on its top edge", [&] { return Figure(KXFIG_ELLIPSE, gradient, 0, nullptr); }, 10000,
          {0, -150}, 30, true, -1, 20},
         {"ellipse on its lower right arc", [&] { return Figure(KXFIG_ELLIPSE, gradient, 0, nullptr); }, 7000,
@@ -511,6 +514,7 @@ TEST_F(RenderCacheTest, AZoomedInViewRendersOnlyWhatItShowsAndShowsWhatTheWholeR
             r.soften = c.soften;
             r.softenShape = c.shape;
             r.softenAmount = c.amount;
+            r.blendOverTarget = c.overTarget;
             r.render = [&](platform::DeviceContext& dc) { part->Draw(dc, nullptr); };
             r.find = [&cache](int width, int height) {
                 return cache.width == width && cache.height == height ? cache.screen.get() : nullptr;
@@ -549,4 +553,39 @@ TEST_F(RenderCacheTest, AZoomedInViewRendersOnlyWhatItShowsAndShowsWhatTheWholeR
         EXPECT_FALSE(warm.rendered);
         EXPECT_EQ(again.Differing(whole), 0);
     }
+}
+
+TEST_F(RenderCacheTest, AViewOffTheKeptPieceRendersTheWholeOnceForTheViewsThatFollow)
+{
+    const std::unique_ptr<CKxParts> ellipse = Figure(KXFIG_ELLIPSE, GradientFill(), 0, nullptr);
+    OneRendering cache;
+    RenderCacheRequest request;
+    request.box = RECT{-260, -260, 260, 260};
+    request.transparency = 30;
+    request.soften = true;
+    request.softenAmount = 10;
+    request.render = [&](platform::DeviceContext& dc) { ellipse->Draw(dc, nullptr); };
+    request.find = [&cache](int width, int height) {
+        return cache.width == width && cache.height == height ? cache.screen.get() : nullptr;
+    };
+    request.store = [&cache](const CScreen& screen, int width, int height) {
+        cache.screen = std::make_unique<CScreen>();
+        cache.width = width;
+        cache.height = height;
+        return cache.screen->CopyFrom(screen);
+    };
+    struct View
+    {
+        DPoint centre;
+        bool rendered, partial;
+    };
+    for (const View& view : {View{{-200, 0}, true, true}, View{{-200, 0}, false, false},
+                             View{{-190, 0}, true, false}, View{{150, 100}, false, false}}) {
+        ZoomedTarget target(10000, view.centre);
+        const RenderCacheOutcome outcome = DrawThroughRenderCache(target.dc, request);
+        EXPECT_EQ(outcome.rendered, view.rendered) << view.centre.x << "," << view.centre.y;
+        EXPECT_EQ(outcome.partial, view.partial) << view.centre.x << "," << view.centre.y;
+    }
+    ASSERT_NE(cache.screen, nullptr);
+    EXPECT_EQ(cache.screen->GetImageDib()->biWidth, cache.width);
 }
