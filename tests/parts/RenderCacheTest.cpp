@@ -361,6 +361,24 @@ struct OneRendering
     int height = 0;
 };
 
+// A request of part's drawing over the box (-260, -260)-(260, 260) through cache.
+RenderCacheRequest RequestFor(CKxParts& part, OneRendering& cache)
+{
+    RenderCacheRequest request;
+    request.box = RECT{-260, -260, 260, 260};
+    request.render = [&part](platform::DeviceContext& dc) { part.Draw(dc, nullptr); };
+    request.find = [&cache](int width, int height) {
+        return cache.width == width && cache.height == height ? cache.screen.get() : nullptr;
+    };
+    request.store = [&cache](const CScreen& screen, int width, int height) {
+        cache.screen = std::make_unique<CScreen>();
+        cache.width = width;
+        cache.height = height;
+        return cache.screen->CopyFrom(screen);
+    };
+    return request;
+}
+
 // A 320 x 240 target of 0.1 mm units at zoom percent on a 96 dpi screen with the document point centre
 // in its middle, over a background that differs from pixel to pixel.
 struct ZoomedTarget
@@ -508,23 +526,12 @@ TEST_F(RenderCacheTest, AZoomedInViewRendersOnlyWhatItShowsAndShowsWhatTheWholeR
         SCOPED_TRACE(c.name);
         const std::unique_ptr<CKxParts> part = c.make();
         const auto request = [&](OneRendering& cache) {
-            RenderCacheRequest r;
-            r.box = RECT{-260, -260, 260, 260};
+            RenderCacheRequest r = RequestFor(*part, cache);
             r.transparency = c.transparency;
             r.soften = c.soften;
             r.softenShape = c.shape;
             r.softenAmount = c.amount;
             r.blendOverTarget = c.overTarget;
-            r.render = [&](platform::DeviceContext& dc) { part->Draw(dc, nullptr); };
-            r.find = [&cache](int width, int height) {
-                return cache.width == width && cache.height == height ? cache.screen.get() : nullptr;
-            };
-            r.store = [&cache](const CScreen& screen, int width, int height) {
-                cache.screen = std::make_unique<CScreen>();
-                cache.width = width;
-                cache.height = height;
-                return cache.screen->CopyFrom(screen);
-            };
             return r;
         };
         OneRendering pieceCache;
@@ -559,21 +566,10 @@ TEST_F(RenderCacheTest, AViewOffTheKeptPieceRendersTheWholeOnceForTheViewsThatFo
 {
     const std::unique_ptr<CKxParts> ellipse = Figure(KXFIG_ELLIPSE, GradientFill(), 0, nullptr);
     OneRendering cache;
-    RenderCacheRequest request;
-    request.box = RECT{-260, -260, 260, 260};
+    RenderCacheRequest request = RequestFor(*ellipse, cache);
     request.transparency = 30;
     request.soften = true;
     request.softenAmount = 10;
-    request.render = [&](platform::DeviceContext& dc) { ellipse->Draw(dc, nullptr); };
-    request.find = [&cache](int width, int height) {
-        return cache.width == width && cache.height == height ? cache.screen.get() : nullptr;
-    };
-    request.store = [&cache](const CScreen& screen, int width, int height) {
-        cache.screen = std::make_unique<CScreen>();
-        cache.width = width;
-        cache.height = height;
-        return cache.screen->CopyFrom(screen);
-    };
     struct View
     {
         DPoint centre;
