@@ -77,9 +77,8 @@ struct RenderBands
     RenderBands(const platform::DeviceContext& dc, const RenderSize& size)
     {
         const std::int64_t bytesPerPixel = (dc.GetDeviceCaps(BITSPIXEL) + 7) / 8;
-        count = static_cast<int>(static_cast<std::int64_t>(size.width) * size.height * bytesPerPixel /
-                                     CScreen::kBandBytes +
-                                 1);
+        count = static_cast<int>(
+            static_cast<std::int64_t>(size.width) * size.height * bytesPerPixel / CScreen::kBandBytes + 1);
         rows = std::max(1, static_cast<int>(static_cast<double>(size.height) / count + 0.99999));
     }
     // The rows of band, or 0 past the last.
@@ -104,7 +103,8 @@ void OpenBand(platform::DeviceContext& dc, const RenderCacheRequest& request, co
     memory.SetAntialiasing(false);
     memory.SetMapMode(MM_ANISOTROPIC);
     memory.SetViewportOrg(0, -firstRow);
-    memory.SetWindowExt(BoxSide(request.box.left, request.box.right), BoxSide(request.box.top, request.box.bottom));
+    memory.SetWindowExt(BoxSide(request.box.left, request.box.right),
+                        BoxSide(request.box.top, request.box.bottom));
     memory.SetViewportExt(size.width, size.height);
     memory.SetWindowOrg(request.box.left, request.box.top);
 }
@@ -191,7 +191,8 @@ const std::uint32_t* BandRow(const platform::Bitmap& bitmap, int firstRow, int r
 class PieceRendering
 {
 public:
-    PieceRendering(const RenderCacheRequest& request, const RenderSize& size, const RECT& piece, CScreen& result)
+    PieceRendering(const RenderCacheRequest& request, const RenderSize& size, const RECT& piece,
+                   CScreen& result)
         : m_request(request), m_size(size), m_piece(piece), m_result(result),
           m_mode(request.softenShape >= 0 ? request.softenShape : 1),
           m_work(CScreen::SoftenLayout(size.width, size.height, request.softenAmount, m_mode)),
@@ -270,7 +271,8 @@ public:
                 level[x] = white[x] == Blue(p) ? m_covered : 0;
             }
         }
-        ForEachSample(bitmap, [this](BYTE& cell, std::uint32_t pixel) { cell = cell == Blue(pixel) ? m_covered : 0; });
+        ForEachSample(
+            bitmap, [this](BYTE& cell, std::uint32_t pixel) { cell = cell == Blue(pixel) ? m_covered : 0; });
     }
 
     bool Soften()
@@ -424,8 +426,8 @@ RECT VisibleArea(const platform::DeviceContext& dc, int deviceWidth, int deviceH
 {
     RECT clip{};
     dc.GetClipBox(&clip);
-    return RECT{std::max<LONG>(clip.left, 0), std::max<LONG>(clip.top, 0), std::min<LONG>(clip.right, deviceWidth),
-                std::min<LONG>(clip.bottom, deviceHeight)};
+    return RECT{std::max<LONG>(clip.left, 0), std::max<LONG>(clip.top, 0),
+                std::min<LONG>(clip.right, deviceWidth), std::min<LONG>(clip.bottom, deviceHeight)};
 }
 
 bool IsEmpty(const RECT& r)
@@ -503,8 +505,8 @@ bool Covers(const CScreen& rendering, const RECT& shown)
 
 // A rendering of only what is shown pays when that is at most a quarter of the whole, for a screen and
 // masks made from the pair alone.
-bool RenderOnlyShown(const platform::DeviceContext& dc, const RenderCacheRequest& request, const RenderSize& size,
-                     const RECT& shown)
+bool RenderOnlyShown(const platform::DeviceContext& dc, const RenderCacheRequest& request,
+                     const RenderSize& size, const RECT& shown)
 {
     if (dc.IsPrinting() || request.fadeMask || request.reference || request.referenceOverWhite ||
         request.referenceOverBlack || IsEmpty(shown))
@@ -578,8 +580,7 @@ RenderCacheOutcome DrawThroughRenderCache(platform::DeviceContext& dc, const Ren
     if (!rendering) {
         outcome.partial = !movedOff && RenderOnlyShown(dc, request, outcome.size, shown);
         {
-            const RECT area = outcome.partial ? shown : RECT{0, 0, outcome.size.width, outcome.size.height};
-            const long long pixels = static_cast<long long>(area.right - area.left) * (area.bottom - area.top);
+            const long long pixels = static_cast<long long>(outcome.size.width) * outcome.size.height;
             WaitCursor wait(pixels > kWaitCursorPixels);
             if (!request.render || !(outcome.partial ? RenderPiece(dc, request, outcome.size, shown, fresh)
                                                      : Render(dc, request, outcome.size, fresh)))
@@ -593,11 +594,12 @@ RenderCacheOutcome DrawThroughRenderCache(platform::DeviceContext& dc, const Ren
     // A piece is blended as a rendering of its own whose corner lies where its first pixel goes.
     const RECT& held = rendering->Piece();
     const int factor = outcome.size.factor;
-    const POINT at{static_cast<LONG>(std::clamp<std::int64_t>(
-                       corner.x + std::int64_t{held.left} * factor, INT_MIN + 1, INT_MAX)),
-                   static_cast<LONG>(std::clamp<std::int64_t>(
-                       corner.y + std::int64_t{held.top} * factor, INT_MIN + 1, INT_MAX))};
-    outcome.blended = Blend(dc, *rendering, IsEmpty(held) ? corner : at, outcome.deviceWidth - held.left * factor,
-                            outcome.deviceHeight - held.top * factor, factor, request.blendOverTarget);
+    const POINT at{static_cast<LONG>(std::clamp<std::int64_t>(corner.x + std::int64_t{held.left} * factor,
+                                                              INT_MIN + 1, INT_MAX)),
+                   static_cast<LONG>(std::clamp<std::int64_t>(corner.y + std::int64_t{held.top} * factor,
+                                                              INT_MIN + 1, INT_MAX))};
+    outcome.blended =
+        Blend(dc, *rendering, IsEmpty(held) ? corner : at, outcome.deviceWidth - held.left * factor,
+              outcome.deviceHeight - held.top * factor, factor, request.blendOverTarget);
     return outcome;
 }

@@ -223,8 +223,8 @@ std::unique_ptr<CMemory> CopyBlock(const CMemory* block)
 // may be a piece of the whole the work copy stands for: origin is the whole's column and bottom-up row
 // of the mask's first pixel in memory.
 template <typename T>
-void Enlarge(const Packed& mask, const std::vector<BYTE>& a, std::size_t span, const CScreen::SoftenWork& work,
-             POINT origin)
+void Enlarge(const Packed& mask, const std::vector<BYTE>& a, std::size_t span,
+             const CScreen::SoftenWork& work, POINT origin)
 {
     const T fx = static_cast<T>(work.fx);
     const T fy = static_cast<T>(work.fy);
@@ -272,7 +272,8 @@ void ErodeRow(const BYTE* up, const BYTE* mid, const BYTE* down, BYTE* least, BY
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     for (; j + 16 <= w + 1; j += 16) {
-        const __m128i all = _mm_min_epu8(_mm_min_epu8(load(least + j - 1), load(least + j)), load(least + j + 1));
+        const __m128i all =
+            _mm_min_epu8(_mm_min_epu8(load(least + j - 1), load(least + j)), load(least + j + 1));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j),
                          _mm_andnot_si128(_mm_cmpeq_epi8(all, zero), load(mid + j)));
     }
@@ -283,7 +284,8 @@ void ErodeRow(const BYTE* up, const BYTE* mid, const BYTE* down, BYTE* least, BY
 
 // Interior cells 1..w of one averaged row: the mean of the eight neighbours, rounded down, through
 // sums of the three cells of each column (sums: span = w + 2 of them). No sum reaches 65,536.
-void AverageRow(const BYTE* up, const BYTE* mid, const BYTE* down, std::uint16_t* sums, BYTE* out, std::size_t w)
+void AverageRow(const BYTE* up, const BYTE* mid, const BYTE* down, std::uint16_t* sums, BYTE* out,
+                std::size_t w)
 {
     const std::size_t span = w + 2;
     std::size_t j = 0;
@@ -292,7 +294,9 @@ void AverageRow(const BYTE* up, const BYTE* mid, const BYTE* down, std::uint16_t
     const auto bytes = [&zero](const BYTE* p) {
         return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
     };
-    const auto words = [](const std::uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    const auto words = [](const std::uint16_t* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    };
     for (; j + 8 <= span; j += 8)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + j),
                          _mm_add_epi16(_mm_add_epi16(bytes(up + j), bytes(mid + j)), bytes(down + j)));
@@ -302,7 +306,8 @@ void AverageRow(const BYTE* up, const BYTE* mid, const BYTE* down, std::uint16_t
     j = 1;
 #if defined(__SSE2__)
     for (; j + 8 <= w + 1; j += 8) {
-        const __m128i all = _mm_add_epi16(_mm_add_epi16(words(sums + j - 1), words(sums + j)), words(sums + j + 1));
+        const __m128i all =
+            _mm_add_epi16(_mm_add_epi16(words(sums + j - 1), words(sums + j)), words(sums + j + 1));
         const __m128i mean = _mm_srli_epi16(_mm_sub_epi16(all, bytes(mid + j)), 3);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + j), _mm_packus_epi16(mean, mean));
     }
@@ -810,8 +815,8 @@ bool CScreen::SoftenPiece(int passes, int amount, int mode, SIZE whole, const st
         return false;
     const SoftenWork work = SoftenLayout(whole.cx, whole.cy, amount, mode);
     if (samples.size() != static_cast<std::size_t>(work.width) * work.height || m_piece.left < 0 ||
-        m_piece.top < 0 || m_piece.right - m_piece.left != m.width || m_piece.bottom - m_piece.top != m.height ||
-        m_piece.right > whole.cx || m_piece.bottom > whole.cy)
+        m_piece.top < 0 || m_piece.right - m_piece.left != m.width ||
+        m_piece.bottom - m_piece.top != m.height || m_piece.right > whole.cx || m_piece.bottom > whole.cy)
         return false;
     Soften(m, samples, work, passes, mode, POINT{m_piece.left, whole.cy - m_piece.bottom});
     return true;

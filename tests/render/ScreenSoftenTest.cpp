@@ -257,8 +257,8 @@ TEST(ScreenSoften, EveryPixelComesOutAsTheCellByCellRuleGivesIt)
     };
     // Odd sizes leave cells over after every run of 8 or 16 cells.
     const Case cases[] = {
-        {37, 23, 3, 4, 1},    {150, 97, 50, 10, 1}, {150, 97, 50, 10, 0},  {333, 210, 50, 50, 3},
-        {333, 210, 7, 4, 0},  {1000, 20, 12, 8, 1}, {61, 400, 50, 25, 3},  {945, 708, 50, 10, 1},
+        {37, 23, 3, 4, 1},     {150, 97, 50, 10, 1}, {150, 97, 50, 10, 0}, {333, 210, 50, 50, 3},
+        {333, 210, 7, 4, 0},   {1000, 20, 12, 8, 1}, {61, 400, 50, 25, 3}, {945, 708, 50, 10, 1},
         {17, 17, 50, 1000, 1}, {200, 131, 20, 3, 2},
     };
     for (const Case& c : cases) {
@@ -277,10 +277,11 @@ TEST(ScreenSoften, APieceSoftensAsItsPartOfTheWholeMask)
     constexpr int kWidth = 301;
     constexpr int kHeight = 187;
     for (const int mode : {0, 1, 3}) {
-        for (const RECT& piece : {RECT{0, 0, kWidth, kHeight}, RECT{0, 0, 40, 30}, RECT{250, 150, kWidth, kHeight},
-                                  RECT{117, 61, 118, 62}, RECT{33, 0, 97, kHeight}, RECT{5, 100, 290, 131}}) {
-            SCOPED_TRACE(testing::Message() << "mode " << mode << " piece " << piece.left << "," << piece.top << " "
-                                            << piece.right << "," << piece.bottom);
+        for (const RECT& piece :
+             {RECT{0, 0, kWidth, kHeight}, RECT{0, 0, 40, 30}, RECT{250, 150, kWidth, kHeight},
+              RECT{117, 61, 118, 62}, RECT{33, 0, 97, kHeight}, RECT{5, 100, 290, 131}}) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << " piece " << piece.left << "," << piece.top
+                                            << " " << piece.right << "," << piece.bottom);
             const auto whole = BlobMask(kWidth, kHeight, 7);
             const BITMAPINFOHEADER* source = Header(*whole);
             const CScreen::SoftenWork work = CScreen::SoftenLayout(kWidth, kHeight, 15, mode);
