@@ -17,7 +17,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 
 namespace {
@@ -488,91 +487,65 @@ std::unique_ptr<CKxParts> Segment()
 
 TEST_F(RenderCacheTest, AZoomedInViewRendersOnlyWhatItShowsAndShowsWhatTheWholeRenderingWould)
 {
+    enum Shape
+    {
+        GradientEllipse,
+        HatchedEllipse,
+        TurnedHatchedRectangle,
+        DashedRoundRectangle,
+        ArrowLine,
+        DashedCurve,
+    };
     struct Case
     {
         const char* name;
-        std::function<std::unique_ptr<CKxParts>()> make;
+        Shape shape;
         int zoom;
         DPoint centre; // the document point in the middle of the target
         int transparency;
         bool soften;
-        int shape; // -1: SoftenMask
+        int mode; // -1: SoftenMask
         int amount;
         bool overTarget = true;
     };
-    const FILL_STYLE gradient = GradientFill();
-    const FILL_STYLE hatch = HatchFill();
-    const LINE_STYLE dashed = DashedLine(8);
     const Case cases[] = {
-        {"ellipse on its left edge",
-         [&] { return Figure(KXFIG_ELLIPSE, gradient, 0, nullptr); },
-         10000,
-         {-200, 0},
-         30,
-         true,
-         -1,
-         10},
-        {"ellipse on its left edge over white",
-         [&] { return Figure(KXFIG_ELLIPSE, gradient, 0, nullptr); },
-         10000,
-         {-200, 0},
-         30,
-         true,
-         -1,
-         10,
-         false},
-        {"ellipse on its top edge",
-         [&] { return Figure(KXFIG_ELLIPSE, gradient, 0, nullptr); },
-         10000,
-         {0, -150},
-         30,
-         true,
-         -1,
-         20},
-        {"ellipse on its lower right arc",
-         [&] { return Figure(KXFIG_ELLIPSE, gradient, 0, nullptr); },
-         7000,
-         {141, 106},
-         60,
-         true,
-         0,
-         25},
-        {"turned hatched rectangle",
-         [&] { return Figure(KXFIG_RECTANGLE, hatch, 30, nullptr); },
-         1500,
-         {100, 100},
-         20,
-         true,
-         3,
-         20},
-        {"rounded rectangle with a dashed outline",
-         [&] { return Figure(KXFIG_ROUNDRECT, gradient, 0, &dashed); },
-         2500,
-         {-195, -145},
-         40,
-         true,
-         1,
-         4},
-        {"dashed line with an arrow", [&] { return Segment(); }, 6000, {200, 150}, 50, false, -1, 0},
-        {"dashed curve", [&] { return Curve(); }, 8000, {-200, 0}, 30, true, 0, 50},
+        {"ellipse on its left edge", GradientEllipse, 10000, {-200, 0}, 30, true, -1, 10},
+        {"ellipse on its left edge over white", GradientEllipse, 10000, {-200, 0}, 30, true, -1, 10, false},
+        {"ellipse on its top edge", GradientEllipse, 10000, {0, -150}, 30, true, -1, 20},
+        {"ellipse on its lower right arc", GradientEllipse, 7000, {141, 106}, 60, true, 0, 25},
+        {"turned hatched rectangle", TurnedHatchedRectangle, 1500, {100, 100}, 20, true, 3, 20},
+        {"rounded rectangle with a dashed outline", DashedRoundRectangle, 2500, {-195, -145}, 40, true, 1, 4},
+        {"dashed line with an arrow", ArrowLine, 6000, {200, 150}, 50, false, -1, 0},
+        {"dashed curve", DashedCurve, 8000, {-200, 0}, 30, true, 0, 50},
         // The box's lower right 78 x 78 of 196 x 196 pixels show.
-        {"hatched ellipse partly on screen at 100 %",
-         [&] { return Figure(KXFIG_ELLIPSE, hatch, 0, &dashed); },
-         100,
-         {476, 370},
-         30,
-         true,
-         -1,
-         10},
+        {"hatched ellipse partly on screen at 100 %", HatchedEllipse, 100, {476, 370}, 30, true, -1, 10},
+    };
+    const auto make = [](Shape shape) {
+        const LINE_STYLE dashed = DashedLine(8);
+        switch (shape) {
+        case GradientEllipse:
+            return Figure(KXFIG_ELLIPSE, GradientFill(), 0, nullptr);
+        case HatchedEllipse:
+            return Figure(KXFIG_ELLIPSE, HatchFill(), 0, &dashed);
+        case TurnedHatchedRectangle:
+            return Figure(KXFIG_RECTANGLE, HatchFill(), 30, nullptr);
+        case DashedRoundRectangle:
+            return Figure(KXFIG_ROUNDRECT, GradientFill(), 0, &dashed);
+        case ArrowLine:
+            return Segment();
+        case DashedCurve:
+            break;
+        }
+        return Curve();
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::unique_ptr<CKxParts> part = c.make();
+        const std::unique_ptr<CKxParts> part = make(c.shape);
         const auto request = [&](OneRendering& cache) {
             RenderCacheRequest r = RequestFor(*part, cache);
             r.transparency = c.transparency;
             r.soften = c.soften;
-            r.softenShape = c.shape;
+            r.softenShape = c.mode;
             r.softenAmount = c.amount;
             r.blendOverTarget = c.overTarget;
             return r;
