@@ -72,15 +72,18 @@ struct RenderCacheOutcome
     int deviceWidth = 0;
     int deviceHeight = 0;
     bool rendered = false; // false: the cached rendering was used
+    bool partial = false;  // rendered only the pixels shown and those the softening starts from
     bool stored = false;
     bool blended = false; // false: nothing of the box was visible
 };
 
 // Draws request's picture onto dc through the cache: the box's device size reduced, the cache asked,
 // on a miss rendered twice in bands, masked, softened and stored (a screen rendering made while a print
-// job runs is not stored), then blended at the box's current device position. It does not decide
-// whether anything should be drawn off-screen at all. Throws platform::UserException when a band's
-// bitmap cannot be made.
+// job runs is not stored), then blended at the box's current device position. When the clip shows at
+// most a quarter of a screen rendering masked from its pair alone, only that piece and the rows its
+// softening samples are rendered and kept (the screen's Piece); a later view off the kept piece renders
+// the whole. It does not decide whether anything should be drawn off-screen at all. Throws
+// platform::UserException when a band's bitmap cannot be made.
 RenderCacheOutcome DrawThroughRenderCache(platform::DeviceContext& dc, const RenderCacheRequest& request);
 
 // A deep copy of screen for a render cache to own; null when the copy cannot be made.

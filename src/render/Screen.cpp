@@ -219,25 +219,30 @@ std::unique_ptr<CMemory> CopyBlock(const CMemory* block)
 }
 
 // Bilinear enlargement of the work copy a (frame included, rows of span cells) onto the pixels of the
-// mask that are set, in exact integers: trunc of the mix of the four cells around each pixel.
+// mask that are set, in exact integers: trunc of the mix of the four cells around each pixel. The mask
+// may be a piece of the whole the work copy stands for: origin is the whole's column and bottom-up row
+// of the mask's first pixel in memory.
 template <typename T>
 void Enlarge(const Packed& mask, const std::vector<BYTE>& a, std::size_t span,
-             const CScreen::SoftenWork& work)
+             const CScreen::SoftenWork& work, POINT origin)
 {
     const T fx = static_cast<T>(work.fx);
     const T fy = static_cast<T>(work.fy);
     const T scale = fx * fy;
+    const std::size_t firstCell = static_cast<std::size_t>(origin.x) / work.fx;
+    const std::size_t endCell =
+        std::min(span - 1, (static_cast<std::size_t>(origin.x) + mask.width - 1) / work.fx + 2);
     std::vector<T> rowMix(span);
     for (int y = 0; y < mask.height; ++y) {
-        const std::size_t p = static_cast<std::size_t>(y) / fy;
-        const T v = static_cast<T>(y) % fy;
+        const std::size_t p = static_cast<std::size_t>(y + origin.y) / fy;
+        const T v = static_cast<T>(y + origin.y) % fy;
         const BYTE* top = &a[(p + 1) * span + 1];
         const BYTE* bottom = top + span;
-        for (std::size_t q = 0; q + 1 < span; ++q)
+        for (std::size_t q = firstCell; q < endCell; ++q)
             rowMix[q] = (fy - v) * top[q] + v * bottom[q];
         unsigned char* row = mask.Row(y);
-        std::size_t q = 0;
-        T u = 0;
+        std::size_t q = firstCell;
+        T u = static_cast<T>(origin.x) % fx;
         for (int x = 0; x < mask.width; ++x) {
             if (row[x] != 0)
                 row[x] = static_cast<BYTE>(((fx - u) * rowMix[q] + u * rowMix[q + 1]) / scale);
@@ -247,6 +252,121 @@ void Enlarge(const Packed& mask, const std::vector<BYTE>& a, std::size_t span,
             }
         }
     }
+}
+
+// Interior cells 1..w of one eroded row: a cell keeps its value when the least of the nine around it
+// (least: per column of span = w + 2 cells) is set.
+void ErodeRow(const BYTE* up, const BYTE* mid, const BYTE* down, BYTE* least, BYTE* out, std::size_t w)
+{
+    const std::size_t span = w + 2;
+    std::size_t j = 0;
+#if defined(__SSE2__)
+    const auto load = [](const BYTE* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    for (; j + 16 <= span; j += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(least + j),
+                         _mm_min_epu8(_mm_min_epu8(load(up + j), load(mid + j)), load(down + j)));
+#endif
+    for (; j < span; ++j)
+        least[j] = std::min(std::min(up[j], mid[j]), down[j]);
+    j = 1;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; j + 16 <= w + 1; j += 16) {
+        const __m128i all =
+            _mm_min_epu8(_mm_min_epu8(load(least + j - 1), load(least + j)), load(least + j + 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j),
+                         _mm_andnot_si128(_mm_cmpeq_epi8(all, zero), load(mid + j)));
+    }
+#endif
+    for (; j <= w; ++j)
+        out[j] = std::min(std::min(least[j - 1], least[j]), least[j + 1]) != 0 ? mid[j] : 0;
+}
+
+// Interior cells 1..w of one averaged row: the mean of the eight neighbours, rounded down, through
+// sums of the three cells of each column (sums: span = w + 2 of them). No sum reaches 65,536.
+void AverageRow(const BYTE* up, const BYTE* mid, const BYTE* down, std::uint16_t* sums, BYTE* out,
+                std::size_t w)
+{
+    const std::size_t span = w + 2;
+    std::size_t j = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const auto bytes = [&zero](const BYTE* p) {
+        return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+    };
+    const auto words = [](const std::uint16_t* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    };
+    for (; j + 8 <= span; j += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + j),
+                         _mm_add_epi16(_mm_add_epi16(bytes(up + j), bytes(mid + j)), bytes(down + j)));
+#endif
+    for (; j < span; ++j)
+        sums[j] = static_cast<std::uint16_t>(up[j] + mid[j] + down[j]);
+    j = 1;
+#if defined(__SSE2__)
+    for (; j + 8 <= w + 1; j += 8) {
+        const __m128i all =
+            _mm_add_epi16(_mm_add_epi16(words(sums + j - 1), words(sums + j)), words(sums + j + 1));
+        const __m128i mean = _mm_srli_epi16(_mm_sub_epi16(all, bytes(mid + j)), 3);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + j), _mm_packus_epi16(mean, mean));
+    }
+#endif
+    for (; j <= w; ++j)
+        out[j] = static_cast<BYTE>((sums[j - 1] + sums[j] + sums[j + 1] - mid[j]) >> 3);
+}
+
+// Softening's work on the samples (cell (i, j) at i x width + j): repeated erosion and averaging,
+// then the enlargement onto the mask, whose first pixel in memory lies at origin of the whole.
+void Soften(const Packed& m, const std::vector<BYTE>& samples, const CScreen::SoftenWork& work, int passes,
+            int mode, POINT origin)
+{
+    const int w = work.width;
+    const int h = work.height;
+    const std::size_t span = static_cast<std::size_t>(w) + 2;
+    const BYTE frame = mode == 0 ? 255 : 0;
+    // Work copies with a frame of one cell; cell (i, j) of the interior is a[(i + 1) * span + j + 1].
+    std::vector<BYTE> a(span * (static_cast<std::size_t>(h) + 2), frame);
+    std::vector<BYTE> b(a.size(), frame);
+    std::vector<std::uint16_t> columnSums(span);
+    std::vector<BYTE> columnLeast(span);
+    for (int i = 0; i < h; ++i)
+        std::copy_n(&samples[static_cast<std::size_t>(i) * w], w, &a[(i + 1) * span + 1]);
+    const int bandRows = std::max(1, h / 5);
+    const int bandColumns = std::max(1, w / 5);
+
+    for (int pass = 0; pass < passes; ++pass) {
+        // Erosion: a cell survives only when all eight neighbours are set. A cell that is not set
+        // stays unset, so the least of all nine decides as well, taken column by column.
+        for (int i = 1; i <= h; ++i) {
+            const BYTE* up = &a[(i - 1) * span];
+            const BYTE* mid = &a[i * span];
+            const BYTE* down = &a[(i + 1) * span];
+            BYTE* out = &b[i * span];
+            ErodeRow(up, mid, down, columnLeast.data(), out, static_cast<std::size_t>(w));
+            if (mode == 0) {
+                if (i <= bandRows || i > h - bandRows)
+                    std::fill(out + 1, out + 1 + w, frame);
+                else {
+                    std::fill(out + 1, out + 1 + std::min(bandColumns, w), frame);
+                    std::fill(out + 1 + std::max(0, w - bandColumns), out + 1 + w, frame);
+                }
+            }
+        }
+        // Averaging of the eight neighbours, through sums of three cells per column.
+        for (int i = 1; i <= h; ++i) {
+            const BYTE* up = &b[(i - 1) * span];
+            const BYTE* mid = &b[i * span];
+            const BYTE* down = &b[(i + 1) * span];
+            AverageRow(up, mid, down, columnSums.data(), &a[i * span], static_cast<std::size_t>(w));
+        }
+    }
+
+    // Enlargement; 32-bit arithmetic whenever the largest numerator, 255 x fx x fy, fits.
+    if (255LL * work.fx * work.fy <= UINT32_MAX)
+        Enlarge<std::uint32_t>(m, a, span, work, origin);
+    else
+        Enlarge<std::uint64_t>(m, a, span, work, origin);
 }
 
 int Clamp100(int value)
@@ -367,6 +487,7 @@ CMemory* CScreen::StoreMask(std::unique_ptr<CMemory> mask)
 
 bool CScreen::Create(int width, int height, bool withMask)
 {
+    m_piece = RECT{};
     m_mask.reset();
     m_image = NewDib(width, height, 24);
     if (m_image && withMask) {
@@ -507,6 +628,7 @@ bool CScreen::Crop(int x, int y, int width, int height, const CScreen* source)
     auto mask = CropPacked(Read(from.m_mask.get()), x, y, width, height, 0);
     m_image = std::move(image);
     m_mask = std::move(mask);
+    m_piece = RECT{};
     return m_image && m_mask;
 }
 
@@ -520,6 +642,7 @@ bool CScreen::CopyFrom(const CScreen& source)
         return false;
     m_image = std::move(image);
     m_mask = std::move(mask);
+    m_piece = source.m_piece;
     return true;
 }
 
@@ -546,7 +669,7 @@ CMemory* CScreen::MakeMask(const BITMAPINFOHEADER* onWhite, const BITMAPINFOHEAD
 
     // Integer forms of trunc(255 - t x 2.55) and trunc((1 - t / 100) x b), exact for every t.
     const int t = Clamp100(transparency);
-    const BYTE covered = opaque || reference ? 255 : static_cast<BYTE>((25500 - 255 * t) / 100);
+    const BYTE covered = opaque || reference ? 255 : CoveredLevel(t);
     const int step = white.bits / 8;
     const int refStep = refPicture ? refPicture.bits / 8 : 0;
     for (int y = 0; y < mask.height; ++y) {
@@ -562,6 +685,11 @@ CMemory* CScreen::MakeMask(const BITMAPINFOHEADER* onWhite, const BITMAPINFOHEAD
         }
     }
     return StoreMask(std::move(block));
+}
+
+BYTE CScreen::CoveredLevel(int transparency)
+{
+    return static_cast<BYTE>((25500 - 255 * Clamp100(transparency)) / 100);
 }
 
 CMemory* CScreen::MakeMaskFromPair(const BITMAPINFOHEADER* onWhite, const BITMAPINFOHEADER* onBlack,
@@ -669,63 +797,28 @@ bool CScreen::SoftenMaskEx(int passes, int amount, int mode, BITMAPINFOHEADER* m
     if (!m || m.bits != 8)
         return false;
     const SoftenWork work = SoftenLayout(m.width, m.height, amount, mode);
-    const int w = work.width;
-    const int h = work.height;
-    const std::size_t span = static_cast<std::size_t>(w) + 2;
-    const BYTE frame = mode == 0 ? 255 : 0;
-    // Work copies with a frame of one cell; cell (i, j) of the interior is a[(i + 1) * span + j + 1].
-    std::vector<BYTE> a(span * (static_cast<std::size_t>(h) + 2), frame);
-    std::vector<BYTE> b(a.size(), frame);
-    std::vector<std::uint16_t> columnSums(span);
-    for (int i = 0; i < h; ++i) {
+    std::vector<BYTE> samples(static_cast<std::size_t>(work.width) * work.height);
+    for (int i = 0; i < work.height; ++i) {
         const unsigned char* row = m.Row(i * work.fy);
-        BYTE* cell = &a[(i + 1) * span + 1];
-        for (int j = 0; j < w; ++j)
+        BYTE* cell = &samples[static_cast<std::size_t>(i) * work.width];
+        for (int j = 0; j < work.width; ++j)
             cell[j] = row[static_cast<std::size_t>(j) * work.fx];
     }
-    const int bandRows = std::max(1, h / 5);
-    const int bandColumns = std::max(1, w / 5);
+    Soften(m, samples, work, passes, mode, POINT{0, 0});
+    return true;
+}
 
-    for (int pass = 0; pass < passes; ++pass) {
-        // Erosion: a cell survives only when all eight neighbours are set.
-        for (int i = 1; i <= h; ++i) {
-            const BYTE* up = &a[(i - 1) * span];
-            const BYTE* mid = &a[i * span];
-            const BYTE* down = &a[(i + 1) * span];
-            BYTE* out = &b[i * span];
-            for (std::size_t j = 1; j <= static_cast<std::size_t>(w); ++j) {
-                const BYTE least = std::min(
-                    {up[j - 1], up[j], up[j + 1], mid[j - 1], mid[j + 1], down[j - 1], down[j], down[j + 1]});
-                out[j] = least != 0 ? mid[j] : 0;
-            }
-            if (mode == 0) {
-                if (i <= bandRows || i > h - bandRows)
-                    std::fill(out + 1, out + 1 + w, frame);
-                else {
-                    std::fill(out + 1, out + 1 + std::min(bandColumns, w), frame);
-                    std::fill(out + 1 + std::max(0, w - bandColumns), out + 1 + w, frame);
-                }
-            }
-        }
-        // Averaging of the eight neighbours, through sums of three cells per column.
-        for (int i = 1; i <= h; ++i) {
-            const BYTE* up = &b[(i - 1) * span];
-            const BYTE* mid = &b[i * span];
-            const BYTE* down = &b[(i + 1) * span];
-            for (std::size_t j = 0; j < span; ++j)
-                columnSums[j] = static_cast<std::uint16_t>(up[j] + mid[j] + down[j]);
-            BYTE* out = &a[i * span];
-            for (std::size_t j = 1; j <= static_cast<std::size_t>(w); ++j)
-                out[j] =
-                    static_cast<BYTE>((columnSums[j - 1] + columnSums[j] + columnSums[j + 1] - mid[j]) >> 3);
-        }
-    }
-
-    // Enlargement; 32-bit arithmetic whenever the largest numerator, 255 x fx x fy, fits.
-    if (255LL * work.fx * work.fy <= UINT32_MAX)
-        Enlarge<std::uint32_t>(m, a, span, work);
-    else
-        Enlarge<std::uint64_t>(m, a, span, work);
+bool CScreen::SoftenPiece(int passes, int amount, int mode, SIZE whole, const std::vector<BYTE>& samples)
+{
+    const Packed m = Read(GetMaskDib());
+    if (!m || m.bits != 8)
+        return false;
+    const SoftenWork work = SoftenLayout(whole.cx, whole.cy, amount, mode);
+    if (samples.size() != static_cast<std::size_t>(work.width) * work.height || m_piece.left < 0 ||
+        m_piece.top < 0 || m_piece.right - m_piece.left != m.width ||
+        m_piece.bottom - m_piece.top != m.height || m_piece.right > whole.cx || m_piece.bottom > whole.cy)
+        return false;
+    Soften(m, samples, work, passes, mode, POINT{m_piece.left, whole.cy - m_piece.bottom});
     return true;
 }
 

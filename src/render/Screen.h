@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace platform {
 class Bitmap;
@@ -42,7 +43,8 @@ public:
         int rows = 0;
     };
     // How softening reduces a mask: the side limit f, the reduction factors and the work copy's
-    // interior size (the work copy has a frame of one cell around it).
+    // interior size (the work copy has a frame of one cell around it). Cell (i, j) starts as the mask
+    // pixel in column j x fx of row height - 1 - i x fy counted from the top.
     struct SoftenWork
     {
         int f = 1;
@@ -88,8 +90,13 @@ public:
                                      const BITMAPINFOHEADER* bitmap = nullptr) const;
     // This picture and mask become the cuts of the source's (fill 0); true when both were made.
     bool Crop(int x, int y, int width, int height, const CScreen* source = nullptr);
-    // Deep copy of picture and mask.
+    // Deep copy of picture, mask and piece.
     bool CopyFrom(const CScreen& source);
+
+    // The rectangle of a larger whole rendering (in its pixels, rows from the top) that this screen
+    // holds; empty when the screen is whole. Create and Crop make a screen whole.
+    const RECT& Piece() const { return m_piece; }
+    void SetPiece(const RECT& piece) { m_piece = piece; }
 
     // Masks from a rendering over white and one over black: where the blue bytes agree the drawing
     // covered the pixel. The new mask (grey colour table) replaces this screen's and is answered; null
@@ -97,6 +104,8 @@ public:
     CMemory* MakeMaskFromPair(const BITMAPINFOHEADER* onWhite, const BITMAPINFOHEADER* onBlack,
                               int transparency);
     CMemory* MakeOpaqueMaskFromPair(const BITMAPINFOHEADER* onWhite, const BITMAPINFOHEADER* onBlack);
+    // The level MakeMaskFromPair gives a covered pixel.
+    static BYTE CoveredLevel(int transparency);
     // With a reference, covered pixels take the reference picture's blue byte (faded by transparency)
     // where the reference mask is set, else 255.
     CMemory* MakeMaskFromPairEx(const BITMAPINFOHEADER* onWhite, const BITMAPINFOHEADER* onBlack,
@@ -116,6 +125,9 @@ public:
     bool SoftenMask(int passes, int amount, BITMAPINFOHEADER* mask = nullptr);
     bool SoftenMaskEx(int passes, int amount, int mode, BITMAPINFOHEADER* mask = nullptr);
     static SoftenWork SoftenLayout(int width, int height, int amount, int mode);
+    // SoftenMaskEx of a whole mask of size whole, done on the piece of it this screen's mask holds:
+    // samples are the whole mask's pixels the work copy starts from, cell (i, j) at i x width + j.
+    bool SoftenPiece(int passes, int amount, int mode, SIZE whole, const std::vector<BYTE>& samples);
 
     // A new 24-bit bitmap of the picture blended through the mask over the background (white without
     // one). Null when a block is missing, memory runs out or the sizes differ.
@@ -159,4 +171,5 @@ private:
 
     std::unique_ptr<CMemory> m_image;
     std::unique_ptr<CMemory> m_mask;
+    RECT m_piece{};
 };

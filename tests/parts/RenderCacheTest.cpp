@@ -3,6 +3,9 @@
 #include "model/GeometrySnapshot.h"
 #include "model/KxParts.h"
 #include "parts/CompositedDraw.h"
+#include "parts/KxBezierParts.h"
+#include "parts/KxFigParts.h"
+#include "parts/KxLineParts.h"
 #include "platform/gdi/DeviceContext.h"
 #include "render/KxFDC.h"
 #include "render/Screen.h"
@@ -12,6 +15,7 @@
 
 #include <QImage>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -344,4 +348,256 @@ TEST_F(RenderCacheTest, ALongThinTransparentPartIsDrawnThoughNoBitmapIsThatLong)
     ASSERT_NO_THROW(part.Draw(target.dc, nullptr));
     EXPECT_TRUE(Close(target.At(100, 6), 255, 127, 127)) << std::hex << target.At(100, 6);
     EXPECT_EQ(part.CachedSize().cx, 20005);
+}
+
+namespace {
+
+// A render cache of one rendering, as a part keeps it.
+struct OneRendering
+{
+    std::unique_ptr<CScreen> screen;
+    int width = 0;
+    int height = 0;
+};
+
+// A request of part's drawing over the box (-260, -260)-(260, 260) through cache.
+RenderCacheRequest RequestFor(CKxParts& part, OneRendering& cache)
+{
+    RenderCacheRequest request;
+    request.box = RECT{-260, -260, 260, 260};
+    request.render = [&part](platform::DeviceContext& dc) { part.Draw(dc, nullptr); };
+    request.find = [&cache](int width, int height) {
+        return cache.width == width && cache.height == height ? cache.screen.get() : nullptr;
+    };
+    request.store = [&cache](const CScreen& screen, int width, int height) {
+        cache.screen = std::make_unique<CScreen>();
+        cache.width = width;
+        cache.height = height;
+        return cache.screen->CopyFrom(screen);
+    };
+    return request;
+}
+
+// A 320 x 240 target of 0.1 mm units at zoom percent on a 96 dpi screen with the document point centre
+// in its middle, over a background that differs from pixel to pixel.
+struct ZoomedTarget
+{
+    static constexpr int width = 320;
+    static constexpr int height = 240;
+
+    ZoomedTarget(int zoom, DPoint centre) : image(width, height, QImage::Format_RGB32), dc(image)
+    {
+        const double scale = 96 * zoom / 100 / 254.0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.setPixel(x, y, qRgb(x * 7 % 256, y * 5 % 256, (x + y) % 256));
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(254, 254);
+        dc.SetViewportExt(96 * zoom / 100, 96 * zoom / 100);
+        dc.SetViewportOrg(width / 2 - static_cast<int>(std::lround(centre.x * scale)),
+                          height / 2 - static_cast<int>(std::lround(centre.y * scale)));
+    }
+
+    // The pixels that differ from other's.
+    int Differing(const ZoomedTarget& other) const
+    {
+        int count = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                count += image.pixel(x, y) != other.image.pixel(x, y);
+        return count;
+    }
+
+    QImage image;
+    platform::DeviceContext dc;
+};
+
+FILL_STYLE GradientFill()
+{
+    FILL_STYLE fill{};
+    fill.kind = 3;
+    fill.gradientKind = 1;
+    fill.gradientAngle = 30;
+    fill.stopCount = 2;
+    fill.stopPositions[1] = 100;
+    fill.stopColors[0] = RGB(200, 40, 40);
+    fill.stopColors[1] = RGB(40, 40, 200);
+    fill.repeatCount = 1;
+    return fill;
+}
+
+FILL_STYLE HatchFill()
+{
+    FILL_STYLE fill{};
+    fill.kind = 2;
+    fill.hatchKind = 5;
+    fill.color = RGB(30, 160, 30);
+    fill.hatchColor = RGB(250, 250, 0);
+    return fill;
+}
+
+LINE_STYLE DashedLine(double width)
+{
+    LINE_STYLE line{};
+    line.kind = 3;
+    line.width = width;
+    line.color = RGB(20, 20, 120);
+    return line;
+}
+
+std::unique_ptr<CKxParts> Figure(int kind, const FILL_STYLE& fill, double angle, const LINE_STYLE* line)
+{
+    auto figure = std::make_unique<CKxFigParts>();
+    const DPoint corners[2] = {{-200, -150}, {200, 150}};
+    figure->SetStoredPoints(corners, 2);
+    figure->SetShapeKind(kind);
+    figure->SetAttribute(KXATTR_FILL, &fill, nullptr);
+    if (line)
+        figure->SetAttribute(KXATTR_LINE, line, nullptr);
+    figure->SetAngle(angle);
+    return figure;
+}
+
+std::unique_ptr<CKxParts> Curve()
+{
+    auto curve = std::make_unique<CKxBezierParts>();
+    curve->AddPoint(-200, 0);
+    curve->AddPoint(-100, -150);
+    curve->AddPoint(100, 150);
+    curve->AddPoint(200, 0);
+    const LINE_STYLE line = DashedLine(12);
+    curve->SetAttribute(KXATTR_LINE, &line, nullptr);
+    return curve;
+}
+
+std::unique_ptr<CKxParts> Segment()
+{
+    auto segment = std::make_unique<CKxLineParts>();
+    segment->AddPoint(-200, -150);
+    segment->MoveHandle(nullptr, 1, 400, 300);
+    const LINE_STYLE line = DashedLine(6);
+    segment->SetAttribute(KXATTR_LINE, &line, nullptr);
+    ARROW_STYLE arrow = segment->GetArrowStyle();
+    arrow.ends = 2;
+    segment->SetAttribute(KXATTR_ARROW, &arrow, nullptr);
+    return segment;
+}
+
+} // namespace
+
+TEST_F(RenderCacheTest, AZoomedInViewRendersOnlyWhatItShowsAndShowsWhatTheWholeRenderingWould)
+{
+    enum Shape
+    {
+        GradientEllipse,
+        HatchedEllipse,
+        TurnedHatchedRectangle,
+        DashedRoundRectangle,
+        ArrowLine,
+        DashedCurve,
+    };
+    struct Case
+    {
+        const char* name;
+        Shape shape;
+        int zoom;
+        DPoint centre; // the document point in the middle of the target
+        int transparency;
+        bool soften;
+        int mode; // -1: SoftenMask
+        int amount;
+        bool overTarget = true;
+    };
+    const Case cases[] = {
+        {"ellipse on its left edge", GradientEllipse, 10000, {-200, 0}, 30, true, -1, 10},
+        {"ellipse on its left edge over white", GradientEllipse, 10000, {-200, 0}, 30, true, -1, 10, false},
+        {"ellipse on its top edge", GradientEllipse, 10000, {0, -150}, 30, true, -1, 20},
+        {"ellipse on its lower right arc", GradientEllipse, 7000, {141, 106}, 60, true, 0, 25},
+        {"turned hatched rectangle", TurnedHatchedRectangle, 1500, {100, 100}, 20, true, 3, 20},
+        {"rounded rectangle with a dashed outline", DashedRoundRectangle, 2500, {-195, -145}, 40, true, 1, 4},
+        {"dashed line with an arrow", ArrowLine, 6000, {200, 150}, 50, false, -1, 0},
+        {"dashed curve", DashedCurve, 8000, {-200, 0}, 30, true, 0, 50},
+        // The box's lower right 78 x 78 of 196 x 196 pixels show.
+        {"hatched ellipse partly on screen at 100 %", HatchedEllipse, 100, {476, 370}, 30, true, -1, 10},
+    };
+    const auto make = [](Shape shape) {
+        const LINE_STYLE dashed = DashedLine(8);
+        switch (shape) {
+        case GradientEllipse:
+            return Figure(KXFIG_ELLIPSE, GradientFill(), 0, nullptr);
+        case HatchedEllipse:
+            return Figure(KXFIG_ELLIPSE, HatchFill(), 0, &dashed);
+        case TurnedHatchedRectangle:
+            return Figure(KXFIG_RECTANGLE, HatchFill(), 30, nullptr);
+        case DashedRoundRectangle:
+            return Figure(KXFIG_ROUNDRECT, GradientFill(), 0, &dashed);
+        case ArrowLine:
+            return Segment();
+        case DashedCurve:
+            break;
+        }
+        return Curve();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<CKxParts> part = make(c.shape);
+        const auto request = [&](OneRendering& cache) {
+            RenderCacheRequest r = RequestFor(*part, cache);
+            r.transparency = c.transparency;
+            r.soften = c.soften;
+            r.softenShape = c.mode;
+            r.softenAmount = c.amount;
+            r.blendOverTarget = c.overTarget;
+            return r;
+        };
+        OneRendering pieceCache;
+        ZoomedTarget piece(c.zoom, c.centre);
+        const RenderCacheOutcome first = DrawThroughRenderCache(piece.dc, request(pieceCache));
+        EXPECT_TRUE(first.partial);
+        ASSERT_TRUE(first.blended);
+
+        // A view off the piece a cache keeps renders the whole, as every view did before.
+        OneRendering wholeCache;
+        wholeCache.screen = std::make_unique<CScreen>();
+        ASSERT_TRUE(wholeCache.screen->Create(1, 1, true));
+        wholeCache.screen->SetPiece(RECT{0, 0, 1, 1});
+        wholeCache.width = first.size.width;
+        wholeCache.height = first.size.height;
+        ZoomedTarget whole(c.zoom, c.centre);
+        const RenderCacheOutcome reference = DrawThroughRenderCache(whole.dc, request(wholeCache));
+        EXPECT_TRUE(reference.rendered);
+        EXPECT_FALSE(reference.partial);
+        EXPECT_EQ(piece.Differing(whole), 0);
+        EXPECT_GT(whole.Differing(ZoomedTarget(c.zoom, c.centre)), 1000);
+
+        // The same view again takes the kept piece.
+        ZoomedTarget again(c.zoom, c.centre);
+        const RenderCacheOutcome warm = DrawThroughRenderCache(again.dc, request(pieceCache));
+        EXPECT_FALSE(warm.rendered);
+        EXPECT_EQ(again.Differing(whole), 0);
+    }
+}
+
+TEST_F(RenderCacheTest, AViewOffTheKeptPieceRendersTheWholeOnceForTheViewsThatFollow)
+{
+    const std::unique_ptr<CKxParts> ellipse = Figure(KXFIG_ELLIPSE, GradientFill(), 0, nullptr);
+    OneRendering cache;
+    RenderCacheRequest request = RequestFor(*ellipse, cache);
+    request.transparency = 30;
+    request.soften = true;
+    request.softenAmount = 10;
+    struct View
+    {
+        DPoint centre;
+        bool rendered, partial;
+    };
+    for (const View& view : {View{{-200, 0}, true, true}, View{{-200, 0}, false, false},
+                             View{{-190, 0}, true, false}, View{{150, 100}, false, false}}) {
+        ZoomedTarget target(10000, view.centre);
+        const RenderCacheOutcome outcome = DrawThroughRenderCache(target.dc, request);
+        EXPECT_EQ(outcome.rendered, view.rendered) << view.centre.x << "," << view.centre.y;
+        EXPECT_EQ(outcome.partial, view.partial) << view.centre.x << "," << view.centre.y;
+    }
+    ASSERT_NE(cache.screen, nullptr);
+    EXPECT_EQ(cache.screen->GetImageDib()->biWidth, cache.width);
 }

@@ -131,6 +131,11 @@ void BlitPixels(DcState& st, const raster::RowSource* source, const BlitSpec& sp
     int decodedRow = INT32_MIN;
     bool decoded = false;
     for (int y = area.top(); y <= area.bottom(); ++y) {
+        // A row the clip hides takes nothing: its source row is not even decoded.
+        bool shown = false;
+        clip.ForEachRun(y, area.left(), area.right() + 1, [&shown](int, int) { shown = true; });
+        if (!shown)
+            continue;
         if (usesSource) {
             const int r = SourceIndex(y - spec.dst.top(), spec.dst.height(), spec.src.top(),
                                       spec.src.height(), spec.mirrorY);
