@@ -9,6 +9,7 @@
 #include "support/AppTestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -72,6 +73,7 @@ protected:
         environment.insert(QStringLiteral("HOME"), QString::fromStdString(home));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(Path("config")));
         process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(workingDirectory);
         process.start(QStringLiteral(PV2_PROGRAM),
                       QStringList{QStringLiteral("--test-messages")} + arguments);
         if (!process.waitForFinished(240000)) {
@@ -104,11 +106,21 @@ protected:
 
     QString document;
     QString pdf;
+    QString workingDirectory; // the program's current folder when it starts; the test's when empty
 };
 
 TEST_F(CommandLinePrintTest, PrintWritesThePdfBesideTheDocumentAndEnds)
 {
     const Run run = RunProgram({QStringLiteral("/p"), document});
+    EXPECT_EQ(run.status, 0) << run.errors.toStdString();
+    ExpectSheetPrinted();
+}
+
+// A name typed in a terminal is relative to the terminal's folder, not the program's.
+TEST_F(CommandLinePrintTest, ARelativeNameIsTakenFromTheFolderTheProgramStartsIn)
+{
+    workingDirectory = QFileInfo(document).absolutePath();
+    const Run run = RunProgram({QStringLiteral("/p"), QFileInfo(document).fileName()});
     EXPECT_EQ(run.status, 0) << run.errors.toStdString();
     ExpectSheetPrinted();
 }
