@@ -148,8 +148,8 @@ TEST_F(CommandLinePrintTest, TheWindowNeverShows)
     ExpectSheetPrinted();
 }
 
-// Printing starts neither the Photo CD library (with its many decoders) nor the tool bars of the
-// window it never shows, and the bar layout the user left stays as it was.
+// Printing starts neither the Photo CD or TIFF library (with their many decoders) nor the tool bars of
+// the window it never shows, and the bar layout the user left stays as it was.
 TEST_F(CommandLinePrintTest, PrintingStartsOnlyWhatItUses)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -158,6 +158,7 @@ TEST_F(CommandLinePrintTest, PrintingStartsOnlyWhatItUses)
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.errors.contains(QStringLiteral("libpv2core")));
     EXPECT_FALSE(run.errors.contains(QStringLiteral("GraphicsMagick")));
+    EXPECT_FALSE(run.errors.contains(QStringLiteral("libtiff")));
 
     const std::uint8_t layout[] = {1, 2, 3, 4};
     platform::AppProfile().WriteProfileBinary("ToolbarInfo", "State", layout, sizeof layout);
