@@ -148,8 +148,8 @@ TEST_F(CommandLinePrintTest, TheWindowNeverShows)
     ExpectSheetPrinted();
 }
 
-// Printing starts neither the Photo CD or TIFF library (with their many decoders) nor the tool bars of
-// the window it never shows, and the bar layout the user left stays as it was.
+// Printing starts neither the Photo CD or TIFF library (with their many decoders) nor the tool and status
+// bars of the window it never shows, and the bar layout the user left stays as it was.
 TEST_F(CommandLinePrintTest, PrintingStartsOnlyWhatItUses)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -169,6 +169,7 @@ TEST_F(CommandLinePrintTest, PrintingStartsOnlyWhatItUses)
     EXPECT_EQ(frame->GetHotBar(), nullptr);
     EXPECT_EQ(frame->GetDecoBar(), nullptr);
     EXPECT_EQ(frame->GetEditBar(), nullptr);
+    EXPECT_EQ(frame->GetPane(0), nullptr);
     EXPECT_EQ(app->PrintFromCommandLine(), 0);
     frame->SaveBarState();
     app->ExitInstance();
