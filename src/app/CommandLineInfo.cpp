@@ -1,5 +1,6 @@
 #include "app/CommandLineInfo.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -12,9 +13,10 @@ bool IsFlag(const QString& argument, const char* name)
     return argument.mid(1).compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
+// The program later works in its own folder: a name typed relative to the shell's folder is made whole now.
 std::string LocalPath(const QString& argument)
 {
-    return QFile::encodeName(argument).toStdString();
+    return QFile::encodeName(QDir::current().absoluteFilePath(argument)).toStdString();
 }
 
 } // namespace

@@ -18,7 +18,7 @@ struct CommandLineInfo
     };
 
     ShellCommand shellCommand = FileNew;
-    std::string fileName; // UTF-8
+    std::string fileName; // UTF-8, absolute (a relative name is taken from the current folder)
     std::string printerName;
     std::string driverName;
     std::string portName;

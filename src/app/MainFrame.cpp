@@ -162,11 +162,12 @@ int CMainFrame::OnCreate()
     PlacementStep();
     ResetPalette();
     LoadPaletteFile();
-    // A frame that is never shown (printing from the command line) goes without its tool bars.
+    // A frame that is never shown (printing from the command line) goes without its tool bars and
+    // status bar.
     const bool bars = !(m_pApp && m_pApp->IsFrameHidden());
     if (bars && !CreateHotBar())
         return -1;
-    if (!CreateStatusBar())
+    if (bars && !CreateStatusBar())
         return -1;
     // A text or figure bar that cannot be made fails the window as the other bars do.
     if (bars && !CreateTextAndFigureBars())

@@ -139,8 +139,7 @@ bool CPondrelApp::InitInstance(const QStringList& arguments)
     InitWorkFolder();
     InitUserFolders();
     SetCurrentDirToAppFolder();
-    m_holidays.Load(QString::fromStdString(platform::JoinPath(m_strProgramFolder, "Holiday.ini")));
-    m_oldCalendar.Load(QString::fromStdString(platform::JoinPath(m_strProgramFolder, "Wareki.ini")));
+    m_bCalendarTablesDue = true;
     LoadColorPattern(-1);
     InstallUserSettingsFile();
     InstallSampleDocument();
@@ -170,6 +169,24 @@ bool CPondrelApp::InitInstance(const QStringList& arguments)
     if (m_nPendingCommand != 0)
         QTimer::singleShot(0, this, &CPondrelApp::PostPendingCommand);
     return true;
+}
+
+const CHoliday& CPondrelApp::GetHolidayTable() const
+{
+    if (m_bCalendarTablesDue && !m_bHolidaysRead) {
+        m_bHolidaysRead = true;
+        m_holidays.Load(QString::fromStdString(platform::JoinPath(m_strProgramFolder, "Holiday.ini")));
+    }
+    return m_holidays;
+}
+
+const CKyuureki& CPondrelApp::GetOldCalendar() const
+{
+    if (m_bCalendarTablesDue && !m_bOldCalendarRead) {
+        m_bOldCalendarRead = true;
+        m_oldCalendar.Load(QString::fromStdString(platform::JoinPath(m_strProgramFolder, "Wareki.ini")));
+    }
+    return m_oldCalendar;
 }
 
 bool CPondrelApp::ProcessShellCommand()

@@ -75,9 +75,10 @@ public:
     // Folders (UTF-8, no trailing '/'). The program folder holds the shipped data; tests may set it
     // before start-up.
     const std::string& GetProgramFolder() const override { return m_strProgramFolder; }
-    // "Holiday.ini" and "Wareki.ini" of the program folder, read at start-up.
-    const CHoliday& GetHolidayTable() const override { return m_holidays; }
-    const CKyuureki& GetOldCalendar() const override { return m_oldCalendar; }
+    // "Holiday.ini" and "Wareki.ini" of the program folder, read on first use after start-up: most
+    // sessions, and every print from the command line without a calendar, never need them.
+    const CHoliday& GetHolidayTable() const override;
+    const CKyuureki& GetOldCalendar() const override;
     void SetProgramFolder(const std::string& folder) { m_strProgramFolder = folder; }
     const std::string& GetWorkFolder() const override { return m_strWorkFolder; }
     std::string GetBorderFolder() const override { return m_strBorderFolder; }
@@ -274,8 +275,11 @@ private:
     CFontList m_fontList;
     CQRmakerPro* m_pQrControl = nullptr;
     CMediaDataList m_mediaData;
-    CHoliday m_holidays;
-    CKyuureki m_oldCalendar;
+    bool m_bCalendarTablesDue = false; // set at start-up: the tables are read when first asked for
+    mutable bool m_bHolidaysRead = false;
+    mutable bool m_bOldCalendarRead = false;
+    mutable CHoliday m_holidays;
+    mutable CKyuureki m_oldCalendar;
     platform::QtPrinterSystem m_printerSystem;
     PrinterState m_printerState{m_printerSystem};
     std::unique_ptr<PrintOptionSheetRunner> m_pOwnPrintOptionRunner;

@@ -15,10 +15,14 @@
 #include <QFontDatabase>
 #include <QPainter>
 #include <QPalette>
+#include <QPointer>
 #include <QSvgRenderer>
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <utility>
+#include <vector>
 
 // The resource initialiser must be declared outside any namespace; the library is static, so nothing
 // would pull the resource object file in otherwise.
@@ -56,8 +60,26 @@ const QJsonObject& Menus()
     return menus;
 }
 
+// A command's picture is read when its menu first opens: reading them all made up much of start-up,
+// and most menus of a session never open (none when printing from the command line).
+void SetIconsOnFirstShow(QMenu* menu, std::vector<std::pair<QPointer<QAction>, int>> commands)
+{
+    if (commands.empty())
+        return;
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(menu, &QMenu::aboutToShow, menu, [connection, commands = std::move(commands)] {
+        QObject::disconnect(*connection);
+        for (const auto& [action, id] : commands) {
+            const QIcon icon = CommandIcon(id);
+            if (action && !icon.isNull())
+                action->setIcon(icon);
+        }
+    });
+}
+
 void AddItems(QMenu* menu, const QJsonArray& items)
 {
+    std::vector<std::pair<QPointer<QAction>, int>> commands;
     for (const QJsonValue& value : items) {
         const QJsonObject item = value.toObject();
         if (item.value(QLatin1String("separator")).toBool()) {
@@ -70,11 +92,10 @@ void AddItems(QMenu* menu, const QJsonArray& items)
             const int id = item.value(QLatin1String("id")).toInt();
             SetCommandId(action, id);
             action->setEnabled(false);
-            const QIcon icon = CommandIcon(id);
-            if (!icon.isNull())
-                action->setIcon(icon);
+            commands.emplace_back(action, id);
         }
     }
+    SetIconsOnFirstShow(menu, std::move(commands));
 }
 
 void CollectActions(const QList<QAction*>& actions, QList<QAction*>& out)

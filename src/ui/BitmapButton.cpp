@@ -11,16 +11,21 @@ CBitmapButton::CBitmapButton(QWidget* parent) : QAbstractButton(parent)
 
 bool CBitmapButton::LoadBitmaps(const QString& name, QSize size)
 {
-    const qreal ratio = devicePixelRatioF();
-    m_up = LoadNamedBitmap(name + QLatin1Char('U'), size, ratio);
-    m_down = LoadNamedBitmap(name + QLatin1Char('D'), size, ratio);
-    m_disabled = LoadNamedBitmap(name + QLatin1Char('X'), size, ratio);
-    if (m_down.isNull())
-        m_down = m_up;
-    if (m_disabled.isNull())
-        m_disabled = m_up;
+    m_name = name;
+    m_size = size;
+    m_ratio = devicePixelRatioF();
+    m_up = LoadNamedBitmap(name + QLatin1Char('U'), size, m_ratio);
+    m_down.reset();
+    m_disabled.reset();
     update();
     return !m_up.isNull();
+}
+
+const QPixmap& CBitmapButton::Picture(QChar state, std::optional<QPixmap>& picture) const
+{
+    if (!picture)
+        picture = LoadNamedBitmap(m_name + state, m_size, m_ratio);
+    return picture->isNull() ? m_up : *picture;
 }
 
 QSize CBitmapButton::sizeHint() const
@@ -31,7 +36,9 @@ QSize CBitmapButton::sizeHint() const
 void CBitmapButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const QPixmap& picture = !isEnabled() ? m_disabled : isDown() ? m_down : m_up;
+    const QPixmap& picture = !isEnabled() ? Picture(QLatin1Char('X'), m_disabled)
+                             : isDown()    ? Picture(QLatin1Char('D'), m_down)
+                                           : m_up;
     if (!picture.isNull())
         painter.drawPixmap(QPoint(0, 0), picture);
 }

@@ -9,6 +9,7 @@
 #include "support/AppTestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -72,6 +73,7 @@ protected:
         environment.insert(QStringLiteral("HOME"), QString::fromStdString(home));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(Path("config")));
         process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(workingDirectory);
         process.start(QStringLiteral(PV2_PROGRAM),
                       QStringList{QStringLiteral("--test-messages")} + arguments);
         if (!process.waitForFinished(240000)) {
@@ -104,11 +106,21 @@ protected:
 
     QString document;
     QString pdf;
+    QString workingDirectory; // the program's current folder when it starts; the test's when empty
 };
 
 TEST_F(CommandLinePrintTest, PrintWritesThePdfBesideTheDocumentAndEnds)
 {
     const Run run = RunProgram({QStringLiteral("/p"), document});
+    EXPECT_EQ(run.status, 0) << run.errors.toStdString();
+    ExpectSheetPrinted();
+}
+
+// A name typed in a terminal is relative to the terminal's folder, not the program's.
+TEST_F(CommandLinePrintTest, ARelativeNameIsTakenFromTheFolderTheProgramStartsIn)
+{
+    workingDirectory = QFileInfo(document).absolutePath();
+    const Run run = RunProgram({QStringLiteral("/p"), QFileInfo(document).fileName()});
     EXPECT_EQ(run.status, 0) << run.errors.toStdString();
     ExpectSheetPrinted();
 }
@@ -136,8 +148,8 @@ TEST_F(CommandLinePrintTest, TheWindowNeverShows)
     ExpectSheetPrinted();
 }
 
-// Printing starts neither the Photo CD library (with its many decoders) nor the tool bars of the
-// window it never shows, and the bar layout the user left stays as it was.
+// Printing starts neither the Photo CD or TIFF library (with their many decoders) nor the tool and status
+// bars of the window it never shows, and the bar layout the user left stays as it was.
 TEST_F(CommandLinePrintTest, PrintingStartsOnlyWhatItUses)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -146,6 +158,7 @@ TEST_F(CommandLinePrintTest, PrintingStartsOnlyWhatItUses)
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.errors.contains(QStringLiteral("libpv2core")));
     EXPECT_FALSE(run.errors.contains(QStringLiteral("GraphicsMagick")));
+    EXPECT_FALSE(run.errors.contains(QStringLiteral("libtiff")));
 
     const std::uint8_t layout[] = {1, 2, 3, 4};
     platform::AppProfile().WriteProfileBinary("ToolbarInfo", "State", layout, sizeof layout);
@@ -156,6 +169,7 @@ TEST_F(CommandLinePrintTest, PrintingStartsOnlyWhatItUses)
     EXPECT_EQ(frame->GetHotBar(), nullptr);
     EXPECT_EQ(frame->GetDecoBar(), nullptr);
     EXPECT_EQ(frame->GetEditBar(), nullptr);
+    EXPECT_EQ(frame->GetPane(0), nullptr);
     EXPECT_EQ(app->PrintFromCommandLine(), 0);
     frame->SaveBarState();
     app->ExitInstance();

@@ -321,14 +321,17 @@ TEST(CommandLineInfoTest, FlagsAndTheFile)
         CommandLineInfo::ShellCommand command;
         std::string file, printer, driver, port;
     };
+    // A name relative to the folder the program starts in is made whole before the program moves.
+    const std::string here = QDir::current().absoluteFilePath(QStringLiteral("card.pv2")).toStdString();
     const std::vector<Case> cases = {
         {{}, CommandLineInfo::FileNew, "", "", "", ""},
         {{"--test-quit"}, CommandLineInfo::FileNew, "", "", "", ""},
         {{"/home/u/card.pv2"}, CommandLineInfo::FileOpen, "/home/u/card.pv2", "", "", ""},
-        {{"/P", "card.pv2"}, CommandLineInfo::FilePrint, "card.pv2", "", "", ""},
+        {{"card.pv2"}, CommandLineInfo::FileOpen, here, "", "", ""},
+        {{"/P", "card.pv2"}, CommandLineInfo::FilePrint, here, "", "", ""},
         {{"-pt", "card.pv2", "Printer", "Driver", "Port"},
          CommandLineInfo::FilePrintTo,
-         "card.pv2",
+         here,
          "Printer",
          "Driver",
          "Port"},

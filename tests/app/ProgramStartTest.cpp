@@ -26,8 +26,8 @@ protected:
         QDir(m_root.path()).mkpath(QStringLiteral("config"));
     }
 
-    // Starts the program on the file and answers its exit code.
-    int Run(const QString& file)
+    // Starts the program on the file (in the folder given, else the test's) and answers its exit code.
+    int Run(const QString& file, const QString& workingDirectory = QString())
     {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -36,7 +36,8 @@ protected:
         env.remove(QStringLiteral("XDG_DATA_HOME"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         process.setProcessEnvironment(env);
-        process.start(m_program, {file, QStringLiteral("--test-quit")});
+        process.setWorkingDirectory(workingDirectory);
+        process.start(m_program, {file, QStringLiteral("--test-quit"), QStringLiteral("--test-messages")});
         if (!process.waitForFinished(60000)) {
             process.kill();
             process.waitForFinished();
@@ -77,6 +78,14 @@ TEST_F(ProgramStartTest, ADocumentNamedOnTheCommandLineIsRememberedFirstAfterQui
 
     // A template is opened as a new document and not remembered.
     ASSERT_EQ(Run(Document(QStringLiteral("card.pvt"))), 0);
+    EXPECT_EQ(FirstRecentFile(), doc);
+}
+
+// A name typed in a terminal is relative to the terminal's folder, not the program's.
+TEST_F(ProgramStartTest, ARelativeNameOpensFromTheFolderTheProgramStartsIn)
+{
+    const QString doc = Document(QStringLiteral("doc.pv2"));
+    ASSERT_EQ(Run(QStringLiteral("doc.pv2"), m_root.path()), 0);
     EXPECT_EQ(FirstRecentFile(), doc);
 }
 

@@ -52,6 +52,24 @@ TEST(AppResources, MenusCarryCommandIdsAndStartDisabled)
     EXPECT_TRUE(missing.actions().isEmpty());
 }
 
+// Each command with a picture shows it in its menu once the menu opens, sub-menus included.
+TEST(AppResources, MenuPicturesShowWhenTheMenuOpens)
+{
+    QMenuBar bar;
+    ASSERT_TRUE(BuildMenuBar(&bar, 128));
+    int pictured = 0;
+    for (QAction* action : CommandActions(&bar)) {
+        auto* menu = qobject_cast<QMenu*>(action->parent());
+        ASSERT_NE(menu, nullptr);
+        menu->popup(QPoint(0, 0));
+        menu->hide();
+        const bool hasPicture = !CommandIcon(CommandIdOf(action)).isNull();
+        EXPECT_EQ(!action->icon().isNull(), hasPicture) << action->text().toStdString();
+        pictured += hasPicture ? 1 : 0;
+    }
+    EXPECT_GT(pictured, 10);
+}
+
 TEST(AppResources, ContextMenus)
 {
     struct Case

@@ -1,11 +1,10 @@
 #include "platform/codecs/GraphicsMagickPcd.h"
 
+#include "platform/codecs/LateLibrary.h"
 #include "platform/files/Files.h"
 #include "platform/gdi/WinTypes.h"
 
 #include <magick/api.h>
-
-#include <dlfcn.h>
 
 #include <cstring>
 #include <memory>
@@ -49,19 +48,9 @@ struct Magick
     decltype(&::DestroyImage) DestroyImage = nullptr;
 };
 
-template <typename F> bool Resolve(void* handle, const char* name, F& function)
-{
-    function = reinterpret_cast<F>(dlsym(handle, name));
-    return function != nullptr;
-}
-
 std::optional<Magick> OpenMagick()
 {
-    void* handle = nullptr;
-    for (const char* name : {"libGraphicsMagick-Q16.so.3", "libGraphicsMagick.so"}) {
-        if ((handle = dlopen(name, RTLD_NOW | RTLD_LOCAL)))
-            break;
-    }
+    void* handle = OpenFirstLibrary({"libGraphicsMagick-Q16.so.3", "libGraphicsMagick.so"});
     if (!handle)
         return std::nullopt;
     Magick m;

@@ -1,6 +1,7 @@
 #include "platform/codecs/TiffCodec.h"
 
 #include "platform/codecs/CodecSupport.h"
+#include "platform/codecs/LateLibrary.h"
 
 #include <tiffio.h>
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -35,8 +37,63 @@ int CheckTiffSignature(const std::string& path)
     return CODEC_READ_ERROR;
 }
 
+// The library (and the decoders it pulls in) is opened on the first TIFF read, not at every start of
+// the program.
+struct TiffLibrary
+{
+    decltype(&::TIFFOpenOptionsAlloc) OpenOptionsAlloc = nullptr;
+    decltype(&::TIFFOpenOptionsFree) OpenOptionsFree = nullptr;
+    decltype(&::TIFFOpenOptionsSetErrorHandlerExtR) OpenOptionsSetErrorHandlerExtR = nullptr;
+    decltype(&::TIFFOpenOptionsSetWarningHandlerExtR) OpenOptionsSetWarningHandlerExtR = nullptr;
+    decltype(&::TIFFOpenOptionsSetMaxSingleMemAlloc) OpenOptionsSetMaxSingleMemAlloc = nullptr;
+    decltype(&::TIFFOpenExt) OpenExt = nullptr;
+    decltype(&::TIFFClose) Close = nullptr;
+    decltype(&::TIFFGetField) GetField = nullptr;
+    decltype(&::TIFFGetFieldDefaulted) GetFieldDefaulted = nullptr;
+    decltype(&::TIFFRGBAImageOK) RGBAImageOK = nullptr;
+    decltype(&::TIFFRGBAImageBegin) RGBAImageBegin = nullptr;
+    decltype(&::TIFFRGBAImageGet) RGBAImageGet = nullptr;
+    decltype(&::TIFFRGBAImageEnd) RGBAImageEnd = nullptr;
+};
+
+std::optional<TiffLibrary> OpenTiffLibrary()
+{
+    void* handle = OpenFirstLibrary({"libtiff.so.6", "libtiff.so"});
+    if (!handle)
+        return std::nullopt;
+    TiffLibrary t;
+    if (!Resolve(handle, "TIFFOpenOptionsAlloc", t.OpenOptionsAlloc) ||
+        !Resolve(handle, "TIFFOpenOptionsFree", t.OpenOptionsFree) ||
+        !Resolve(handle, "TIFFOpenOptionsSetErrorHandlerExtR", t.OpenOptionsSetErrorHandlerExtR) ||
+        !Resolve(handle, "TIFFOpenOptionsSetWarningHandlerExtR", t.OpenOptionsSetWarningHandlerExtR) ||
+        !Resolve(handle, "TIFFOpenOptionsSetMaxSingleMemAlloc", t.OpenOptionsSetMaxSingleMemAlloc) ||
+        !Resolve(handle, "TIFFOpenExt", t.OpenExt) || !Resolve(handle, "TIFFClose", t.Close) ||
+        !Resolve(handle, "TIFFGetField", t.GetField) ||
+        !Resolve(handle, "TIFFGetFieldDefaulted", t.GetFieldDefaulted) ||
+        !Resolve(handle, "TIFFRGBAImageOK", t.RGBAImageOK) ||
+        !Resolve(handle, "TIFFRGBAImageBegin", t.RGBAImageBegin) ||
+        !Resolve(handle, "TIFFRGBAImageGet", t.RGBAImageGet) ||
+        !Resolve(handle, "TIFFRGBAImageEnd", t.RGBAImageEnd)) {
+        dlclose(handle);
+        return std::nullopt;
+    }
+    return t;
+}
+
+// Null when the library cannot be opened; it stays loaded once it is.
+const TiffLibrary* Tiff()
+{
+    static const std::optional<TiffLibrary> library = OpenTiffLibrary();
+    return library ? &*library : nullptr;
+}
+
 struct TiffHandles
 {
+    explicit TiffHandles(const TiffLibrary& library) : lib(library) {}
+    TiffHandles(const TiffHandles&) = delete;
+    TiffHandles& operator=(const TiffHandles&) = delete;
+
+    const TiffLibrary& lib;
     TIFFOpenOptions* options = nullptr;
     TIFF* tiff = nullptr;
     TIFFRGBAImage image{};
@@ -45,11 +102,11 @@ struct TiffHandles
     ~TiffHandles()
     {
         if (imageStarted)
-            TIFFRGBAImageEnd(&image);
+            lib.RGBAImageEnd(&image);
         if (tiff)
-            TIFFClose(tiff);
+            lib.Close(tiff);
         if (options)
-            TIFFOpenOptionsFree(options);
+            lib.OpenOptionsFree(options);
     }
 };
 
@@ -63,21 +120,21 @@ std::uint64_t FileSize(const std::string& path)
 }
 
 // The bytes of samples the picture's strips or tiles decode to.
-std::uint64_t SampleBytes(TIFF* tiff, uint32_t width, uint32_t height)
+std::uint64_t SampleBytes(const TiffLibrary& lib, TIFF* tiff, uint32_t width, uint32_t height)
 {
     uint16_t bits = 1;
     uint16_t samples = 1;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    lib.GetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+    lib.GetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
     const std::uint64_t rowBits =
         std::uint64_t{width} * std::max<uint16_t>(bits, 1) * std::max<uint16_t>(samples, 1);
     return (rowBits + 7) / 8 * height;
 }
 
-std::uint64_t StoredRatio(TIFF* tiff)
+std::uint64_t StoredRatio(const TiffLibrary& lib, TIFF* tiff)
 {
     uint16_t compression = COMPRESSION_NONE;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    lib.GetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
     switch (compression) {
     case COMPRESSION_NONE:
         return kStoredRatio;
@@ -112,29 +169,32 @@ int LoadTIFF(const std::string& path, HGLOBAL* dib)
 {
     if (const int signature = CheckTiffSignature(path); signature != CODEC_OK)
         return signature;
+    const TiffLibrary* lib = Tiff();
+    if (!lib)
+        return CODEC_WRONG_KIND; // no TIFF reader on this system
     try {
-        TiffHandles h;
-        h.options = TIFFOpenOptionsAlloc();
+        TiffHandles h(*lib);
+        h.options = lib->OpenOptionsAlloc();
         if (!h.options)
             return CODEC_NO_MEMORY;
-        TIFFOpenOptionsSetErrorHandlerExtR(h.options, IgnoreTiffMessage, nullptr);
-        TIFFOpenOptionsSetWarningHandlerExtR(h.options, IgnoreTiffMessage, nullptr);
+        lib->OpenOptionsSetErrorHandlerExtR(h.options, IgnoreTiffMessage, nullptr);
+        lib->OpenOptionsSetWarningHandlerExtR(h.options, IgnoreTiffMessage, nullptr);
         // No single allocation of libtiff's may exceed what the largest accepted picture needs.
-        TIFFOpenOptionsSetMaxSingleMemAlloc(h.options, static_cast<tmsize_t>(kMaxCodecPixels * 4));
-        h.tiff = TIFFOpenExt(path.c_str(), "r", h.options);
+        lib->OpenOptionsSetMaxSingleMemAlloc(h.options, static_cast<tmsize_t>(kMaxCodecPixels * 4));
+        h.tiff = lib->OpenExt(path.c_str(), "r", h.options);
         if (!h.tiff)
             return CODEC_BAD_DATA;
         uint32_t width = 0;
         uint32_t height = 0;
-        if (!TIFFGetField(h.tiff, TIFFTAG_IMAGEWIDTH, &width) ||
-            !TIFFGetField(h.tiff, TIFFTAG_IMAGELENGTH, &height))
+        if (!lib->GetField(h.tiff, TIFFTAG_IMAGEWIDTH, &width) ||
+            !lib->GetField(h.tiff, TIFFTAG_IMAGELENGTH, &height))
             return CODEC_BAD_DATA;
         if (CheckCodecSize(width, height) != CODEC_OK ||
-            CheckStoredSize(SampleBytes(h.tiff, width, height), FileSize(path), StoredRatio(h.tiff)) !=
+            CheckStoredSize(SampleBytes(*lib, h.tiff, width, height), FileSize(path), StoredRatio(*lib, h.tiff)) !=
                 CODEC_OK)
             return CODEC_BAD_DATA;
         char message[1024] = {};
-        if (!TIFFRGBAImageOK(h.tiff, message) || !TIFFRGBAImageBegin(&h.image, h.tiff, 1, message))
+        if (!lib->RGBAImageOK(h.tiff, message) || !lib->RGBAImageBegin(&h.image, h.tiff, 1, message))
             return CODEC_BAD_DATA;
         h.imageStarted = true;
         h.image.req_orientation = ORIENTATION_TOPLEFT;
@@ -154,7 +214,7 @@ int LoadTIFF(const std::string& path, HGLOBAL* dib)
             const uint32_t count = std::min(band, height - row);
             h.image.row_offset = static_cast<int>(row);
             h.image.col_offset = 0;
-            if (!TIFFRGBAImageGet(&h.image, raster.data(), width, count))
+            if (!lib->RGBAImageGet(&h.image, raster.data(), width, count))
                 return CODEC_BAD_DATA;
             for (uint32_t r = 0; r < count; ++r)
                 CopyRgbaRow(raster.data() + std::size_t{width} * r, w,
