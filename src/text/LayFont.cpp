@@ -1,7 +1,8 @@
 #include "text/LayFont.h"
 
+#include "platform/gdi/DeviceContext.h"
 #include "platform/glyphs/OutlineRules.h"
-#include "text/Henkei.h"
+#include "platform/glyphs/RealisedFont.h"
 
 #include <cstring>
 
@@ -104,20 +105,14 @@ template <typename Coord, typename Place> struct PathWriter
 template <typename Coord, typename Place>
 platform::HGLOBAL BuildPath(const GLYPH_REQUEST* request, Coord dx, Coord dy, Place place)
 {
-    if (!request)
+    if (!request || !request->dc)
         return nullptr;
-    DWORD size = 0;
-    platform::GlobalBlock native(CHenkei::GetGlyphOutline(request->dc, request->character, nullptr, &size));
-    if (!native)
+    // Read where the font's cache keeps it, with the counts worked out when it was made.
+    const auto glyph = request->dc->CachedGlyph(request->character);
+    if (!glyph || glyph->native.empty() || !glyph->wellFormed || glyph->contours <= 0 || glyph->contours > 0xFFFF)
         return nullptr;
-    platform::GlobalLockGuard in(native.get());
-    if (!in)
-        return nullptr;
-    int contours = 0;
-    long segments = 0;
-    if (!platform::glyphs::CountOutline(in.data(), size, &contours, &segments) || contours <= 0 ||
-        contours > 0xFFFF)
-        return nullptr;
+    const int contours = glyph->contours;
+    const long segments = glyph->segments;
     const std::size_t total = sizeof(WORD) + (sizeof(WORD) + 2 * sizeof(Coord)) * std::size_t(contours) +
                               6 * sizeof(Coord) * std::size_t(segments);
     platform::GlobalBlock path(platform::GlobalAllocUnset(total));
@@ -127,7 +122,7 @@ platform::HGLOBAL BuildPath(const GLYPH_REQUEST* request, Coord dx, Coord dy, Pl
     auto* at = out.as<std::byte>();
     Put(at, static_cast<WORD>(contours));
     PathWriter<Coord, Place> writer{at, dx, dy, place};
-    platform::glyphs::WalkWellFormedOutline<float>(in.data(), size, writer);
+    platform::glyphs::WalkWellFormedOutline<float>(glyph->native.data(), glyph->native.size(), writer);
     if (!writer.fits)
         return nullptr;
     ZeroRest(out.as<std::byte>(), writer.at, total);

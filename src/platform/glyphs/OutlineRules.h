@@ -25,6 +25,32 @@ template <typename Real> struct OutlinePoint
 // least two points, a cubic record a multiple of three). contours gets the contour count.
 bool IsWellFormedOutline(const void* data, std::size_t size, int* contours = nullptr);
 
+// The rules for one curve record: whether its type and point count are allowed (a quadratic run
+// has at least two points, a cubic record a multiple of three) and the segments it makes (one per
+// line point, one per quadratic after the first point of a run, one per three cubic points).
+constexpr bool IsWellFormedRecord(WORD type, WORD count)
+{
+    switch (type) {
+    case TT_PRIM_LINE:
+        return count >= 1;
+    case TT_PRIM_QSPLINE:
+        return count >= 2;
+    case TT_PRIM_CSPLINE:
+        return count >= 3 && count % 3 == 0;
+    default:
+        return false;
+    }
+}
+
+constexpr long RecordSegments(WORD type, WORD count)
+{
+    if (type == TT_PRIM_LINE)
+        return count;
+    if (type == TT_PRIM_CSPLINE)
+        return count / 3;
+    return count - 1;
+}
+
 namespace detail {
 
 template <typename Real> OutlinePoint<Real> ReadPoint(const unsigned char* p)

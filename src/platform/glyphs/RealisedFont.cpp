@@ -1,8 +1,10 @@
 #include "platform/glyphs/RealisedFont.h"
 
 #include "platform/cp932/Cp932.h"
+#include "platform/glyphs/OutlineRules.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -19,33 +21,33 @@ constexpr double kFixedLimit = 32767.0;
 
 using DevicePoint = GlyphPoint;
 
+static_assert(std::endian::native == std::endian::little,
+              "a raw 16.16 value's bytes are its FIXED's (fraction, then whole part)");
+
 int Round(double v)
 {
     return static_cast<int>(std::lround(std::clamp(v, -1e9, 1e9)));
 }
 
-POINTFX ToPointFx(double x, double y)
+// A device coordinate on the 16.16 grid.
+std::int32_t OnGrid(double v)
 {
-    return POINTFX{ToFixed(std::clamp(x, -kFixedLimit, kFixedLimit)),
-                   ToFixed(std::clamp(y, -kFixedLimit, kFixedLimit))};
+    return ToFixedRaw(std::clamp(v, -kFixedLimit, kFixedLimit));
 }
 
-// A device point on the 16.16 grid: its coordinates are the fixed values read back (raw / 65536 is
-// exactly the whole part plus the fraction).
-DevicePoint OnGrid(double x, double y, UnitOutline::Tag tag)
+// What a raw 16.16 value stands for (raw / 65536 is exactly the whole part plus the fraction).
+double Coordinate(std::int32_t raw)
 {
-    const std::int32_t rx = ToFixedRaw(std::clamp(x, -kFixedLimit, kFixedLimit));
-    const std::int32_t ry = ToFixedRaw(std::clamp(y, -kFixedLimit, kFixedLimit));
-    return {rx / 65536.0, ry / 65536.0, tag, POINTFX{FixedOfRaw(rx), FixedOfRaw(ry)}};
+    return raw / 65536.0;
 }
 
 // Writes contour headers and curve records straight into the glyph's bytes, sized for the most a
 // contour of n points can take (a header, n + 1 points, a record per point); a record's count is
-// filled in when its type changes.
+// filled in when its type changes. It keeps the counts CountOutline would find in what it wrote.
 class NativeWriter
 {
 public:
-    NativeWriter(std::vector<unsigned char>& out, std::size_t points, std::size_t contours) : m_out(out)
+    NativeWriter(GlyphData& glyph, std::size_t points, std::size_t contours) : m_glyph(glyph), m_out(glyph.native)
     {
         m_out.resize((sizeof(POINTFX) + 4) * points + 32 * contours);
     }
@@ -55,14 +57,16 @@ public:
     void BeginContour(const DevicePoint& start)
     {
         m_contourStart = m_size;
-        TTPOLYGONHEADER header{0, TT_POLYGON_TYPE, start.fx};
-        Append(&header, sizeof header);
+        const DWORD head[2] = {0, TT_POLYGON_TYPE};
+        Append(head, sizeof head);
+        AppendPoint(start);
+        ++m_glyph.contours;
     }
     void Add(WORD type, const DevicePoint& p)
     {
         if (m_count == 0 || type != m_type || (type == TT_PRIM_QSPLINE && m_closedRun))
             Open(type);
-        Append(&p.fx, sizeof p.fx);
+        AppendPoint(p);
         ++m_count;
         m_closedRun = false;
     }
@@ -71,8 +75,12 @@ public:
     void EndContour()
     {
         Close();
+        unsigned char* bytes = m_out.data();
         const auto cb = static_cast<DWORD>(m_size - m_contourStart);
-        std::memcpy(m_out.data() + m_contourStart, &cb, sizeof cb);
+        std::memcpy(bytes + m_contourStart, &cb, sizeof cb);
+        // A closing line when the last point is not the start point.
+        if (std::memcmp(bytes + m_size - sizeof(POINTFX), bytes + m_contourStart + 8, sizeof(POINTFX)) != 0)
+            ++m_glyph.segments;
     }
 
 private:
@@ -90,6 +98,9 @@ private:
             return;
         const WORD count = static_cast<WORD>(m_count);
         std::memcpy(m_out.data() + m_recordStart + 2, &count, sizeof count);
+        if (m_count > 0xFFFF || !IsWellFormedRecord(m_type, count))
+            m_glyph.wellFormed = false;
+        m_glyph.segments += RecordSegments(m_type, count);
         m_count = 0;
     }
     void Append(const void* data, std::size_t size)
@@ -97,7 +108,13 @@ private:
         std::memcpy(m_out.data() + m_size, data, size);
         m_size += size;
     }
+    void AppendPoint(const DevicePoint& p)
+    {
+        const std::int32_t raw[2] = {p.x, p.y};
+        Append(raw, sizeof raw);
+    }
 
+    GlyphData& m_glyph;
     std::vector<unsigned char>& m_out;
     std::size_t m_size = 0;
     std::size_t m_contourStart = 0;
@@ -122,9 +139,9 @@ void WriteContour(NativeWriter& writer, const DevicePoint* pts, int n)
             start = pts[n - 1];
             first = -1;
         } else {
-            const double x = (pts[n - 1].x + pts[0].x) / 2;
-            const double y = (pts[n - 1].y + pts[0].y) / 2;
-            start = {x, y, UnitOutline::On, ToPointFx(x, y)};
+            const double x = (Coordinate(pts[n - 1].x) + Coordinate(pts[0].x)) / 2;
+            const double y = (Coordinate(pts[n - 1].y) + Coordinate(pts[0].y)) / 2;
+            start = {OnGrid(x), OnGrid(y), UnitOutline::On};
             first = -1;
             count = n;
         }
@@ -153,6 +170,44 @@ void WriteContour(NativeWriter& writer, const DevicePoint* pts, int n)
         writer.EndRun();
     }
     writer.EndContour();
+}
+
+// The box of raw points: of all of them, and of the on-curve ones.
+struct PointBoxes
+{
+    static constexpr std::int32_t kNone = std::numeric_limits<std::int32_t>::max();
+    std::int32_t x0 = kNone, x1 = -kNone, y0 = kNone, y1 = -kNone;     // on-curve points
+    std::int32_t ax0 = kNone, ax1 = -kNone, ay0 = kNone, ay1 = -kNone; // all points
+
+    void Add(const DevicePoint& p)
+    {
+        ax0 = std::min(ax0, p.x);
+        ax1 = std::max(ax1, p.x);
+        ay0 = std::min(ay0, p.y);
+        ay1 = std::max(ay1, p.y);
+        const bool on = p.tag == UnitOutline::On;
+        x0 = std::min(x0, on ? p.x : kNone);
+        x1 = std::max(x1, on ? p.x : -kNone);
+        y0 = std::min(y0, on ? p.y : kNone);
+        y1 = std::max(y1, on ? p.y : -kNone);
+    }
+    // No control point lies outside the box of the on-curve points.
+    bool Exact() const { return ax0 == x0 && ax1 == x1 && ay0 == y0 && ay1 == y1; }
+};
+
+// The font's points in device units on the 16.16 grid; place maps font units to device units.
+template <typename Place>
+void PlacePoints(const OutlineView& view, DevicePoint* out, PointBoxes& boxes, Place place)
+{
+    const OutlineView::Point* in = view.points;
+    PointBoxes b = boxes;
+    for (int i = 0; i < view.pointCount; ++i) {
+        const auto [x, y] = place(double(in[i].x), double(in[i].y));
+        const DevicePoint p{OnGrid(x), OnGrid(y), view.TagAt(i)};
+        out[i] = p;
+        b.Add(p);
+    }
+    boxes = b;
 }
 
 // Exact extremes of one coordinate of a quadratic or cubic piece, for the black box.
@@ -318,39 +373,28 @@ std::shared_ptr<const GlyphData> RealisedFont::Build(UINT code) const
     // Locals, not members: stores through the point array could otherwise alias them.
     const double scale = m_scale;
     const bool slanted = m_how.slanted;
-    // The box of the on-curve points is the ink's when no control point lies outside it; otherwise
-    // the curves' own extremes are worked out.
-    double minX = std::numeric_limits<double>::max(), maxX = -minX, minY = minX, maxY = -minX;
-    double cMinX = minX, cMaxX = maxX, cMinY = minY, cMaxY = maxY;
+    PointBoxes boxes;
     const bool loaded = face.VisitOutline(index, m_how.emboldening, [&](const OutlineView& view) {
-        const int n = view.pointCount;
-        pts.resize(static_cast<std::size_t>(n));
-        DevicePoint* out = pts.data();
-        const OutlineView::Point* in = view.points;
+        pts.resize(static_cast<std::size_t>(view.pointCount));
         const double half = view.advance / 2;
-        double x0 = minX, x1 = maxX, y0 = minY, y1 = maxY, cx0 = cMinX, cx1 = cMaxX, cy0 = cMinY, cy1 = cMaxY;
-        for (int i = 0; i < n; ++i) {
-            double u0 = double(in[i].x);
-            double v0 = double(in[i].y);
-            if (turned) {
-                const double x = u0;
-                u0 = top - v0;
-                v0 = x - half + across;
-            }
-            if (slanted)
-                u0 += kSlant * v0;
-            const double us = u0 * sx;
-            const double vs = v0 * scale;
-            const DevicePoint p = OnGrid(us * cosE - vs * sinE, us * sinE + vs * cosE, view.TagAt(i));
-            out[i] = p;
-            Extend(cx0, cx1, p.x);
-            Extend(cy0, cy1, p.y);
-            if (p.tag == UnitOutline::On) {
-                Extend(x0, x1, p.x);
-                Extend(y0, y1, p.y);
-            }
+        if (!turned && !slanted && cosE == 1.0 && sinE == 0.0) {
+            // Upright: the turn below leaves the scaled point as it is (a zero's sign is lost on the
+            // grid).
+            PlacePoints(view, pts.data(), boxes, [&](double u, double v) { return std::pair{u * sx, v * scale}; });
+        } else {
+            PlacePoints(view, pts.data(), boxes, [&](double u0, double v0) {
+                if (turned) {
+                    const double x = u0;
+                    u0 = top - v0;
+                    v0 = x - half + across;
+                }
+                if (slanted)
+                    u0 += kSlant * v0;
+                const double us = u0 * sx;
+                const double vs = v0 * scale;
+                return std::pair{us * cosE - vs * sinE, us * sinE + vs * cosE};
+            });
         }
-        minX = x0, maxX = x1, minY = y0, maxY = y1, cMinX = cx0, cMaxX = cx1, cMinY = cy0, cMaxY = cy1;
         ends.assign(view.contourEnds, view.contourEnds + view.contourCount);
         lineAdvance = turned ? view.verticalAdvance : view.advance;
     });
@@ -366,8 +410,14 @@ std::shared_ptr<const GlyphData> RealisedFont::Build(UINT code) const
     glyph->metrics.gmBlackBoxY = 1;
     glyph->ok = true;
 
-    NativeWriter writer(glyph->native, pts.size(), ends.size());
-    const bool exact = cMinX == minX && cMaxX == maxX && cMinY == minY && cMaxY == maxY;
+    // The box of the on-curve points is the ink's when no control point lies outside it; otherwise
+    // the curves' own extremes are worked out.
+    constexpr double kNone = std::numeric_limits<double>::max();
+    const bool anyOn = boxes.x0 <= boxes.x1;
+    double minX = anyOn ? Coordinate(boxes.x0) : kNone, maxX = anyOn ? Coordinate(boxes.x1) : -kNone;
+    double minY = anyOn ? Coordinate(boxes.y0) : kNone, maxY = anyOn ? Coordinate(boxes.y1) : -kNone;
+    NativeWriter writer(*glyph, pts.size(), ends.size());
+    const bool exact = boxes.Exact();
     int begin = 0;
     for (const int end : ends) {
         const int n = end + 1 - begin;
@@ -378,9 +428,9 @@ std::shared_ptr<const GlyphData> RealisedFont::Build(UINT code) const
         WriteContour(writer, pts.data() + begin, n);
         if (!exact) {
             ContourRange(
-                pts.data() + begin, n, [](const DevicePoint& p) { return p.x; }, minX, maxX);
+                pts.data() + begin, n, [](const DevicePoint& p) { return Coordinate(p.x); }, minX, maxX);
             ContourRange(
-                pts.data() + begin, n, [](const DevicePoint& p) { return p.y; }, minY, maxY);
+                pts.data() + begin, n, [](const DevicePoint& p) { return Coordinate(p.y); }, minY, maxY);
         }
         begin = end + 1;
     }

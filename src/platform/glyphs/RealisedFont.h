@@ -4,6 +4,7 @@
 #include "platform/glyphs/FontFace.h"
 #include "platform/glyphs/GlyphTypes.h"
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -19,15 +20,19 @@ struct GlyphData
     GLYPHMETRICS metrics{};            // device units, turned by the escapement
     int advance = 0;                   // along the line, whole device units
     std::vector<unsigned char> native; // contour and curve records, 16.16, y up
+    // What CountOutline finds in native, worked out while it is written: whether the records are
+    // well formed, their contours and the cubic segments the outline rules make of them.
+    bool wellFormed = true;
+    int contours = 0;
+    long segments = 0;
 };
 
-// A glyph point in device units, on the 16.16 grid, with its fixed form.
+// A glyph point in device units as the raw 16.16 values the records carry.
 struct GlyphPoint
 {
-    double x;
-    double y;
+    std::int32_t x;
+    std::int32_t y;
     UnitOutline::Tag tag;
-    POINTFX fx;
 };
 
 // How a logical font is realised on a device.
