@@ -2,7 +2,9 @@
 
 #include "platform/glyphs/GlyphTypes.h"
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 // The one rule set that turns a native glyph outline (contour headers and curve records) into
@@ -53,12 +55,15 @@ constexpr long RecordSegments(WORD type, WORD count)
 
 namespace detail {
 
+static_assert(std::endian::native == std::endian::little, "a FIXED's bytes are its raw 16.16 value's");
+
+// A fixed value is raw / 65536 exactly, whole part and fraction together; rounding raw to Real and
+// then scaling by a power of two gives what rounding the sum of the two parts once would.
 template <typename Real> OutlinePoint<Real> ReadPoint(const unsigned char* p)
 {
-    POINTFX fx;
-    std::memcpy(&fx, p, sizeof fx);
-    return {static_cast<Real>(fx.x.value) + static_cast<Real>(fx.x.fract) / static_cast<Real>(65536),
-            static_cast<Real>(fx.y.value) + static_cast<Real>(fx.y.fract) / static_cast<Real>(65536)};
+    std::int32_t raw[2];
+    std::memcpy(raw, p, sizeof raw);
+    return {static_cast<Real>(raw[0]) / static_cast<Real>(65536), static_cast<Real>(raw[1]) / static_cast<Real>(65536)};
 }
 
 template <typename Real> OutlinePoint<Real> Mid(OutlinePoint<Real> a, OutlinePoint<Real> b)
@@ -123,10 +128,13 @@ void WalkWellFormedOutline(const void* data, std::size_t size, Sink& sink)
                 }
             } else {
                 // A quadratic B-spline run: between two off-curve points lies their midpoint.
+                P control = point(0);
                 for (int i = 0; i + 1 < count; ++i) {
-                    const P next = i + 2 < count ? detail::Mid(point(i), point(i + 1)) : point(i + 1);
-                    detail::Quadratic(sink, current, point(i), next);
+                    const P following = point(i + 1);
+                    const P next = i + 2 < count ? detail::Mid(control, following) : following;
+                    detail::Quadratic(sink, current, control, next);
                     current = next;
+                    control = following;
                 }
             }
             at += 4 + 8 * std::size_t(count);

@@ -41,135 +41,122 @@ double Coordinate(std::int32_t raw)
     return raw / 65536.0;
 }
 
-// Writes contour headers and curve records straight into the glyph's bytes, sized for the most a
-// contour of n points can take (a header, n + 1 points, a record per point); a record's count is
-// filled in when its type changes. It keeps the counts CountOutline would find in what it wrote.
-class NativeWriter
+// Writes curve records at a cursor: a record's count is filled in when its type changes. It keeps
+// the counts CountOutline would find in what it wrote. Kept in locals, so that the stores of the
+// bytes cannot be taken to change it.
+struct RecordCursor
 {
-public:
-    NativeWriter(GlyphData& glyph, std::size_t points, std::size_t contours) : m_glyph(glyph), m_out(glyph.native)
-    {
-        m_out.resize((sizeof(POINTFX) + 4) * points + 32 * contours);
-    }
-    // Trims the bytes to what was written.
-    void Finish() { m_out.resize(m_size); }
+    unsigned char* at;
+    unsigned char* record = nullptr; // the open record's head
+    std::size_t count = 0;           // points in the open record
+    WORD type = 0;
+    bool closedRun = false;
+    bool wellFormed = true;
+    long segments = 0;
 
-    void BeginContour(const DevicePoint& start)
+    void Add(WORD t, const DevicePoint& p)
     {
-        m_contourStart = m_size;
-        const DWORD head[2] = {0, TT_POLYGON_TYPE};
-        Append(head, sizeof head);
-        AppendPoint(start);
-        ++m_glyph.contours;
-    }
-    void Add(WORD type, const DevicePoint& p)
-    {
-        if (m_count == 0 || type != m_type || (type == TT_PRIM_QSPLINE && m_closedRun))
-            Open(type);
-        AppendPoint(p);
-        ++m_count;
-        m_closedRun = false;
+        if (count == 0 || t != type || (t == TT_PRIM_QSPLINE && closedRun))
+            Open(t);
+        PutPoint(p);
+        ++count;
+        closedRun = false;
     }
     // Ends a quadratic run on its on-curve point.
-    void EndRun() { m_closedRun = true; }
-    void EndContour()
+    void EndRun() { closedRun = true; }
+    void Close()
     {
-        Close();
-        unsigned char* bytes = m_out.data();
-        const auto cb = static_cast<DWORD>(m_size - m_contourStart);
-        std::memcpy(bytes + m_contourStart, &cb, sizeof cb);
-        // A closing line when the last point is not the start point.
-        if (std::memcmp(bytes + m_size - sizeof(POINTFX), bytes + m_contourStart + 8, sizeof(POINTFX)) != 0)
-            ++m_glyph.segments;
+        if (count == 0)
+            return;
+        const WORD n = static_cast<WORD>(count);
+        std::memcpy(record + 2, &n, sizeof n);
+        if (count > 0xFFFF || !IsWellFormedRecord(type, n))
+            wellFormed = false;
+        segments += RecordSegments(type, n);
+        count = 0;
+    }
+    void PutPoint(const DevicePoint& p)
+    {
+        const std::int32_t raw[2] = {p.x, p.y};
+        Put(raw, sizeof raw);
+    }
+    void Put(const void* data, std::size_t size)
+    {
+        std::memcpy(at, data, size);
+        at += size;
     }
 
 private:
-    void Open(WORD type)
+    void Open(WORD t)
     {
         Close();
-        m_type = type;
-        m_recordStart = m_size;
-        const WORD head[2] = {type, 0};
-        Append(head, sizeof head);
+        type = t;
+        record = at;
+        const WORD head[2] = {t, 0};
+        Put(head, sizeof head);
     }
-    void Close()
-    {
-        if (m_count == 0)
-            return;
-        const WORD count = static_cast<WORD>(m_count);
-        std::memcpy(m_out.data() + m_recordStart + 2, &count, sizeof count);
-        if (m_count > 0xFFFF || !IsWellFormedRecord(m_type, count))
-            m_glyph.wellFormed = false;
-        m_glyph.segments += RecordSegments(m_type, count);
-        m_count = 0;
-    }
-    void Append(const void* data, std::size_t size)
-    {
-        std::memcpy(m_out.data() + m_size, data, size);
-        m_size += size;
-    }
-    void AppendPoint(const DevicePoint& p)
-    {
-        const std::int32_t raw[2] = {p.x, p.y};
-        Append(raw, sizeof raw);
-    }
-
-    GlyphData& m_glyph;
-    std::vector<unsigned char>& m_out;
-    std::size_t m_size = 0;
-    std::size_t m_contourStart = 0;
-    std::size_t m_recordStart = 0;
-    std::size_t m_count = 0;
-    WORD m_type = 0;
-    bool m_closedRun = false;
 };
 
-// One contour of the font's outline in the record form: lines, quadratic runs ending on their
-// on-curve point, cubic segments three points each; a run that wraps past the last point ends on the
-// start point.
-void WriteContour(NativeWriter& writer, const DevicePoint* pts, int n)
+// The most bytes the records of n points in the given contours can take: per contour a header and a
+// record per point, n + 1 points.
+std::size_t MostRecordBytes(std::size_t points, std::size_t contours)
 {
-    if (n < 2)
-        return;
-    int first = 0;
+    return (sizeof(POINTFX) + 4) * points + 32 * contours;
+}
+
+// One contour of the font's outline (n >= 2 points) in the record form at out: lines, quadratic
+// runs ending on their on-curve point, cubic segments three points each; a run that ends the
+// contour off the curve ends on the start point. Answers the end of what it wrote.
+unsigned char* WriteContour(unsigned char* out, const DevicePoint* pts, int n, GlyphData& counts)
+{
+    // The points after the start, in order: the start is the first point when it is on the curve,
+    // else the last one when that is, else the middle of the two.
     DevicePoint start = pts[0];
+    const DevicePoint* run = pts + 1;
     int count = n - 1;
     if (pts[0].tag != UnitOutline::On) {
+        run = pts;
         if (pts[n - 1].tag == UnitOutline::On) {
             start = pts[n - 1];
-            first = -1;
         } else {
             const double x = (Coordinate(pts[n - 1].x) + Coordinate(pts[0].x)) / 2;
             const double y = (Coordinate(pts[n - 1].y) + Coordinate(pts[0].y)) / 2;
             start = {OnGrid(x), OnGrid(y), UnitOutline::On};
-            first = -1;
             count = n;
         }
     }
-    writer.BeginContour(start);
-    auto at = [&](int i) -> const DevicePoint& {
-        const int k = first + 1 + i;
-        return pts[k >= n ? k - n : k];
-    };
+    RecordCursor cursor{out};
+    const DWORD head[2] = {0, TT_POLYGON_TYPE};
+    cursor.Put(head, sizeof head);
+    cursor.PutPoint(start);
     UnitOutline::Tag previous = UnitOutline::On;
     for (int i = 0; i < count; ++i) {
-        const DevicePoint& p = at(i);
+        const DevicePoint& p = run[i];
         if (p.tag == UnitOutline::On) {
             if (previous != UnitOutline::On) {
-                writer.Add(previous == UnitOutline::Conic ? TT_PRIM_QSPLINE : TT_PRIM_CSPLINE, p);
-                writer.EndRun();
+                cursor.Add(previous == UnitOutline::Conic ? TT_PRIM_QSPLINE : TT_PRIM_CSPLINE, p);
+                cursor.EndRun();
             } else
-                writer.Add(TT_PRIM_LINE, p);
+                cursor.Add(TT_PRIM_LINE, p);
         } else
-            writer.Add(p.tag == UnitOutline::Conic ? TT_PRIM_QSPLINE : TT_PRIM_CSPLINE, p);
+            cursor.Add(p.tag == UnitOutline::Conic ? TT_PRIM_QSPLINE : TT_PRIM_CSPLINE, p);
         previous = p.tag;
     }
-    const DevicePoint& last = at(count - 1);
+    const DevicePoint& last = run[count - 1];
     if (last.tag != UnitOutline::On) {
-        writer.Add(last.tag == UnitOutline::Conic ? TT_PRIM_QSPLINE : TT_PRIM_CSPLINE, start);
-        writer.EndRun();
+        cursor.Add(last.tag == UnitOutline::Conic ? TT_PRIM_QSPLINE : TT_PRIM_CSPLINE, start);
+        cursor.EndRun();
     }
-    writer.EndContour();
+    cursor.Close();
+    const auto cb = static_cast<DWORD>(cursor.at - out);
+    std::memcpy(out, &cb, sizeof cb);
+    // A closing line when the last point is not the start point.
+    if (std::memcmp(cursor.at - sizeof(POINTFX), out + 8, sizeof(POINTFX)) != 0)
+        ++cursor.segments;
+    ++counts.contours;
+    counts.segments += cursor.segments;
+    counts.wellFormed = counts.wellFormed && cursor.wellFormed;
+    return cursor.at;
 }
 
 // The box of raw points: of all of them, and of the on-curve ones.
@@ -416,7 +403,9 @@ std::shared_ptr<const GlyphData> RealisedFont::Build(UINT code) const
     const bool anyOn = boxes.x0 <= boxes.x1;
     double minX = anyOn ? Coordinate(boxes.x0) : kNone, maxX = anyOn ? Coordinate(boxes.x1) : -kNone;
     double minY = anyOn ? Coordinate(boxes.y0) : kNone, maxY = anyOn ? Coordinate(boxes.y1) : -kNone;
-    NativeWriter writer(*glyph, pts.size(), ends.size());
+    std::vector<unsigned char>& native = glyph->native;
+    native.resize(MostRecordBytes(pts.size(), ends.size()));
+    unsigned char* out = native.data();
     const bool exact = boxes.Exact();
     int begin = 0;
     for (const int end : ends) {
@@ -425,7 +414,7 @@ std::shared_ptr<const GlyphData> RealisedFont::Build(UINT code) const
             begin = end + 1;
             continue;
         }
-        WriteContour(writer, pts.data() + begin, n);
+        out = WriteContour(out, pts.data() + begin, n, *glyph);
         if (!exact) {
             ContourRange(
                 pts.data() + begin, n, [](const DevicePoint& p) { return Coordinate(p.x); }, minX, maxX);
@@ -434,7 +423,7 @@ std::shared_ptr<const GlyphData> RealisedFont::Build(UINT code) const
         }
         begin = end + 1;
     }
-    writer.Finish();
+    native.resize(static_cast<std::size_t>(out - native.data()));
     if (!glyph->native.empty() && minX <= maxX) {
         const int left = static_cast<int>(std::floor(minX));
         const int right = static_cast<int>(std::ceil(maxX));
