@@ -4,6 +4,7 @@
 #include "platform/glyphs/OutlineRules.h"
 #include "platform/glyphs/RealisedFont.h"
 
+#include <cmath>
 #include <cstring>
 
 PV2_IMPLEMENT_SERIAL_VERSIONABLE(CLayFont, ArchiveObject, 0)
@@ -38,10 +39,11 @@ struct SegmentWriter
     void EndContour() { std::memcpy(countAt, &count, sizeof count); }
 };
 
-// Half away from zero; glyph coordinates stay far inside the int range.
+// Half away from zero; glyph coordinates stay far inside the int range. Without a branch, so that
+// both coordinates of a point are rounded together.
 std::int32_t RoundHalfAway(double v)
 {
-    return static_cast<std::int32_t>(v < 0 ? v - 0.5 : v + 0.5);
+    return static_cast<std::int32_t>(v + std::copysign(0.5, v));
 }
 
 // Blocks are filled in one pass without zeroing first; what the pass leaves is zero as before.
@@ -61,8 +63,7 @@ template <typename T> void Put(std::byte*& at, T value)
 template <typename Coord, typename Place> struct PathWriter
 {
     std::byte* at;
-    Coord dx;
-    Coord dy;
+    Coord offset[2]; // x, y
     Place place;
     std::byte* countAt = nullptr;
     std::size_t count = 0;
@@ -96,8 +97,12 @@ template <typename Coord, typename Place> struct PathWriter
     }
     void PutPoint(const Point& p)
     {
-        Put(at, place(p.x, dx));
-        Put(at, place(p.y, dy));
+        const float in[2] = {p.x, p.y};
+        Coord out[2];
+        for (int k = 0; k < 2; ++k)
+            out[k] = place(in[k], offset[k]);
+        std::memcpy(at, out, sizeof out);
+        at += sizeof out;
     }
 };
 
@@ -121,7 +126,7 @@ platform::HGLOBAL BuildPath(const GLYPH_REQUEST* request, Coord dx, Coord dy, Pl
         return nullptr;
     auto* at = out.as<std::byte>();
     Put(at, static_cast<WORD>(contours));
-    PathWriter<Coord, Place> writer{at, dx, dy, place};
+    PathWriter<Coord, Place> writer{at, {dx, dy}, place};
     platform::glyphs::WalkWellFormedOutline<float>(glyph->native.data(), glyph->native.size(), writer);
     if (!writer.fits)
         return nullptr;

@@ -29,10 +29,19 @@ int Round(double v)
     return static_cast<int>(std::lround(std::clamp(v, -1e9, 1e9)));
 }
 
+// A device coordinate times 65536 on the 16.16 grid: ToFixedRaw of the coordinate clamped. Scaling
+// by a power of two is exact, so the clamp and the rounding see the same values.
+std::int32_t OnGridScaled(double v)
+{
+    constexpr double kLimit = kFixedLimit * 65536.0;
+    v = std::min(std::max(v, -kLimit), kLimit);
+    return static_cast<std::int32_t>(v + std::copysign(0.5, v));
+}
+
 // A device coordinate on the 16.16 grid.
 std::int32_t OnGrid(double v)
 {
-    return ToFixedRaw(std::clamp(v, -kFixedLimit, kFixedLimit));
+    return OnGridScaled(v * 65536.0);
 }
 
 // What a raw 16.16 value stands for (raw / 65536 is exactly the whole part plus the fraction).
@@ -182,7 +191,8 @@ struct PointBoxes
     bool Exact() const { return ax0 == x0 && ax1 == x1 && ay0 == y0 && ay1 == y1; }
 };
 
-// The font's points in device units on the 16.16 grid; place maps font units to device units.
+// The font's points in device units on the 16.16 grid; place maps font units to device units times
+// 65536.
 template <typename Place>
 void PlacePoints(const OutlineView& view, DevicePoint* out, PointBoxes& boxes, Place place)
 {
@@ -190,7 +200,7 @@ void PlacePoints(const OutlineView& view, DevicePoint* out, PointBoxes& boxes, P
     PointBoxes b = boxes;
     for (int i = 0; i < view.pointCount; ++i) {
         const auto [x, y] = place(double(in[i].x), double(in[i].y));
-        const DevicePoint p{OnGrid(x), OnGrid(y), view.TagAt(i)};
+        const DevicePoint p{OnGridScaled(x), OnGridScaled(y), view.TagAt(i)};
         out[i] = p;
         b.Add(p);
     }
@@ -357,8 +367,10 @@ std::shared_ptr<const GlyphData> RealisedFont::Build(UINT code) const
     std::vector<DevicePoint>& pts = m_points;
     std::vector<int>& ends = m_ends;
     double lineAdvance = 0;
-    // Locals, not members: stores through the point array could otherwise alias them.
-    const double scale = m_scale;
+    // Locals, not members: stores through the point array could otherwise alias them. The scales
+    // carry the grid's 65536 (a power of two: the products are the device units' exactly scaled).
+    const double scaleGrid = m_scale * 65536.0;
+    const double sxGrid = sx * 65536.0;
     const bool slanted = m_how.slanted;
     PointBoxes boxes;
     const bool loaded = face.VisitOutline(index, m_how.emboldening, [&](const OutlineView& view) {
@@ -367,7 +379,7 @@ std::shared_ptr<const GlyphData> RealisedFont::Build(UINT code) const
         if (!turned && !slanted && cosE == 1.0 && sinE == 0.0) {
             // Upright: the turn below leaves the scaled point as it is (a zero's sign is lost on the
             // grid).
-            PlacePoints(view, pts.data(), boxes, [&](double u, double v) { return std::pair{u * sx, v * scale}; });
+            PlacePoints(view, pts.data(), boxes, [&](double u, double v) { return std::pair{u * sxGrid, v * scaleGrid}; });
         } else {
             PlacePoints(view, pts.data(), boxes, [&](double u0, double v0) {
                 if (turned) {
@@ -377,8 +389,8 @@ std::shared_ptr<const GlyphData> RealisedFont::Build(UINT code) const
                 }
                 if (slanted)
                     u0 += kSlant * v0;
-                const double us = u0 * sx;
-                const double vs = v0 * scale;
+                const double us = u0 * sxGrid;
+                const double vs = v0 * scaleGrid;
                 return std::pair{us * cosE - vs * sinE, us * sinE + vs * cosE};
             });
         }
