@@ -114,7 +114,8 @@ platform::HGLOBAL BuildPath(const GLYPH_REQUEST* request, Coord dx, Coord dy, Pl
         return nullptr;
     // Read where the font's cache keeps it, with the counts worked out when it was made.
     const auto glyph = request->dc->CachedGlyph(request->character);
-    if (!glyph || glyph->native.empty() || !glyph->wellFormed || glyph->contours <= 0 || glyph->contours > 0xFFFF)
+    if (!glyph || glyph->native.empty() || !glyph->wellFormed || glyph->contours <= 0 ||
+        glyph->contours > 0xFFFF)
         return nullptr;
     const int contours = glyph->contours;
     const long segments = glyph->segments;

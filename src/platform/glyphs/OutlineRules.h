@@ -63,7 +63,8 @@ template <typename Real> OutlinePoint<Real> ReadPoint(const unsigned char* p)
 {
     std::int32_t raw[2];
     std::memcpy(raw, p, sizeof raw);
-    return {static_cast<Real>(raw[0]) / static_cast<Real>(65536), static_cast<Real>(raw[1]) / static_cast<Real>(65536)};
+    return {static_cast<Real>(raw[0]) / static_cast<Real>(65536),
+            static_cast<Real>(raw[1]) / static_cast<Real>(65536)};
 }
 
 template <typename Real> OutlinePoint<Real> Mid(OutlinePoint<Real> a, OutlinePoint<Real> b)

@@ -379,7 +379,9 @@ std::shared_ptr<const GlyphData> RealisedFont::Build(UINT code) const
         if (!turned && !slanted && cosE == 1.0 && sinE == 0.0) {
             // Upright: the turn below leaves the scaled point as it is (a zero's sign is lost on the
             // grid).
-            PlacePoints(view, pts.data(), boxes, [&](double u, double v) { return std::pair{u * sxGrid, v * scaleGrid}; });
+            PlacePoints(view, pts.data(), boxes, [&](double u, double v) {
+                return std::pair{u * sxGrid, v * scaleGrid};
+            });
         } else {
             PlacePoints(view, pts.data(), boxes, [&](double u0, double v0) {
                 if (turned) {
