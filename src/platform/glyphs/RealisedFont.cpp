@@ -29,13 +29,19 @@ int Round(double v)
     return static_cast<int>(std::lround(std::clamp(v, -1e9, 1e9)));
 }
 
+constexpr double kGridLimit = kFixedLimit * 65536.0;
+
+// A device coordinate times 65536 inside the grid's limit, rounded half away from zero.
+std::int32_t RoundOnGrid(double v)
+{
+    return static_cast<std::int32_t>(v + std::copysign(0.5, v));
+}
+
 // A device coordinate times 65536 on the 16.16 grid: ToFixedRaw of the coordinate clamped. Scaling
 // by a power of two is exact, so the clamp and the rounding see the same values.
 std::int32_t OnGridScaled(double v)
 {
-    constexpr double kLimit = kFixedLimit * 65536.0;
-    v = std::min(std::max(v, -kLimit), kLimit);
-    return static_cast<std::int32_t>(v + std::copysign(0.5, v));
+    return RoundOnGrid(std::min(std::max(v, -kGridLimit), kGridLimit));
 }
 
 // A device coordinate on the 16.16 grid.
@@ -168,41 +174,68 @@ unsigned char* WriteContour(unsigned char* out, const DevicePoint* pts, int n, G
     return cursor.at;
 }
 
-// The box of raw points: of all of them, and of the on-curve ones.
+// The boxes of the placed points before the grid, x and y alike: of all of them, and of the
+// on-curve ones. The grid keeps the order of values, so its boxes are these boxes on the grid.
 struct PointBoxes
 {
-    static constexpr std::int32_t kNone = std::numeric_limits<std::int32_t>::max();
-    std::int32_t x0 = kNone, x1 = -kNone, y0 = kNone, y1 = -kNone;     // on-curve points
-    std::int32_t ax0 = kNone, ax1 = -kNone, ay0 = kNone, ay1 = -kNone; // all points
+    static constexpr double kNone = std::numeric_limits<double>::max();
+    double lo[2] = {kNone, kNone}, hi[2] = {-kNone, -kNone};     // all points
+    double onLo[2] = {kNone, kNone}, onHi[2] = {-kNone, -kNone}; // on-curve points
 
-    void Add(const DevicePoint& p)
+    bool AnyOn() const { return onLo[0] <= onHi[0]; }
+    // No control point lies outside the box of the on-curve points on the grid.
+    bool Exact() const
     {
-        ax0 = std::min(ax0, p.x);
-        ax1 = std::max(ax1, p.x);
-        ay0 = std::min(ay0, p.y);
-        ay1 = std::max(ay1, p.y);
-        const bool on = p.tag == UnitOutline::On;
-        x0 = std::min(x0, on ? p.x : kNone);
-        x1 = std::max(x1, on ? p.x : -kNone);
-        y0 = std::min(y0, on ? p.y : kNone);
-        y1 = std::max(y1, on ? p.y : -kNone);
+        for (int k = 0; k < 2; ++k) {
+            if (OnGridScaled(lo[k]) != OnGridScaled(onLo[k]) || OnGridScaled(hi[k]) != OnGridScaled(onHi[k]))
+                return false;
+        }
+        return true;
     }
-    // No control point lies outside the box of the on-curve points.
-    bool Exact() const { return ax0 == x0 && ax1 == x1 && ay0 == y0 && ay1 == y1; }
 };
 
-// The font's points in device units on the 16.16 grid; place maps font units to device units times
-// 65536.
-template <typename Place>
-void PlacePoints(const OutlineView& view, DevicePoint* out, PointBoxes& boxes, Place place)
+// Widens lo..hi to take v, in the form the processor's min and max take (of two equal values it may
+// keep the other zero's sign, which the grid drops).
+void Widen(double& lo, double& hi, double v)
+{
+    lo = lo < v ? lo : v;
+    hi = hi > v ? hi : v;
+}
+
+template <typename Place, typename Grid>
+void PlaceOnGrid(const OutlineView& view, DevicePoint* out, PointBoxes& boxes, Place place, Grid grid)
 {
     const OutlineView::Point* in = view.points;
     PointBoxes b = boxes;
     for (int i = 0; i < view.pointCount; ++i) {
         const auto [x, y] = place(double(in[i].x), double(in[i].y));
-        const DevicePoint p{OnGridScaled(x), OnGridScaled(y), view.TagAt(i)};
-        out[i] = p;
-        b.Add(p);
+        const double v[2] = {x, y};
+        std::int32_t raw[2];
+        for (int k = 0; k < 2; ++k) {
+            raw[k] = grid(v[k]);
+            Widen(b.lo[k], b.hi[k], v[k]);
+        }
+        const UnitOutline::Tag tag = view.TagAt(i);
+        if (tag == UnitOutline::On) {
+            for (int k = 0; k < 2; ++k)
+                Widen(b.onLo[k], b.onHi[k], v[k]);
+        }
+        out[i] = {raw[0], raw[1], tag};
+    }
+    boxes = b;
+}
+
+// The font's points in device units on the 16.16 grid; place maps font units to device units times
+// 65536. Both coordinates are worked alike, so that the compiler can do them together. The points
+// are rounded as they are; should any lie past the grid's limit, they are placed again clamped.
+template <typename Place>
+void PlacePoints(const OutlineView& view, DevicePoint* out, PointBoxes& boxes, Place place)
+{
+    PointBoxes b = boxes;
+    PlaceOnGrid(view, out, b, place, RoundOnGrid);
+    if (b.lo[0] < -kGridLimit || b.lo[1] < -kGridLimit || b.hi[0] > kGridLimit || b.hi[1] > kGridLimit) {
+        b = boxes;
+        PlaceOnGrid(view, out, b, place, OnGridScaled);
     }
     boxes = b;
 }
@@ -414,9 +447,10 @@ std::shared_ptr<const GlyphData> RealisedFont::Build(UINT code) const
     // The box of the on-curve points is the ink's when no control point lies outside it; otherwise
     // the curves' own extremes are worked out.
     constexpr double kNone = std::numeric_limits<double>::max();
-    const bool anyOn = boxes.x0 <= boxes.x1;
-    double minX = anyOn ? Coordinate(boxes.x0) : kNone, maxX = anyOn ? Coordinate(boxes.x1) : -kNone;
-    double minY = anyOn ? Coordinate(boxes.y0) : kNone, maxY = anyOn ? Coordinate(boxes.y1) : -kNone;
+    const bool anyOn = boxes.AnyOn();
+    auto edge = [&](double v, double none) { return anyOn ? Coordinate(OnGridScaled(v)) : none; };
+    double minX = edge(boxes.onLo[0], kNone), maxX = edge(boxes.onHi[0], -kNone);
+    double minY = edge(boxes.onLo[1], kNone), maxY = edge(boxes.onHi[1], -kNone);
     std::vector<unsigned char>& native = glyph->native;
     native.resize(MostRecordBytes(pts.size(), ends.size()));
     unsigned char* out = native.data();
