@@ -451,9 +451,11 @@ std::shared_ptr<const GlyphData> RealisedFont::Build(UINT code) const
     auto edge = [&](double v, double none) { return anyOn ? Coordinate(OnGridScaled(v)) : none; };
     double minX = edge(boxes.onLo[0], kNone), maxX = edge(boxes.onHi[0], -kNone);
     double minY = edge(boxes.onLo[1], kNone), maxY = edge(boxes.onHi[1], -kNone);
-    std::vector<unsigned char>& native = glyph->native;
-    native.resize(MostRecordBytes(pts.size(), ends.size()));
-    unsigned char* out = native.data();
+    // Written into the scratch bytes, sized for the most they can take, then copied as long as they
+    // came out.
+    std::vector<unsigned char>& records = m_records;
+    records.resize(std::max(records.size(), MostRecordBytes(pts.size(), ends.size())));
+    unsigned char* out = records.data();
     const bool exact = boxes.Exact();
     int begin = 0;
     for (const int end : ends) {
@@ -471,7 +473,7 @@ std::shared_ptr<const GlyphData> RealisedFont::Build(UINT code) const
         }
         begin = end + 1;
     }
-    native.resize(static_cast<std::size_t>(out - native.data()));
+    glyph->native.assign(records.data(), out);
     if (!glyph->native.empty() && minX <= maxX) {
         const int left = static_cast<int>(std::floor(minX));
         const int right = static_cast<int>(std::ceil(maxX));

@@ -72,10 +72,11 @@ private:
     TEXTMETRIC m_metrics{};
     double m_underlineTop = 0;
     double m_underlineThickness = 1;
-    std::mutex m_mutex; // guards the cache and the scratch outline Build works in
+    std::mutex m_mutex; // guards the cache and the scratch outline and records Build works in
     std::unordered_map<UINT, std::shared_ptr<const GlyphData>> m_glyphs;
     mutable std::vector<GlyphPoint> m_points;
     mutable std::vector<int> m_ends;
+    mutable std::vector<unsigned char> m_records;
 };
 
 // The Unicode character of a CP932 code (a byte, or lead x 256 + trail); 0 when it is none.
