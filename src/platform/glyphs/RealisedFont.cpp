@@ -31,17 +31,14 @@ int Round(double v)
 
 constexpr double kGridLimit = kFixedLimit * 65536.0;
 
-// A device coordinate times 65536 inside the grid's limit, rounded half away from zero.
-std::int32_t RoundOnGrid(double v)
+// A device coordinate times 65536 on the 16.16 grid: ToFixedRaw of the coordinate clamped, limit
+// being the grid's limit times 65536. Scaling by a power of two is exact, so the clamp and the
+// rounding see the same values.
+std::int32_t OnGridScaled(double v, double limit = kGridLimit)
 {
+    v = v > -limit ? v : -limit;
+    v = v < limit ? v : limit;
     return static_cast<std::int32_t>(v + std::copysign(0.5, v));
-}
-
-// A device coordinate times 65536 on the 16.16 grid: ToFixedRaw of the coordinate clamped. Scaling
-// by a power of two is exact, so the clamp and the rounding see the same values.
-std::int32_t OnGridScaled(double v)
-{
-    return RoundOnGrid(std::min(std::max(v, -kGridLimit), kGridLimit));
 }
 
 // A device coordinate on the 16.16 grid.
@@ -202,8 +199,11 @@ void Widen(double& lo, double& hi, double v)
     hi = hi > v ? hi : v;
 }
 
-template <typename Place, typename Grid>
-void PlaceOnGrid(const OutlineView& view, DevicePoint* out, PointBoxes& boxes, Place place, Grid grid)
+// The font's points in device units on the 16.16 grid; place maps font units to device units times
+// 65536, limit is the grid's. Both coordinates are worked alike, so that the compiler can do them
+// together.
+template <typename Place>
+void PlacePoints(const OutlineView& view, DevicePoint* out, PointBoxes& boxes, Place place, double limit)
 {
     const OutlineView::Point* in = view.points;
     PointBoxes b = boxes;
@@ -212,7 +212,7 @@ void PlaceOnGrid(const OutlineView& view, DevicePoint* out, PointBoxes& boxes, P
         const double v[2] = {x, y};
         std::int32_t raw[2];
         for (int k = 0; k < 2; ++k) {
-            raw[k] = grid(v[k]);
+            raw[k] = OnGridScaled(v[k], limit);
             Widen(b.lo[k], b.hi[k], v[k]);
         }
         const UnitOutline::Tag tag = view.TagAt(i);
@@ -221,21 +221,6 @@ void PlaceOnGrid(const OutlineView& view, DevicePoint* out, PointBoxes& boxes, P
                 Widen(b.onLo[k], b.onHi[k], v[k]);
         }
         out[i] = {raw[0], raw[1], tag};
-    }
-    boxes = b;
-}
-
-// The font's points in device units on the 16.16 grid; place maps font units to device units times
-// 65536. Both coordinates are worked alike, so that the compiler can do them together. The points
-// are rounded as they are; should any lie past the grid's limit, they are placed again clamped.
-template <typename Place>
-void PlacePoints(const OutlineView& view, DevicePoint* out, PointBoxes& boxes, Place place)
-{
-    PointBoxes b = boxes;
-    PlaceOnGrid(view, out, b, place, RoundOnGrid);
-    if (b.lo[0] < -kGridLimit || b.lo[1] < -kGridLimit || b.hi[0] > kGridLimit || b.hi[1] > kGridLimit) {
-        b = boxes;
-        PlaceOnGrid(view, out, b, place, OnGridScaled);
     }
     boxes = b;
 }
@@ -338,7 +323,7 @@ char32_t UnicodeOfCode(UINT code)
     return u;
 }
 
-RealisedFont::RealisedFont(const Realisation& how) : m_how(how)
+RealisedFont::RealisedFont(const Realisation& how) : m_how(how), m_gridLimit(kGridLimit)
 {
     const FaceMetrics& fm = m_how.face->Metrics();
     m_scale = m_how.em / fm.unitsPerEm;
@@ -412,22 +397,28 @@ std::shared_ptr<const GlyphData> RealisedFont::Build(UINT code) const
         if (!turned && !slanted && cosE == 1.0 && sinE == 0.0) {
             // Upright: the turn below leaves the scaled point as it is (a zero's sign is lost on the
             // grid).
-            PlacePoints(view, pts.data(), boxes, [&](double u, double v) {
-                return std::pair{u * sxGrid, v * scaleGrid};
-            });
+            PlacePoints(
+                view, pts.data(), boxes,
+                [&](double u, double v) {
+                    return std::pair{u * sxGrid, v * scaleGrid};
+                },
+                m_gridLimit);
         } else {
-            PlacePoints(view, pts.data(), boxes, [&](double u0, double v0) {
-                if (turned) {
-                    const double x = u0;
-                    u0 = top - v0;
-                    v0 = x - half + across;
-                }
-                if (slanted)
-                    u0 += kSlant * v0;
-                const double us = u0 * sxGrid;
-                const double vs = v0 * scaleGrid;
-                return std::pair{us * cosE - vs * sinE, us * sinE + vs * cosE};
-            });
+            PlacePoints(
+                view, pts.data(), boxes,
+                [&](double u0, double v0) {
+                    if (turned) {
+                        const double x = u0;
+                        u0 = top - v0;
+                        v0 = x - half + across;
+                    }
+                    if (slanted)
+                        u0 += kSlant * v0;
+                    const double us = u0 * sxGrid;
+                    const double vs = v0 * scaleGrid;
+                    return std::pair{us * cosE - vs * sinE, us * sinE + vs * cosE};
+                },
+                m_gridLimit);
         }
         ends.assign(view.contourEnds, view.contourEnds + view.contourCount);
         lineAdvance = turned ? view.verticalAdvance : view.advance;

@@ -69,6 +69,9 @@ private:
 
     Realisation m_how;
     double m_scale; // device units per font unit
+    // The 16.16 grid's limit times 65536, read at run time: as a known constant it lets the compiler
+    // split every point's clamp into branches.
+    double m_gridLimit;
     TEXTMETRIC m_metrics{};
     double m_underlineTop = 0;
     double m_underlineThickness = 1;
