@@ -95,6 +95,7 @@ template <typename Coord, typename Place> struct PathWriter
             at += 2 * sizeof(Coord);
         }
     }
+    // Both coordinates alike, so that the compiler can place them together.
     void PutPoint(const Point& p)
     {
         const float in[2] = {p.x, p.y};

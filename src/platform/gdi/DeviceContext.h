@@ -257,8 +257,8 @@ public:
     // missing glyph.
     DWORD GetGlyphOutline(UINT character, UINT format, GLYPHMETRICS* metrics, DWORD bufferSize, void* buffer,
                           const MAT2* matrix) const;
-    // The glyph GetGlyphOutline copies its answers from, as the font's cache holds it (read it, never
-    // copy it); null where GetGlyphOutline fails.
+    // The glyph GetGlyphOutline copies its answers from, as the font's cache holds it: for readers of
+    // the outline that need no copy of their own. Null where GetGlyphOutline fails.
     std::shared_ptr<const glyphs::GlyphData> CachedGlyph(UINT character) const;
     // The reference point is the top left of the first cell (TA_TOP | TA_LEFT). Glyphs are filled
     // in the text colour, the cells first in the background colour when the background mode is
