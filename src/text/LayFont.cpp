@@ -1,8 +1,10 @@
 #include "text/LayFont.h"
 
+#include "platform/gdi/DeviceContext.h"
 #include "platform/glyphs/OutlineRules.h"
-#include "text/Henkei.h"
+#include "platform/glyphs/RealisedFont.h"
 
+#include <cmath>
 #include <cstring>
 
 PV2_IMPLEMENT_SERIAL_VERSIONABLE(CLayFont, ArchiveObject, 0)
@@ -37,10 +39,11 @@ struct SegmentWriter
     void EndContour() { std::memcpy(countAt, &count, sizeof count); }
 };
 
-// Half away from zero; glyph coordinates stay far inside the int range.
+// Half away from zero; glyph coordinates stay far inside the int range. Without a branch, so that
+// both coordinates of a point are rounded together.
 std::int32_t RoundHalfAway(double v)
 {
-    return static_cast<std::int32_t>(v < 0 ? v - 0.5 : v + 0.5);
+    return static_cast<std::int32_t>(v + std::copysign(0.5, v));
 }
 
 // Blocks are filled in one pass without zeroing first; what the pass leaves is zero as before.
@@ -60,8 +63,7 @@ template <typename T> void Put(std::byte*& at, T value)
 template <typename Coord, typename Place> struct PathWriter
 {
     std::byte* at;
-    Coord dx;
-    Coord dy;
+    Coord offset[2]; // x, y
     Place place;
     std::byte* countAt = nullptr;
     std::size_t count = 0;
@@ -93,10 +95,15 @@ template <typename Coord, typename Place> struct PathWriter
             at += 2 * sizeof(Coord);
         }
     }
+    // Both coordinates alike, so that the compiler can place them together.
     void PutPoint(const Point& p)
     {
-        Put(at, place(p.x, dx));
-        Put(at, place(p.y, dy));
+        const float in[2] = {p.x, p.y};
+        Coord out[2];
+        for (int k = 0; k < 2; ++k)
+            out[k] = place(in[k], offset[k]);
+        std::memcpy(at, out, sizeof out);
+        at += sizeof out;
     }
 };
 
@@ -104,20 +111,15 @@ template <typename Coord, typename Place> struct PathWriter
 template <typename Coord, typename Place>
 platform::HGLOBAL BuildPath(const GLYPH_REQUEST* request, Coord dx, Coord dy, Place place)
 {
-    if (!request)
+    if (!request || !request->dc)
         return nullptr;
-    DWORD size = 0;
-    platform::GlobalBlock native(CHenkei::GetGlyphOutline(request->dc, request->character, nullptr, &size));
-    if (!native)
+    // Read where the font's cache keeps it, with the counts worked out when it was made.
+    const auto glyph = request->dc->CachedGlyph(request->character);
+    if (!glyph || glyph->native.empty() || !glyph->wellFormed || glyph->contours <= 0 ||
+        glyph->contours > 0xFFFF)
         return nullptr;
-    platform::GlobalLockGuard in(native.get());
-    if (!in)
-        return nullptr;
-    int contours = 0;
-    long segments = 0;
-    if (!platform::glyphs::CountOutline(in.data(), size, &contours, &segments) || contours <= 0 ||
-        contours > 0xFFFF)
-        return nullptr;
+    const int contours = glyph->contours;
+    const long segments = glyph->segments;
     const std::size_t total = sizeof(WORD) + (sizeof(WORD) + 2 * sizeof(Coord)) * std::size_t(contours) +
                               6 * sizeof(Coord) * std::size_t(segments);
     platform::GlobalBlock path(platform::GlobalAllocUnset(total));
@@ -126,8 +128,8 @@ platform::HGLOBAL BuildPath(const GLYPH_REQUEST* request, Coord dx, Coord dy, Pl
         return nullptr;
     auto* at = out.as<std::byte>();
     Put(at, static_cast<WORD>(contours));
-    PathWriter<Coord, Place> writer{at, dx, dy, place};
-    platform::glyphs::WalkWellFormedOutline<float>(in.data(), size, writer);
+    PathWriter<Coord, Place> writer{at, {dx, dy}, place};
+    platform::glyphs::WalkWellFormedOutline<float>(glyph->native.data(), glyph->native.size(), writer);
     if (!writer.fits)
         return nullptr;
     ZeroRest(out.as<std::byte>(), writer.at, total);

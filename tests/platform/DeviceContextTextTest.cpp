@@ -1,9 +1,13 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/RecordingDeviceContext.h"
+#include "platform/glyphs/OutlineRules.h"
+#include "platform/glyphs/RealisedFont.h"
+#include "text/GlyphOutlineTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -203,6 +207,45 @@ TEST(DeviceContextText, NativeOutlineSizesBlanksAndFailures)
     scaled.eM11.value = 2;
     EXPECT_EQ(dc.GetGlyphOutline(kA, GGO_NATIVE, &gm, size, buffer.data(), &scaled), GDI_ERROR);
     EXPECT_EQ(dc.GetGlyphOutline(kA, GGO_NATIVE, &gm, size, buffer.data(), nullptr), GDI_ERROR);
+}
+
+// Path builders read the cached glyph in place of a copy and take its counts in place of a pass of
+// their own: the glyph is what GetGlyphOutline copies, and its counts are what CountOutline finds
+// in its records, on every road a glyph is placed by.
+TEST(DeviceContextText, CachedGlyphIsTheNativeOutlineWithItsOwnCounts)
+{
+    std::vector<UINT> codes;
+    for (UINT c = 0x20; c < 0x7F; ++c)
+        codes.push_back(c);
+    for (UINT c = 0x829F; c <= 0x82F1; ++c)
+        codes.push_back(c);
+    for (UINT c = 0x889F; c <= 0x88FC; ++c)
+        codes.push_back(c);
+    const MAT2 identity = IdentityMat2();
+    for (const glyphtest::FontAsked& asked : glyphtest::FontsOfEveryRoad()) {
+        DeviceContext dc = glyphtest::DisplayWith(asked);
+        for (const UINT code : codes) {
+            SCOPED_TRACE(std::string(asked.face) + " " + std::to_string(asked.height) + " " +
+                         std::to_string(code));
+            const auto glyph = dc.CachedGlyph(code);
+            GLYPHMETRICS gm{};
+            const DWORD size = dc.GetGlyphOutline(code, GGO_NATIVE, &gm, 0, nullptr, &identity);
+            ASSERT_EQ(glyph != nullptr, size != GDI_ERROR);
+            if (!glyph)
+                continue;
+            std::vector<unsigned char> copied(size);
+            dc.GetGlyphOutline(code, GGO_NATIVE, &gm, size, copied.data(), &identity);
+            EXPECT_EQ(glyph->native, copied);
+            EXPECT_EQ(std::memcmp(&glyph->metrics, &gm, sizeof gm), 0);
+            int contours = 0;
+            long segments = 0;
+            const bool wellFormed = platform::glyphs::CountOutline(glyph->native.data(), glyph->native.size(),
+                                                                   &contours, &segments);
+            EXPECT_EQ(glyph->wellFormed, wellFormed || glyph->native.empty());
+            EXPECT_EQ(glyph->contours, contours);
+            EXPECT_EQ(glyph->segments, segments);
+        }
+    }
 }
 
 TEST(DeviceContextText, WidthScalesByTheAverageWidthAndEscapementTurnsAdvances)

@@ -54,15 +54,46 @@ inline std::vector<unsigned char> Outline(std::pair<double, double> start, const
     return out;
 }
 
-inline platform::DeviceContext DisplayWith(const char* face, int height)
+// How a font is asked for: every road a glyph's outline takes (vertical forms turned, synthetic
+// bold and italic, escapement, width, cubic faces).
+struct FontAsked
+{
+    const char* face;
+    int height;
+    int width = 0;
+    int escapement = 0;
+    int weight = FW_NORMAL;
+    bool italic = false;
+};
+
+inline platform::DeviceContext DisplayWith(const FontAsked& asked)
 {
     platform::DeviceContext dc;
     dc.CreateDC("DISPLAY");
     platform::Font font;
-    font.CreateFont(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
-                    CLIP_DEFAULT_PRECIS, PROOF_QUALITY, FIXED_PITCH, face);
+    font.CreateFont(asked.height, asked.width, asked.escapement, asked.escapement, asked.weight, asked.italic,
+                    0, 0, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, PROOF_QUALITY,
+                    FIXED_PITCH, asked.face);
     dc.SelectObject(font);
     return dc;
+}
+
+inline platform::DeviceContext DisplayWith(const char* face, int height)
+{
+    return DisplayWith(FontAsked{face, height});
+}
+
+inline const std::vector<FontAsked>& FontsOfEveryRoad()
+{
+    static const std::vector<FontAsked> fonts{{"IPAMincho", -100},
+                                              {"@IPAMincho", -64},
+                                              {"IPAGothic", -50, 0, 0, FW_BOLD},
+                                              {"IPAGothic", -80, 0, 0, FW_NORMAL, true},
+                                              {"IPAMincho", -90, 30, 450},
+                                              {"@IPAGothic", -120, 70, 900, FW_BOLD, true},
+                                              {"Noto Sans CJK JP", -100},
+                                              {"@Noto Sans CJK JP", -70, 0, 3150, FW_BOLD, true}};
+    return fonts;
 }
 
 } // namespace glyphtest

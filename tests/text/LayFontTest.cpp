@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -91,31 +92,51 @@ std::vector<unsigned char> Bytes(platform::HGLOBAL block)
     return {p, p + platform::GlobalSize(block)};
 }
 
+// Both path forms of the character against the segment contours placed, with offsets that round
+// both ways.
+void ExpectPathsAreTheSegmentContours(platform::DeviceContext& dc, UINT character)
+{
+    const GLYPH_REQUEST whole{&dc, character, 0, 0, -2.5, 7.4};
+    platform::GlobalBlock integer(CLayFont::CharToPath(&whole));
+    ASSERT_TRUE(integer);
+    const std::int32_t offsets[2] = {-3, 7};
+    EXPECT_EQ(Bytes(integer.get()), PathFromSegments<std::int32_t>(dc, character, [&](float v, int axis) {
+                  return static_cast<std::int32_t>(v < 0 ? v - 0.5 : v + 0.5) + offsets[axis];
+              }));
+    const GLYPH_REQUEST exact{&dc, character, 0, 0, 0.3, -1.7};
+    platform::GlobalBlock floating(CLayFont::CharToTransformedPath(&exact));
+    ASSERT_TRUE(floating);
+    const float shifts[2] = {0.3f, -1.7f};
+    EXPECT_EQ(Bytes(floating.get()),
+              PathFromSegments<float>(dc, character, [&](float v, int axis) { return v + shifts[axis]; }));
+}
+
 } // namespace
 
-// Paths are written straight from the outline walk; they stay byte for byte what the segment
-// contours give, for lines, quadratic runs, several contours and negative offsets.
+// Paths are written straight from the outline walk over the glyph the font's cache holds; they stay
+// byte for byte what the segment contours of the copied outline give, for lines, quadratic runs,
+// cubic records, several contours, negative offsets and every road a glyph is placed by.
 TEST(LayFont, PathsAreTheSegmentContoursPlacedByteForByte)
 {
-    platform::DeviceContext dc = glyphtest::DisplayWith("IPAMincho", -100);
-    for (const UINT character : {0x82A0u, 0x889Fu, 0x9B52u, UINT('g'), UINT('@')}) {
-        SCOPED_TRACE(character);
-        const GLYPH_REQUEST whole{&dc, character, 0, 0, -2.5, 7.4};
-        platform::GlobalBlock integer(CLayFont::CharToPath(&whole));
-        ASSERT_TRUE(integer);
-        const std::int32_t offsets[2] = {-3, 7};
-        EXPECT_EQ(Bytes(integer.get()),
-                  PathFromSegments<std::int32_t>(dc, character, [&](float v, int axis) {
-                      return static_cast<std::int32_t>(v < 0 ? v - 0.5 : v + 0.5) + offsets[axis];
-                  }));
-        const GLYPH_REQUEST exact{&dc, character, 0, 0, 0.3, -1.7};
-        platform::GlobalBlock floating(CLayFont::CharToTransformedPath(&exact));
-        ASSERT_TRUE(floating);
-        const float shifts[2] = {0.3f, -1.7f};
-        EXPECT_EQ(Bytes(floating.get()), PathFromSegments<float>(dc, character, [&](float v, int axis) {
-                      return v + shifts[axis];
-                  }));
+    for (const glyphtest::FontAsked& asked : glyphtest::FontsOfEveryRoad()) {
+        platform::DeviceContext dc = glyphtest::DisplayWith(asked);
+        for (const UINT character : {0x82A0u, 0x889Fu, 0x9B52u, UINT('g'), UINT('@'), UINT('Q')}) {
+            SCOPED_TRACE(std::string(asked.face) + " " + std::to_string(asked.height) + " " +
+                         std::to_string(character));
+            ExpectPathsAreTheSegmentContours(dc, character);
+        }
     }
+}
+
+TEST(LayFont, PathsOfABlankOrMissingGlyphAreNone)
+{
+    platform::DeviceContext dc = glyphtest::DisplayWith("IPAMincho", -100);
+    const GLYPH_REQUEST blank{&dc, UINT(' '), 0, 0, 0, 0};
+    EXPECT_EQ(CLayFont::CharToPath(&blank), nullptr);
+    EXPECT_EQ(CLayFont::CharToTransformedPath(&blank), nullptr);
+    const GLYPH_REQUEST noContext{nullptr, 0x82A0, 0, 0, 0, 0};
+    EXPECT_EQ(CLayFont::CharToPath(&noContext), nullptr);
+    EXPECT_EQ(CLayFont::CharToPath(nullptr), nullptr);
 }
 
 TEST(LayFont, PathsCarryTheOutlinePointsRoundedOrAsFloatsPlusTheOffsets)
@@ -150,6 +171,43 @@ TEST(LayFont, PathsCarryTheOutlinePointsRoundedOrAsFloatsPlusTheOffsets)
             EXPECT_NEAR(floats[c][i].second, p.y + 0.5, 1e-3);
         }
         contour = const_cast<GLYPH_CONTOUR*>(contour->Next());
+    }
+}
+
+// A fixed point is its whole part plus its fraction rounded once to a float: ties, values past a
+// float's precision and negative wholes with positive fractions.
+TEST(LayFont, OutlineToBezierReadsFixedPointsAsWholePlusFraction)
+{
+    const std::pair<std::int16_t, WORD> fixed[] = {{32767, 0xFFFF}, {-32768, 0x0001}, {-1, 0x0003},
+                                                   {16384, 0x0040}, {16384, 0x00C0},  {-2, 0x8000},
+                                                   {7, 0x1234}};
+    std::vector<std::pair<double, double>> points;
+    std::vector<std::pair<float, float>> expected;
+    for (std::size_t i = 0; i < std::size(fixed); ++i) {
+        const auto [whole, fraction] = fixed[i];
+        const auto [otherWhole, otherFraction] = fixed[(i + 3) % std::size(fixed)];
+        points.emplace_back(whole + fraction / 65536.0, otherWhole + otherFraction / 65536.0);
+        expected.emplace_back(static_cast<float>(whole) + static_cast<float>(fraction) / 65536.0f,
+                              static_cast<float>(otherWhole) + static_cast<float>(otherFraction) / 65536.0f);
+    }
+    const auto native = glyphtest::Outline({0, 0}, {{TT_PRIM_LINE, points}});
+    platform::GlobalBlock block(platform::GlobalAlloc(native.size()));
+    {
+        platform::GlobalLockGuard lock(block.get());
+        std::memcpy(lock.data(), native.data(), native.size());
+    }
+    platform::HGLOBAL raw = nullptr;
+    ASSERT_EQ(CLayFont::OutlineToBezier(block.get(), DWORD(native.size()), &raw), 1);
+    platform::GlobalBlock segments(raw);
+    platform::GlobalLockGuard lock(segments.get());
+    std::int32_t count = 0;
+    std::memcpy(&count, lock.data(), sizeof count);
+    ASSERT_EQ(count, static_cast<std::int32_t>(points.size() + 1));
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        GLYPH_SEGMENT seg;
+        std::memcpy(&seg, lock.as<const unsigned char>() + sizeof count + i * sizeof seg, sizeof seg);
+        EXPECT_EQ(seg.x[3], expected[i].first) << i;
+        EXPECT_EQ(seg.y[3], expected[i].second) << i;
     }
 }
 

@@ -23,6 +23,9 @@ class QPainterPath;
 namespace platform {
 
 struct DcState;
+namespace glyphs {
+struct GlyphData;
+}
 
 // What drawing code expects of a device context, over QPainter and direct pixel work.
 //
@@ -254,6 +257,9 @@ public:
     // missing glyph.
     DWORD GetGlyphOutline(UINT character, UINT format, GLYPHMETRICS* metrics, DWORD bufferSize, void* buffer,
                           const MAT2* matrix) const;
+    // The glyph GetGlyphOutline copies its answers from, as the font's cache holds it: for readers of
+    // the outline that need no copy of their own. Null where GetGlyphOutline fails.
+    std::shared_ptr<const glyphs::GlyphData> CachedGlyph(UINT character) const;
     // The reference point is the top left of the first cell (TA_TOP | TA_LEFT). Glyphs are filled
     // in the text colour, the cells first in the background colour when the background mode is
     // OPAQUE; the font's underline runs under the whole text. Inside a path bracket the glyph

@@ -124,11 +124,8 @@ DWORD DeviceContext::GetGlyphOutline(UINT character, UINT format, GLYPHMETRICS* 
 {
     if (!IsIdentity(matrix) || (format != GGO_METRICS && format != GGO_NATIVE))
         return GDI_ERROR;
-    const auto font = CurrentFont(*m_dc);
-    if (!font)
-        return GDI_ERROR;
-    const auto glyph = font->Glyph(character);
-    if (!glyph->ok)
+    const auto glyph = CachedGlyph(character);
+    if (!glyph)
         return GDI_ERROR;
     if (metrics)
         *metrics = glyph->metrics;
@@ -139,6 +136,15 @@ DWORD DeviceContext::GetGlyphOutline(UINT character, UINT format, GLYPHMETRICS* 
         return GDI_ERROR;
     std::memcpy(buffer, glyph->native.data(), size);
     return size;
+}
+
+std::shared_ptr<const glyphs::GlyphData> DeviceContext::CachedGlyph(UINT character) const
+{
+    const auto font = CurrentFont(*m_dc);
+    if (!font)
+        return nullptr;
+    auto glyph = font->Glyph(character);
+    return glyph->ok ? glyph : nullptr;
 }
 
 bool DeviceContext::TextOut(int x, int y, const char* text, int count)

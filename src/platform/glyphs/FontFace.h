@@ -54,8 +54,9 @@ struct OutlineView
     // FreeType's low tag bits: 1 on the curve, 0 quadratic, 2 cubic control point.
     UnitOutline::Tag TagAt(int i) const
     {
-        const int bits = tags[i] & 3;
-        return bits == 1 ? UnitOutline::On : bits == 2 ? UnitOutline::Cubic : UnitOutline::Conic;
+        static constexpr UnitOutline::Tag kTags[4] = {UnitOutline::Conic, UnitOutline::On, UnitOutline::Cubic,
+                                                      UnitOutline::Conic};
+        return kTags[tags[i] & 3];
     }
 };
 

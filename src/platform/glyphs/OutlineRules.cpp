@@ -6,31 +6,6 @@ namespace {
 constexpr std::size_t kRecordHead = 4;
 constexpr std::size_t kPointBytes = sizeof(POINTFX);
 
-bool IsWellFormedRecord(WORD type, WORD count)
-{
-    switch (type) {
-    case TT_PRIM_LINE:
-        return count >= 1;
-    case TT_PRIM_QSPLINE:
-        return count >= 2;
-    case TT_PRIM_CSPLINE:
-        return count >= 3 && count % 3 == 0;
-    default:
-        return false;
-    }
-}
-
-// Segments of a record of count points: one per line point, one per quadratic after the first
-// point of a run, one per three cubic points.
-long RecordSegments(WORD type, WORD count)
-{
-    if (type == TT_PRIM_LINE)
-        return count;
-    if (type == TT_PRIM_CSPLINE)
-        return count / 3;
-    return count - 1;
-}
-
 bool IsWellFormedContour(const unsigned char* bytes, std::size_t begin, std::size_t end, long& segments)
 {
     std::size_t at = begin + sizeof(TTPOLYGONHEADER);

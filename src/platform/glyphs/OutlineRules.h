@@ -2,7 +2,9 @@
 
 #include "platform/glyphs/GlyphTypes.h"
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 // The one rule set that turns a native glyph outline (contour headers and curve records) into
@@ -25,14 +27,44 @@ template <typename Real> struct OutlinePoint
 // least two points, a cubic record a multiple of three). contours gets the contour count.
 bool IsWellFormedOutline(const void* data, std::size_t size, int* contours = nullptr);
 
+// The rules for one curve record: whether its type and point count are allowed (a quadratic run
+// has at least two points, a cubic record a multiple of three) and the segments it makes (one per
+// line point, one per quadratic after the first point of a run, one per three cubic points).
+constexpr bool IsWellFormedRecord(WORD type, WORD count)
+{
+    switch (type) {
+    case TT_PRIM_LINE:
+        return count >= 1;
+    case TT_PRIM_QSPLINE:
+        return count >= 2;
+    case TT_PRIM_CSPLINE:
+        return count >= 3 && count % 3 == 0;
+    default:
+        return false;
+    }
+}
+
+constexpr long RecordSegments(WORD type, WORD count)
+{
+    if (type == TT_PRIM_LINE)
+        return count;
+    if (type == TT_PRIM_CSPLINE)
+        return count / 3;
+    return count - 1;
+}
+
 namespace detail {
 
+static_assert(std::endian::native == std::endian::little, "a FIXED's bytes are its raw 16.16 value's");
+
+// A fixed value is raw / 65536 exactly, whole part and fraction together; rounding raw to Real and
+// then scaling by a power of two gives what rounding the sum of the two parts once would.
 template <typename Real> OutlinePoint<Real> ReadPoint(const unsigned char* p)
 {
-    POINTFX fx;
-    std::memcpy(&fx, p, sizeof fx);
-    return {static_cast<Real>(fx.x.value) + static_cast<Real>(fx.x.fract) / static_cast<Real>(65536),
-            static_cast<Real>(fx.y.value) + static_cast<Real>(fx.y.fract) / static_cast<Real>(65536)};
+    std::int32_t raw[2];
+    std::memcpy(raw, p, sizeof raw);
+    return {static_cast<Real>(raw[0]) / static_cast<Real>(65536),
+            static_cast<Real>(raw[1]) / static_cast<Real>(65536)};
 }
 
 template <typename Real> OutlinePoint<Real> Mid(OutlinePoint<Real> a, OutlinePoint<Real> b)
@@ -97,10 +129,13 @@ void WalkWellFormedOutline(const void* data, std::size_t size, Sink& sink)
                 }
             } else {
                 // A quadratic B-spline run: between two off-curve points lies their midpoint.
+                P control = point(0);
                 for (int i = 0; i + 1 < count; ++i) {
-                    const P next = i + 2 < count ? detail::Mid(point(i), point(i + 1)) : point(i + 1);
-                    detail::Quadratic(sink, current, point(i), next);
+                    const P following = point(i + 1);
+                    const P next = i + 2 < count ? detail::Mid(control, following) : following;
+                    detail::Quadratic(sink, current, control, next);
                     current = next;
+                    control = following;
                 }
             }
             at += 4 + 8 * std::size_t(count);

@@ -1,8 +1,10 @@
 #include "platform/glyphs/RealisedFont.h"
 
 #include "platform/cp932/Cp932.h"
+#include "platform/glyphs/OutlineRules.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -19,140 +21,208 @@ constexpr double kFixedLimit = 32767.0;
 
 using DevicePoint = GlyphPoint;
 
+static_assert(std::endian::native == std::endian::little,
+              "a raw 16.16 value's bytes are its FIXED's (fraction, then whole part)");
+
 int Round(double v)
 {
     return static_cast<int>(std::lround(std::clamp(v, -1e9, 1e9)));
 }
 
-POINTFX ToPointFx(double x, double y)
+constexpr double kGridLimit = kFixedLimit * 65536.0;
+
+// A device coordinate times 65536 on the 16.16 grid: ToFixedRaw of the coordinate clamped, limit
+// being the grid's limit times 65536. Scaling by a power of two is exact, so the clamp and the
+// rounding see the same values.
+std::int32_t OnGridScaled(double v, double limit = kGridLimit)
 {
-    return POINTFX{ToFixed(std::clamp(x, -kFixedLimit, kFixedLimit)),
-                   ToFixed(std::clamp(y, -kFixedLimit, kFixedLimit))};
+    v = v > -limit ? v : -limit;
+    v = v < limit ? v : limit;
+    return static_cast<std::int32_t>(v + std::copysign(0.5, v));
 }
 
-// A device point on the 16.16 grid: its coordinates are the fixed values read back (raw / 65536 is
-// exactly the whole part plus the fraction).
-DevicePoint OnGrid(double x, double y, UnitOutline::Tag tag)
+// A device coordinate on the 16.16 grid.
+std::int32_t OnGrid(double v)
 {
-    const std::int32_t rx = ToFixedRaw(std::clamp(x, -kFixedLimit, kFixedLimit));
-    const std::int32_t ry = ToFixedRaw(std::clamp(y, -kFixedLimit, kFixedLimit));
-    return {rx / 65536.0, ry / 65536.0, tag, POINTFX{FixedOfRaw(rx), FixedOfRaw(ry)}};
+    return OnGridScaled(v * 65536.0);
 }
 
-// Writes contour headers and curve records straight into the glyph's bytes, sized for the most a
-// contour of n points can take (a header, n + 1 points, a record per point); a record's count is
-// filled in when its type changes.
-class NativeWriter
+// What a raw 16.16 value stands for (raw / 65536 is exactly the whole part plus the fraction).
+double Coordinate(std::int32_t raw)
 {
-public:
-    NativeWriter(std::vector<unsigned char>& out, std::size_t points, std::size_t contours) : m_out(out)
-    {
-        m_out.resize((sizeof(POINTFX) + 4) * points + 32 * contours);
-    }
-    // Trims the bytes to what was written.
-    void Finish() { m_out.resize(m_size); }
+    return raw / 65536.0;
+}
 
-    void BeginContour(const DevicePoint& start)
+// Writes curve records at a cursor: a record's count is filled in when its type changes. It keeps
+// the counts CountOutline would find in what it wrote. Kept in locals, so that the stores of the
+// bytes cannot be taken to change it.
+struct RecordCursor
+{
+    unsigned char* at;
+    unsigned char* record = nullptr; // the open record's head
+    std::size_t count = 0;           // points in the open record
+    WORD type = 0;
+    bool closedRun = false;
+    bool wellFormed = true;
+    long segments = 0;
+
+    void Add(WORD t, const DevicePoint& p)
     {
-        m_contourStart = m_size;
-        TTPOLYGONHEADER header{0, TT_POLYGON_TYPE, start.fx};
-        Append(&header, sizeof header);
-    }
-    void Add(WORD type, const DevicePoint& p)
-    {
-        if (m_count == 0 || type != m_type || (type == TT_PRIM_QSPLINE && m_closedRun))
-            Open(type);
-        Append(&p.fx, sizeof p.fx);
-        ++m_count;
-        m_closedRun = false;
+        if (count == 0 || t != type || (t == TT_PRIM_QSPLINE && closedRun))
+            Open(t);
+        PutPoint(p);
+        ++count;
+        closedRun = false;
     }
     // Ends a quadratic run on its on-curve point.
-    void EndRun() { m_closedRun = true; }
-    void EndContour()
+    void EndRun() { closedRun = true; }
+    void Close()
     {
-        Close();
-        const auto cb = static_cast<DWORD>(m_size - m_contourStart);
-        std::memcpy(m_out.data() + m_contourStart, &cb, sizeof cb);
+        if (count == 0)
+            return;
+        const WORD n = static_cast<WORD>(count);
+        std::memcpy(record + 2, &n, sizeof n);
+        if (count > 0xFFFF || !IsWellFormedRecord(type, n))
+            wellFormed = false;
+        segments += RecordSegments(type, n);
+        count = 0;
+    }
+    void PutPoint(const DevicePoint& p)
+    {
+        const std::int32_t raw[2] = {p.x, p.y};
+        Put(raw, sizeof raw);
+    }
+    void Put(const void* data, std::size_t size)
+    {
+        std::memcpy(at, data, size);
+        at += size;
     }
 
 private:
-    void Open(WORD type)
+    void Open(WORD t)
     {
         Close();
-        m_type = type;
-        m_recordStart = m_size;
-        const WORD head[2] = {type, 0};
-        Append(head, sizeof head);
+        type = t;
+        record = at;
+        const WORD head[2] = {t, 0};
+        Put(head, sizeof head);
     }
-    void Close()
-    {
-        if (m_count == 0)
-            return;
-        const WORD count = static_cast<WORD>(m_count);
-        std::memcpy(m_out.data() + m_recordStart + 2, &count, sizeof count);
-        m_count = 0;
-    }
-    void Append(const void* data, std::size_t size)
-    {
-        std::memcpy(m_out.data() + m_size, data, size);
-        m_size += size;
-    }
-
-    std::vector<unsigned char>& m_out;
-    std::size_t m_size = 0;
-    std::size_t m_contourStart = 0;
-    std::size_t m_recordStart = 0;
-    std::size_t m_count = 0;
-    WORD m_type = 0;
-    bool m_closedRun = false;
 };
 
-// One contour of the font's outline in the record form: lines, quadratic runs ending on their
-// on-curve point, cubic segments three points each; a run that wraps past the last point ends on the
-// start point.
-void WriteContour(NativeWriter& writer, const DevicePoint* pts, int n)
+// The most bytes the records of n points in the given contours can take: per contour a header and a
+// record per point, n + 1 points.
+std::size_t MostRecordBytes(std::size_t points, std::size_t contours)
 {
-    if (n < 2)
-        return;
-    int first = 0;
+    return (sizeof(POINTFX) + 4) * points + 32 * contours;
+}
+
+// One contour of the font's outline (n >= 2 points) in the record form at out: lines, quadratic
+// runs ending on their on-curve point, cubic segments three points each; a run that ends the
+// contour off the curve ends on the start point. Answers the end of what it wrote.
+unsigned char* WriteContour(unsigned char* out, const DevicePoint* pts, int n, GlyphData& counts)
+{
+    // The points after the start, in order: the start is the first point when it is on the curve,
+    // else the last one when that is, else the middle of the two.
     DevicePoint start = pts[0];
+    const DevicePoint* run = pts + 1;
     int count = n - 1;
     if (pts[0].tag != UnitOutline::On) {
+        run = pts;
         if (pts[n - 1].tag == UnitOutline::On) {
             start = pts[n - 1];
-            first = -1;
         } else {
-            const double x = (pts[n - 1].x + pts[0].x) / 2;
-            const double y = (pts[n - 1].y + pts[0].y) / 2;
-            start = {x, y, UnitOutline::On, ToPointFx(x, y)};
-            first = -1;
+            const double x = (Coordinate(pts[n - 1].x) + Coordinate(pts[0].x)) / 2;
+            const double y = (Coordinate(pts[n - 1].y) + Coordinate(pts[0].y)) / 2;
+            start = {OnGrid(x), OnGrid(y), UnitOutline::On};
             count = n;
         }
     }
-    writer.BeginContour(start);
-    auto at = [&](int i) -> const DevicePoint& {
-        const int k = first + 1 + i;
-        return pts[k >= n ? k - n : k];
-    };
+    RecordCursor cursor{out};
+    const DWORD head[2] = {0, TT_POLYGON_TYPE};
+    cursor.Put(head, sizeof head);
+    cursor.PutPoint(start);
     UnitOutline::Tag previous = UnitOutline::On;
     for (int i = 0; i < count; ++i) {
-        const DevicePoint& p = at(i);
+        const DevicePoint& p = run[i];
         if (p.tag == UnitOutline::On) {
             if (previous != UnitOutline::On) {
-                writer.Add(previous == UnitOutline::Conic ? TT_PRIM_QSPLINE : TT_PRIM_CSPLINE, p);
-                writer.EndRun();
+                cursor.Add(previous == UnitOutline::Conic ? TT_PRIM_QSPLINE : TT_PRIM_CSPLINE, p);
+                cursor.EndRun();
             } else
-                writer.Add(TT_PRIM_LINE, p);
+                cursor.Add(TT_PRIM_LINE, p);
         } else
-            writer.Add(p.tag == UnitOutline::Conic ? TT_PRIM_QSPLINE : TT_PRIM_CSPLINE, p);
+            cursor.Add(p.tag == UnitOutline::Conic ? TT_PRIM_QSPLINE : TT_PRIM_CSPLINE, p);
         previous = p.tag;
     }
-    const DevicePoint& last = at(count - 1);
+    const DevicePoint& last = run[count - 1];
     if (last.tag != UnitOutline::On) {
-        writer.Add(last.tag == UnitOutline::Conic ? TT_PRIM_QSPLINE : TT_PRIM_CSPLINE, start);
-        writer.EndRun();
+        cursor.Add(last.tag == UnitOutline::Conic ? TT_PRIM_QSPLINE : TT_PRIM_CSPLINE, start);
+        cursor.EndRun();
     }
-    writer.EndContour();
+    cursor.Close();
+    const auto cb = static_cast<DWORD>(cursor.at - out);
+    std::memcpy(out, &cb, sizeof cb);
+    // A closing line when the last point is not the start point.
+    if (std::memcmp(cursor.at - sizeof(POINTFX), out + 8, sizeof(POINTFX)) != 0)
+        ++cursor.segments;
+    ++counts.contours;
+    counts.segments += cursor.segments;
+    counts.wellFormed = counts.wellFormed && cursor.wellFormed;
+    return cursor.at;
+}
+
+// The boxes of the placed points before the grid, x and y alike: of all of them, and of the
+// on-curve ones. The grid keeps the order of values, so its boxes are these boxes on the grid.
+struct PointBoxes
+{
+    static constexpr double kNone = std::numeric_limits<double>::max();
+    double lo[2] = {kNone, kNone}, hi[2] = {-kNone, -kNone};     // all points
+    double onLo[2] = {kNone, kNone}, onHi[2] = {-kNone, -kNone}; // on-curve points
+
+    bool AnyOn() const { return onLo[0] <= onHi[0]; }
+    // No control point lies outside the box of the on-curve points on the grid.
+    bool Exact() const
+    {
+        for (int k = 0; k < 2; ++k) {
+            if (OnGridScaled(lo[k]) != OnGridScaled(onLo[k]) || OnGridScaled(hi[k]) != OnGridScaled(onHi[k]))
+                return false;
+        }
+        return true;
+    }
+};
+
+// Widens lo..hi to take v, in the form the processor's min and max take (of two equal values it may
+// keep the other zero's sign, which the grid drops).
+void Widen(double& lo, double& hi, double v)
+{
+    lo = lo < v ? lo : v;
+    hi = hi > v ? hi : v;
+}
+
+// The font's points in device units on the 16.16 grid; place maps font units to device units times
+// 65536, limit is the grid's. Both coordinates are worked alike, so that the compiler can do them
+// together.
+template <typename Place>
+void PlacePoints(const OutlineView& view, DevicePoint* out, PointBoxes& boxes, Place place, double limit)
+{
+    const OutlineView::Point* in = view.points;
+    PointBoxes b = boxes;
+    for (int i = 0; i < view.pointCount; ++i) {
+        const auto [x, y] = place(double(in[i].x), double(in[i].y));
+        const double v[2] = {x, y};
+        std::int32_t raw[2];
+        for (int k = 0; k < 2; ++k) {
+            raw[k] = OnGridScaled(v[k], limit);
+            Widen(b.lo[k], b.hi[k], v[k]);
+        }
+        const UnitOutline::Tag tag = view.TagAt(i);
+        if (tag == UnitOutline::On) {
+            for (int k = 0; k < 2; ++k)
+                Widen(b.onLo[k], b.onHi[k], v[k]);
+        }
+        out[i] = {raw[0], raw[1], tag};
+    }
+    boxes = b;
 }
 
 // Exact extremes of one coordinate of a quadratic or cubic piece, for the black box.
@@ -253,7 +323,7 @@ char32_t UnicodeOfCode(UINT code)
     return u;
 }
 
-RealisedFont::RealisedFont(const Realisation& how) : m_how(how)
+RealisedFont::RealisedFont(const Realisation& how) : m_how(how), m_gridLimit(kGridLimit)
 {
     const FaceMetrics& fm = m_how.face->Metrics();
     m_scale = m_how.em / fm.unitsPerEm;
@@ -315,42 +385,41 @@ std::shared_ptr<const GlyphData> RealisedFont::Build(UINT code) const
     std::vector<DevicePoint>& pts = m_points;
     std::vector<int>& ends = m_ends;
     double lineAdvance = 0;
-    // Locals, not members: stores through the point array could otherwise alias them.
-    const double scale = m_scale;
+    // Locals, not members: stores through the point array could otherwise alias them. The scales
+    // carry the grid's 65536 (a power of two: the products are the device units' exactly scaled).
+    const double scaleGrid = m_scale * 65536.0;
+    const double sxGrid = sx * 65536.0;
     const bool slanted = m_how.slanted;
-    // The box of the on-curve points is the ink's when no control point lies outside it; otherwise
-    // the curves' own extremes are worked out.
-    double minX = std::numeric_limits<double>::max(), maxX = -minX, minY = minX, maxY = -minX;
-    double cMinX = minX, cMaxX = maxX, cMinY = minY, cMaxY = maxY;
+    PointBoxes boxes;
     const bool loaded = face.VisitOutline(index, m_how.emboldening, [&](const OutlineView& view) {
-        const int n = view.pointCount;
-        pts.resize(static_cast<std::size_t>(n));
-        DevicePoint* out = pts.data();
-        const OutlineView::Point* in = view.points;
+        pts.resize(static_cast<std::size_t>(view.pointCount));
         const double half = view.advance / 2;
-        double x0 = minX, x1 = maxX, y0 = minY, y1 = maxY, cx0 = cMinX, cx1 = cMaxX, cy0 = cMinY, cy1 = cMaxY;
-        for (int i = 0; i < n; ++i) {
-            double u0 = double(in[i].x);
-            double v0 = double(in[i].y);
-            if (turned) {
-                const double x = u0;
-                u0 = top - v0;
-                v0 = x - half + across;
-            }
-            if (slanted)
-                u0 += kSlant * v0;
-            const double us = u0 * sx;
-            const double vs = v0 * scale;
-            const DevicePoint p = OnGrid(us * cosE - vs * sinE, us * sinE + vs * cosE, view.TagAt(i));
-            out[i] = p;
-            Extend(cx0, cx1, p.x);
-            Extend(cy0, cy1, p.y);
-            if (p.tag == UnitOutline::On) {
-                Extend(x0, x1, p.x);
-                Extend(y0, y1, p.y);
-            }
+        if (!turned && !slanted && cosE == 1.0 && sinE == 0.0) {
+            // Upright: the turn below leaves the scaled point as it is (a zero's sign is lost on the
+            // grid).
+            PlacePoints(
+                view, pts.data(), boxes,
+                [&](double u, double v) {
+                    return std::pair{u * sxGrid, v * scaleGrid};
+                },
+                m_gridLimit);
+        } else {
+            PlacePoints(
+                view, pts.data(), boxes,
+                [&](double u0, double v0) {
+                    if (turned) {
+                        const double x = u0;
+                        u0 = top - v0;
+                        v0 = x - half + across;
+                    }
+                    if (slanted)
+                        u0 += kSlant * v0;
+                    const double us = u0 * sxGrid;
+                    const double vs = v0 * scaleGrid;
+                    return std::pair{us * cosE - vs * sinE, us * sinE + vs * cosE};
+                },
+                m_gridLimit);
         }
-        minX = x0, maxX = x1, minY = y0, maxY = y1, cMinX = cx0, cMaxX = cx1, cMinY = cy0, cMaxY = cy1;
         ends.assign(view.contourEnds, view.contourEnds + view.contourCount);
         lineAdvance = turned ? view.verticalAdvance : view.advance;
     });
@@ -366,8 +435,19 @@ std::shared_ptr<const GlyphData> RealisedFont::Build(UINT code) const
     glyph->metrics.gmBlackBoxY = 1;
     glyph->ok = true;
 
-    NativeWriter writer(glyph->native, pts.size(), ends.size());
-    const bool exact = cMinX == minX && cMaxX == maxX && cMinY == minY && cMaxY == maxY;
+    // The box of the on-curve points is the ink's when no control point lies outside it; otherwise
+    // the curves' own extremes are worked out.
+    constexpr double kNone = std::numeric_limits<double>::max();
+    const bool anyOn = boxes.AnyOn();
+    auto edge = [&](double v, double none) { return anyOn ? Coordinate(OnGridScaled(v)) : none; };
+    double minX = edge(boxes.onLo[0], kNone), maxX = edge(boxes.onHi[0], -kNone);
+    double minY = edge(boxes.onLo[1], kNone), maxY = edge(boxes.onHi[1], -kNone);
+    // Written into the scratch bytes, sized for the most they can take, then copied as long as they
+    // came out.
+    std::vector<unsigned char>& records = m_records;
+    records.resize(std::max(records.size(), MostRecordBytes(pts.size(), ends.size())));
+    unsigned char* out = records.data();
+    const bool exact = boxes.Exact();
     int begin = 0;
     for (const int end : ends) {
         const int n = end + 1 - begin;
@@ -375,16 +455,16 @@ std::shared_ptr<const GlyphData> RealisedFont::Build(UINT code) const
             begin = end + 1;
             continue;
         }
-        WriteContour(writer, pts.data() + begin, n);
+        out = WriteContour(out, pts.data() + begin, n, *glyph);
         if (!exact) {
             ContourRange(
-                pts.data() + begin, n, [](const DevicePoint& p) { return p.x; }, minX, maxX);
+                pts.data() + begin, n, [](const DevicePoint& p) { return Coordinate(p.x); }, minX, maxX);
             ContourRange(
-                pts.data() + begin, n, [](const DevicePoint& p) { return p.y; }, minY, maxY);
+                pts.data() + begin, n, [](const DevicePoint& p) { return Coordinate(p.y); }, minY, maxY);
         }
         begin = end + 1;
     }
-    writer.Finish();
+    glyph->native.assign(records.data(), out);
     if (!glyph->native.empty() && minX <= maxX) {
         const int left = static_cast<int>(std::floor(minX));
         const int right = static_cast<int>(std::ceil(maxX));

@@ -4,6 +4,7 @@
 #include "platform/glyphs/FontFace.h"
 #include "platform/glyphs/GlyphTypes.h"
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -19,15 +20,19 @@ struct GlyphData
     GLYPHMETRICS metrics{};            // device units, turned by the escapement
     int advance = 0;                   // along the line, whole device units
     std::vector<unsigned char> native; // contour and curve records, 16.16, y up
+    // What CountOutline finds in native, worked out while it is written: whether the records are
+    // well formed, their contours and the cubic segments the outline rules make of them.
+    bool wellFormed = true;
+    int contours = 0;
+    long segments = 0;
 };
 
-// A glyph point in device units, on the 16.16 grid, with its fixed form.
+// A glyph point in device units as the raw 16.16 values the records carry.
 struct GlyphPoint
 {
-    double x;
-    double y;
+    std::int32_t x;
+    std::int32_t y;
     UnitOutline::Tag tag;
-    POINTFX fx;
 };
 
 // How a logical font is realised on a device.
@@ -64,13 +69,17 @@ private:
 
     Realisation m_how;
     double m_scale; // device units per font unit
+    // The 16.16 grid's limit times 65536, read at run time: as a known constant it lets the compiler
+    // split every point's clamp into branches.
+    double m_gridLimit;
     TEXTMETRIC m_metrics{};
     double m_underlineTop = 0;
     double m_underlineThickness = 1;
-    std::mutex m_mutex; // guards the cache and the scratch outline Build works in
+    std::mutex m_mutex; // guards the cache and the scratch outline and records Build works in
     std::unordered_map<UINT, std::shared_ptr<const GlyphData>> m_glyphs;
     mutable std::vector<GlyphPoint> m_points;
     mutable std::vector<int> m_ends;
+    mutable std::vector<unsigned char> m_records;
 };
 
 // The Unicode character of a CP932 code (a byte, or lead x 256 + trail); 0 when it is none.
