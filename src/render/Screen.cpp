@@ -6,7 +6,10 @@
 #include "platform/gdi/GdiConstants.h"
 #include "platform/gdi/SavedDc.h"
 
+#include <QImage>
+
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -265,6 +268,26 @@ inline std::uint32_t BlendPixel(const unsigned char* s, unsigned level, std::uin
     return blue | (green << 8) | (red << 16) | kOpaquePixel;
 }
 
+// The first level at or after k that is not 0, or count.
+int SkipClear(const unsigned char* a, int k, int count)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; k + 16 <= count; k += 16) {
+        const auto clear = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k)), zero)));
+        if (clear != 0xFFFFu)
+            return k + std::countr_one(clear);
+    }
+#endif
+    while (k < count && a[k] == 0)
+        ++k;
+    return k;
+}
+
+// The run blended; makeOpaque also sets the alpha of pixels under level 0, which a device whose pixels
+// are always opaque does not need: those pixels are then neither read nor written.
+template <bool makeOpaque>
 void BlendRun(std::uint32_t* pixels, const unsigned char* s, const unsigned char* a, int count)
 {
     int k = 0;
@@ -274,15 +297,20 @@ void BlendRun(std::uint32_t* pixels, const unsigned char* s, const unsigned char
     const __m128i zero = _mm_setzero_si128();
     const __m128i whole = _mm_set1_epi16(256);
     const __m128i opaque = _mm_set1_epi32(static_cast<int>(kOpaquePixel));
-    for (; k + 4 <= count; k += 4) {
-        auto* at = reinterpret_cast<__m128i*>(pixels + k);
-        const __m128i under = _mm_loadu_si128(at);
+    while (k + 4 <= count) {
         std::uint32_t levels = 0;
         std::memcpy(&levels, a + k, sizeof levels);
+        auto* at = reinterpret_cast<__m128i*>(pixels + k);
         if (levels == 0) {
-            _mm_storeu_si128(at, _mm_or_si128(under, opaque));
+            if constexpr (makeOpaque) {
+                _mm_storeu_si128(at, _mm_or_si128(_mm_loadu_si128(at), opaque));
+                k += 4;
+            } else {
+                k = SkipClear(a, k + 4, count);
+            }
             continue;
         }
+        const __m128i under = _mm_loadu_si128(at);
         const unsigned char* p = s + 3 * static_cast<std::size_t>(k);
         const auto quad = [p](int i) {
             return static_cast<int>(p[3 * i] | p[3 * i + 1] << 8 | p[3 * i + 2] << 16);
@@ -301,16 +329,61 @@ void BlendRun(std::uint32_t* pixels, const unsigned char* s, const unsigned char
         const __m128i high = blend(_mm_unpackhi_epi8(picture, zero), _mm_unpackhi_epi8(under, zero),
                                    _mm_unpackhi_epi8(level, zero));
         _mm_storeu_si128(at, _mm_or_si128(_mm_packus_epi16(low, high), opaque));
+        k += 4;
     }
-    s += 3 * static_cast<std::size_t>(k);
 #endif
-    for (; k < count; ++k, s += 3) {
+    for (; k < count; ++k) {
         // Level 0 leaves the colour exactly as it was; an opaque pixel is not even written.
         if (a[k] != 0)
-            pixels[k] = BlendPixel(s, a[k], pixels[k]);
-        else if ((pixels[k] & kOpaquePixel) != kOpaquePixel)
+            pixels[k] = BlendPixel(s + 3 * static_cast<std::size_t>(k), a[k], pixels[k]);
+        else if (makeOpaque && (pixels[k] & kOpaquePixel) != kOpaquePixel)
             pixels[k] |= kOpaquePixel;
     }
+}
+
+// A run of the picture enlarged by factor, the first block cut by the phase: picture pixel j covers the
+// first count device pixels from device column first.
+template <bool makeOpaque>
+void BlendEnlargedRun(std::uint32_t* pixels, const unsigned char* s, const unsigned char* a,
+                      std::int64_t first, int factor, std::int64_t count)
+{
+    std::int64_t j = first / factor;
+    std::int64_t k = 0;
+    for (std::int64_t end = (j + 1) * factor - first; k < count; ++j, end += factor) {
+        const std::int64_t stop = std::min(end, count);
+        if (!makeOpaque && a[j] == 0) {
+            k = stop;
+            continue;
+        }
+        for (; k < stop; ++k)
+            pixels[k] = BlendPixel(s + 3 * j, a[j], pixels[k]);
+    }
+}
+
+template <bool makeOpaque>
+bool BlendOntoPixels(platform::DeviceContext& dc, const Packed& pic, const Packed& alpha, int x, int y,
+                     int width, int height, int left, int top, int factor)
+{
+    return dc.EditPixelRuns(x, y, width, height, [&](int column, int row, std::uint32_t* pixels, int count) {
+        const std::int64_t i = (static_cast<std::int64_t>(top) + row) / factor;
+        const std::int64_t first = static_cast<std::int64_t>(left) + column;
+        // Pixels beyond the picture keep their colour; written, they become opaque all the same.
+        std::int64_t covered = 0;
+        if (i < pic.height && first / factor < pic.width)
+            covered = std::min<std::int64_t>(count, static_cast<std::int64_t>(pic.width) * factor - first);
+        if constexpr (makeOpaque) {
+            for (std::int64_t k = covered; k < count; ++k)
+                pixels[k] |= kOpaquePixel;
+        }
+        if (covered == 0)
+            return;
+        const unsigned char* s = pic.TopRow(static_cast<int>(i));
+        const unsigned char* a = alpha.TopRow(static_cast<int>(i));
+        if (factor == 1)
+            BlendRun<makeOpaque>(pixels, s + 3 * first, a + first, static_cast<int>(covered));
+        else
+            BlendEnlargedRun<makeOpaque>(pixels, s, a, first, factor, covered);
+    });
 }
 
 } // namespace
@@ -837,35 +910,14 @@ bool CScreen::BlendOntoDevice(platform::DeviceContext& dc, int x, int y, int wid
 {
     const Packed pic = Read(m_image.get());
     const Packed alpha = Read(m_mask.get());
+    const QImage* target = dc.TargetImage();
     if (factor < 1 || left < 0 || top < 0 || !pic || pic.bits != 24 || !alpha || alpha.bits != 8 ||
-        !alpha.SameSize(pic))
+        !alpha.SameSize(pic) || !target)
         return false;
-    return dc.EditPixelRuns(x, y, width, height, [&](int column, int row, std::uint32_t* pixels, int count) {
-        const std::int64_t i = (static_cast<std::int64_t>(top) + row) / factor;
-        const std::int64_t first = static_cast<std::int64_t>(left) + column;
-        // Pixels beyond the picture keep their colour; written, they become opaque all the same.
-        std::int64_t covered = 0;
-        if (i < pic.height && first / factor < pic.width)
-            covered = std::min<std::int64_t>(count, static_cast<std::int64_t>(pic.width) * factor - first);
-        for (std::int64_t k = covered; k < count; ++k)
-            pixels[k] |= kOpaquePixel;
-        if (covered == 0)
-            return;
-        const unsigned char* s = pic.TopRow(static_cast<int>(i));
-        const unsigned char* a = alpha.TopRow(static_cast<int>(i));
-        if (factor == 1) {
-            BlendRun(pixels, s + 3 * first, a + first, static_cast<int>(covered));
-            return;
-        }
-        // Each picture pixel covers factor device pixels, the first block cut by the phase.
-        std::int64_t j = first / factor;
-        std::int64_t k = 0;
-        for (std::int64_t end = (j + 1) * factor - first; k < covered; ++j, end += factor) {
-            const std::int64_t stop = std::min(end, covered);
-            for (; k < stop; ++k)
-                pixels[k] = BlendPixel(s + 3 * j, a[j], pixels[k]);
-        }
-    });
+    // Pixels of a format without alpha are opaque already: what the mask leaves alone is not touched.
+    if (!target->hasAlphaChannel())
+        return BlendOntoPixels<false>(dc, pic, alpha, x, y, width, height, left, top, factor);
+    return BlendOntoPixels<true>(dc, pic, alpha, x, y, width, height, left, top, factor);
 }
 
 int CScreen::DrawToDevice(platform::DeviceContext& dc, int x, int y, int width, int height, int sourceX,
