@@ -15,7 +15,7 @@
 #include <vector>
 
 #if defined(__SSE2__)
-#include <immintrin.h>
+#include <emmintrin.h>
 #endif
 
 namespace {
@@ -371,76 +371,6 @@ void BlendRun(std::uint32_t* pixels, const unsigned char* s, const unsigned char
     }
 }
 
-#if defined(__SSE2__) && defined(__GNUC__)
-#define PV2_BLEND_AVX2 1
-// Eight pixels at a time on processors with AVX2, with BlendQuad's arithmetic in each 128-bit half.
-__attribute__((target("avx2"))) inline __m256i BlendOctet(const unsigned char* s, std::uint64_t levels,
-                                                          __m256i under)
-{
-    const __m256i pick = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0, 1, 2, -1,
-                                          3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-    // Each level as a 16-bit weight beside the channels it weighs: pixels 0, 1 and 4, 5 unpack low,
-    // pixels 2, 3 and 6, 7 high.
-    const __m256i spreadLow = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 1, -1, 1, -1, 1, -1, 1, -1, 4, -1,
-                                               4, -1, 4, -1, 4, -1, 5, -1, 5, -1, 5, -1, 5, -1);
-    const __m256i spreadHigh = _mm256_setr_epi8(2, -1, 2, -1, 2, -1, 2, -1, 3, -1, 3, -1, 3, -1, 3, -1, 6, -1,
-                                                6, -1, 6, -1, 6, -1, 7, -1, 7, -1, 7, -1, 7, -1);
-    const __m256i bytes =
-        _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s))),
-                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 12)), 1);
-    const __m256i picture = _mm256_shuffle_epi8(bytes, pick);
-    const __m256i level = _mm256_set1_epi64x(static_cast<long long>(levels));
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i lowWeight = _mm256_slli_epi16(_mm256_shuffle_epi8(level, spreadLow), 1);
-    const __m256i highWeight = _mm256_slli_epi16(_mm256_shuffle_epi8(level, spreadHigh), 1);
-    const __m256i lowUnder = _mm256_unpacklo_epi8(under, zero);
-    const __m256i highUnder = _mm256_unpackhi_epi8(under, zero);
-    const __m256i low = _mm256_add_epi16(
-        lowUnder, _mm256_mulhi_epi16(
-                      _mm256_slli_epi16(_mm256_sub_epi16(_mm256_unpacklo_epi8(picture, zero), lowUnder), 7),
-                      lowWeight));
-    const __m256i high = _mm256_add_epi16(
-        highUnder, _mm256_mulhi_epi16(
-                       _mm256_slli_epi16(_mm256_sub_epi16(_mm256_unpackhi_epi8(picture, zero), highUnder), 7),
-                       highWeight));
-    return _mm256_or_si256(_mm256_packus_epi16(low, high), _mm256_set1_epi32(static_cast<int>(kOpaquePixel)));
-}
-
-// BlendRun<false> eight pixels at a time. The picture is read 16 bytes from each half's first pixel,
-// four bytes beyond the eight pixels: the octets stop two pixels before the run's end.
-__attribute__((target("avx2"))) void BlendRunWide(std::uint32_t* pixels, const unsigned char* s,
-                                                  const unsigned char* a, int count)
-{
-    int k = 0;
-    while (k + 10 <= count) {
-        std::uint64_t levels = 0;
-        std::memcpy(&levels, a + k, sizeof levels);
-        if (levels == 0) {
-            k = SkipClear(a, k + 8, count);
-            continue;
-        }
-        auto* at = reinterpret_cast<__m256i*>(pixels + k);
-        _mm256_storeu_si256(at,
-                            BlendOctet(s + 3 * static_cast<std::size_t>(k), levels, _mm256_loadu_si256(at)));
-        k += 8;
-    }
-    BlendRun<false>(pixels + k, s + 3 * static_cast<std::size_t>(k), a + k, count - k);
-}
-#endif
-
-// BlendRun<false> with the widest blend the processor has.
-void BlendRunOpaque(std::uint32_t* pixels, const unsigned char* s, const unsigned char* a, int count)
-{
-#if defined(PV2_BLEND_AVX2)
-    static const bool wide = __builtin_cpu_supports("avx2");
-    if (wide) {
-        BlendRunWide(pixels, s, a, count);
-        return;
-    }
-#endif
-    BlendRun<false>(pixels, s, a, count);
-}
-
 // A run of the picture enlarged by factor: device pixel k of the run lies under picture column
 // (first + k) / factor.
 template <bool makeOpaque>
@@ -548,8 +478,8 @@ bool BlendOntoOpaquePixels(platform::DeviceContext& dc, const Packed& pic, const
         const std::int64_t begin = std::max<std::int64_t>(first, span.begin);
         const std::int64_t end = std::min<std::int64_t>(first + count, span.end);
         if (begin < end)
-            BlendRunOpaque(pixels + (begin - first), pic.TopRow(static_cast<int>(i)) + 3 * begin,
-                           alpha.TopRow(static_cast<int>(i)) + begin, static_cast<int>(end - begin));
+            BlendRun<false>(pixels + (begin - first), pic.TopRow(static_cast<int>(i)) + 3 * begin,
+                            alpha.TopRow(static_cast<int>(i)) + begin, static_cast<int>(end - begin));
     });
 }
 
