@@ -319,6 +319,39 @@ TEST(ScreenDevice, BlendOntoDeviceSetsThePixelsCaptureBlendAndSetWould)
     }
 }
 
+// Every picture byte under every level, over page bytes that vary with both, as the capture road
+// blends them.
+TEST(ScreenDevice, BlendOntoDeviceBlendsEveryLevelAndByteAsTheCaptureRoad)
+{
+    CScreen screen;
+    ASSERT_TRUE(screen.Create(256, 256, true));
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            SetRgb(screen.GetImageDib(), x, y, x, 255 - x, (x * 37) & 0xFF);
+            *At(screen.GetMaskDib(), x, y) = static_cast<BYTE>(y);
+        }
+    }
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32}) {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        QImage before(256, 256, format);
+        for (int y = 0; y < 256; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(before.scanLine(y));
+            for (int x = 0; x < 256; ++x)
+                row[x] = 0xFF000000u | ((x * 7 + y * 13) & 0xFF) << 16 | ((x * 29 + y) & 0xFF) << 8 |
+                         ((255 - x + y * 3) & 0xFF);
+        }
+        QImage expected = before.copy();
+        QImage actual = before.copy();
+        platform::DeviceContext expectedDc(expected);
+        platform::DeviceContext actualDc(actual);
+        BlendThroughCapture(screen, expectedDc, RECT{0, 0, 256, 256}, POINT{0, 0}, 1);
+        ASSERT_TRUE(screen.BlendOntoDevice(actualDc, 0, 0, 256, 256, 0, 0, 1));
+        for (int y = 0; y < 256; ++y)
+            ASSERT_EQ(std::memcmp(actual.constScanLine(y), expected.constScanLine(y), 4 * 256), 0)
+                << "level " << y;
+    }
+}
+
 TEST(ScreenDevice, BlendOntoDeviceRefusesDevicesWithoutPixelsOrATurnedWorld)
 {
     CScreen screen;
