@@ -6,7 +6,10 @@
 #include "platform/gdi/GdiConstants.h"
 #include "platform/gdi/SavedDc.h"
 
+#include <QImage>
+
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -385,52 +388,219 @@ inline std::uint32_t BlendPixel(const unsigned char* s, unsigned level, std::uin
     return blue | (green << 8) | (red << 16) | kOpaquePixel;
 }
 
+#if defined(__SSE2__)
+// Four device pixels under four picture pixels (12 bytes at s) through their levels, made opaque. In
+// 16-bit lanes each channel becomes under + (picture - under) * level / 256 rounded down, which is
+// BlendPixel's (picture * level + under * (256 - level)) >> 8; the high half of the signed product of
+// (difference << 7) and (level << 1) is exactly that quotient.
+inline __m128i BlendQuad(const unsigned char* s, std::uint32_t levels, __m128i under)
+{
+    std::uint32_t tail = 0;
+    std::memcpy(&tail, s + 8, sizeof tail);
+    const __m128i packed = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s)),
+                                              _mm_cvtsi32_si128(static_cast<int>(tail)));
+    // Picture pixel i (bytes 3i to 3i + 2) moved to lane i; the lane's fourth byte does not matter, for
+    // the result is made opaque.
+    const auto lane = [](int i) { return _mm_setr_epi32(-(i == 0), -(i == 1), -(i == 2), -(i == 3)); };
+    const __m128i picture = _mm_or_si128(
+        _mm_or_si128(_mm_and_si128(packed, lane(0)), _mm_and_si128(_mm_slli_si128(packed, 1), lane(1))),
+        _mm_or_si128(_mm_and_si128(_mm_slli_si128(packed, 2), lane(2)),
+                     _mm_and_si128(_mm_slli_si128(packed, 3), lane(3))));
+    const __m128i zero = _mm_setzero_si128();
+    __m128i level = _mm_cvtsi32_si128(static_cast<int>(levels));
+    level = _mm_unpacklo_epi8(level, level);
+    level = _mm_unpacklo_epi16(level, level);
+    const auto blend = [](__m128i source, __m128i back, __m128i weight) {
+        const __m128i difference = _mm_slli_epi16(_mm_sub_epi16(source, back), 7);
+        return _mm_add_epi16(back, _mm_mulhi_epi16(difference, _mm_slli_epi16(weight, 1)));
+    };
+    const __m128i low = blend(_mm_unpacklo_epi8(picture, zero), _mm_unpacklo_epi8(under, zero),
+                              _mm_unpacklo_epi8(level, zero));
+    const __m128i high = blend(_mm_unpackhi_epi8(picture, zero), _mm_unpackhi_epi8(under, zero),
+                               _mm_unpackhi_epi8(level, zero));
+    return _mm_or_si128(_mm_packus_epi16(low, high), _mm_set1_epi32(static_cast<int>(kOpaquePixel)));
+}
+
+// Bit i set where level i of the 16 at a is 0.
+inline unsigned ClearBits(const unsigned char* a)
+{
+    const __m128i levels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(levels, _mm_setzero_si128())));
+}
+#endif
+
+// The first level at or after k that is not 0, or count.
+int SkipClear(const unsigned char* a, int k, int count)
+{
+#if defined(__SSE2__)
+    for (; k + 16 <= count; k += 16) {
+        const unsigned clear = ClearBits(a + k);
+        if (clear != 0xFFFFu)
+            return k + std::countr_one(clear);
+    }
+#endif
+    while (k < count && a[k] == 0)
+        ++k;
+    return k;
+}
+
+// One past the last level before end that is not 0, or begin.
+int SetEnd(const unsigned char* a, int begin, int end)
+{
+#if defined(__SSE2__)
+    for (; end - begin >= 16; end -= 16) {
+        const unsigned clear = ClearBits(a + end - 16);
+        if (clear != 0xFFFFu)
+            return end - std::countl_one(clear << 16);
+    }
+#endif
+    while (end > begin && a[end - 1] == 0)
+        --end;
+    return end;
+}
+
+// The run blended; makeOpaque also sets the alpha of pixels under level 0, which a device whose pixels
+// are always opaque does not need: those pixels are then neither read nor written.
+template <bool makeOpaque>
 void BlendRun(std::uint32_t* pixels, const unsigned char* s, const unsigned char* a, int count)
 {
     int k = 0;
 #if defined(__SSE2__)
-    // Four pixels at a time in 16-bit lanes: no product or sum reaches 65,536, so every result is the
-    // one BlendPixel gives.
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i whole = _mm_set1_epi16(256);
-    const __m128i opaque = _mm_set1_epi32(static_cast<int>(kOpaquePixel));
-    for (; k + 4 <= count; k += 4) {
-        auto* at = reinterpret_cast<__m128i*>(pixels + k);
-        const __m128i under = _mm_loadu_si128(at);
+    while (k + 4 <= count) {
         std::uint32_t levels = 0;
         std::memcpy(&levels, a + k, sizeof levels);
-        if (levels == 0) {
-            _mm_storeu_si128(at, _mm_or_si128(under, opaque));
-            continue;
+        auto* at = reinterpret_cast<__m128i*>(pixels + k);
+        if (levels != 0) {
+            _mm_storeu_si128(at, BlendQuad(s + 3 * static_cast<std::size_t>(k), levels, _mm_loadu_si128(at)));
+            k += 4;
+        } else if constexpr (makeOpaque) {
+            _mm_storeu_si128(
+                at, _mm_or_si128(_mm_loadu_si128(at), _mm_set1_epi32(static_cast<int>(kOpaquePixel))));
+            k += 4;
+        } else {
+            k = SkipClear(a, k + 4, count);
         }
-        const unsigned char* p = s + 3 * static_cast<std::size_t>(k);
-        const auto quad = [p](int i) {
-            return static_cast<int>(p[3 * i] | p[3 * i + 1] << 8 | p[3 * i + 2] << 16);
-        };
-        const __m128i picture = _mm_setr_epi32(quad(0), quad(1), quad(2), quad(3));
-        __m128i level = _mm_cvtsi32_si128(static_cast<int>(levels));
-        level = _mm_unpacklo_epi8(level, level);
-        level = _mm_unpacklo_epi16(level, level);
-        const auto blend = [&](__m128i source, __m128i back, __m128i weight) {
-            const __m128i front = _mm_mullo_epi16(source, weight);
-            const __m128i rear = _mm_mullo_epi16(back, _mm_sub_epi16(whole, weight));
-            return _mm_srli_epi16(_mm_add_epi16(front, rear), 8);
-        };
-        const __m128i low = blend(_mm_unpacklo_epi8(picture, zero), _mm_unpacklo_epi8(under, zero),
-                                  _mm_unpacklo_epi8(level, zero));
-        const __m128i high = blend(_mm_unpackhi_epi8(picture, zero), _mm_unpackhi_epi8(under, zero),
-                                   _mm_unpackhi_epi8(level, zero));
-        _mm_storeu_si128(at, _mm_or_si128(_mm_packus_epi16(low, high), opaque));
     }
-    s += 3 * static_cast<std::size_t>(k);
 #endif
-    for (; k < count; ++k, s += 3) {
+    for (; k < count; ++k) {
         // Level 0 leaves the colour exactly as it was; an opaque pixel is not even written.
         if (a[k] != 0)
-            pixels[k] = BlendPixel(s, a[k], pixels[k]);
-        else if ((pixels[k] & kOpaquePixel) != kOpaquePixel)
+            pixels[k] = BlendPixel(s + 3 * static_cast<std::size_t>(k), a[k], pixels[k]);
+        else if (makeOpaque && (pixels[k] & kOpaquePixel) != kOpaquePixel)
             pixels[k] |= kOpaquePixel;
     }
+}
+
+// A run of the picture enlarged by factor: device pixel k of the run lies under picture column
+// (first + k) / factor.
+template <bool makeOpaque>
+void BlendEnlargedRun(std::uint32_t* pixels, const unsigned char* s, const unsigned char* a,
+                      std::int64_t first, int factor, std::int64_t count)
+{
+    std::int64_t j = first / factor;
+    std::int64_t k = 0;
+    for (std::int64_t end = (j + 1) * factor - first; k < count; ++j, end += factor) {
+        const std::int64_t stop = std::min(end, count);
+        if (!makeOpaque && a[j] == 0) {
+            k = stop;
+            continue;
+        }
+        for (; k < stop; ++k)
+            pixels[k] = BlendPixel(s + 3 * j, a[j], pixels[k]);
+    }
+}
+
+// Asks for the cache lines of bytes from address start; no address is read, so none needs to be valid.
+void Prefetch(std::uintptr_t start, std::size_t bytes)
+{
+    for (std::uintptr_t line = start & ~std::uintptr_t{63}; line < start + bytes; line += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
+}
+
+void Prefetch(const unsigned char* start, std::size_t bytes)
+{
+    Prefetch(reinterpret_cast<std::uintptr_t>(start), bytes);
+}
+
+// The picture blended at factor onto the device's pixels, row by visible run.
+template <bool makeOpaque>
+bool BlendOntoPixels(platform::DeviceContext& dc, const Packed& pic, const Packed& alpha, int x, int y,
+                     int width, int height, int left, int top, int factor)
+{
+    return dc.EditPixelRuns(x, y, width, height, [&](int column, int row, std::uint32_t* pixels, int count) {
+        const std::int64_t i = (static_cast<std::int64_t>(top) + row) / factor;
+        const std::int64_t first = static_cast<std::int64_t>(left) + column;
+        // Pixels beyond the picture keep their colour; written, they become opaque all the same.
+        std::int64_t covered = 0;
+        if (i < pic.height && first / factor < pic.width)
+            covered = std::min<std::int64_t>(count, static_cast<std::int64_t>(pic.width) * factor - first);
+        if constexpr (makeOpaque) {
+            for (std::int64_t k = covered; k < count; ++k)
+                pixels[k] |= kOpaquePixel;
+        }
+        if (covered == 0)
+            return;
+        const unsigned char* s = pic.TopRow(static_cast<int>(i));
+        const unsigned char* a = alpha.TopRow(static_cast<int>(i));
+        if (factor == 1)
+            BlendRun<makeOpaque>(pixels, s + 3 * first, a + first, static_cast<int>(covered));
+        else
+            BlendEnlargedRun<makeOpaque>(pixels, s, a, first, factor, covered);
+    });
+}
+
+// The set columns [begin, end) of one mask row: from its first level that is not 0 to its last.
+struct SetSpan
+{
+    int begin = 0;
+    int end = 0;
+};
+
+// The blend at full size onto pixels that are opaque already. Only each row's set span is visited, and
+// while a row is blended the next row's picture, mask and device pixels under its span are fetched
+// (and the mask of the row after, to find its span): a large page and many cached renderings leave
+// little of either in the cache.
+bool BlendOntoOpaquePixels(platform::DeviceContext& dc, const Packed& pic, const Packed& alpha, int x, int y,
+                           int width, int height, int left, int top, std::ptrdiff_t deviceStride)
+{
+    const int from = left;
+    const int to =
+        static_cast<int>(std::min<std::int64_t>(static_cast<std::int64_t>(left) + width, pic.width));
+    const auto spanOf = [&](std::int64_t i) {
+        const unsigned char* a = alpha.TopRow(static_cast<int>(i));
+        const int begin = SkipClear(a, from, to);
+        return SetSpan{begin, SetEnd(a, begin, to)};
+    };
+    std::int64_t known = -1;
+    SetSpan span;
+    std::int64_t nextRow = -1;
+    SetSpan next;
+    return dc.EditPixelRuns(x, y, width, height, [&](int column, int row, std::uint32_t* pixels, int count) {
+        const std::int64_t i = static_cast<std::int64_t>(top) + row;
+        if (i >= pic.height || from >= to)
+            return;
+        const std::int64_t first = static_cast<std::int64_t>(left) + column;
+        if (i != known) {
+            span = i == nextRow ? next : spanOf(i);
+            known = i;
+            if (i + 1 < pic.height) {
+                nextRow = i + 1;
+                next = spanOf(nextRow);
+                const std::size_t set = static_cast<std::size_t>(std::max(next.end - next.begin, 0));
+                Prefetch(pic.TopRow(static_cast<int>(i + 1)) + 3 * static_cast<std::size_t>(next.begin),
+                         3 * set);
+                Prefetch(reinterpret_cast<std::uintptr_t>(pixels) + 4 * (next.begin - first) + deviceStride,
+                         4 * set);
+            }
+            if (i + 2 < pic.height)
+                Prefetch(alpha.TopRow(static_cast<int>(i + 2)) + from, static_cast<std::size_t>(to - from));
+        }
+        const std::int64_t begin = std::max<std::int64_t>(first, span.begin);
+        const std::int64_t end = std::min<std::int64_t>(first + count, span.end);
+        if (begin < end)
+            BlendRun<false>(pixels + (begin - first), pic.TopRow(static_cast<int>(i)) + 3 * begin,
+                            alpha.TopRow(static_cast<int>(i)) + begin, static_cast<int>(end - begin));
+    });
 }
 
 } // namespace
@@ -930,35 +1100,16 @@ bool CScreen::BlendOntoDevice(platform::DeviceContext& dc, int x, int y, int wid
 {
     const Packed pic = Read(m_image.get());
     const Packed alpha = Read(m_mask.get());
+    const QImage* target = dc.TargetImage();
     if (factor < 1 || left < 0 || top < 0 || !pic || pic.bits != 24 || !alpha || alpha.bits != 8 ||
-        !alpha.SameSize(pic))
+        !alpha.SameSize(pic) || !target)
         return false;
-    return dc.EditPixelRuns(x, y, width, height, [&](int column, int row, std::uint32_t* pixels, int count) {
-        const std::int64_t i = (static_cast<std::int64_t>(top) + row) / factor;
-        const std::int64_t first = static_cast<std::int64_t>(left) + column;
-        // Pixels beyond the picture keep their colour; written, they become opaque all the same.
-        std::int64_t covered = 0;
-        if (i < pic.height && first / factor < pic.width)
-            covered = std::min<std::int64_t>(count, static_cast<std::int64_t>(pic.width) * factor - first);
-        for (std::int64_t k = covered; k < count; ++k)
-            pixels[k] |= kOpaquePixel;
-        if (covered == 0)
-            return;
-        const unsigned char* s = pic.TopRow(static_cast<int>(i));
-        const unsigned char* a = alpha.TopRow(static_cast<int>(i));
-        if (factor == 1) {
-            BlendRun(pixels, s + 3 * first, a + first, static_cast<int>(covered));
-            return;
-        }
-        // Each picture pixel covers factor device pixels, the first block cut by the phase.
-        std::int64_t j = first / factor;
-        std::int64_t k = 0;
-        for (std::int64_t end = (j + 1) * factor - first; k < covered; ++j, end += factor) {
-            const std::int64_t stop = std::min(end, covered);
-            for (; k < stop; ++k)
-                pixels[k] = BlendPixel(s + 3 * j, a[j], pixels[k]);
-        }
-    });
+    // Pixels of a format without alpha are opaque already: what the mask leaves alone is not touched.
+    if (target->hasAlphaChannel())
+        return BlendOntoPixels<true>(dc, pic, alpha, x, y, width, height, left, top, factor);
+    if (factor == 1)
+        return BlendOntoOpaquePixels(dc, pic, alpha, x, y, width, height, left, top, target->bytesPerLine());
+    return BlendOntoPixels<false>(dc, pic, alpha, x, y, width, height, left, top, factor);
 }
 
 int CScreen::DrawToDevice(platform::DeviceContext& dc, int x, int y, int width, int height, int sourceX,

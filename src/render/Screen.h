@@ -144,8 +144,10 @@ public:
     // The picture blended through the mask straight into the device's own pixels under the width x
     // height device rectangle at logical (x, y), as capturing them, BlendOverScaled and DrawToDevice
     // would: the rectangle's top-left pixel is pixel (left, top) of the picture enlarged by factor, and
-    // pixels beyond the picture stay as they are. False, and nothing drawn, when the device's pixels
-    // cannot be changed in place or the picture is not 24-bit with an 8-bit mask of its size.
+    // pixels beyond the picture stay as they are. On a device whose format has no alpha (its pixels are
+    // opaque already) the pixels under mask level 0 are neither read nor written. False, and nothing
+    // drawn, when the device's pixels cannot be changed in place or the picture is not 24-bit with an
+    // 8-bit mask of its size.
     bool BlendOntoDevice(platform::DeviceContext& dc, int x, int y, int width, int height, int left, int top,
                          int factor) const;
 

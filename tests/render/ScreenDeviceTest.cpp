@@ -196,6 +196,41 @@ void FillNoise(CScreen& screen)
     }
 }
 
+// Mask rows of long runs, as a part's box has them: clear rows, set spans with clear ends, runs of 255,
+// clear gaps of 16 and more inside a row and single set pixels at either end.
+void FillRuns(CScreen& screen)
+{
+    const BITMAPINFOHEADER* mask = screen.GetMaskDib();
+    const int width = mask->biWidth;
+    for (int y = 0; y < mask->biHeight; ++y) {
+        for (int x = 0; x < width; ++x) {
+            BYTE& level = *At(mask, x, y);
+            switch (y % 8) {
+            case 0:
+                level = 0;
+                break;
+            case 1:
+                level = x >= 21 && x < width - 19 ? level : 0;
+                break;
+            case 2:
+                level = 255;
+                break;
+            case 3:
+                level = x < 5 || (x >= 30 && x < 50) ? 0 : level;
+                break;
+            case 4:
+                level = x == 0 || x == width - 1 ? 200 : 0;
+                break;
+            case 5:
+                level = x >= 17 && x < 40 ? 255 : x > 60 ? level : 0;
+                break;
+            default:
+                break;
+            }
+        }
+    }
+}
+
 // The blend as it was made before it went straight into the pixels: what lies under the device
 // rectangle captured, the picture's cut blended over it and set back.
 void BlendThroughCapture(const CScreen& screen, platform::DeviceContext& dc, const RECT& at, POINT first,
@@ -221,6 +256,7 @@ TEST(ScreenDevice, BlendOntoDeviceSetsThePixelsCaptureBlendAndSetWould)
 {
     struct Case
     {
+        bool runs; // the 70 x 24 picture with long runs, else the 30 x 20 one of noise
         int factor;
         RECT at;     // device pixels
         POINT first; // pixel of the enlarged picture at the rectangle's corner
@@ -228,22 +264,43 @@ TEST(ScreenDevice, BlendOntoDeviceSetsThePixelsCaptureBlendAndSetWould)
         QImage::Format format;
     };
     const Case cases[] = {
-        {1, {5, 4, 35, 24}, {0, 0}, false, QImage::Format_RGB32},
-        {1, {0, 0, 20, 11}, {7, 3}, true, QImage::Format_ARGB32},
-        {2, {3, 2, 46, 33}, {1, 3}, true, QImage::Format_RGB32},
+        {false, 1, {5, 4, 35, 24}, {0, 0}, false, QImage::Format_RGB32},
+        {false, 1, {0, 0, 20, 11}, {7, 3}, true, QImage::Format_ARGB32},
+        {false, 2, {3, 2, 46, 33}, {1, 3}, true, QImage::Format_RGB32},
         // The enlargement ends before the rectangle and the rectangle runs off the device.
-        {4, {20, 30, 70, 70}, {90, 50}, false, QImage::Format_ARGB32},
-        {3, {-6, -5, 25, 20}, {0, 0}, true, QImage::Format_ARGB32_Premultiplied},
+        {false, 4, {20, 30, 70, 70}, {90, 50}, false, QImage::Format_ARGB32},
+        {false, 3, {-6, -5, 25, 20}, {0, 0}, true, QImage::Format_ARGB32_Premultiplied},
+        // Clear rows and runs, set spans and runs of 255: whole, cut by the clip into two runs a row, from
+        // inside the picture, reaching beyond it and off the device.
+        {true, 1, {2, 3, 72, 27}, {0, 0}, false, QImage::Format_RGB32},
+        {true, 1, {2, 3, 72, 27}, {0, 0}, true, QImage::Format_RGB32},
+        {true, 1, {0, 1, 60, 22}, {9, 2}, true, QImage::Format_RGB32},
+        {true, 1, {-7, 20, 80, 48}, {0, 0}, false, QImage::Format_RGB32},
+        {true, 1, {30, 0, 100, 30}, {25, 5}, false, QImage::Format_RGB32},
+        {true, 1, {2, 3, 72, 27}, {0, 0}, true, QImage::Format_ARGB32},
+        {true, 1, {1, 1, 60, 20}, {4, 1}, false, QImage::Format_ARGB32_Premultiplied},
+        {true, 2, {0, 0, 64, 48}, {5, 3}, true, QImage::Format_RGB32},
+        {true, 3, {-2, 4, 64, 48}, {40, 10}, false, QImage::Format_ARGB32},
     };
-    CScreen screen;
-    ASSERT_TRUE(screen.Create(30, 20, true));
-    FillNoise(screen);
+    CScreen noise;
+    ASSERT_TRUE(noise.Create(30, 20, true));
+    FillNoise(noise);
+    CScreen runs;
+    ASSERT_TRUE(runs.Create(70, 24, true));
+    FillNoise(runs);
+    FillRuns(runs);
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "factor " << c.factor << " at " << c.at.left << "," << c.at.top);
+        SCOPED_TRACE(testing::Message() << (c.runs ? "runs" : "noise") << " factor " << c.factor << " at "
+                                        << c.at.left << "," << c.at.top << " format " << c.format);
+        const CScreen& screen = c.runs ? runs : noise;
         QImage before = Noise(64, 48).convertToFormat(c.format);
-        // Pixels that are not opaque show that every pixel written becomes opaque.
-        for (int y = 0; y < before.height(); y += 2)
-            reinterpret_cast<std::uint32_t*>(before.scanLine(y))[y % before.width()] &= 0x40FFFFFFu;
+        // Pixels that are not opaque show that every pixel written becomes opaque. A picture without
+        // alpha has none: its format keeps every pixel opaque.
+        if (before.hasAlphaChannel()) {
+            for (int y = 0; y < before.height(); ++y)
+                for (int x = y % 2; x < before.width(); x += 3)
+                    reinterpret_cast<std::uint32_t*>(before.scanLine(y))[x] &= 0x40FFFFFFu;
+        }
         QImage expected = before.copy();
         QImage actual = before.copy();
         platform::DeviceContext expectedDc(expected);
@@ -259,6 +316,39 @@ TEST(ScreenDevice, BlendOntoDeviceSetsThePixelsCaptureBlendAndSetWould)
         for (int y = 0; y < actual.height(); ++y)
             ASSERT_EQ(std::memcmp(actual.constScanLine(y), expected.constScanLine(y), 4 * actual.width()), 0)
                 << "row " << y;
+    }
+}
+
+// Every picture byte under every level, over page bytes that vary with both, as the capture road
+// blends them.
+TEST(ScreenDevice, BlendOntoDeviceBlendsEveryLevelAndByteAsTheCaptureRoad)
+{
+    CScreen screen;
+    ASSERT_TRUE(screen.Create(256, 256, true));
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            SetRgb(screen.GetImageDib(), x, y, x, 255 - x, (x * 37) & 0xFF);
+            *At(screen.GetMaskDib(), x, y) = static_cast<BYTE>(y);
+        }
+    }
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32}) {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        QImage before(256, 256, format);
+        for (int y = 0; y < 256; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(before.scanLine(y));
+            for (int x = 0; x < 256; ++x)
+                row[x] = 0xFF000000u | ((x * 7 + y * 13) & 0xFF) << 16 | ((x * 29 + y) & 0xFF) << 8 |
+                         ((255 - x + y * 3) & 0xFF);
+        }
+        QImage expected = before.copy();
+        QImage actual = before.copy();
+        platform::DeviceContext expectedDc(expected);
+        platform::DeviceContext actualDc(actual);
+        BlendThroughCapture(screen, expectedDc, RECT{0, 0, 256, 256}, POINT{0, 0}, 1);
+        ASSERT_TRUE(screen.BlendOntoDevice(actualDc, 0, 0, 256, 256, 0, 0, 1));
+        for (int y = 0; y < 256; ++y)
+            ASSERT_EQ(std::memcmp(actual.constScanLine(y), expected.constScanLine(y), 4 * 256), 0)
+                << "level " << y;
     }
 }
 
