@@ -393,6 +393,12 @@ inline std::uint32_t BlendPixel(const unsigned char* s, unsigned level, std::uin
 // 16-bit lanes each channel becomes under + (picture - under) * level / 256 rounded down, which is
 // BlendPixel's (picture * level + under * (256 - level)) >> 8; the high half of the signed product of
 // (difference << 7) and (level << 1) is exactly that quotient.
+inline __m128i BlendLanes(__m128i source, __m128i back, __m128i weight)
+{
+    const __m128i difference = _mm_slli_epi16(_mm_sub_epi16(source, back), 7);
+    return _mm_add_epi16(back, _mm_mulhi_epi16(difference, _mm_slli_epi16(weight, 1)));
+}
+
 inline __m128i BlendQuad(const unsigned char* s, std::uint32_t levels, __m128i under)
 {
     std::uint32_t tail = 0;
@@ -410,14 +416,20 @@ inline __m128i BlendQuad(const unsigned char* s, std::uint32_t levels, __m128i u
     __m128i level = _mm_cvtsi32_si128(static_cast<int>(levels));
     level = _mm_unpacklo_epi8(level, level);
     level = _mm_unpacklo_epi16(level, level);
-    const auto blend = [](__m128i source, __m128i back, __m128i weight) {
-        const __m128i difference = _mm_slli_epi16(_mm_sub_epi16(source, back), 7);
-        return _mm_add_epi16(back, _mm_mulhi_epi16(difference, _mm_slli_epi16(weight, 1)));
-    };
-    const __m128i low = blend(_mm_unpacklo_epi8(picture, zero), _mm_unpacklo_epi8(under, zero),
-                              _mm_unpacklo_epi8(level, zero));
-    const __m128i high = blend(_mm_unpackhi_epi8(picture, zero), _mm_unpackhi_epi8(under, zero),
-                               _mm_unpackhi_epi8(level, zero));
+    const __m128i low = BlendLanes(_mm_unpacklo_epi8(picture, zero), _mm_unpacklo_epi8(under, zero),
+                                   _mm_unpacklo_epi8(level, zero));
+    const __m128i high = BlendLanes(_mm_unpackhi_epi8(picture, zero), _mm_unpackhi_epi8(under, zero),
+                                    _mm_unpackhi_epi8(level, zero));
+    return _mm_or_si128(_mm_packus_epi16(low, high), _mm_set1_epi32(static_cast<int>(kOpaquePixel)));
+}
+
+// Four device pixels under one picture pixel (its channels in 16-bit lanes, twice) through one level
+// (in every 16-bit lane), made opaque: BlendQuad's arithmetic.
+inline __m128i BlendUnderOne(__m128i picture, __m128i weight, __m128i under)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = BlendLanes(picture, _mm_unpacklo_epi8(under, zero), weight);
+    const __m128i high = BlendLanes(picture, _mm_unpackhi_epi8(under, zero), weight);
     return _mm_or_si128(_mm_packus_epi16(low, high), _mm_set1_epi32(static_cast<int>(kOpaquePixel)));
 }
 
@@ -505,8 +517,20 @@ void BlendEnlargedRun(std::uint32_t* pixels, const unsigned char* s, const unsig
             k = stop;
             continue;
         }
+        const unsigned char* p = s + 3 * j;
+#if defined(__SSE2__)
+        // A zoomed-in view enlarges each picture pixel over many device pixels: four at a time.
+        if (stop - k >= 4) {
+            const __m128i picture = _mm_setr_epi16(p[0], p[1], p[2], 0, p[0], p[1], p[2], 0);
+            const __m128i weight = _mm_set1_epi16(static_cast<short>(a[j]));
+            for (; k + 4 <= stop; k += 4) {
+                auto* at = reinterpret_cast<__m128i*>(pixels + k);
+                _mm_storeu_si128(at, BlendUnderOne(picture, weight, _mm_loadu_si128(at)));
+            }
+        }
+#endif
         for (; k < stop; ++k)
-            pixels[k] = BlendPixel(s + 3 * j, a[j], pixels[k]);
+            pixels[k] = BlendPixel(p, a[j], pixels[k]);
     }
 }
 

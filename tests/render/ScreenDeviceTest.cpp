@@ -281,6 +281,10 @@ TEST(ScreenDevice, BlendOntoDeviceSetsThePixelsCaptureBlendAndSetWould)
         {true, 1, {1, 1, 60, 20}, {4, 1}, false, QImage::Format_ARGB32_Premultiplied},
         {true, 2, {0, 0, 64, 48}, {5, 3}, true, QImage::Format_RGB32},
         {true, 3, {-2, 4, 64, 48}, {40, 10}, false, QImage::Format_ARGB32},
+        // Enlargements wide enough to blend several device pixels under one picture pixel at once.
+        {true, 8, {1, 2, 63, 45}, {21, 5}, true, QImage::Format_RGB32},
+        {false, 5, {0, 0, 64, 48}, {3, 7}, false, QImage::Format_ARGB32},
+        {true, 16, {-3, 0, 64, 48}, {190, 40}, true, QImage::Format_ARGB32_Premultiplied},
     };
     CScreen noise;
     ASSERT_TRUE(noise.Create(30, 20, true));
