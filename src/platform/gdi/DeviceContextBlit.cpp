@@ -11,6 +11,10 @@
 #include <cstring>
 #include <optional>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -342,11 +346,32 @@ void StoreWord(std::uint8_t* out, std::uint32_t word)
     std::memcpy(out, &word, sizeof word);
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// Four pixels a step through one byte shuffle; each 16-byte store reaches four bytes past the pixels,
+// which the next step writes again, so the steps stop while 16 bytes are left. Returns the pixels done.
+__attribute__((target("ssse3"))) int PackRow24Shuffled(const std::uint32_t* pixels, int width, std::uint8_t* out)
+{
+    const __m128i order = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    int x = 0;
+    for (; x + 6 <= width; x += 4) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * x), _mm_shuffle_epi8(four, order));
+    }
+    return x;
+}
+#endif
+
 // Blue, green and red of each pixel; four pixels make three little-endian words.
 void PackRow24(const std::uint32_t* pixels, int width, std::uint8_t* out)
 {
     static_assert(std::endian::native == std::endian::little);
     int x = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool shuffle = __builtin_cpu_supports("ssse3");
+    if (shuffle)
+        x = PackRow24Shuffled(pixels, width, out);
+#endif
+    out += 3 * static_cast<std::size_t>(x);
     for (; x + 4 <= width; x += 4, out += 12) {
         const std::uint32_t a = pixels[x];
         const std::uint32_t b = pixels[x + 1];

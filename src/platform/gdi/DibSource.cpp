@@ -6,6 +6,10 @@
 #include <numeric>
 #include <vector>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace platform::raster {
 
 namespace {
@@ -23,6 +27,22 @@ std::uint32_t Word(const std::uint8_t* p)
     std::memcpy(&w, p, sizeof w);
     return w;
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+// Four pixels a step through one byte shuffle; each 16-byte load reaches four bytes past the pixels,
+// so the steps stop while 16 bytes are left. Returns the pixels done.
+__attribute__((target("ssse3"))) int DecodeSpan24Shuffled(const std::uint8_t* p, int count, std::uint32_t* out)
+{
+    const __m128i order = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    int i = 0;
+    for (; i + 6 <= count; i += 4) {
+        const __m128i packed = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 3 * i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(_mm_shuffle_epi8(packed, order), opaque));
+    }
+    return i;
+}
+#endif
 
 } // namespace
 
@@ -152,6 +172,12 @@ bool DibSource::DecodeSpan(int y, int first, int count, std::uint32_t* out) cons
     static_assert(std::endian::native == std::endian::little);
     const std::uint8_t* p = row + 3 * static_cast<std::size_t>(first);
     int i = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool shuffle = __builtin_cpu_supports("ssse3");
+    if (shuffle)
+        i = DecodeSpan24Shuffled(p, count, out);
+#endif
+    p += 3 * static_cast<std::size_t>(i);
     for (; i + 4 <= count; i += 4, p += 12) {
         const std::uint32_t a = Word(p);
         const std::uint32_t b = Word(p + 4);
