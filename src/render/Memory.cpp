@@ -31,7 +31,8 @@ void* CMemory::Commit(int size, bool cleared)
     Free();
     if (size <= 0)
         return nullptr;
-    void* p = cleared ? std::calloc(static_cast<std::size_t>(size), 1) : std::malloc(static_cast<std::size_t>(size));
+    void* p = cleared ? std::calloc(static_cast<std::size_t>(size), 1)
+                      : std::malloc(static_cast<std::size_t>(size));
     if (!p)
         return nullptr;
     m_ptr = p;

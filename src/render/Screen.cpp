@@ -87,7 +87,11 @@ Packed Read(const CMemory* block)
     return p;
 }
 
-enum class Pixels { Cleared, Uncleared };
+enum class Pixels
+{
+    Cleared,
+    Uncleared
+};
 
 // A packed DIB with its header set, its pixels zero-filled or, for a caller that writes every row,
 // left uncleared (header and colour table are cleared either way); null when the sizes are absurd or

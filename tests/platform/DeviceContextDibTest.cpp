@@ -456,8 +456,8 @@ TEST(DeviceContextDib, DecodedSpansMatchTheColumnTable)
                     std::vector<std::uint32_t> span(columns.size(), 2);
                     ASSERT_TRUE(source.DecodeRow(1, columns.data(), count, picked.data()));
                     ASSERT_TRUE(source.DecodeSpan(1, first, count, span.data()));
-                    ASSERT_EQ(span, picked) << bitCount << " bits, width " << width << ", columns " << first
-                                            << "+" << count;
+                    ASSERT_EQ(span, picked)
+                        << bitCount << " bits, width " << width << ", columns " << first << "+" << count;
                 }
             }
             std::uint32_t out = 0;

@@ -166,7 +166,8 @@ TEST(ScreenDevice, CapturedBlocksHoldNothingButTheHeaderTableAndRows)
                                      DIB_RGB_COLORS),
                       2);
             info->bmiHeader.biHeight = 2;
-            info->bmiHeader.biSizeImage = static_cast<DWORD>(expected.size() - sizeof(BITMAPINFOHEADER) - table);
+            info->bmiHeader.biSizeImage =
+                static_cast<DWORD>(expected.size() - sizeof(BITMAPINFOHEADER) - table);
             EXPECT_EQ(std::memcmp(block->GetPtr(), expected.data(), expected.size()), 0)
                 << depth << " bits, width " << width;
         }

@@ -349,7 +349,8 @@ void StoreWord(std::uint8_t* out, std::uint32_t word)
 #if defined(__x86_64__) || defined(__i386__)
 // Four pixels a step through one byte shuffle; each 16-byte store reaches four bytes past the pixels,
 // which the next step writes again, so the steps stop while 16 bytes are left. Returns the pixels done.
-__attribute__((target("ssse3"))) int PackRow24Shuffled(const std::uint32_t* pixels, int width, std::uint8_t* out)
+__attribute__((target("ssse3"))) int PackRow24Shuffled(const std::uint32_t* pixels, int width,
+                                                       std::uint8_t* out)
 {
     const __m128i order = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
     int x = 0;

@@ -31,14 +31,16 @@ std::uint32_t Word(const std::uint8_t* p)
 #if defined(__x86_64__) || defined(__i386__)
 // Four pixels a step through one byte shuffle; each 16-byte load reaches four bytes past the pixels,
 // so the steps stop while 16 bytes are left. Returns the pixels done.
-__attribute__((target("ssse3"))) int DecodeSpan24Shuffled(const std::uint8_t* p, int count, std::uint32_t* out)
+__attribute__((target("ssse3"))) int DecodeSpan24Shuffled(const std::uint8_t* p, int count,
+                                                          std::uint32_t* out)
 {
     const __m128i order = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
     const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     int i = 0;
     for (; i + 6 <= count; i += 4) {
         const __m128i packed = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 3 * i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(_mm_shuffle_epi8(packed, order), opaque));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_or_si128(_mm_shuffle_epi8(packed, order), opaque));
     }
     return i;
 }
