@@ -368,8 +368,7 @@ void PackRow24(const std::uint32_t* pixels, int width, std::uint8_t* out)
     static_assert(std::endian::native == std::endian::little);
     int x = 0;
 #if defined(__x86_64__) || defined(__i386__)
-    static const bool shuffle = __builtin_cpu_supports("ssse3");
-    if (shuffle)
+    if (raster::HasByteShuffle())
         x = PackRow24Shuffled(pixels, width, out);
 #endif
     out += 3 * static_cast<std::size_t>(x);

@@ -48,6 +48,16 @@ __attribute__((target("ssse3"))) int DecodeSpan24Shuffled(const std::uint8_t* p,
 
 } // namespace
 
+bool HasByteShuffle()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool shuffle = __builtin_cpu_supports("ssse3");
+    return shuffle;
+#else
+    return false;
+#endif
+}
+
 bool RowSource::DecodeSpan(int y, int first, int count, std::uint32_t* out) const
 {
     std::vector<int> columns(static_cast<std::size_t>(std::max(count, 0)));
@@ -175,8 +185,7 @@ bool DibSource::DecodeSpan(int y, int first, int count, std::uint32_t* out) cons
     const std::uint8_t* p = row + 3 * static_cast<std::size_t>(first);
     int i = 0;
 #if defined(__x86_64__) || defined(__i386__)
-    static const bool shuffle = __builtin_cpu_supports("ssse3");
-    if (shuffle)
+    if (HasByteShuffle())
         i = DecodeSpan24Shuffled(p, count, out);
 #endif
     p += 3 * static_cast<std::size_t>(i);

@@ -10,6 +10,9 @@
 
 namespace platform::raster {
 
+// Whether the processor shuffles bytes (SSSE3), which the 24-bit row loops use four pixels a step.
+bool HasByteShuffle();
+
 // Rows of 32-bit pixels (0xFFRRGGBB) read from a bitmap, counted from the top.
 class RowSource
 {
