@@ -14,6 +14,7 @@
 #include <cstring>
 #include <numbers>
 #include <string_view>
+#include <type_traits>
 
 namespace {
 
@@ -113,8 +114,12 @@ double CPondrelTextParts::GetGlyphAdvance(platform::DeviceContext& dc, const cha
 
 void CPondrelTextParts::LayoutText(platform::DeviceContext& dc, bool noAlignment, bool alignToWidest)
 {
+    const bool fresh = !m_pLayout;
     TextLayoutCache& cache = Layout();
-    cache = TextLayoutCache{};
+    // A record just made is already clear; an old one is cleared where it lies.
+    static_assert(std::is_trivially_copyable_v<TextLayoutCache>);
+    if (!fresh)
+        std::memset(&cache, 0, sizeof cache);
     const double em = EmHeight();
     const double halfEm = em / 2;
 
