@@ -18,10 +18,21 @@ CMemory::~CMemory()
 
 void* CMemory::Alloc(int size)
 {
+    return Commit(size, true);
+}
+
+void* CMemory::AllocUncleared(int size)
+{
+    return Commit(size, false);
+}
+
+void* CMemory::Commit(int size, bool cleared)
+{
     Free();
     if (size <= 0)
         return nullptr;
-    void* p = std::calloc(static_cast<std::size_t>(size), 1);
+    void* p = cleared ? std::calloc(static_cast<std::size_t>(size), 1)
+                      : std::malloc(static_cast<std::size_t>(size));
     if (!p)
         return nullptr;
     m_ptr = p;

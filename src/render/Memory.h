@@ -17,6 +17,8 @@ public:
     // Commits size zero bytes (an earlier block is released first); null when size is not positive
     // or the memory cannot be had, and the block stays empty.
     void* Alloc(int size);
+    // Alloc for a block its caller writes whole before reading: the bytes are left as they come.
+    void* AllocUncleared(int size);
     // Releases the memory; false when there was none.
     bool Free();
     // Allocates other's size and copies other's bytes; null when other is empty or memory runs out.
@@ -27,6 +29,8 @@ public:
     unsigned char* Bytes() const { return static_cast<unsigned char*>(m_ptr); }
 
 private:
+    void* Commit(int size, bool cleared);
+
     int m_size = 0;
     void* m_ptr = nullptr;
 };

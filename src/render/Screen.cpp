@@ -90,18 +90,36 @@ Packed Read(const CMemory* block)
     return p;
 }
 
-// A zero-filled packed DIB with its header set; null when the sizes are absurd or memory runs out.
-std::unique_ptr<CMemory> NewDib(int width, int height, int bits, DWORD colorsUsed = 0)
+enum class Pixels
+{
+    Cleared,
+    Uncleared
+};
+
+// A packed DIB with its header set, its pixels zero-filled or, for a caller that writes every row,
+// left uncleared (header and colour table are cleared either way); null when the sizes are absurd or
+// memory runs out.
+std::unique_ptr<CMemory> NewDib(int width, int height, int bits, DWORD colorsUsed = 0,
+                                Pixels pixels = Pixels::Cleared)
 {
     if (width <= 0 || height <= 0)
         return nullptr;
     const std::int64_t stride = DibRowBytes(width, static_cast<WORD>(bits));
     const std::int64_t image = stride * height;
-    const std::int64_t total =
-        kHeaderSize + 4 * static_cast<std::int64_t>(PaletteEntries(bits, colorsUsed)) + image;
+    const std::int64_t prefix = kHeaderSize + 4 * static_cast<std::int64_t>(PaletteEntries(bits, colorsUsed));
+    const std::int64_t total = prefix + image;
     if (image > UINT32_MAX || total > INT_MAX)
         return nullptr;
-    auto block = CScreen::AllocBlock(static_cast<int>(total));
+    std::unique_ptr<CMemory> block;
+    if (pixels == Pixels::Cleared) {
+        block = CScreen::AllocBlock(static_cast<int>(total));
+    } else {
+        block = std::make_unique<CMemory>();
+        if (block->AllocUncleared(static_cast<int>(total)))
+            std::memset(block->GetPtr(), 0, static_cast<std::size_t>(prefix));
+        else
+            block.reset();
+    }
     if (!block)
         return nullptr;
     auto* h = static_cast<BITMAPINFOHEADER*>(block->GetPtr());
@@ -702,7 +720,8 @@ CMemory* CScreen::CreateFromBitmap(const platform::DeviceContext* dc, const plat
         lineCount = height;
     if (bitmap.IsNull() || firstLine < 0 || lineCount <= 0 || lineCount > height - firstLine)
         return nullptr;
-    auto block = NewDib(bitmap.Width(), lineCount, depth);
+    // GetDIBits writes every row, padding too, or the picture is dropped.
+    auto block = NewDib(bitmap.Width(), lineCount, depth, 0, Pixels::Uncleared);
     const Packed out = Read(block.get());
     if (!out)
         return nullptr;

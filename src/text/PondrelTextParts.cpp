@@ -99,7 +99,7 @@ bool LayoutIsFinite(const TEXT_LAYOUT& layout)
 
 } // namespace
 
-CPondrelTextParts::CPondrelTextParts() : m_pLayout(std::make_unique<TextLayoutCache>())
+CPondrelTextParts::CPondrelTextParts()
 {
     m_style.ringFlags = 0;
     m_style.ringCount = 1;
@@ -114,10 +114,17 @@ CPondrelTextParts::CPondrelTextParts() : m_pLayout(std::make_unique<TextLayoutCa
 CPondrelTextParts::CPondrelTextParts(const CPondrelTextParts& other, bool share)
     : CKxRectParts(other), m_dUnitsPerInch(other.m_dUnitsPerInch), m_strText(other.m_strText),
       m_style(other.m_style), m_layout(other.m_layout), m_frame(other.m_frame),
-      m_bCentreOnPage(other.m_bCentreOnPage), m_pLayout(std::make_unique<TextLayoutCache>()),
-      m_bCreated(other.m_bCreated), m_bRefitPending(other.m_bRefitPending), m_bDeformed(other.m_bDeformed)
+      m_bCentreOnPage(other.m_bCentreOnPage), m_bCreated(other.m_bCreated),
+      m_bRefitPending(other.m_bRefitPending), m_bDeformed(other.m_bDeformed)
 {
     AttachFillImages(other.m_style, other.GetFillImages(), share);
+}
+
+TextLayoutCache& CPondrelTextParts::Layout() const
+{
+    if (!m_pLayout)
+        m_pLayout = std::make_unique<TextLayoutCache>();
+    return *m_pLayout;
 }
 
 CPondrelTextParts::~CPondrelTextParts()

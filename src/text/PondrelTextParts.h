@@ -101,7 +101,7 @@ public:
     // though the style's slot stays at 1.
     unsigned GetFillImageChanges() const { return m_nFillImageChanges; }
     // The layout of the last LayoutText call.
-    const TextLayoutCache& GetLayoutCache() const { return *m_pLayout; }
+    const TextLayoutCache& GetLayoutCache() const { return Layout(); }
 
     // Image fills.
     void ReleaseFillImage(int which);
@@ -266,6 +266,8 @@ public:
     static constexpr int kMaxSize = 9990;
 
 protected:
+    // The layout record, made zeroed on first use.
+    TextLayoutCache& Layout() const;
     double EmHeight() const;
     DRect Frame() const;
     // The frame's width along the writing direction.
@@ -384,7 +386,8 @@ protected:
     TEXT_LAYOUT m_layout{};
     TEXT_FRAME m_frame{};
     int m_bCentreOnPage = 0;
-    std::unique_ptr<TextLayoutCache> m_pLayout;
+    // Made on first use: copies of a part that are never drawn do without its 45 KB.
+    mutable std::unique_ptr<TextLayoutCache> m_pLayout;
     int m_bCreated = 0;
     int m_bRefitPending = 0;
     int m_bPrintInvert = 0;

@@ -81,7 +81,7 @@ void CPondrelTextParts::PlaceArcCharOn(const ArcGeometry& g, DPoint* out, platfo
 {
     *out = DPoint{kArcSkip, kArcSkip};
     *rotation = 0;
-    const TextLayoutCache& cache = *m_pLayout;
+    const TextLayoutCache& cache = Layout();
     if (line < 0 || line >= cache.lineCount)
         return;
     const TextLayoutLine& record = cache.lines[line];
@@ -181,7 +181,7 @@ void CPondrelTextParts::ForEachArcChar(const ArcGeometry& g, platform::DeviceCon
                                        bool shadow, const TEXT_DRAW_FRAME& frame,
                                        const std::function<void(int code, DPoint o)>& each)
 {
-    const TextLayoutCache& cache = *m_pLayout;
+    const TextLayoutCache& cache = Layout();
     for (int line = 0; line < cache.lineCount; ++line) {
         for (int n = 0;; ++n) {
             int code = 0, bytes = 0;

@@ -142,7 +142,7 @@ void CPondrelTextParts::ForEachDeformedChar(
     LayoutText(dc, false, true);
     HENKEI_PARAM param;
     PrepareEnvelope(dc, &frame, &param);
-    const TextLayoutCache& cache = *m_pLayout;
+    const TextLayoutCache& cache = Layout();
     std::vector<std::vector<POINT>> contours;
     for (int line = 0; line < cache.lineCount; ++line) {
         WalkLayoutLine(cache, line, [&](int n, int, int code) {
@@ -230,7 +230,7 @@ bool CPondrelTextParts::PrepareBlockLines(platform::DeviceContext& dc, const TEX
     CHenkeiPrc::GetEnvelope(&param, t, b);
     const BezierCurve top = BezierFromPoints(t);
     const BezierCurve bottom = BezierFromPoints(b);
-    const TextLayoutCache& cache = *m_pLayout;
+    const TextLayoutCache& cache = Layout();
     const double d = EmHeight();
     lines->assign(std::size_t(cache.lineCount), BlockLine{});
     if (!param.vertical) {
@@ -240,7 +240,7 @@ bool CPondrelTextParts::PrepareBlockLines(platform::DeviceContext& dc, const TEX
         if (!(height > 1))
             return false;
         for (int line = 0; line < cache.lineCount; ++line) {
-            TextLayoutLine& record = m_pLayout->lines[line];
+            TextLayoutLine& record = Layout().lines[line];
             const BezierCurve curve = BezierBlend(top, bottom, record.y / height);
             const double shift = edge > 1 ? (b[0].x - t[0].x) * record.height / edge : 0;
             const double length = std::abs(curve.x[3] - curve.x[0]);
@@ -270,7 +270,7 @@ bool CPondrelTextParts::PrepareBlockLines(platform::DeviceContext& dc, const TEX
     int at = 0;
     const double length = std::abs(b[0].x - t[0].x);
     for (int line = 0; line < cache.lineCount; ++line) {
-        const TextLayoutLine& record = m_pLayout->lines[line];
+        const TextLayoutLine& record = Layout().lines[line];
         BlockLine& out = (*lines)[std::size_t(line)];
         double left = t[0].x;
         if (n >= 2) {
@@ -316,7 +316,7 @@ void CPondrelTextParts::DrawBlockDeformedText(platform::DeviceContext& dc, bool 
     std::vector<BlockLine> lines;
     if (PrepareBlockLines(dc, frame, &lines)) {
         const DRect f = Frame();
-        const TextLayoutCache& cache = *m_pLayout;
+        const TextLayoutCache& cache = Layout();
         for (int line = 0; line < cache.lineCount; ++line) {
             WalkLayoutLine(cache, line, [&](int n, int first, int code) {
                 DPoint o;
@@ -350,7 +350,7 @@ void CPondrelTextParts::FillBlockDeformedText(platform::DeviceContext& dc, bool 
     bool have = false;
     std::vector<BlockLine> lines;
     if (PrepareBlockLines(dc, frame, &lines)) {
-        const TextLayoutCache& cache = *m_pLayout;
+        const TextLayoutCache& cache = Layout();
         for (int line = 0; line < cache.lineCount; ++line) {
             WalkLayoutLine(cache, line, [&](int n, int, int code) {
                 DPoint o;

@@ -100,7 +100,7 @@ void CPondrelTextParts::FillGlyphRegion(platform::DeviceContext& dc, bool shadow
         CreateTextFont(dc, rotated, m_dAngle);
         textdc::ScopedFont selected(dc, rotated);
         ClipToRotatedFrame(dc, m_dAngle != 0);
-        const TextLayoutCache& cache = *m_pLayout;
+        const TextLayoutCache& cache = Layout();
         for (int line = 0; line < cache.lineCount; ++line) {
             for (int n = 0;; ++n) {
                 int code = 0, bytes = 0;
@@ -178,7 +178,7 @@ void CPondrelTextParts::PaintGlyphRegion(platform::DeviceContext& dc, bool shado
 void CPondrelTextParts::DrawUnderline(platform::DeviceContext& dc, int line, bool forPath,
                                       const TEXT_DRAW_FRAME* frame)
 {
-    const TextLayoutCache& cache = *m_pLayout;
+    const TextLayoutCache& cache = Layout();
     const TextLayoutLine& record = cache.lines[line];
     DPoint o;
     GetCharOrigin(&o, dc, line, 0, forPath, false, nullptr, false, 0, 0);

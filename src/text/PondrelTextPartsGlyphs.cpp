@@ -31,7 +31,7 @@ POINT ToPoint(const DPoint& p)
 
 bool CPondrelTextParts::GetLineChar(int line, int n, int* code, int* bytes) const
 {
-    const TextLayoutCache& cache = *m_pLayout;
+    const TextLayoutCache& cache = Layout();
     if (line < 0 || line >= cache.lineCount)
         return false;
     bool found = false;
@@ -60,7 +60,7 @@ void CPondrelTextParts::GetCharOrigin(DPoint* out, platform::DeviceContext& dc, 
                                       bool shadow, const TEXT_DRAW_FRAME* frame, bool extentWidth,
                                       double along, double across) const
 {
-    const TextLayoutCache& cache = *m_pLayout;
+    const TextLayoutCache& cache = Layout();
     const TextLayoutLine& record = cache.lines[line];
     DPoint p;
     if (IsVertical()) {
@@ -147,7 +147,7 @@ void CPondrelTextParts::DrawPlainText(platform::DeviceContext& dc, bool needsPat
         const int saved = dc.SaveDC();
         ClipToRotatedFrame(dc, true);
         const DRect f = Frame();
-        const TextLayoutCache& cache = *m_pLayout;
+        const TextLayoutCache& cache = Layout();
         for (int line = 0; line < cache.lineCount; ++line) {
             WalkLayoutLine(cache, line, [&](int n, int first, int code) {
                 DPoint o;

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <numbers>
 #include <string_view>
+#include <type_traits>
 
 namespace {
 
@@ -113,8 +114,12 @@ double CPondrelTextParts::GetGlyphAdvance(platform::DeviceContext& dc, const cha
 
 void CPondrelTextParts::LayoutText(platform::DeviceContext& dc, bool noAlignment, bool alignToWidest)
 {
-    TextLayoutCache& cache = *m_pLayout;
-    cache = TextLayoutCache{};
+    const bool fresh = !m_pLayout;
+    TextLayoutCache& cache = Layout();
+    // A record just made is already clear; an old one is cleared where it lies.
+    static_assert(std::is_trivially_copyable_v<TextLayoutCache>);
+    if (!fresh)
+        std::memset(&cache, 0, sizeof cache);
     const double em = EmHeight();
     const double halfEm = em / 2;
 
@@ -181,7 +186,7 @@ void CPondrelTextParts::LayoutText(platform::DeviceContext& dc, bool noAlignment
 
 void CPondrelTextParts::PlaceLineChars(int line)
 {
-    TextLayoutCache& cache = *m_pLayout;
+    TextLayoutCache& cache = Layout();
     TextLayoutLine& record = cache.lines[line];
     record.x = 0;
     const int end = record.first + record.bytes;
@@ -210,7 +215,7 @@ void CPondrelTextParts::PlaceLineChars(int line)
 
 int CPondrelTextParts::CountLineChars(int line) const
 {
-    const TextLayoutCache& cache = *m_pLayout;
+    const TextLayoutCache& cache = Layout();
     const TextLayoutLine& record = cache.lines[line];
     const int end = record.first + record.bytes;
     int count = 0;
@@ -225,7 +230,7 @@ int CPondrelTextParts::CountLineChars(int line) const
 
 void CPondrelTextParts::AlignLine(int line, double width)
 {
-    TextLayoutCache& cache = *m_pLayout;
+    TextLayoutCache& cache = Layout();
     TextLayoutLine& record = cache.lines[line];
     const double free = width - record.width;
     switch (m_frame.alignment) {
@@ -284,7 +289,7 @@ double CPondrelTextParts::BandLineHeight(platform::DeviceContext& dc)
 
 void CPondrelTextParts::SetLineHeights(platform::DeviceContext& dc)
 {
-    TextLayoutCache& cache = *m_pLayout;
+    TextLayoutCache& cache = Layout();
     const double c = BandLineHeight(dc);
     for (int i = 0; i < cache.lineCount; ++i) {
         cache.lines[i].height = c;
@@ -301,7 +306,7 @@ void CPondrelTextParts::SetLineHeights(platform::DeviceContext& dc)
 
 DPoint CPondrelTextParts::GetTextExtent() const
 {
-    const TextLayoutCache& cache = *m_pLayout;
+    const TextLayoutCache& cache = Layout();
     double width = 0;
     for (int i = 0; i < cache.lineCount; ++i)
         width = std::max(width, cache.lines[i].width);
@@ -372,7 +377,7 @@ void CPondrelTextParts::OnCreated(CKxEventDefine* ctx)
 bool CPondrelTextParts::GetArcGeometry(platform::DeviceContext& dc, ArcGeometry* out, bool rotated)
 {
     LayoutText(dc, true, false);
-    const TextLayoutCache& cache = *m_pLayout;
+    const TextLayoutCache& cache = Layout();
     const double lineHeight = cache.lineCount > 0 ? cache.lines[0].height : EmHeight();
     const DRect f = Frame();
     DPoint ends[2];

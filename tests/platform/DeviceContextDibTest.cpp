@@ -1,6 +1,7 @@
 #include "platform/gdi/DeviceContext.h"
 
 #include "platform/DeviceContextTestSupport.h"
+#include "platform/gdi/DibSource.h"
 
 #include <QPainter>
 
@@ -392,6 +393,77 @@ TEST(DeviceContextDib, GetDIBitsWritesBottomUpBgrRowsPaddedToFourBytes)
 
     info->bmiHeader.biBitCount = 16;
     EXPECT_EQ(memory.GetDIBits(bitmap, 0, 2, bits.data(), info, DIB_RGB_COLORS), 0);
+}
+
+TEST(DeviceContextDib, GetDIBitsPacksEveryWidthAndClearsThePadding)
+{
+    // Widths on both sides of the four-pixel steps, over a buffer holding stale bytes.
+    for (const int bitCount : {24, 32}) {
+        for (const int width : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 17, 37}) {
+            const QImage noise = dctest::Noise(width, 3, 77u + static_cast<std::uint32_t>(width));
+            Bitmap bitmap(noise);
+            std::vector<std::uint8_t> storage(sizeof(BITMAPINFOHEADER));
+            auto* info = reinterpret_cast<BITMAPINFO*>(storage.data());
+            info->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+            info->bmiHeader.biBitCount = static_cast<WORD>(bitCount);
+            info->bmiHeader.biHeight = 3;
+            const std::size_t stride = DibRowBytes(width, static_cast<WORD>(bitCount));
+            std::vector<std::uint8_t> bits(stride * 3, 0xEE);
+            DeviceContext none;
+            ASSERT_EQ(none.GetDIBits(bitmap, 0, 3, bits.data(), info, DIB_RGB_COLORS), 3);
+
+            std::vector<std::uint8_t> expected(stride * 3, 0);
+            for (int y = 0; y < 3; ++y) {
+                std::uint8_t* row = expected.data() + stride * static_cast<std::size_t>(2 - y);
+                for (int x = 0; x < width; ++x) {
+                    const QRgb p = noise.pixel(x, y);
+                    std::uint8_t* o = row + static_cast<std::size_t>(bitCount / 8 * x);
+                    o[0] = static_cast<std::uint8_t>(qBlue(p));
+                    o[1] = static_cast<std::uint8_t>(qGreen(p));
+                    o[2] = static_cast<std::uint8_t>(qRed(p));
+                }
+            }
+            EXPECT_EQ(bits, expected) << bitCount << " bits, width " << width;
+        }
+    }
+}
+
+TEST(DeviceContextDib, DecodedSpansMatchTheColumnTable)
+{
+    const std::vector<QRgb> palette = {qRgb(1, 2, 3), qRgb(40, 50, 60), qRgb(200, 100, 0), qRgb(9, 9, 9)};
+    for (const int bitCount : {1, 4, 8, 24, 32}) {
+        for (const int width : {1, 3, 4, 5, 6, 7, 9, 10, 13, 37}) {
+            PackedDib dib(width, -2, bitCount, bitCount <= 8 ? palette : std::vector<QRgb>{});
+            std::uint32_t state = 99u + static_cast<std::uint32_t>(width);
+            for (int y = 0; y < 2; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    state = state * 1664525u + 1013904223u;
+                    if (bitCount <= 8)
+                        dib.SetIndex(x, y, static_cast<int>(state >> 24) % (bitCount == 1 ? 2 : 4));
+                    else
+                        dib.SetRgb(x, y, state >> 8);
+                }
+            }
+            raster::DibSource source;
+            ASSERT_TRUE(source.Init(dib.Info(), dib.Bits(), DIB_RGB_COLORS));
+            // Every span of the row, against the pixels picked column by column.
+            for (int first = 0; first < width; ++first) {
+                for (int count = 1; first + count <= width; ++count) {
+                    std::vector<int> columns(static_cast<std::size_t>(count));
+                    for (int i = 0; i < count; ++i)
+                        columns[static_cast<std::size_t>(i)] = first + i;
+                    std::vector<std::uint32_t> picked(columns.size(), 1);
+                    std::vector<std::uint32_t> span(columns.size(), 2);
+                    ASSERT_TRUE(source.DecodeRow(1, columns.data(), count, picked.data()));
+                    ASSERT_TRUE(source.DecodeSpan(1, first, count, span.data()));
+                    ASSERT_EQ(span, picked)
+                        << bitCount << " bits, width " << width << ", columns " << first << "+" << count;
+                }
+            }
+            std::uint32_t out = 0;
+            EXPECT_FALSE(source.DecodeSpan(2, 0, 1, &out));
+        }
+    }
 }
 
 TEST(DeviceContextDib, UnsupportedOrDamagedHeadersDrawNothing)

@@ -3,6 +3,7 @@
 #include "platform/DeviceContextTestSupport.h"
 
 #include <QFile>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 using namespace platform;
 using dctest::PackedDib;
@@ -122,6 +124,126 @@ TEST(DeviceContextPrint, RasterOperationsOnAPainterDeviceLookTheSame)
                          SRCCOPY);
         dc.FillRect(RECT{0, 0, 5, 5}, Brush(RGB(1, 2, 3)));
     });
+}
+
+// A printer's stand-in: its engine keeps the pictures it is handed, as a PDF engine would encode them.
+class PictureEngine : public QPaintEngine
+{
+public:
+    PictureEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawImage(const QRectF&, const QImage& image, const QRectF&, Qt::ImageConversionFlags) override
+    {
+        pictures.push_back(image);
+    }
+    Type type() const override { return QPaintEngine::User; }
+
+    std::vector<QImage> pictures;
+};
+
+class PictureDevice : public QPaintDevice
+{
+public:
+    QPaintEngine* paintEngine() const override { return &engine; }
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight:
+            return 400;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 300;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return 0;
+        }
+    }
+
+    mutable PictureEngine engine;
+};
+
+TEST(DeviceContextPrint, CopiesReachThePrinterAsTheSourcePixels)
+{
+    const std::vector<QRgb> palette = {qRgb(10, 20, 30), qRgb(250, 0, 90)};
+    struct Case
+    {
+        const char* name;
+        int bitCount;
+        int width;
+        int targetWidth; // negative: mirrored
+        int targetHeight;
+    };
+    const Case cases[] = {
+        {"24-bit at its size", 24, 13, 13, 9},      {"24-bit stretched", 24, 13, 40, 30},
+        {"24-bit mirrored", 24, 13, -13, 9},        {"32-bit", 32, 7, 7, 9},
+        {"1-bit through its table", 1, 11, 22, 18},
+    };
+    for (const Case& c : cases) {
+        PackedDib dib(c.width, 9, c.bitCount, c.bitCount == 1 ? palette : std::vector<QRgb>{});
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                if (c.bitCount == 1)
+                    dib.SetIndex(x, y, (x + y) % 2);
+                else
+                    dib.SetRgb(x, y, qRgb(x * 19, y * 27, (x * y * 5) & 0xFF));
+            }
+        PictureDevice printer;
+        {
+            QPainter painter(&printer);
+            DeviceContext dc(painter, true);
+            ASSERT_EQ(dc.StretchDIBits(c.targetWidth < 0 ? 100 : 0, 0, c.targetWidth, c.targetHeight, 0, 0,
+                                       c.width, 9, dib.Bits(), dib.Info(), DIB_RGB_COLORS, SRCCOPY),
+                      9)
+                << c.name;
+        }
+        ASSERT_EQ(printer.engine.pictures.size(), 1u) << c.name;
+        const QImage& picture = printer.engine.pictures.front();
+        ASSERT_EQ(picture.size(), QSize(c.width, 9)) << c.name;
+        // Every pixel is opaque, and the picture says so: the engine need not look for alpha.
+        EXPECT_FALSE(picture.hasAlphaChannel()) << c.name;
+        for (int y = 0; y < 9; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                const int sx = c.targetWidth < 0 ? c.width - 1 - x : x;
+                const QRgb want = c.bitCount == 1 ? palette[static_cast<std::size_t>((sx + y) % 2)]
+                                                  : qRgb(sx * 19, y * 27, (sx * y * 5) & 0xFF);
+                ASSERT_EQ(picture.pixel(x, y), want) << c.name << " at " << x << "," << y;
+            }
+        }
+    }
+
+    // Rows the DIB does not hold stay transparent.
+    PackedDib dib(5, 4, 24);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x)
+            dib.SetRgb(x, y, qRgb(x * 40, y * 60, 7));
+    PictureDevice printer;
+    {
+        QPainter painter(&printer);
+        DeviceContext dc(painter, true);
+        // Only the two bottom rows (storage rows 0 and 1) are passed.
+        ASSERT_EQ(dc.SetDIBitsToDevice(0, 0, 5, 4, 0, 0, 0, 2, dib.Bits(), dib.Info(), DIB_RGB_COLORS), 2);
+    }
+    ASSERT_EQ(printer.engine.pictures.size(), 1u);
+    const QImage& partial = printer.engine.pictures.front();
+    ASSERT_EQ(partial.size(), QSize(5, 4));
+    EXPECT_TRUE(partial.hasAlphaChannel());
+    for (int x = 0; x < 5; ++x) {
+        EXPECT_EQ(qAlpha(partial.pixel(x, 0)), 0) << x;
+        EXPECT_EQ(qAlpha(partial.pixel(x, 1)), 0) << x;
+        EXPECT_EQ(partial.pixel(x, 2), qRgb(x * 40, 120, 7)) << x;
+        EXPECT_EQ(partial.pixel(x, 3), qRgb(x * 40, 180, 7)) << x;
+    }
 }
 
 TEST(DeviceContextPrint, DrawsIntoAPdf)

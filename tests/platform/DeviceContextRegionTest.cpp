@@ -1,4 +1,5 @@
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/ScanlineFill.h"
 
 #include "platform/DeviceContextTestSupport.h"
 
@@ -106,6 +107,41 @@ TEST(DeviceContextRegion, PolygonRegionsFollowTheFillMode)
 
     EXPECT_FALSE(polygon.CreatePolygonRgn(square, 1, ALTERNATE));
     EXPECT_FALSE(polygon.CreatePolygonRgn(square, 4, 7));
+}
+
+TEST(DeviceContextRegion, UprightRectanglesCoverWhatTheirRowsWouldCover)
+{
+    // Each quadrilateral from every corner, both ways round, against the same outline with a fifth
+    // corner in the middle of its first side, which is rasterised row by row. Beside the rectangles,
+    // shapes one corner away from being one.
+    const double limit = raster::kRegionLimit;
+    const QRectF boxes[] = {
+        {3, 4, 10, 5},          {-7, -2, 1, 1},        {0.5, 0.5, 2, 3}, {0.4, 0.6, 2.2, 0.9},
+        {1.49, 2.51, 0.02, 4},  {5, 5, 0, 3},          {5, 5, 3, 0},     {-limit - 5, 0, 20, 2},
+        {limit - 3, -2, 10, 4}, {-9e9, -9e9, 2e10, 3}, {2, 3, 0.4, 0.4},
+    };
+    const QPointF moves[] = {{0, 0}, {2, 0}, {-3, 0}, {0, 2}, {0, -1}};
+    for (const QRectF& box : boxes) {
+        for (const QPointF& move : moves) {
+            const QPointF corners[] = {box.topLeft(), box.topRight(), box.bottomRight() + move,
+                                       box.bottomLeft()};
+            for (int start = 0; start < 4; ++start) {
+                for (const int step : {1, 3}) {
+                    QPolygonF polygon;
+                    for (int k = 0; k < 4; ++k)
+                        polygon << corners[(start + step * k) % 4];
+                    QPolygonF split = polygon;
+                    split.insert(1, (polygon[0] + polygon[1]) / 2);
+                    for (const bool winding : {false, true})
+                        EXPECT_EQ(raster::PolygonRegion({polygon}, winding),
+                                  raster::PolygonRegion({split}, winding))
+                            << box.x() << "," << box.y() << " " << box.width() << "x" << box.height()
+                            << " moved " << move.x() << "," << move.y() << " from " << start << " step "
+                            << step;
+                }
+            }
+        }
+    }
 }
 
 TEST(DeviceContextRegion, EllipseAndRoundedRectangleStayInsideTheirBox)

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 using namespace screentest;
 
@@ -133,6 +135,43 @@ TEST(ScreenDevice, CreateFromBitmapTakesRowsCountedFromTheBottom)
     EXPECT_EQ(screen.CreateFromBitmap(nullptr, bitmap, 24, 8, 3), nullptr);
     EXPECT_EQ(screen.GetImageDib(), nullptr);
     EXPECT_EQ(screen.CreateFromBitmap(nullptr, platform::Bitmap(), 24), nullptr);
+}
+
+TEST(ScreenDevice, CapturedBlocksHoldNothingButTheHeaderTableAndRows)
+{
+    // Blocks of the sizes captured below, left dirty for the allocator to hand out again.
+    for (int i = 0; i < 8; ++i) {
+        std::vector<std::unique_ptr<CMemory>> dirty;
+        for (int size = 40; size < 1200; size += 4) {
+            dirty.push_back(std::make_unique<CMemory>(size));
+            std::memset(dirty.back()->GetPtr(), 0xA5, static_cast<std::size_t>(size));
+        }
+    }
+    for (const int depth : {1, 4, 8, 24}) {
+        for (const int width : {1, 2, 3, 5, 7, 9}) {
+            platform::Bitmap bitmap(Noise(width, 4));
+            CScreen screen;
+            const CMemory* block = screen.CreateFromBitmap(nullptr, bitmap, depth, 1, 2);
+            ASSERT_NE(block, nullptr) << depth << " " << width;
+
+            // The same rows through GetDIBits into zeroed memory.
+            std::vector<std::uint8_t> expected(static_cast<std::size_t>(block->GetSize()), 0);
+            auto* info = reinterpret_cast<BITMAPINFO*>(expected.data());
+            info->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+            info->bmiHeader.biBitCount = static_cast<WORD>(depth);
+            info->bmiHeader.biHeight = 4;
+            const std::size_t table = depth <= 8 ? 4u << depth : 0u;
+            const platform::DeviceContext none;
+            ASSERT_EQ(none.GetDIBits(bitmap, 1, 2, expected.data() + sizeof(BITMAPINFOHEADER) + table, info,
+                                     DIB_RGB_COLORS),
+                      2);
+            info->bmiHeader.biHeight = 2;
+            info->bmiHeader.biSizeImage =
+                static_cast<DWORD>(expected.size() - sizeof(BITMAPINFOHEADER) - table);
+            EXPECT_EQ(std::memcmp(block->GetPtr(), expected.data(), expected.size()), 0)
+                << depth << " bits, width " << width;
+        }
+    }
 }
 
 TEST(ScreenDevice, DrawToDeviceSetsThePictureAtItsCorner)

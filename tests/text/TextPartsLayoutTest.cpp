@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 using texttest::DefaultStyle;
@@ -93,6 +94,42 @@ TEST_F(TextPartsLayoutTest, LinesAndTheirBytes)
         EXPECT_EQ(cache.byteCount, c.bytes) << c.name;
         EXPECT_EQ(cache.lines[0].bytes, c.firstLineBytes) << c.name;
     }
+}
+
+// Every field of two layout records, the lines field by field.
+bool SameLayout(const TextLayoutCache& a, const TextLayoutCache& b)
+{
+    for (int i = 0; i < kTextLayoutMaxLines; ++i) {
+        const TextLayoutLine& l = a.lines[i];
+        const TextLayoutLine& r = b.lines[i];
+        if (l.x != r.x || l.y != r.y || l.height != r.height || l.width != r.width || l.first != r.first ||
+            l.bytes != r.bytes)
+            return false;
+    }
+    return a.byteCount == b.byteCount && a.lineCount == b.lineCount &&
+           std::memcmp(a.text, b.text, sizeof a.text) == 0 &&
+           std::memcmp(a.advance, b.advance, sizeof a.advance) == 0 &&
+           std::memcmp(a.position, b.position, sizeof a.position) == 0;
+}
+
+TEST_F(TextPartsLayoutTest, ALayoutKeepsNothingOfAnEarlierOne)
+{
+    auto part = Part(kA + "AB\nCD\n" + kA + kA);
+    Layout(*part);
+    ASSERT_EQ(part->GetLayoutCache().lineCount, 3);
+
+    // A copy starts without a layout, as a part never laid out.
+    const std::unique_ptr<CKxParts> copy = part->Clone(false);
+    const auto* copied = dynamic_cast<const CPondrelTextParts*>(copy.get());
+    ASSERT_NE(copied, nullptr);
+    const auto none = std::make_unique<TextLayoutCache>();
+    EXPECT_TRUE(SameLayout(copied->GetLayoutCache(), *none));
+
+    // A shorter text laid out over the longer one leaves what a first layout of it would.
+    part->SetText("A");
+    Layout(*part);
+    auto fresh = Part("A");
+    EXPECT_TRUE(SameLayout(part->GetLayoutCache(), Layout(*fresh)));
 }
 
 TEST_F(TextPartsLayoutTest, AnEmptyTextMeasuresOneLine)

@@ -5,10 +5,15 @@
 #include "platform/gdi/DibSource.h"
 #include "platform/gdi/SmoothRows.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace platform {
 
@@ -73,14 +78,17 @@ void PaintDirect(DcState& st, const raster::RowSource& source, const BlitSpec& s
     QImage picture(visible.size(), QImage::Format_ARGB32);
     if (picture.isNull())
         return;
-    std::vector<int> columns(visible.width());
-    for (int i = 0; i < visible.width(); ++i)
-        columns[i] = visible.left() + i;
+    bool whole = true;
     for (int r = 0; r < visible.height(); ++r) {
         auto* row = reinterpret_cast<std::uint32_t*>(picture.scanLine(r));
-        if (!source.DecodeRow(visible.top() + r, columns.data(), visible.width(), row))
+        if (!source.DecodeSpan(visible.top() + r, visible.left(), visible.width(), row)) {
             std::fill(row, row + visible.width(), 0u);
+            whole = false;
+        }
     }
+    // Decoded pixels are opaque: told so, a printer's engine need not search the picture for alpha.
+    if (whole)
+        picture.reinterpretAsFormat(QImage::Format_RGB32);
     picture = picture.mirrored(spec.mirrorX, spec.mirrorY);
     const double sx = double(spec.dst.width()) / spec.src.width();
     const double sy = double(spec.dst.height()) / spec.src.height();
@@ -338,22 +346,71 @@ int NearestIndex(int bitCount, const RGBQUAD* table, std::uint32_t pixel)
     return best;
 }
 
+void StoreWord(std::uint8_t* out, std::uint32_t word)
+{
+    std::memcpy(out, &word, sizeof word);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Four pixels a step through one byte shuffle; each 16-byte store reaches four bytes past the pixels,
+// which the next step writes again, so the steps stop while 16 bytes are left. Returns the pixels done.
+__attribute__((target("ssse3"))) int PackRow24Shuffled(const std::uint32_t* pixels, int width,
+                                                       std::uint8_t* out)
+{
+    const __m128i order = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    int x = 0;
+    for (; x + 6 <= width; x += 4) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * x), _mm_shuffle_epi8(four, order));
+    }
+    return x;
+}
+#endif
+
+// Blue, green and red of each pixel; four pixels make three little-endian words.
+void PackRow24(const std::uint32_t* pixels, int width, std::uint8_t* out)
+{
+    static_assert(std::endian::native == std::endian::little);
+    int x = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    if (raster::HasByteShuffle())
+        x = PackRow24Shuffled(pixels, width, out);
+#endif
+    out += 3 * static_cast<std::size_t>(x);
+    for (; x + 4 <= width; x += 4, out += 12) {
+        const std::uint32_t a = pixels[x];
+        const std::uint32_t b = pixels[x + 1];
+        const std::uint32_t c = pixels[x + 2];
+        const std::uint32_t d = pixels[x + 3];
+        StoreWord(out, (a & 0xFFFFFFu) | (b << 24));
+        StoreWord(out + 4, ((b >> 8) & 0xFFFFu) | (c << 16));
+        StoreWord(out + 8, ((c >> 16) & 0xFFu) | (d << 8));
+    }
+    for (; x < width; ++x, out += 3) {
+        const std::uint32_t p = pixels[x];
+        out[0] = p & 0xFF;
+        out[1] = (p >> 8) & 0xFF;
+        out[2] = (p >> 16) & 0xFF;
+    }
+}
+
 void PackRow(const std::uint32_t* pixels, int width, int bitCount, const RGBQUAD* table, std::uint8_t* out,
              std::size_t stride)
 {
-    std::memset(out, 0, stride);
-    // The true-colour depths in a loop of their own: the depth is never asked per pixel.
-    if (bitCount == 24 || bitCount == 32) {
-        const std::size_t step = static_cast<std::size_t>(bitCount) / 8;
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t p = pixels[x];
-            std::uint8_t* o = out + step * static_cast<std::size_t>(x);
-            o[0] = p & 0xFF;
-            o[1] = (p >> 8) & 0xFF;
-            o[2] = (p >> 16) & 0xFF;
-        }
+    // The true-colour depths in loops of their own: the depth is never asked per pixel, and only the
+    // row's padding needs clearing.
+    if (bitCount == 32) {
+        for (int x = 0; x < width; ++x)
+            StoreWord(out + 4 * static_cast<std::size_t>(x), pixels[x] & 0xFFFFFFu);
         return;
     }
+    if (bitCount == 24) {
+        PackRow24(pixels, width, out);
+        const std::size_t used = 3 * static_cast<std::size_t>(width);
+        std::memset(out + used, 0, stride - used);
+        return;
+    }
+    std::memset(out, 0, stride);
     for (int x = 0; x < width; ++x) {
         const std::uint32_t p = pixels[x];
         switch (bitCount) {

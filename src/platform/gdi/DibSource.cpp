@@ -1,6 +1,14 @@
 #include "platform/gdi/DibSource.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
+#include <numeric>
+#include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace platform::raster {
 
@@ -13,7 +21,49 @@ std::uint32_t Quad(const std::uint8_t* p)
     return 0xFF000000u | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[1]) << 8) | p[0];
 }
 
+std::uint32_t Word(const std::uint8_t* p)
+{
+    std::uint32_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Four pixels a step through one byte shuffle; each 16-byte load reaches four bytes past the pixels,
+// so the steps stop while 16 bytes are left. Returns the pixels done.
+__attribute__((target("ssse3"))) int DecodeSpan24Shuffled(const std::uint8_t* p, int count,
+                                                          std::uint32_t* out)
+{
+    const __m128i order = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    int i = 0;
+    for (; i + 6 <= count; i += 4) {
+        const __m128i packed = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 3 * i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_or_si128(_mm_shuffle_epi8(packed, order), opaque));
+    }
+    return i;
+}
+#endif
+
 } // namespace
+
+bool HasByteShuffle()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool shuffle = __builtin_cpu_supports("ssse3");
+    return shuffle;
+#else
+    return false;
+#endif
+}
+
+bool RowSource::DecodeSpan(int y, int first, int count, std::uint32_t* out) const
+{
+    std::vector<int> columns(static_cast<std::size_t>(std::max(count, 0)));
+    std::iota(columns.begin(), columns.end(), first);
+    return DecodeRow(y, columns.data(), count, out);
+}
 
 bool DibSource::Init(const BITMAPINFO* info, const void* bits, UINT usage, UINT firstScan, UINT scanCount)
 {
@@ -117,6 +167,42 @@ bool DibSource::DecodeRow(int y, const int* columns, int count, std::uint32_t* o
     return true;
 }
 
+bool DibSource::DecodeSpan(int y, int first, int count, std::uint32_t* out) const
+{
+    if (m_bitCount < 24)
+        return RowSource::DecodeSpan(y, first, count, out);
+    const std::uint8_t* row = Row(y);
+    if (!row)
+        return false;
+    if (m_bitCount == 32) {
+        const std::uint8_t* p = row + 4 * static_cast<std::size_t>(first);
+        for (int i = 0; i < count; ++i, p += 4)
+            out[i] = Word(p) | 0xFF000000u;
+        return true;
+    }
+    // Four packed pixels are three little-endian words.
+    static_assert(std::endian::native == std::endian::little);
+    const std::uint8_t* p = row + 3 * static_cast<std::size_t>(first);
+    int i = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    if (HasByteShuffle())
+        i = DecodeSpan24Shuffled(p, count, out);
+#endif
+    p += 3 * static_cast<std::size_t>(i);
+    for (; i + 4 <= count; i += 4, p += 12) {
+        const std::uint32_t a = Word(p);
+        const std::uint32_t b = Word(p + 4);
+        const std::uint32_t c = Word(p + 8);
+        out[i] = 0xFF000000u | a;
+        out[i + 1] = 0xFF000000u | (a >> 24) | (b << 8);
+        out[i + 2] = 0xFF000000u | (b >> 16) | (c << 16);
+        out[i + 3] = 0xFF000000u | (c >> 8);
+    }
+    for (; i < count; ++i, p += 3)
+        out[i] = Quad(p);
+    return true;
+}
+
 ImageSource::ImageSource(const QImage& image) : m_image(image)
 {
     m_width = image.width();
@@ -130,6 +216,16 @@ bool ImageSource::DecodeRow(int y, const int* columns, int count, std::uint32_t*
     const auto* row = reinterpret_cast<const std::uint32_t*>(m_image.constScanLine(y));
     for (int i = 0; i < count; ++i)
         out[i] = columns[i] < 0 ? 0 : (row[columns[i]] | 0xFF000000u);
+    return true;
+}
+
+bool ImageSource::DecodeSpan(int y, int first, int count, std::uint32_t* out) const
+{
+    if (y < 0 || y >= m_height)
+        return false;
+    const auto* row = reinterpret_cast<const std::uint32_t*>(m_image.constScanLine(y)) + first;
+    for (int i = 0; i < count; ++i)
+        out[i] = row[i] | 0xFF000000u;
     return true;
 }
 

@@ -10,6 +10,9 @@
 
 namespace platform::raster {
 
+// Whether the processor shuffles bytes (SSSE3), which the 24-bit row loops use four pixels a step.
+bool HasByteShuffle();
+
 // Rows of 32-bit pixels (0xFFRRGGBB) read from a bitmap, counted from the top.
 class RowSource
 {
@@ -22,6 +25,9 @@ public:
     // Writes the pixels of row y at the given columns to out (a column below 0 gives 0); false when
     // the row is not available.
     virtual bool DecodeRow(int y, const int* columns, int count, std::uint32_t* out) const = 0;
+    // The pixels of row y from column first on, all inside the picture: DecodeRow over consecutive
+    // columns without the column table.
+    virtual bool DecodeSpan(int y, int first, int count, std::uint32_t* out) const;
 
 protected:
     int m_width = 0;
@@ -41,6 +47,7 @@ public:
     bool BottomUp() const { return m_bottomUp; }
     int BitCount() const { return m_bitCount; }
     bool DecodeRow(int y, const int* columns, int count, std::uint32_t* out) const override;
+    bool DecodeSpan(int y, int first, int count, std::uint32_t* out) const override;
 
 private:
     const std::uint8_t* Row(int y) const;
@@ -60,6 +67,7 @@ class ImageSource : public RowSource
 public:
     explicit ImageSource(const QImage& image);
     bool DecodeRow(int y, const int* columns, int count, std::uint32_t* out) const override;
+    bool DecodeSpan(int y, int first, int count, std::uint32_t* out) const override;
 
 private:
     const QImage& m_image;

@@ -49,6 +49,34 @@ int PixelFrom(double x)
                                        double(std::numeric_limits<int>::max() / 2)));
 }
 
+// Whether the polygon is a rectangle with sides along the axes, taken from any corner either way round.
+bool IsUprightRectangle(const QPolygonF& p)
+{
+    if (p.size() != 4)
+        return false;
+    for (const QPointF& corner : p) {
+        if (!std::isfinite(corner.x()) || !std::isfinite(corner.y()))
+            return false;
+    }
+    return (p[0].y() == p[1].y() && p[1].x() == p[2].x() && p[2].y() == p[3].y() && p[3].x() == p[0].x()) ||
+           (p[0].x() == p[1].x() && p[1].y() == p[2].y() && p[2].x() == p[3].x() && p[3].y() == p[0].y());
+}
+
+// The pixels FillPolygons gives such a rectangle, found without walking its rows: those whose centres
+// lie inside, within bounds.
+QRegion UprightRectangleRegion(const QPolygonF& p, const QRect& bounds)
+{
+    const auto [left, right] = std::minmax({p[0].x(), p[1].x(), p[2].x()});
+    const auto [top, bottom] = std::minmax({p[0].y(), p[1].y(), p[2].y()});
+    const int x0 = std::max(bounds.left(), PixelFrom(left));
+    const int x1 = std::min(bounds.right() + 1, PixelFrom(right));
+    const int y0 = std::max(bounds.top(), PixelFrom(top));
+    const int y1 = std::min(bounds.bottom() + 1, PixelFrom(bottom));
+    if (bounds.isEmpty() || x0 >= x1 || y0 >= y1)
+        return QRegion();
+    return QRegion(QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1)));
+}
+
 } // namespace
 
 void FillPolygons(const std::vector<QPolygonF>& polygons, bool winding, const QRect& bounds,
@@ -105,6 +133,9 @@ QRegion PolygonRegion(const std::vector<QPolygonF>& polygons, bool winding)
                               int(std::clamp(std::floor(box.top()) - 1, -limit, limit))),
                        QPoint(int(std::clamp(std::ceil(box.right()) + 1, -limit, limit)),
                               int(std::clamp(std::ceil(box.bottom()) + 1, -limit, limit))));
+    // The commonest region, a part's upright box, is one rectangle.
+    if (polygons.size() == 1 && IsUprightRectangle(polygons.front()))
+        return UprightRectangleRegion(polygons.front(), bounds);
     RegionBuilder builder;
     FillPolygons(polygons, winding, bounds, [&builder](int y, int x0, int x1) { builder.AddRun(y, x0, x1); });
     return builder.Finish();
