@@ -5,6 +5,7 @@
 #include "platform/gdi/DibSource.h"
 #include "platform/gdi/SmoothRows.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -123,11 +124,20 @@ void BlitPixels(DcState& st, const raster::RowSource* source, const BlitSpec& sp
 
     const int n = area.width();
     std::vector<int> columns(n, 0);
+    // The columns that take a source pixel: source indices run monotonically, so they are one run.
+    int takenFrom = 0;
+    int takenTo = n;
     if (usesSource) {
+        takenFrom = n;
+        takenTo = 0;
         for (int i = 0; i < n; ++i) {
             const int c = SourceIndex(area.left() + i - spec.dst.left(), spec.dst.width(), spec.src.left(),
                                       spec.src.width(), spec.mirrorX);
             columns[i] = c >= 0 && c < source->Width() ? c : -1;
+            if (columns[i] >= 0) {
+                takenFrom = std::min(takenFrom, i);
+                takenTo = i + 1;
+            }
         }
     }
     // HALFTONE blends the source pixels around each picked one; the pixels drawn stay the same.
@@ -149,14 +159,21 @@ void BlitPixels(DcState& st, const raster::RowSource* source, const BlitSpec& sp
                                       spec.src.height(), spec.mirrorY);
             if (r < 0 || r >= source->Height())
                 continue;
+            bool fresh = true;
             if (smooth) {
                 decoded = smooth->Row(y, line.data());
             } else if (r != decodedRow) {
                 decoded = source->DecodeRow(r, columns.data(), n, line.data());
                 decodedRow = r;
+            } else {
+                fresh = false;
             }
             if (!decoded)
                 continue;
+            // A plain copy stores the row as it is, made opaque once.
+            if (fresh && code == 0xCC)
+                for (int i = takenFrom; i < takenTo; ++i)
+                    line[i] |= raster::kOpaque;
         }
         clip.ForEachRun(y, area.left(), area.right() + 1, [&](int a, int b) {
             for (const Surface& s : surfaces) {
@@ -168,11 +185,11 @@ void BlitPixels(DcState& st, const raster::RowSource* source, const BlitSpec& sp
                 const int x1 = std::min(b, s.origin.x() + s.image->width());
                 // A plain copy, the commonest blit, without the operation's dispatch per pixel.
                 if (code == 0xCC) {
-                    for (int x = x0; x < x1; ++x) {
-                        const int i = x - area.left();
-                        if (columns[i] >= 0)
-                            row[x - s.origin.x()] = line[i] | raster::kOpaque;
-                    }
+                    const int from = std::max(x0, area.left() + takenFrom);
+                    const int to = std::min(x1, area.left() + takenTo);
+                    if (from < to)
+                        std::copy(line.begin() + (from - area.left()), line.begin() + (to - area.left()),
+                                  row + (from - s.origin.x()));
                     continue;
                 }
                 for (int x = x0; x < x1; ++x) {

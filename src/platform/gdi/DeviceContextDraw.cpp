@@ -162,6 +162,29 @@ void FillPolygons(DcState& st, const std::vector<QPolygonF>& polygons, bool wind
     });
 }
 
+// A box of whole pixels on a bitmap that FillPolygons would fill pixel by pixel: the same pixels
+// (every centre inside, none on an edge), row by row without scanning an outline. False when the
+// box must go through FillPolygons.
+bool FillPixelBox(DcState& st, const QRect& box, const Brush& brush)
+{
+    const bool direct = brush.Style() == BS_SOLID && (st.kind == DcState::Kind::Painter || st.antialias);
+    if (brush.IsNull() || direct || !st.Pixels())
+        return false;
+    const QRect area = box & st.Bounds();
+    const std::vector<Surface> surfaces = st.RasterSurfaces(area);
+    if (surfaces.empty())
+        return true;
+    const raster::PixelClip clip = st.Clip();
+    const BrushPaint paint = PaintOf(st, brush, true);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        clip.ForEachRun(y, area.left(), area.right() + 1, [&](int a, int b) {
+            for (const Surface& s : surfaces)
+                ApplyRun(s, y, a, b, paint, R2_COPYPEN);
+        });
+    }
+    return true;
+}
+
 void FillRegion(DcState& st, const QRegion& region, const Brush& brush, int rop2, bool forceOpaque)
 {
     if (brush.IsNull() || region.isEmpty())
@@ -728,6 +751,8 @@ void DeviceContext::FillRect(const RECT& rect, const Brush& brush)
                DcState::BrushText(brush));
     const QRect box = DeviceBox(st, rect.left, rect.top, rect.right, rect.bottom);
     if (box.isEmpty())
+        return;
+    if (FillPixelBox(st, box, brush))
         return;
     const QRectF r(box.left(), box.top(), box.width(), box.height());
     FillPolygons(st, {QPolygonF({r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()})}, false, brush,
