@@ -885,6 +885,17 @@ CMemory* CScreen::MakeMask(const BITMAPINFOHEADER* onWhite, const BITMAPINFOHEAD
     const BYTE covered = opaque || reference ? 255 : CoveredLevel(t);
     const int step = white.bits / 8;
     const int refStep = refPicture ? refPicture.bits / 8 : 0;
+    if (!reference) {
+        // Every pixel written, without a branch: the commonest mask, one per band of a rendering.
+        for (int y = 0; y < mask.height; ++y) {
+            const unsigned char* w = white.Row(y);
+            const unsigned char* b = black.Row(y);
+            unsigned char* m = mask.Row(y);
+            for (int x = 0; x < mask.width; ++x)
+                m[x] = w[x * step] == b[x * step] ? covered : 0;
+        }
+        return StoreMask(std::move(block));
+    }
     for (int y = 0; y < mask.height; ++y) {
         const unsigned char* w = white.Row(y);
         const unsigned char* b = black.Row(y);
