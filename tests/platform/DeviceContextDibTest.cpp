@@ -268,6 +268,39 @@ TEST(DeviceContextDib, NegativeExtentsMirrorAndTheOppositeCornerMirrorsBack)
     }
 }
 
+// A plain copy stores opaque pixels, even from a 32-bit picture whose fourth bytes are zero, on every
+// row a source row fills, mirrored or not; columns past the picture leave the destination alone.
+TEST(DeviceContextDib, PlainCopyStoresOpaquePixelsAndSkipsColumnsPastThePicture)
+{
+    PackedDib dib(3, 2, 32);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            dib.SetRgb(x, y, qRgb(10 * y, x + 1, 0x40));
+    for (const bool mirrored : {false, true}) {
+        QImage image = dctest::Filled(12, 6, 0xFFABCDEF);
+        DeviceContext dc(image);
+        dc.SetStretchBltMode(COLORONCOLOR);
+        // Source columns 0..5 of a 3-wide picture over 6 destination columns, its 2 rows over 4.
+        const int copied = mirrored ? dc.StretchDIBits(8, 1, -6, 4, 0, 0, 6, 2, dib.Bits(), dib.Info(),
+                                                       DIB_RGB_COLORS, SRCCOPY)
+                                    : dc.StretchDIBits(2, 1, 6, 4, 0, 0, 6, 2, dib.Bits(), dib.Info(),
+                                                       DIB_RGB_COLORS, SRCCOPY);
+        ASSERT_NE(copied, 0);
+        for (int y = 0; y < 6; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+            for (int x = 0; x < 12; ++x) {
+                const int i = mirrored ? 7 - x : x - 2;
+                const int column = i;
+                const bool inside = y >= 1 && y < 5 && i >= 0 && column < 3;
+                const int sourceRow = y < 3 ? 0 : 1;
+                const std::uint32_t want =
+                    inside ? 0xFF000000u | (10u * sourceRow << 16) | ((column + 1u) << 8) | 0x40u : 0xFFABCDEFu;
+                ASSERT_EQ(row[x], want) << (mirrored ? "mirrored " : "") << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(DeviceContextDib, MaskWithSrcAndThenSrcPaintIsExact)
 {
     // A 1-bit mask: black where the picture is, white where the destination shows through.

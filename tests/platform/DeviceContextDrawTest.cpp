@@ -507,6 +507,54 @@ TEST(DeviceContextDraw, ClipRegionLimitsDrawingAndRegionsPaint)
     EXPECT_EQ(Rgb(image, 15, 20), kBlack);
 }
 
+// FillRect on a bitmap, pixel by pixel (no antialiasing or a patterned brush), covers the pixels a
+// region of the same rectangle does: inside the clip, without the right and bottom edges.
+TEST(DeviceContextDraw, FillRectOnABitmapCoversWhatTheRectangleRegionDoes)
+{
+    struct Case
+    {
+        const char* name;
+        bool antialias;
+        Brush brush;
+        bool clipped;
+    };
+    const Case cases[] = {
+        {"solid", false, Brush(RGB(0, 0, 255)), false},
+        {"solid clipped", false, Brush(RGB(0, 0, 255)), true},
+        {"hatched clipped", false, Brush(HS_DIAGCROSS, RGB(255, 0, 0)), true},
+        {"hatched antialiased", true, Brush(HS_CROSS, RGB(255, 0, 0)), true},
+    };
+    const RECT box{5, 6, 33, 30};
+    for (const Case& c : cases) {
+        QImage filled = dctest::Noise(40, 40, 3);
+        QImage expected = filled;
+        DeviceContext dc(filled);
+        DeviceContext reference(expected);
+        Region clip;
+        clip.CreateEllipticRgn(0, 0, 40, 36);
+        for (DeviceContext* d : {&dc, &reference}) {
+            d->SetAntialiasing(c.antialias);
+            d->SetBkColor(RGB(0, 255, 0));
+            if (c.clipped)
+                d->SelectClipRgn(&clip);
+        }
+        dc.FillRect(box, c.brush);
+        Region square;
+        square.CreateRectRgnIndirect(box);
+        reference.FillRgn(square, c.brush);
+        EXPECT_TRUE(dctest::SamePixels(filled, expected)) << c.name;
+        if (!c.clipped) {
+            EXPECT_EQ(Rgb(filled, 5, 6), 0x0000FFu) << c.name;
+            EXPECT_EQ(Rgb(filled, 32, 29), 0x0000FFu) << c.name;
+            EXPECT_NE(Rgb(filled, 33, 29), 0x0000FFu) << c.name;
+            EXPECT_NE(Rgb(filled, 32, 30), 0x0000FFu) << c.name;
+        }
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                ASSERT_EQ(filled.constScanLine(y)[4 * x + 3], 0xFF) << c.name << " " << x << "," << y;
+    }
+}
+
 TEST(DeviceContextDraw, RecordingContextLogsPrimitivesWithPenAndBrush)
 {
     RecordingDeviceContext dc(50, 50);
