@@ -531,7 +531,7 @@ TEST(DeviceContextDraw, FillRectOnABitmapCoversWhatTheRectangleRegionDoes)
         DeviceContext dc(filled);
         DeviceContext reference(expected);
         Region clip;
-        clip.CreateEllipticRgn(0, 0, 40, 36);
+        clip.CreateEllipticRgn(2, 10, 30, 38);
         for (DeviceContext* d : {&dc, &reference}) {
             d->SetAntialiasing(c.antialias);
             d->SetBkColor(RGB(0, 255, 0));
