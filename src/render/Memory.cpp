@@ -54,7 +54,8 @@ void* CMemory::CopyFrom(const CMemory& other)
 {
     if (&other == this)
         return m_ptr;
-    if (!Alloc(other.m_size))
+    // Every byte is copied over: clearing them first would be wasted.
+    if (!AllocUncleared(other.m_size))
         return nullptr;
     std::memcpy(m_ptr, other.m_ptr, static_cast<std::size_t>(m_size));
     return m_ptr;
