@@ -5,8 +5,24 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 
 using namespace screentest;
+
+// A copy holds every byte of its source, whatever the memory it was given held before.
+TEST(ScreenMemory, CopyHoldsEverySourceByteOverEarlierContents)
+{
+    CMemory source(5000);
+    for (int i = 0; i < 5000; ++i)
+        source.Bytes()[i] = static_cast<BYTE>(i * 31 + (i >> 8));
+    CMemory copy(5000);
+    for (int round = 0; round < 3; ++round) {
+        std::memset(copy.Bytes(), 0xAB, 5000);
+        ASSERT_NE(copy.CopyFrom(source), nullptr);
+        ASSERT_EQ(copy.GetSize(), 5000);
+        EXPECT_EQ(std::memcmp(copy.Bytes(), source.Bytes(), 5000), 0) << round;
+    }
+}
 
 TEST(ScreenMemory, BlocksArriveZeroedAndReleaseClearsThem)
 {
