@@ -523,6 +523,8 @@ TEST(DeviceContextDraw, FillRectOnABitmapCoversWhatTheRectangleRegionDoes)
         {"solid clipped", false, Brush(RGB(0, 0, 255)), true},
         {"hatched clipped", false, Brush(HS_DIAGCROSS, RGB(255, 0, 0)), true},
         {"hatched antialiased", true, Brush(HS_CROSS, RGB(255, 0, 0)), true},
+        {"solid antialiased", true, Brush(RGB(0, 0, 255)), false},
+        {"solid antialiased clipped", true, Brush(RGB(0, 0, 255)), true},
     };
     const RECT box{5, 6, 33, 30};
     for (const Case& c : cases) {
