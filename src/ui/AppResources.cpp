@@ -67,14 +67,15 @@ void SetIconsOnFirstShow(QMenu* menu, std::vector<std::pair<QPointer<QAction>, i
     if (commands.empty())
         return;
     auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(menu, &QMenu::aboutToShow, menu, [connection, commands = std::move(commands)] {
-        QObject::disconnect(*connection);
-        for (const auto& [action, id] : commands) {
-            const QIcon icon = CommandIcon(id);
-            if (action && !icon.isNull())
-                action->setIcon(icon);
-        }
-    });
+    *connection =
+        QObject::connect(menu, &QMenu::aboutToShow, menu, [connection, commands = std::move(commands)] {
+            QObject::disconnect(*connection);
+            for (const auto& [action, id] : commands) {
+                const QIcon icon = CommandIcon(id);
+                if (action && !icon.isNull())
+                    action->setIcon(icon);
+            }
+        });
 }
 
 void AddItems(QMenu* menu, const QJsonArray& items)

@@ -37,8 +37,8 @@ void CBitmapButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QPixmap& picture = !isEnabled() ? Picture(QLatin1Char('X'), m_disabled)
-                             : isDown()    ? Picture(QLatin1Char('D'), m_down)
-                                           : m_up;
+                             : isDown()   ? Picture(QLatin1Char('D'), m_down)
+                                          : m_up;
     if (!picture.isNull())
         painter.drawPixmap(QPoint(0, 0), picture);
 }

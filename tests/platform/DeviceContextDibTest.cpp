@@ -281,10 +281,10 @@ TEST(DeviceContextDib, PlainCopyStoresOpaquePixelsAndSkipsColumnsPastThePicture)
         DeviceContext dc(image);
         dc.SetStretchBltMode(COLORONCOLOR);
         // Source columns 0..5 of a 3-wide picture over 6 destination columns, its 2 rows over 4.
-        const int copied = mirrored ? dc.StretchDIBits(8, 1, -6, 4, 0, 0, 6, 2, dib.Bits(), dib.Info(),
-                                                       DIB_RGB_COLORS, SRCCOPY)
-                                    : dc.StretchDIBits(2, 1, 6, 4, 0, 0, 6, 2, dib.Bits(), dib.Info(),
-                                                       DIB_RGB_COLORS, SRCCOPY);
+        const int copied =
+            mirrored
+                ? dc.StretchDIBits(8, 1, -6, 4, 0, 0, 6, 2, dib.Bits(), dib.Info(), DIB_RGB_COLORS, SRCCOPY)
+                : dc.StretchDIBits(2, 1, 6, 4, 0, 0, 6, 2, dib.Bits(), dib.Info(), DIB_RGB_COLORS, SRCCOPY);
         ASSERT_NE(copied, 0);
         for (int y = 0; y < 6; ++y) {
             const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
@@ -294,7 +294,8 @@ TEST(DeviceContextDib, PlainCopyStoresOpaquePixelsAndSkipsColumnsPastThePicture)
                 const bool inside = y >= 1 && y < 5 && i >= 0 && column < 3;
                 const int sourceRow = y < 3 ? 0 : 1;
                 const std::uint32_t want =
-                    inside ? 0xFF000000u | (10u * sourceRow << 16) | ((column + 1u) << 8) | 0x40u : 0xFFABCDEFu;
+                    inside ? 0xFF000000u | (10u * sourceRow << 16) | ((column + 1u) << 8) | 0x40u
+                           : 0xFFABCDEFu;
                 ASSERT_EQ(row[x], want) << (mirrored ? "mirrored " : "") << x << "," << y;
             }
         }

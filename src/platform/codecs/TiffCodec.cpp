@@ -190,8 +190,8 @@ int LoadTIFF(const std::string& path, HGLOBAL* dib)
             !lib->GetField(h.tiff, TIFFTAG_IMAGELENGTH, &height))
             return CODEC_BAD_DATA;
         if (CheckCodecSize(width, height) != CODEC_OK ||
-            CheckStoredSize(SampleBytes(*lib, h.tiff, width, height), FileSize(path), StoredRatio(*lib, h.tiff)) !=
-                CODEC_OK)
+            CheckStoredSize(SampleBytes(*lib, h.tiff, width, height), FileSize(path),
+                            StoredRatio(*lib, h.tiff)) != CODEC_OK)
             return CODEC_BAD_DATA;
         char message[1024] = {};
         if (!lib->RGBAImageOK(h.tiff, message) || !lib->RGBAImageBegin(&h.image, h.tiff, 1, message))
