@@ -5,11 +5,14 @@
 #include "app/WaitDlg.h"
 #include "document/PondrelDoc.h"
 #include "forms/PaperDefinitions.h"
+#include "platform/files/FileAside.h"
 #include "platform/cp932/Cp932.h"
 #include "platform/files/Files.h"
 #include "print/dialogs/SelectForm.h"
 #include "ui/AppResources.h"
 #include "ui/DialogOpeners.h"
+
+#include <QFileInfo>
 
 #include <memory>
 
@@ -42,6 +45,15 @@ private:
     std::unique_ptr<CWaitDlg> m_box;
 };
 
+QString UnreadUserFileMessage(const std::string& path)
+{
+    return QStringLiteral("ユーザーシートのファイルが読み込めませんでした。\n%1\n\n"
+                          "標準のユーザーシートを表示します。ユーザーシートを保存するときは、"
+                          "このファイルを「%2」として残します。")
+        .arg(QString::fromStdString(path),
+             QFileInfo(QString::fromStdString(path)).fileName() + ".unreadable");
+}
+
 std::string ProgramFile(const std::string& folder, int nameId)
 {
     return platform::JoinPath(folder, LoadResString(nameId).toStdString());
@@ -64,9 +76,12 @@ bool SelectFormChooser::LoadPapers(CSelectForm& dialog, const Places& places)
     dialog.LoadPaperDefinitions(ProgramFile(places.programFolder, kWebFileName), false, &progress);
     const bool userSheets =
         !places.userSheetPath.empty() && dialog.LoadPaperDefinitions(places.userSheetPath, false, &progress);
-    if (!userSheets)
+    if (!userSheets) {
+        dialog.m_bUserSheetFileUnread =
+            platform::EntryExists(places.userSheetPath) && !IsEmptyPaperDefinitionFile(places.userSheetPath);
         dialog.LoadPaperDefinitions(ProgramFile(places.programFolder, kDefaultUserFileName), false,
                                     &progress);
+    }
     dialog.m_strUserSheetPath = places.userSheetPath;
     return true;
 }
@@ -79,7 +94,13 @@ bool SelectFormChooser::ChoosePaper(const NewDocumentPaper* start, NewDocumentPa
         dialog.m_chosenForm.Copy(start->form);
         dialog.m_nOrientation = start->orientation;
     }
-    if (!LoadPapers(dialog, places) || run(dialog) != QDialog::Accepted)
+    if (!LoadPapers(dialog, places))
+        return false;
+    if (dialog.m_bUserSheetFileUnread && m_strToldUnread != places.userSheetPath) {
+        m_strToldUnread = places.userSheetPath;
+        DialogOpeners::ShowMessage(places.parent, UnreadUserFileMessage(places.userSheetPath));
+    }
+    if (run(dialog) != QDialog::Accepted)
         return false;
     chosen.form.Copy(dialog.m_chosenForm);
     chosen.orientation = dialog.m_nOrientation;

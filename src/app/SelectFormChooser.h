@@ -26,7 +26,8 @@ public:
     bool ChoosePaper(const NewDocumentPaper* start, NewDocumentPaper& chosen) override;
 
     // Fills the dialog's paper list: the main file first (false, after telling the user, when it gives
-    // nothing), the web file, then the user's sheets or, when they give nothing, the default ones.
+    // nothing), the web file, then the user's sheets or, when they give nothing, the default ones. A user
+    // file that is there but could not be read is marked in the dialog, so that it is not written over.
     static bool LoadPapers(CSelectForm& dialog, const Places& places);
 
     // Runs the dialog; modal unless replaced (tests answer for it).
@@ -34,6 +35,8 @@ public:
 
 private:
     std::function<Places()> m_places;
+    // The unreadable user file the user was told of: once is enough.
+    std::string m_strToldUnread;
 };
 
 // Makes the paper dialog the application's paper chooser; the application owns it.

@@ -2,31 +2,10 @@
 
 #include "browser/AlbumContent.h"
 #include "browser/EntryArrayFile.h"
+#include "platform/files/FileAside.h"
 #include "platform/files/Files.h"
 
 #include <algorithm>
-#include <sys/stat.h>
-
-namespace {
-
-constexpr int kMaxAsideNames = 100;
-
-// Anything under the name, also what no one can read or a link to nowhere.
-bool IsThere(const std::string& path)
-{
-    struct stat st
-    {
-    };
-    return !path.empty() && ::lstat(path.c_str(), &st) == 0;
-}
-
-// The name an unread file goes to when kept aside; number 1 is the plain suffix.
-std::string AsidePath(const std::string& path, int number)
-{
-    return path + ".unreadable" + (number > 1 ? "-" + std::to_string(number) : std::string());
-}
-
-} // namespace
 
 CFavoriteList::CFavoriteList(std::string path) : m_strPath(std::move(path))
 {
@@ -48,7 +27,7 @@ bool CFavoriteList::LoadFavorites()
 {
     m_changed = false;
     const bool read = entryarray::ReadAs(m_strPath, kMaxFileSize, m_favorites);
-    m_unreadFile = !read && IsThere(m_strPath);
+    m_unreadFile = !read && platform::EntryExists(m_strPath);
     // Entries of a derived class are used, and kept, through their album-entry part.
     for (auto& favorite : m_favorites) {
         if (&favorite->GetRuntimeClass() != &CAlbumObj::GetThisClass())
@@ -57,24 +36,14 @@ bool CFavoriteList::LoadFavorites()
     return read;
 }
 
-bool CFavoriteList::KeepUnreadFileAside()
-{
-    for (int number = 1; number <= kMaxAsideNames && IsThere(m_strPath); ++number) {
-        const std::string aside = AsidePath(m_strPath, number);
-        if (platform::RenameNoReplace(m_strPath, aside))
-            break;
-        if (!IsThere(aside))
-            return false;
-    }
-    m_unreadFile = IsThere(m_strPath);
-    return !m_unreadFile;
-}
-
 CFavoriteList::SaveResult CFavoriteList::SaveFavorites()
 {
     // The user's favourites may still be in a file that could not be read: it is kept, not written over.
-    if (m_unreadFile && !KeepUnreadFileAside())
-        return SaveResult::Failed;
+    if (m_unreadFile) {
+        if (!platform::KeepUnreadFileAside(m_strPath))
+            return SaveResult::Failed;
+        m_unreadFile = false;
+    }
     switch (entryarray::WriteAs(m_strPath, m_favorites)) {
     case entryarray::WriteResult::Written:
         m_changed = false;

@@ -140,6 +140,36 @@ bool LoadPaperDefinitions(const std::string& path, bool clearFirst, PaperList& p
     return added > 0;
 }
 
+bool IsEmptyPaperDefinitionFile(const std::string& path)
+{
+    CTextBuffFile file(kReadBatchLines);
+    if (!file.Open(path.c_str(), CKxFile::modeRead | CKxFile::shareDenyWrite))
+        return false;
+    try {
+        file.ReadAll();
+    } catch (const FileException&) {
+        return false;
+    }
+    file.Close();
+    const std::vector<std::string>& lines = file.GetLines();
+    std::size_t position = 0;
+    WORD version = 0;
+    if (!FindPaperDefinitionVersion(lines, position, version))
+        return false;
+    bool ended = false;
+    for (; position < lines.size(); ++position) {
+        std::string_view line = SkipBlanks(lines[position]);
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
+            line.remove_suffix(1);
+        if (line.empty() || line.front() == ';')
+            continue;
+        if (line != "END" || ended)
+            return false;
+        ended = true;
+    }
+    return ended;
+}
+
 std::string PaperDefinitionText(const PaperList& papers)
 {
     std::string text;

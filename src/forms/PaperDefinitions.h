@@ -49,6 +49,11 @@ bool FindPaperDefinitionVersion(const std::vector<std::string>& lines, std::size
 bool LoadPaperDefinitions(const std::string& path, bool clearFirst, PaperList& papers,
                           WORD* version = nullptr, PaperLoadProgress* progress = nullptr);
 
+// True for a definition file that holds no sheet as the program writes it: a version line and "END",
+// with nothing but blank or comment lines around them. A file that gives no sheet and is not such a file
+// could not be read, and must not be written over.
+bool IsEmptyPaperDefinitionFile(const std::string& path);
+
 // The user-sheet file's text: the header, each user sheet of papers followed by a blank line, then
 // "END". Each line ends with CR LF.
 std::string PaperDefinitionText(const PaperList& papers);

@@ -7,13 +7,17 @@
 #include "platform/cp932/Cp932.h"
 #include "platform/files/Files.h"
 #include "print/dialogs/SelectForm.h"
+#include "print/dialogs/UserSheetDlg.h"
 #include "support/AppTestSupport.h"
+#include "support/ModalTestSupport.h"
 #include "ui/DialogOpeners.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 #include <string>
 #include <vector>
@@ -137,6 +141,81 @@ TEST_F(SelectFormChooserTest, TheApplicationsChooserReadsFromTheProgramFolder)
     WritePapers(File("Novar2.SFT"), {"A4"}, "定型");
     EXPECT_FALSE(chooser->ChoosePaper(nullptr, chosen));
     EXPECT_EQ(runs, 1);
+}
+
+// The user's own sheets may still be in a file that could not be read: the user is told once, the defaults
+// stand in, and the first save keeps that file under another name instead of writing over it.
+TEST_F(SelectFormChooserTest, AnUnreadableUserFileIsToldOnceAndKeptAsideByTheFirstSave)
+{
+    places.programFolder = programFolder;
+    places.userSheetPath = platform::JoinPath(home, "USER.SFT");
+    WritePapers(File("Novar2.SFT"), {"A4"}, "定型");
+    WritePapers(File("DEFAULT.SFT"), {"default"}, "ﾕｰｻﾞｰｼｰﾄ");
+    WritePapers(places.userSheetPath, {"mine", "yours"}, "ﾕｰｻﾞｰｼｰﾄ");
+    std::string whole;
+    ASSERT_TRUE(platform::ReadWholeFile(places.userSheetPath, whole));
+    const std::string empty = PaperDefinitionText({});
+    struct Case
+    {
+        const char* name;
+        std::string bytes; // of the user file; "-" for none
+        bool unreadable;
+    };
+    const Case cases[] = {
+        {"no file", "-", false},
+        {"saved without sheets", empty, false},
+        {"cut inside its first sheet", whole.substr(0, whole.find("mine") + 2), true},
+        {"not a paper file", "\x89PNG\r\n", true},
+        {"empty", "", true},
+    };
+    const QString told = QStringLiteral("ユーザーシートのファイルが読み込めませんでした。");
+    const std::string aside = places.userSheetPath + ".unreadable";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::RemoveFile(places.userSheetPath);
+        platform::RemoveFile(aside);
+        if (c.bytes != "-") {
+            ASSERT_TRUE(platform::WriteWholeFileAtomically(places.userSheetPath, c.bytes));
+        }
+        messages.clear();
+        SelectFormChooser chooser([this] { return places; });
+        chooser.run = [](CSelectForm& dialog) {
+            dialog.reject();
+            return dialog.result();
+        };
+        NewDocumentPaper chosen;
+        chooser.ChoosePaper(nullptr, chosen);
+        chooser.ChoosePaper(nullptr, chosen);
+        ASSERT_EQ(messages.size(), c.unreadable ? 1u : 0u);
+        if (c.unreadable) {
+            EXPECT_TRUE(messages[0].startsWith(told)) << messages[0].toStdString();
+        }
+
+        chooser.run = [](CSelectForm& dialog) {
+            dialog.show();
+            modaltest::WhenShown<CUserSheetDlg>([](CUserSheetDlg& sheets) {
+                sheets.NameEdit()->setText(QStringLiteral("封筒"));
+                sheets.WidthEdit()->setText(QStringLiteral("120"));
+                sheets.LengthEdit()->setText(QStringLiteral("235"));
+                QTest::mouseClick(sheets.AddButton(), Qt::LeftButton);
+                sheets.reject();
+            });
+            QTest::mouseClick(dialog.UserSheetsButton(), Qt::LeftButton);
+            dialog.reject();
+            return dialog.result();
+        };
+        chooser.ChoosePaper(nullptr, chosen);
+        EXPECT_EQ(messages.size(), c.unreadable ? 1u : 0u);
+        PaperList saved;
+        ASSERT_TRUE(LoadPaperDefinitions(places.userSheetPath, true, saved));
+        ASSERT_EQ(saved.size(), 2u);
+        EXPECT_EQ(saved[1]->m_strProductName, platform::FromUtf8("封筒"));
+        std::string kept;
+        EXPECT_EQ(platform::ReadWholeFile(aside, kept), c.unreadable);
+        if (c.unreadable) {
+            EXPECT_EQ(kept, c.bytes);
+        }
+    }
 }
 
 #if defined(PV2_TEMPLATE_FOLDER) && defined(PV2_PAPER_FILE)

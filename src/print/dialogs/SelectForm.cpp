@@ -1,5 +1,6 @@
 #include "print/dialogs/SelectForm.h"
 
+#include "platform/files/FileAside.h"
 #include "platform/cp932/Cp932.h"
 #include "platform/profile/Profile.h"
 #include "print/dialogs/UserSheetDlg.h"
@@ -261,13 +262,23 @@ void CSelectForm::OnUserSheets()
     CUserSheetDlg dialog(this);
     dialog.m_pPapers = &m_papers;
     dialog.exec();
-    if (dialog.m_bModified && !m_strUserSheetPath.empty() && !SavePaperDefinitions(m_strUserSheetPath))
+    if (dialog.m_bModified && !m_strUserSheetPath.empty() && !SaveUserSheets())
         DialogOpeners::ShowMessage(this, LoadResString(kSaveFailedMessage));
     LoadProfileSelection();
     m_nPaperKind = 1;
     m_strGroup = kUserSheetGroup;
     FillProductList();
     UpdateData(false);
+}
+
+bool CSelectForm::SaveUserSheets()
+{
+    if (m_bUserSheetFileUnread) {
+        if (!platform::KeepUnreadFileAside(m_strUserSheetPath))
+            return false;
+        m_bUserSheetFileUnread = false;
+    }
+    return SavePaperDefinitions(m_strUserSheetPath);
 }
 
 void CSelectForm::accept()

@@ -64,6 +64,8 @@ public:
     int m_nSelected = -1;
     // Where the user sheets are written after the user sheet dialog changed them; empty: nowhere.
     std::string m_strUserSheetPath;
+    // The file there could not be read: the first save moves it aside rather than write over it.
+    bool m_bUserSheetFileUnread = false;
 
     // The system's beep unless replaced (tests count it).
     std::function<void()> beep;
@@ -86,6 +88,7 @@ private:
     void OnKindClicked();
     void OnOrientationClicked();
     void OnUserSheets();
+    bool SaveUserSheets();
     void WriteProfileSelection(const CFormData& paper) const;
 
     QPushButton* m_kind[2] = {};
