@@ -322,13 +322,15 @@ void CKxQRcodeParts::DrawSymbol(const std::string& payload, platform::DeviceCont
     frame.top += (frameHeight - size) / 2;
     frame.bottom -= (frameHeight - size) / 2;
     const RECT box{Whole(frame.left), Whole(frame.top), Whole(frame.right), Whole(frame.bottom)};
+    // The box in device pixels through the DC's own mapping: a print band's bitmap reports the screen's
+    // resolution while it is drawn at the print resolution, and a view's mapping holds the zoom.
+    POINT corners[2] = {{box.left, box.top}, {box.right, box.bottom}};
+    dc.LPtoDP(corners, 2);
     const int saved = dc.SaveDC();
-    POINT corner{box.left, box.top};
-    dc.LPtoDP(&corner);
     dc.SetMapMode(MM_ANISOTROPIC);
-    dc.SetViewportExt(RoundToInt((box.right - box.left) * double(dc.GetDeviceCaps(LOGPIXELSX)) / 254),
-                      RoundToInt((box.bottom - box.top) * double(dc.GetDeviceCaps(LOGPIXELSY)) / 254));
-    dc.SetViewportOrg(corner.x, corner.y);
+    dc.SetViewportExt(std::max<LONG>(1, std::abs(corners[1].x - corners[0].x)),
+                      std::max<LONG>(1, std::abs(corners[1].y - corners[0].y)));
+    dc.SetViewportOrg(std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y));
     const short drawn = control->Draw(dc, 0, 0);
     dc.RestoreDC(saved);
     if (drawn < 1 && control->GetStatus() != 0)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QRect>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -174,6 +175,52 @@ TEST_F(KxQRcodePartsTest, ThePrintedSymbolAt300DpiDecodesWithWholePixelModules)
         EXPECT_EQ(qrtest::DecodeQr(image), Payload());
         // Cell size = the printer's resolution x module size / 25.4, the printer's own pixels.
         EXPECT_EQ(m_control.cellSize, static_cast<int>(300 * m_part.GetSetting().moduleSize / 25.4));
+    }
+}
+
+// A print band is a bitmap of the screen's kind: it states the screen's resolution while its mapping
+// draws at the print resolution, which the band drawing stores in the context.
+TEST_F(KxQRcodePartsTest, ThePrintedSymbolHasThePartsSizeWhateverResolutionTheDeviceStates)
+{
+    struct Case
+    {
+        const char* name;
+        int statedDpi;
+        int mappedDpi;
+        int storedDpi; // 0: none stored
+    };
+    const Case cases[] = {
+        {"printer", 300, 300, 0},
+        {"band at 300 dpi", 96, 300, 300},
+        {"band at 400 dpi", 96, 400, 400},
+        {"band at 150 dpi", 200, 150, 150},
+    };
+    for (const Case& c : cases) {
+        for (double angle : {0.0, 90.0}) {
+            SCOPED_TRACE(testing::Message() << c.name << " angle " << angle);
+            m_part.SetAngle(angle);
+            QImage image = qrtest::WhiteImage(900, 900, c.statedDpi);
+            platform::DeviceContext dc(image);
+            dc.SetPrinting(true);
+            dc.SetMapMode(MM_ANISOTROPIC);
+            dc.SetWindowExt(254, 254);
+            dc.SetViewportExt(c.mappedDpi, c.mappedDpi);
+            dc.SetViewportOrg(450, 450);
+            CKxEventDefine ctx;
+            if (c.storedDpi)
+                ctx.SetStoredPoint(c.storedDpi, c.storedDpi);
+            m_part.Draw(dc, &ctx);
+            QRect dark;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qGray(image.pixel(x, y)) < 128)
+                        dark |= QRect(x, y, 1, 1);
+            const double side = CKxQRcodeParts::GetSymbolSize(m_part.GetSetting(), false) * c.mappedDpi / 254;
+            EXPECT_NEAR(dark.width(), side, 2.0);
+            EXPECT_NEAR(dark.height(), side, 2.0);
+            EXPECT_NEAR(dark.center().x(), 450, 2.0);
+            EXPECT_EQ(qrtest::DecodeQr(image), Payload());
+        }
     }
 }
 

@@ -202,8 +202,14 @@ short CQRmakerPro::Draw(platform::DeviceContext& dc, long, long)
         m_status = kStatusBadParameter;
         return 0;
     }
-    const double pitchX = double(m_cellSize) * dc.GetDeviceCaps(LOGPIXELSX) / m_resolution;
-    const double pitchY = double(m_cellSize) * dc.GetDeviceCaps(LOGPIXELSY) / m_resolution;
+    double pitchX = double(m_cellSize) * dc.GetDeviceCaps(LOGPIXELSX) / m_resolution;
+    double pitchY = double(m_cellSize) * dc.GetDeviceCaps(LOGPIXELSY) / m_resolution;
+    // The caller's box: whole cells at the resolution would miss its size by up to a cell a module.
+    if (dc.GetMapMode() == MM_ANISOTROPIC && modules.side > 0) {
+        const SIZE box = dc.GetViewportExt();
+        pitchX = std::abs(double(box.cx)) / modules.side;
+        pitchY = std::abs(double(box.cy)) / modules.side;
+    }
     const POINT origin = dc.GetViewportOrg();
     // Edges are rounded from the symbol's origin, so neighbouring modules share their edges.
     auto edgeX = [&](int i) { return origin.x + static_cast<int>(std::lround(i * pitchX)); };

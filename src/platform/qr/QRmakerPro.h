@@ -75,9 +75,10 @@ public:
     // 49: writes the symbol as a placeable Windows metafile (one unit a pixel of the cell size, at the
     // resolution property's units per inch) into path, never through a link. 1, or 0 with the status.
     virtual short SaveMetafile(platform::DeviceContext* dc, const std::string& path, short reserved);
-    // 50: paints the symbol with its top-left corner at dc's viewport origin (device pixels), each
-    // module cell size x dc's pixels per inch / resolution pixels, turned by the rotation; with a
-    // quiet zone the whole square is painted white first. 1, or 0 with the status.
+    // 50: paints the symbol with its top-left corner at dc's viewport origin (device pixels), turned by
+    // the rotation; with a quiet zone the whole square is painted white first. In an anisotropic mapping
+    // the symbol fills the viewport extent; otherwise each module is cell size x dc's pixels per inch /
+    // resolution pixels. 1, or 0 with the status.
     virtual short Draw(platform::DeviceContext& dc, long reserved1, long reserved2);
 
     // What was set, as the control holds it.
