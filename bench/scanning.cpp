@@ -2,10 +2,10 @@
 // the frame-to-DIB conversion, beside a bare read loop over the same device in the same run; the last
 // benchmark takes the wrapper and the floor in turns and closes with figure, floor and target.
 #include "FloorSupport.h"
+#include "platform/scanner/DeferredCancel.h"
 #include "platform/scanner/FrameReader.h"
 #include "platform/scanner/SaneBackend.h"
 #include "support/SaneTestSupport.h"
-#include "support/SaneThreadCancel.h"
 
 #include <benchmark/benchmark.h>
 

@@ -466,9 +466,12 @@ void LayoutViewInput::FinishPicture(CKxPartsContainer* page, UINT flags, DPoint 
     bool dropPlaceholder = placeholder != nullptr;
     if (chosen) {
         if (placeholder) {
+            const DPoint* own = chosen->GetStoredPoints();
+            const DPoint given =
+                chosen->GetPointCount() == 2 ? DPoint{own[1].x - own[0].x, own[1].y - own[0].y} : DPoint{};
             chosen->SetStoredPoints(placeholder->GetStoredPoints(), placeholder->GetPointCount());
             if (chosen->GetPointCount() == 2)
-                LimitToPlaceholder(*chosen, *placeholder);
+                LimitToPlaceholder(*chosen, *placeholder, given);
             chosen->RecalcRotated();
             chosen->MakeSquare();
         } else {
@@ -490,13 +493,18 @@ void LayoutViewInput::FinishPicture(CKxPartsContainer* page, UINT flags, DPoint 
     }
 }
 
-void LayoutViewInput::LimitToPlaceholder(CKxParts& part, const CKxParts& placeholder)
+void LayoutViewInput::LimitToPlaceholder(CKxParts& part, const CKxParts& placeholder, DPoint given)
 {
-    // The natural size from the first point, then no further than the placeholder's second point.
+    // The natural size from the first point, then no further than the placeholder's second point. A
+    // picture the chooser already sized (a scan, at its real size) keeps that size.
     const DPoint last = placeholder.GetStoredPoints()[1];
-    if (auto* picture = dynamic_cast<CKxImageParts*>(&part))
+    auto* picture = dynamic_cast<CKxImageParts*>(&part);
+    const bool sized = picture && given.x > 0 && given.y > 0;
+    if (picture && !sized)
         picture->SetNaturalSize(nullptr);
     DPoint points[2] = {part.GetStoredPoints()[0], part.GetStoredPoints()[1]};
+    if (sized)
+        points[1] = DPoint{points[0].x + given.x, points[0].y + given.y};
     points[1].x = std::min(points[1].x, last.x);
     points[1].y = std::min(points[1].y, last.y);
     part.SetStoredPoints(points, 2);

@@ -135,7 +135,8 @@ private:
     bool FinishNewText(CPondrelTextParts& part, int* savedAutoSize);
     void RemoveEmptyNewTexts(CKxPartsContainer* page);
     void FinishPicture(CKxPartsContainer* page, UINT flags, DPoint point);
-    static void LimitToPlaceholder(CKxParts& part, const CKxParts& placeholder);
+    // given: the size the chooser gave the part, zero when none.
+    static void LimitToPlaceholder(CKxParts& part, const CKxParts& placeholder, DPoint given);
     // A press with the rectangle tool armed for library text moves the editing to the text part hit;
     // false when it is not such a press.
     bool PressOnLibraryText(DPoint point);

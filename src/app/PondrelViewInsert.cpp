@@ -44,24 +44,6 @@ constexpr int kFirstFigureCommand = 32806;
 constexpr int kLastFigureCommand = 32826;
 
 constexpr double kTableSide = 254.0;
-// Document units (0.1 mm) in a metre.
-constexpr double kUnitsPerMetre = 10000.0;
-
-// A scan's size in document units: its pixels at the resolution it was scanned with, or a unit a pixel
-// when the device did not tell.
-DPoint ScanSize(platform::HGLOBAL dib)
-{
-    platform::GlobalLockGuard lock(dib);
-    const auto* header = lock.as<BITMAPINFOHEADER>();
-    if (!header)
-        return DPoint{};
-    const auto side = [](LONG pixels, LONG perMetre) {
-        return perMetre > 0 ? pixels * kUnitsPerMetre / perMetre : static_cast<double>(pixels);
-    };
-    return DPoint{side(std::abs(header->biWidth), header->biXPelsPerMeter),
-                  side(std::abs(header->biHeight), header->biYPelsPerMeter)};
-}
-
 bool OpenTableSheet(QWidget* parent, HYOU_INFO& info)
 {
     CPropertySheet sheet(QStringLiteral("表罫線"), parent);
@@ -405,11 +387,17 @@ void CPondrelView::SizeChosenPart(CKxParts& part) const
     if (part.GetPointCount() != 2)
         return;
     DPoint size{254.0, 254.0};
+    const DPoint first = part.GetStoredPoints()[0];
+    const DPoint last = part.GetStoredPoints()[1];
+    const DPoint given{last.x - first.x, last.y - first.y};
     const auto* picture = dynamic_cast<const CKxImageParts*>(&part);
-    if (const CDIB* dib = picture ? picture->GetDib() : nullptr)
+    const CDIB* dib = picture ? picture->GetDib() : nullptr;
+    // A picture the chooser already sized (a scan, at its real size) keeps that size.
+    if (dib && given.x > 0 && given.y > 0)
+        size = given;
+    else if (dib)
         size = DPoint{static_cast<double>(dib->m_width), static_cast<double>(dib->m_height)};
     FitSizeToPage(&size);
-    const DPoint first = part.GetStoredPoints()[0];
     const DPoint points[2] = {first, DPoint{first.x + size.x, first.y + size.y}};
     part.SetStoredPoints(points, 2);
 }
@@ -467,7 +455,7 @@ void CPondrelView::ScanImage()
     if (!scanned || !bits)
         return;
     EndTextEdit();
-    DPoint size = ScanSize(bits.get());
+    DPoint size = CKxTwain::ScanSize(bits.get());
     auto part = std::make_unique<CKxImageParts>();
     if (!part->SetImage(bits.get(), nullptr))
         return;

@@ -1,5 +1,6 @@
 #include "app/PondrelApp.h"
 #include "app/SDIFrameWnd.h"
+#include "platform/scanner/DeferredCancel.h"
 #include "ui/DialogOpeners.h"
 #include "ui/QtTranslations.h"
 

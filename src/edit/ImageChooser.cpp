@@ -86,6 +86,19 @@ std::unique_ptr<CKxImageParts> PictureFromBits(platform::GlobalBlock bits, bool 
     return part;
 }
 
+// A scan spans its real size from the origin, which the placing command keeps.
+std::unique_ptr<CKxImageParts> ScannedPicture(platform::GlobalBlock bits, bool photo)
+{
+    const DPoint size = bits ? CKxTwain::ScanSize(bits.get()) : DPoint{};
+    std::unique_ptr<CKxImageParts> part = PictureFromBits(std::move(bits), photo);
+    if (!part)
+        return nullptr;
+    const DPoint corners[2] = {DPoint{}, size};
+    part->SetStoredPoints(corners, 2);
+    part->RecalcRotated();
+    return part;
+}
+
 std::unique_ptr<CKxImageItem> ItemFromBits(platform::GlobalBlock bits)
 {
     if (!bits)
@@ -247,9 +260,11 @@ int CImageChooser::InsertIllustration(std::unique_ptr<CKxParts>* out)
         break;
     }
     case ImagePicker::kImage:
-    case ImagePicker::kTwain:
     case ImagePicker::kClipboard:
         *out = PictureFromBits(TakeBits(*picker, code, nullptr), false);
+        break;
+    case ImagePicker::kTwain:
+        *out = ScannedPicture(AcquireTwain(), false);
         break;
     default:
         break;
@@ -275,6 +290,8 @@ int CImageChooser::InsertPhoto(std::unique_ptr<CKxParts>* out, bool noneButton)
         *out = PictureFromBits(TakeBits(*picker, code, nullptr), false);
         break;
     case ImagePicker::kTwain:
+        *out = ScannedPicture(AcquireTwain(), true);
+        break;
     case ImagePicker::kClipboard:
         *out = PictureFromBits(TakeBits(*picker, code, nullptr), true);
         break;

@@ -1,11 +1,14 @@
 #include "image/KxTwain.h"
 
 #include "image/TwainUserInterface.h"
+#include "platform/gdi/WinTypes.h"
 #include "platform/profile/Profile.h"
 #include "platform/scanner/DeviceOptions.h"
 #include "platform/scanner/SaneBackend.h"
 
 #include <QPointer>
+
+#include <cstdlib>
 
 namespace {
 
@@ -31,6 +34,9 @@ struct TwainState
     bool imageTaken = false;
     int acquisitionState = kStateNone;
 };
+
+// Document units (0.1 mm) in a metre.
+constexpr double kUnitsPerMetre = 10000.0;
 
 TwainState& State()
 {
@@ -113,14 +119,16 @@ void CKxTwain::RestoreSettings(scanner::ScanDevice& device, const std::string& n
     const platform::Profile& profile = platform::AppProfile();
     if (profile.GetProfileString(kProfileSection, kProfileOptionsDevice, "") != name)
         return;
-    scanner::ApplySettings(device, scanner::DecodeSettings(profile.GetProfileString(kProfileSection, kProfileOptions, "")));
+    scanner::ApplySettings(
+        device, scanner::DecodeSettings(profile.GetProfileString(kProfileSection, kProfileOptions, "")));
 }
 
 void CKxTwain::SaveSettings(scanner::ScanDevice& device, const std::string& name)
 {
     platform::Profile& profile = platform::AppProfile();
     profile.WriteProfileString(kProfileSection, kProfileOptionsDevice, name);
-    profile.WriteProfileString(kProfileSection, kProfileOptions, scanner::EncodeSettings(scanner::ReadSettings(device)));
+    profile.WriteProfileString(kProfileSection, kProfileOptions,
+                               scanner::EncodeSettings(scanner::ReadSettings(device)));
 }
 
 bool CKxTwain::OpenSource()
@@ -324,6 +332,19 @@ TwainUserInterface* CKxTwain::SetUserInterface(TwainUserInterface* ui)
 void CKxTwain::ClearSourceIdentity()
 {
     State().sourceName.clear();
+}
+
+DPoint CKxTwain::ScanSize(platform::HGLOBAL dib)
+{
+    platform::GlobalLockGuard lock(dib);
+    const auto* header = lock.as<BITMAPINFOHEADER>();
+    if (!header)
+        return DPoint{};
+    const auto side = [](LONG pixels, LONG perMetre) {
+        return perMetre > 0 ? pixels * kUnitsPerMetre / perMetre : static_cast<double>(pixels);
+    };
+    return DPoint{side(std::abs(header->biWidth), header->biXPelsPerMeter),
+                  side(std::abs(header->biHeight), header->biYPelsPerMeter)};
 }
 
 void CKxTwain::ShowMessage(const char* text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/geometry/Geometry.h"
 #include "platform/memory/GlobalMemory.h"
 #include "platform/scanner/FrameReader.h"
 #include "platform/scanner/ScanBackend.h"
@@ -79,6 +80,9 @@ public:
     static TwainUserInterface* SetUserInterface(TwainUserInterface* ui);
     // Clears the session's choice, so the next open takes the remembered device.
     static void ClearSourceIdentity();
+    // A scan's real size in document units (0.1 mm): its pixels at the resolution it was scanned with,
+    // or a unit a pixel when the device did not tell.
+    static DPoint ScanSize(platform::HGLOBAL dib);
 
 private:
     void ShowMessage(const char* text);

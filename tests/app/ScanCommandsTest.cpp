@@ -144,30 +144,62 @@ TEST_F(ScanCommandsTest, StartUpFindsTheLibraryAndTheScanCommandPlacesTheScanWhe
     EXPECT_TRUE(reopened);
 }
 
+// A picker whose "TWAIN" button is pressed, for as long as it lives.
+class ScanAnswer : public ImagePicker
+{
+public:
+    struct Installed
+    {
+        Installed() : previous(CImageChooser::Picker())
+        {
+            CImageChooser::Picker() = [](const ImagePicker::Setup&) {
+                return std::make_unique<ScanAnswer>();
+            };
+        }
+        ~Installed() { CImageChooser::Picker() = previous; }
+        CImageChooser::PickerFactory previous;
+    };
+
+    bool Run(QWidget*) override { return true; }
+    int GetResult() const override { return kTwain; }
+    std::string GetPath() const override { return {}; }
+    std::unique_ptr<CDIB> TakeImage() override { return nullptr; }
+    bool GetChosenImageFlag() const override { return false; }
+};
+
 TEST_F(ScanCommandsTest, ThePhotoPickersScanMakesAPhotoPartOfTheScan)
 {
     const std::vector<sanetest::Frame> frames = Reference();
     ASSERT_FALSE(frames.empty());
-    struct ScanAnswer : ImagePicker
-    {
-        bool Run(QWidget*) override { return true; }
-        int GetResult() const override { return kTwain; }
-        std::string GetPath() const override { return {}; }
-        std::unique_ptr<CDIB> TakeImage() override { return nullptr; }
-        bool GetChosenImageFlag() const override { return false; }
-    };
-    CImageChooser::PickerFactory previous = CImageChooser::Picker();
-    CImageChooser::Picker() = [](const ImagePicker::Setup&) { return std::make_unique<ScanAnswer>(); };
+    const ScanAnswer::Installed picker;
     ScanWhenShown(Page());
     std::unique_ptr<CKxParts> part;
     CImageChooser chooser(view);
     const int result = chooser.InsertPhoto(&part, false);
-    CImageChooser::Picker() = previous;
     EXPECT_EQ(result, 1);
     const auto* picture = dynamic_cast<const CKxImageParts*>(part.get());
     ASSERT_NE(picture, nullptr);
     ASSERT_NE(picture->GetDib(), nullptr);
     EXPECT_EQ(DifferentPixels(*picture->GetDib(), frames), 0);
+}
+
+TEST_F(ScanCommandsTest, TheIllustrationPickersScanLandsAtItsRealSizeAsTheScanCommandsDoes)
+{
+    const ScanAnswer::Installed picker;
+    ScanWhenShown(Page());
+    view->OnCommand(CPondrelView::kIllustrationCommand);
+    ASSERT_EQ(PageParts()->GetParts().size(), 1u);
+    const auto* part = dynamic_cast<const CKxImageParts*>(PageParts()->GetParts().front());
+    ASSERT_NE(part, nullptr);
+    ASSERT_NE(part->GetDib(), nullptr);
+    // The pixels at the 50 dpi they were scanned with, in 0.1 mm.
+    DPoint quad[4];
+    part->GetQuad(quad, 0);
+    DRect box;
+    BoundingDRect(&box, quad, 4);
+    EXPECT_NEAR(box.right - box.left, part->GetDib()->m_width * 254.0 / 50, 0.5);
+    EXPECT_NEAR(box.bottom - box.top, part->GetDib()->m_height * 254.0 / 50, 0.5);
+    EXPECT_TRUE(app->messages.empty());
 }
 
 TEST_F(ScanCommandsTest, TheSourceCommandsChoiceIsOpenedByTheNextScan)

@@ -492,6 +492,40 @@ TEST_F(InsertTest, APictureBoxTakesTheChosenPictureLimitedToTheBox)
     EXPECT_TRUE(page->GetParts().empty());
 }
 
+TEST_F(InsertTest, APictureTheChooserSizedKeepsThatSizeOnBothRoads)
+{
+    // A scan comes from the chooser spanning its real size: here 2.54 units a pixel, 100 dpi.
+    const std::string path = WritePng("scan.png", 300, 200, Qt::red);
+    const DialogOpeners::ScopedIllustrationOpener chooser([&path](QWidget*) -> std::unique_ptr<CKxParts> {
+        auto part = std::make_unique<CKxImageParts>();
+        if (!part->LoadFile(path))
+            return nullptr;
+        const DPoint corners[2] = {DPoint{}, DPoint{762, 508}};
+        part->SetStoredPoints(corners, 2);
+        return part;
+    });
+    const auto expectSize = [this](double width, double height) {
+        ASSERT_EQ(page->GetParts().size(), 1u);
+        const DRect box = Bounds(page->GetParts().front());
+        EXPECT_NEAR(box.right - box.left, width, 0.5);
+        EXPECT_NEAR(box.bottom - box.top, height, 0.5);
+    };
+    Command(CPondrelView::kIllustrationCommand);
+    expectSize(762, 508);
+
+    // A picture box larger than the scan takes it at that size; a smaller one still limits it.
+    page->DeleteAll();
+    Manager().BeginTool(CKxToolManager::kRect, page, new CKxImageParts);
+    Drag(DPoint{0, 0}, DPoint{1500, 1500});
+    expectSize(762, 508);
+    page->DeleteAll();
+    Manager().BeginTool(CKxToolManager::kRect, page, new CKxImageParts);
+    Drag(DPoint{0, 0}, DPoint{381, 1500});
+    ASSERT_EQ(page->GetParts().size(), 1u);
+    const DRect box = Bounds(page->GetParts().front());
+    EXPECT_LE(box.right - box.left, 381 + kPixel);
+}
+
 TEST_F(InsertTest, DroppedFilesArriveAtTheirSizeAndShiftDropsMakeTheBackground)
 {
     const std::string png = WritePng("big.png", 3000, 400, Qt::blue);

@@ -1,4 +1,4 @@
-#include "support/SaneThreadCancel.h"
+#include "platform/scanner/DeferredCancel.h"
 
 #include <QGuiApplication>
 
