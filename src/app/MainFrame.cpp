@@ -28,6 +28,7 @@
 #include "ui/PartsDlgBar.h"
 #include "ui/ToolButton.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QApplication>
@@ -39,6 +40,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -51,7 +53,6 @@ constexpr int kRulerOriginCommand = 32792;
 constexpr int kObjectListCommand = 33212;
 constexpr int kFigureBarCommand = 32829;
 constexpr int kTextBarCommand = 32830;
-constexpr int kIdleInterval = 250;
 // Text-bar controls that only follow the text-bar rule here.
 constexpr int kFillModeComboId = 1009;
 constexpr int kLineKindComboId = 1010;
@@ -88,6 +89,25 @@ private:
     const CMainFrame& m_frame;
 };
 
+// Events after which the bars, the rulers and the caption may have to follow: the user did something.
+bool CallsForIdlePass(const QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+    case QEvent::Drop:
+        return true;
+    case QEvent::MouseMove:
+        return static_cast<const QMouseEvent*>(event)->buttons() != Qt::NoButton;
+    default:
+        return false;
+    }
+}
+
 QRect ToQRect(const DRect& r)
 {
     return QRect(QPoint(static_cast<int>(r.left), static_cast<int>(r.top)),
@@ -109,6 +129,7 @@ CMainFrame::CMainFrame(QWidget* parent) : CSDIFrameWnd(parent)
 
 CMainFrame::~CMainFrame()
 {
+    qApp->removeEventFilter(this);
     ReleaseQrHost();
     if (m_pIdleTimer)
         m_pIdleTimer->stop();
@@ -138,7 +159,11 @@ void CMainFrame::ConnectLayoutView()
     connect(m_pLayoutView, &CPondrelView::statusTextChanged, this, &CMainFrame::SetPaneText);
     connect(m_pLayoutView, &CPondrelView::mappingChanged, this, &CMainFrame::RecalcRulers);
     connect(m_pLayoutView, &CPondrelView::pageChanged, this, [this] { RebuildObjectList(m_pLayoutView); });
-    connect(m_pLayoutView, &CPondrelView::selectionChanged, this, &CMainFrame::SyncObjectListSelection);
+    connect(m_pLayoutView, &CPondrelView::selectionChanged, this, [this] {
+        SyncObjectListSelection();
+        // The text bar follows the selection in the idle pass, whichever road changed it.
+        RequestIdle();
+    });
     connect(m_pLayoutView, &CPondrelView::pageRestored, this, [this] {
         UpdateTextBar();
         UpdateModifiedMark();
@@ -187,9 +212,14 @@ int CMainFrame::OnCreate()
     connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, this, &CMainFrame::OnFontChange);
 
     m_pIdleTimer = new QTimer(this);
-    m_pIdleTimer->setInterval(kIdleInterval);
+    m_pIdleTimer->setSingleShot(true);
+    m_pIdleTimer->setInterval(0);
     connect(m_pIdleTimer, &QTimer::timeout, this, &CMainFrame::OnIdle);
-    m_pIdleTimer->start();
+    qApp->installEventFilter(this);
+    // The paste commands follow what other programs put on the clipboard.
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        connect(clipboard, &QClipboard::dataChanged, this, &CMainFrame::RequestIdle);
+    RequestIdle();
     return 0;
 }
 
@@ -440,6 +470,9 @@ void CMainFrame::InitialUpdateLayoutView(int labelIndex)
     m_bInitialUpdateDone = true;
     m_pLayoutView->SetDocument(GetDocument());
     m_pLayoutView->OnInitialUpdate(labelIndex);
+    // Nothing is selected in a new or opened document: the panes of the one before go with it.
+    SetPaneText(CPondrelView::kCalendarPane, QString());
+    SetPaneText(CPondrelView::kSelectionPane, QString());
     GetAppServices().RebuildObjectList(m_pLayoutView->GetPage());
     UpdateTextBar();
     RecalcRulers();
@@ -450,6 +483,7 @@ void CMainFrame::InitialUpdateFrame()
     InitialUpdateLayoutView(GetAppServices().GetSheetStore().GetCurrentPageIndex());
     if (m_pSheetTabs)
         m_pSheetTabs->OnInitialUpdate();
+    RequestIdle();
 }
 
 void CMainFrame::showEvent(QShowEvent* event)
@@ -729,15 +763,32 @@ void CMainFrame::UpdateBars()
     }
 }
 
+void CMainFrame::RequestIdle()
+{
+    if (m_pIdleTimer && !m_pIdleTimer->isActive())
+        m_pIdleTimer->start();
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    // The window system resizes the window without any input of ours reaching the program.
+    if (CallsForIdlePass(event) || (watched == this && event->type() == QEvent::Resize))
+        RequestIdle();
+    return CSDIFrameWnd::eventFilter(watched, event);
+}
+
 void CMainFrame::OnIdle()
 {
     RecalcRulers();
     UpdateBars();
     UpdateModifiedMark();
+    if (TextBarSelection() != m_textBarSelection)
+        UpdateTextBar();
 }
 
 void CMainFrame::OnCommand(int id)
 {
+    RequestIdle();
     const bool layout = IsLayoutViewShown();
     if (layout && m_pLayoutView->OnCommand(id))
         return;

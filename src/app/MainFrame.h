@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class CDecoBar;
@@ -229,8 +230,11 @@ public:
     bool UpdateCommandState(int id, bool* enabled, bool* checked);
     // Applies the update rules to the bars' buttons.
     void UpdateBars();
-    // The idle work that the window repeats: rulers, bar buttons and the caption's modified mark.
+    // The idle work after something happened: rulers, bar buttons, the caption's modified mark and
+    // the text bar when the selection changed. Each part touches the window only when it differs.
     void OnIdle();
+    // One idle pass follows once the events waiting now are handled; a window nobody uses has none.
+    void RequestIdle();
     void ExecuteCommand(int id) { OnCommand(id); }
     // The installed faces changed: the application's font list and the text bar's boxes are filled again.
     void OnFontChange();
@@ -242,6 +246,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // The user's input anywhere in the program asks for an idle pass.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Creation steps; a step that answers false makes the window's creation fail.
     virtual bool CreateHotBar();
@@ -272,6 +278,8 @@ private:
     void OnRulerClick(bool horizontal, QPoint rulerPoint);
     void ConnectLayoutView();
     void ConnectTextBar();
+    // The layout view's selection as the text bar needs it: the page, and each part with its lock.
+    std::vector<std::pair<const void*, bool>> TextBarSelection() const;
 
     CSDIWinApp* m_pApp = nullptr;
     int m_nViewMode = 0;
@@ -295,6 +303,8 @@ private:
     CVerRulerBar* m_pVerRuler = nullptr;
     std::array<QLabel*, kPaneCount> m_panes{};
     QTimer* m_pIdleTimer = nullptr;
+    // The selection the text bar was last filled from.
+    std::vector<std::pair<const void*, bool>> m_textBarSelection;
 
     std::unique_ptr<DroppedFileHandler> m_pAppDropHandler;
     std::unique_ptr<CQRmakerProDlg> m_pQrHost;

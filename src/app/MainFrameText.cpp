@@ -52,10 +52,22 @@ void CMainFrame::AddRecentString(std::string_view name)
     ::AddRecentFont(m_recentFonts, name);
 }
 
+std::vector<std::pair<const void*, bool>> CMainFrame::TextBarSelection() const
+{
+    CKxPartsContainer* page = m_pLayoutView ? m_pLayoutView->GetPage() : nullptr;
+    std::vector<std::pair<const void*, bool>> shown{{page, false}};
+    if (!page)
+        return shown;
+    for (const CKxParts* part : page->GetSelection())
+        shown.emplace_back(part, part->IsLocked());
+    return shown;
+}
+
 void CMainFrame::UpdateTextBar()
 {
     if (!m_pDecoBar)
         return;
+    m_textBarSelection = TextBarSelection();
     // The selected text parts bring their style and whether they agree; else the document's default.
     TEXT_STYLE style{};
     bool faceEqual = true;

@@ -40,6 +40,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -600,6 +601,10 @@ void CPondrelApp::OnFrameCreated()
 
 int CPondrelApp::DoMessageBox(const QString& text, QMessageBox::Icon icon)
 {
+    if (m_bMessagesToStandardError) {
+        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+        return QMessageBox::Ok;
+    }
     QMessageBox box(icon, QString::fromUtf8(kAppTitle), text, QMessageBox::Ok, GetMainWnd());
     return box.exec();
 }

@@ -201,6 +201,8 @@ public:
 
     // 1 while a message box of the program is shown.
     bool IsMessageBoxShown() const { return m_bMessageBox; }
+    // Where nobody can answer a box (a print without a screen) the messages go to standard error.
+    void SetMessagesToStandardError(bool toStandardError) { m_bMessagesToStandardError = toStandardError; }
     // The wait box while a document loads, else null.
     CWaitDlg* GetWaitDlg() const { return m_pWaitDlg.get(); }
 
@@ -256,6 +258,7 @@ private:
     bool m_bTwainAvailable = false;
     bool m_bPrinting = false;
     bool m_bMessageBox = false;
+    bool m_bMessagesToStandardError = false;
     int m_nPrintFrame = 0;
     int m_nLoadVersion = 512;
     const NewDocumentPaper* m_pNewDocumentPaper = nullptr;

@@ -103,7 +103,7 @@ void CSDIFrameWnd::SwitchMenu(CSDIDocTemplate* docTemplate)
     m_nHelpId = docTemplate->GetResourceId();
     m_strTitle = docTemplate->GetDocString(CSDIDocTemplate::windowTitle);
     if (m_pApp)
-        UpdateFrameTitle(QString::fromStdString(m_pApp->GetDocumentTitle()));
+        UpdateFrameTitle(QString::fromStdString(m_pApp->GetDocumentDisplayName()));
 }
 
 void CSDIFrameWnd::UpdateFrameTitle(const QString& documentTitle)
@@ -121,7 +121,10 @@ void CSDIFrameWnd::UpdateFrameTitle(const QString& documentTitle)
 void CSDIFrameWnd::UpdateModifiedMark()
 {
     const DocumentBase* document = m_pApp ? m_pApp->GetDocument() : nullptr;
-    setWindowModified(document && document->IsModified());
+    const bool modified = document && document->IsModified();
+    // Setting the mark writes the caption to the window system, also when it stays the same.
+    if (modified != isWindowModified())
+        setWindowModified(modified);
 }
 
 void CSDIFrameWnd::SetAccelerators(const std::vector<std::pair<QKeySequence, int>>& keys)

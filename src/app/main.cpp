@@ -1,3 +1,4 @@
+#include "app/CommandLineInfo.h"
 #include "app/PondrelApp.h"
 #include "app/SDIFrameWnd.h"
 #include "platform/scanner/DeferredCancel.h"
@@ -13,8 +14,47 @@
 #include <memory>
 #include <optional>
 
+namespace {
+
+bool IsPrintCommand(const CommandLineInfo& info)
+{
+    return info.shellCommand == CommandLineInfo::FilePrint ||
+           info.shellCommand == CommandLineInfo::FilePrintTo;
+}
+
+// A print started from a shell or a script needs no screen: the display there is comes first and the
+// offscreen platform draws when none can be opened. A platform the user names still wins.
+void ChoosePrintPlatform(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return;
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        if (argument == QLatin1String("-platform"))
+            return;
+        arguments.append(argument);
+    }
+    if (!IsPrintCommand(CommandLineInfo::Parse(arguments)))
+        return;
+    QByteArray platforms;
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        platforms += "wayland;";
+    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        platforms += "xcb;";
+    qputenv("QT_QPA_PLATFORM", platforms + "offscreen");
+}
+
+void PrintToStandardError(const QString& text)
+{
+    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    ChoosePrintPlatform(argc, argv);
     QApplication qtApp(argc, argv);
     // Qt takes the process locale from the environment; stored numbers must never use a decimal comma.
     std::setlocale(LC_NUMERIC, "C");
@@ -25,12 +65,16 @@ int main(int argc, char** argv)
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
-    // Tests run the program without anyone to close its message boxes: the texts go to stderr.
-    std::optional<DialogOpeners::ScopedMessageOpener> messagesToStderr;
-    if (arguments.contains(QStringLiteral("--test-messages")))
-        messagesToStderr.emplace(
-            [](QWidget*, const QString& text) { std::fprintf(stderr, "%s\n", text.toUtf8().constData()); });
+    // Nobody can close a message box of a print without a screen, nor of a test: the texts go to stderr
+    // and the exit status tells the rest.
+    const bool printWithoutScreen = IsPrintCommand(CommandLineInfo::Parse(arguments)) &&
+                                    QGuiApplication::platformName() == QLatin1String("offscreen");
+    const bool messagesToStderr = printWithoutScreen || arguments.contains(QStringLiteral("--test-messages"));
+    std::optional<DialogOpeners::ScopedMessageOpener> messageOpener;
+    if (messagesToStderr)
+        messageOpener.emplace([](QWidget*, const QString& text) { PrintToStandardError(text); });
     CPondrelApp app;
+    app.SetMessagesToStandardError(messagesToStderr);
     if (!app.InitInstance(arguments)) {
         app.ExitInstance();
         return 1;

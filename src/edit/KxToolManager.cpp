@@ -124,6 +124,9 @@ void CKxToolManager::BeginTool(int kind, CKxPartsContainer* page, CKxParts* part
             m_pView->ActivateView();
     }
     m_pTool->End(true, nullptr, false);
+    // A switch asked for by a tool ended outside a mouse event (the hand tool left with its view) would
+    // otherwise take the new tool's first press.
+    m_bSwitchPending = 0;
     m_bPlacing = 0;
     m_nKind = kind;
     if (kind == kRect) {

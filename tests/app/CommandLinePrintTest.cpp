@@ -67,15 +67,20 @@ protected:
     Run RunProgram(const QStringList& arguments,
                    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment())
     {
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        return RunAsUser(QStringList{QStringLiteral("--test-messages")} + arguments, environment);
+    }
+
+    // The program as a shell starts it: no test switches, no platform named.
+    Run RunAsUser(const QStringList& arguments, QProcessEnvironment environment)
+    {
         QProcess process;
         environment.insert(QStringLiteral("CUPS_SERVER"), QStringLiteral("/nonexistent/cups.sock"));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("HOME"), QString::fromStdString(home));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(Path("config")));
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(workingDirectory);
-        process.start(QStringLiteral(PV2_PROGRAM),
-                      QStringList{QStringLiteral("--test-messages")} + arguments);
+        process.start(QStringLiteral(PV2_PROGRAM), arguments);
         if (!process.waitForFinished(240000)) {
             process.kill();
             process.waitForFinished();
@@ -123,6 +128,33 @@ TEST_F(CommandLinePrintTest, ARelativeNameIsTakenFromTheFolderTheProgramStartsIn
     const Run run = RunProgram({QStringLiteral("/p"), QFileInfo(document).fileName()});
     EXPECT_EQ(run.status, 0) << run.errors.toStdString();
     ExpectSheetPrinted();
+}
+
+// A print from a shell or a script on a machine without a display: the program draws offscreen, and
+// what it would show in a box goes to standard error at once.
+TEST_F(CommandLinePrintTest, WithoutADisplayPrintsAndReportsOnStandardError)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    const Run printed = RunAsUser({QStringLiteral("/p"), document}, environment);
+    EXPECT_EQ(printed.status, 0) << printed.errors.toStdString();
+    ExpectSheetPrinted();
+
+    const Run missing =
+        RunAsUser({QStringLiteral("/p"), QString::fromStdString(Path("nosuch.pv2"))}, environment);
+    EXPECT_GT(missing.status, 0) << missing.errors.toStdString();
+    EXPECT_TRUE(missing.errors.contains(QStringLiteral("「nosuch.pv2」を開けませんでした。")))
+        << missing.errors.toStdString();
+
+    // A damaged file is told the same way.
+    const std::string damaged = Path("damaged.pv2");
+    WriteFile(damaged, TwelveLabelDocument().left(200));
+    const Run broken = RunAsUser({QStringLiteral("/p"), QString::fromStdString(damaged)}, environment);
+    EXPECT_GT(broken.status, 0) << broken.errors.toStdString();
+    EXPECT_TRUE(broken.errors.contains(QStringLiteral("「damaged.pv2」を開けませんでした。")))
+        << broken.errors.toStdString();
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("damaged.pdf"))));
 }
 
 TEST_F(CommandLinePrintTest, AnUnknownPrinterIsReportedAndNothingIsWritten)

@@ -558,6 +558,46 @@ TEST_F(FileCommandsTest, SaveAsNamesTheDocumentInTheTitleAndTheRecentList)
     EXPECT_EQ(LeftsInFile(c), std::vector<double>{movedLeft});
 }
 
+// The caption names the document in one form after every command, and a new document takes the
+// selection's pane with the old one.
+TEST_F(FileCommandsTest, TheCaptionAndPanesFollowTheDocumentAlikeAfterEveryCommand)
+{
+    constexpr int kShowSheetView = 32795;
+    constexpr int kShowLayoutView = 32879;
+    constexpr int kToggleView = 32889;
+    const std::string a = Write("a.pv2", DocumentWithBoxes({-300}));
+    Start(a);
+    const QString named = QStringLiteral("a.pv2[*] - ペルノバ２");
+    EXPECT_EQ(frame->windowTitle(), named);
+    for (const int id : {kShowSheetView, kShowLayoutView, kToggleView, kToggleView}) {
+        frame->ExecuteCommand(id);
+        Process();
+        EXPECT_EQ(frame->windowTitle(), named) << id;
+    }
+
+    app->saveAsAnswers = {Path("c.pv2")};
+    frame->ExecuteCommand(kFileSaveAs);
+    const QString saved = QStringLiteral("c.pv2[*] - ペルノバ２");
+    EXPECT_EQ(frame->windowTitle(), saved);
+    Keys(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(frame->windowTitle(), saved);
+    for (const int id : {kShowSheetView, kToggleView}) {
+        frame->ExecuteCommand(id);
+        Process();
+        EXPECT_EQ(frame->windowTitle(), saved) << id;
+    }
+
+    DragPart(Page()->GetParts().front(), 0);
+    ASSERT_FALSE(Page()->GetSelection().empty());
+    EXPECT_FALSE(frame->GetPaneText(2).isEmpty());
+    frame->ExecuteCommand(kFileNew);
+    Process();
+    EXPECT_TRUE(Page()->GetSelection().empty());
+    EXPECT_TRUE(frame->GetPaneText(2).isEmpty()) << frame->GetPaneText(2).toStdString();
+    // The untitled name keeps its own blank before the separator.
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("無題 [*] - ペルノバ２"));
+}
+
 TEST_F(FileCommandsTest, AFailedSaveIsReportedAndTheOldFileStaysByteForByte)
 {
     const std::string folder = Path("locked");

@@ -173,6 +173,62 @@ TEST_F(FrameTest, AnIdleWindowWithASelectionPaintsNothing)
     }();
 }
 
+// Counts the timer wake-ups of the frame and its children and the writes of its caption.
+class IdleCounter : public QObject
+{
+public:
+    explicit IdleCounter(QWidget* frame) : m_frame(frame) { qApp->installEventFilter(this); }
+    ~IdleCounter() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Timer && InFrame(watched))
+            ++timers;
+        if (watched == m_frame &&
+            (event->type() == QEvent::ModifiedChange || event->type() == QEvent::WindowTitleChange))
+            ++captions;
+        return false;
+    }
+    int timers = 0;
+    int captions = 0;
+
+private:
+    bool InFrame(const QObject* object) const
+    {
+        for (; object; object = object->parent()) {
+            if (object == m_frame)
+                return true;
+        }
+        return false;
+    }
+    QWidget* m_frame;
+};
+
+TEST_F(FrameTest, AnIdleWindowWakesForNothingAndFollowsWhatTheUserDoes)
+{
+    CMainFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    frame->show();
+    QTest::qWait(300);
+    {
+        IdleCounter idle(frame);
+        QTest::qWait(1000);
+        EXPECT_EQ(idle.timers, 0);
+        EXPECT_EQ(idle.captions, 0);
+    }
+    // After a click the window follows once: the caption shows the document's change.
+    Document()->SetModifiedFlag(true);
+    QWidget* port = frame->GetLayoutView()->viewport();
+    QTest::mouseClick(port, Qt::LeftButton, {}, QPoint(5, 5));
+    ProcessEvents();
+    EXPECT_TRUE(frame->isWindowModified());
+    // A click that changes nothing leaves the caption alone.
+    IdleCounter clicked(frame);
+    QTest::mouseClick(port, Qt::LeftButton, {}, QPoint(5, 5));
+    ProcessEvents();
+    EXPECT_EQ(clicked.captions, 0);
+    EXPECT_TRUE(frame->isWindowModified());
+}
+
 // A frame whose bar or ruler cannot be made.
 class FailingFrame : public CMainFrame
 {

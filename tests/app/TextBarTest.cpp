@@ -9,9 +9,11 @@
 #include "ui/DecoBar.h"
 #include "ui/DialogOpeners.h"
 #include "ui/FontComboBox.h"
+#include "ui/PartsDlgBar.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
 
 #include <cstring>
@@ -24,9 +26,9 @@ using frametest::ProcessEvents;
 class TextBarTest : public FrameTest
 {
 protected:
-    CPondrelTextParts* AddText(WORD size, COLORREF colour, WORD mode = 0)
+    CPondrelTextParts* AddText(WORD size, COLORREF colour, WORD mode = 0, double left = 0)
     {
-        auto part = texttest::MakeText("A");
+        auto part = texttest::MakeText("A", left, 0, left + 100, 30);
         TEXT_STYLE style = texttest::DefaultStyle(texttest::kGothic, size);
         style.faceFill.color = colour;
         part->SetCharStyle(style, TextFillImages{});
@@ -87,6 +89,63 @@ TEST_F(TextBarTest, TheSelectedTextShowsItsFaceSizeAndColourUntilTheyDiffer)
     ASSERT_TRUE(m_frame->GetLayoutView()->OnCommand(57643));
     ProcessEvents();
     EXPECT_EQ(SizeText(), QStringLiteral("24"));
+}
+
+// The bar follows each selection the user makes: on the page by mouse, by Ctrl+A, by the select-all
+// command and in the object list.
+TEST_F(TextBarTest, TheBarFollowsEverySelectionTheUserMakes)
+{
+    Open();
+    m_frame->show();
+    m_frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame));
+    CPondrelView* view = m_frame->GetLayoutView();
+    view->SetZoomPreset(32783); // 100 %
+    view->setFocus();
+    CPondrelTextParts* big = AddText(240, RGB(0, 0, 0), 0, -300);
+    CPondrelTextParts* small = AddText(140, RGB(255, 0, 0), 0, 200);
+    Page()->Deselect(nullptr);
+    m_frame->RebuildObjectList(view);
+    ProcessEvents();
+    const COLORREF mixed = static_cast<COLORREF>(-1);
+    const QString defaultSize = CDecoBar::FormatSizeText(Document()->m_textDefaults.style.size);
+    const auto clickAt = [&](DPoint point) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->DocToClient(point).toPoint());
+        ProcessEvents();
+    };
+    const auto expectBar = [&](const QString& size, COLORREF colour, int line) {
+        EXPECT_EQ(SizeText(), size) << "line " << line;
+        EXPECT_EQ(Colour(), colour) << "line " << line;
+    };
+
+    clickAt(DPoint{-285, 10});
+    expectBar(QStringLiteral("24"), RGB(0, 0, 0), __LINE__);
+    clickAt(DPoint{215, 10});
+    expectBar(QStringLiteral("14"), RGB(255, 0, 0), __LINE__);
+    clickAt(DPoint{-285, 10});
+    expectBar(QStringLiteral("24"), RGB(0, 0, 0), __LINE__);
+    // A click on the empty paper shows the defaults again.
+    clickAt(DPoint{0, 600});
+    EXPECT_TRUE(Page()->GetSelection().empty());
+    expectBar(defaultSize, Document()->m_textDefaults.style.faceFill.color, __LINE__);
+
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    ProcessEvents();
+    EXPECT_EQ(Page()->GetSelection().size(), 2u);
+    expectBar(QString(), mixed, __LINE__);
+
+    QListWidget* list = m_frame->GetObjectList()->GetList();
+    ASSERT_EQ(list->count(), 2);
+    // The front-most part is listed first.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    ProcessEvents();
+    ASSERT_TRUE(Page()->IsSelected(small));
+    ASSERT_FALSE(Page()->IsSelected(big));
+    expectBar(QStringLiteral("14"), RGB(255, 0, 0), __LINE__);
+
+    m_frame->ExecuteCommand(32801);
+    ProcessEvents();
+    expectBar(QString(), mixed, __LINE__);
 }
 
 TEST_F(TextBarTest, SelectedArtTextMergesItsFaceSizeAndColourIntoTheBar)

@@ -351,6 +351,30 @@ TEST_F(LayoutViewInputTest, TheHandToolDragsThePageAndEndsByEscapeOrARightClick)
     EXPECT_EQ(Manager().GetToolKind(), CKxToolManager::kSelect);
 }
 
+// The frame ends the hand tool when the user leaves the view; a tool begun afterwards by a bar button
+// answers its first press.
+TEST_F(LayoutViewInputTest, AToolBegunAfterTheHandToolEndedTakesTheFirstDrag)
+{
+    view->OnCommand(LayoutViewInput::kHandToolCommand);
+    Input().EndHandTool();
+    EXPECT_EQ(Manager().GetToolKind(), CKxToolManager::kSelect);
+    for (const int command : {CPondrelView::kRectToolCommand, CPondrelView::kEllipseToolCommand}) {
+        view->OnCommand(command);
+        Drag(DPoint{-200, -100}, DPoint{200, 100});
+        EXPECT_EQ(Manager().GetToolKind(), CKxToolManager::kSelect) << command;
+    }
+    EXPECT_EQ(page->GetParts().size(), 2u);
+
+    // A ready-made part placed after the same ending lands at the first click too.
+    view->OnCommand(LayoutViewInput::kHandToolCommand);
+    Input().EndHandTool();
+    auto* part = new CKxRectParts;
+    const DPoint start{0, 0};
+    Manager().BeginTool(CKxToolManager::kPoint, page, part, &start, DPoint{200, 100}, false);
+    Click(DPoint{300, 200});
+    EXPECT_EQ(page->GetParts().size(), 3u);
+}
+
 TEST_F(LayoutViewInputTest, PageDownDuringADragLeavesNoFeedbackBehind)
 {
     AddRect(-100, -100, 100, 100);
