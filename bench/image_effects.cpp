@@ -253,6 +253,22 @@ void BM_DrawAt300Dpi(benchmark::State& state)
     }
 }
 
+// The photo on the screen at the normal zoom, a fifth of its size: the plain rectangle and a cut-out.
+void BM_DrawOnScreen(benchmark::State& state)
+{
+    const int kind = static_cast<int>(state.range(0));
+    CDIB dib;
+    dib.Attach(ToBlock(Photo(4000, 3000)));
+    QImage page(800, 600, QImage::Format_RGB32);
+    IMAGE_EFFECT effect = DefaultImageEffect();
+    effect.clipShape = static_cast<WORD>(kind);
+    for (auto _ : state) {
+        platform::DeviceContext dc(page);
+        dib.DrawEx(dc, RECT{0, 0, 800, 600}, kind ? &effect : nullptr, 0, 0, false, false, false, 0, false,
+                   false);
+    }
+}
+
 // A background whose displayed copy is built: the first paint builds it, a warm one draws only.
 void BM_BackgroundRepaint(benchmark::State& state)
 {
@@ -277,6 +293,7 @@ void BM_BackgroundRepaint(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_DrawAt300Dpi)->Arg(0)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DrawOnScreen)->Arg(0)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_BackgroundRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)

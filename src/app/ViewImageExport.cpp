@@ -15,6 +15,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -31,7 +32,8 @@ void WriteDpi(int dpi)
     platform::AppProfile().WriteProfileInt("Config", "ImageSaveDPI", dpi);
 }
 
-// The image as a packed 24-bit bottom-up device-independent bitmap; an empty block without memory.
+// The image as a packed 24-bit bottom-up device-independent bitmap that carries the image's
+// resolution, so that other programs print it at its size; an empty block without memory.
 platform::GlobalBlock PackDib(const QImage& image)
 {
     const int width = image.width();
@@ -51,6 +53,8 @@ platform::GlobalBlock PackDib(const QImage& image)
     header.biBitCount = 24;
     header.biCompression = BI_RGB;
     header.biSizeImage = static_cast<DWORD>(bits);
+    header.biXPelsPerMeter = image.dotsPerMeterX();
+    header.biYPelsPerMeter = image.dotsPerMeterY();
     std::memcpy(bytes, &header, sizeof header);
     unsigned char* rows = bytes + sizeof header;
     for (int y = 0; y < height; ++y) {
@@ -63,6 +67,12 @@ platform::GlobalBlock PackDib(const QImage& image)
         }
     }
     return block;
+}
+
+// Pixels over a length in 0.1 mm, as pixels per metre.
+int DotsPerMetre(int pixels, int tenthsOfMm)
+{
+    return static_cast<int>(std::llround(static_cast<double>(pixels) * 10000.0 / tenthsOfMm));
 }
 
 bool WriteDib(platform::GlobalBlock block, const QString& path, bool jpeg)
@@ -99,14 +109,21 @@ int ViewImageExport::ProposedDpi(int screenDpiX, int screenDpiY)
     return kMinDpi;
 }
 
-void ViewImageExport::Run(QWidget* parent, int screenDpiX, int screenDpiY, const Area& area, const Draw& draw)
+DialogOpeners::FileRequest ViewImageExport::Request(const QString& folder)
 {
     DialogOpeners::FileRequest request;
     request.save = true;
     request.title = QStringLiteral("他形式で保存");
-    request.folder = QString::fromStdString(GetAppServices().GetUserFolder());
+    request.folder = folder;
     request.filter = QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟ (*.bmp);;JPEG (*.jpg *.JPG)");
     request.defaultSuffix = QStringLiteral("bmp");
+    return request;
+}
+
+void ViewImageExport::Run(QWidget* parent, int screenDpiX, int screenDpiY, const Area& area, const Draw& draw)
+{
+    const DialogOpeners::FileRequest request =
+        Request(QString::fromStdString(GetAppServices().GetUserFolder()));
     const int proposed = ProposedDpi(screenDpiX, screenDpiY);
     int dpi = proposed;
     const QString path = DialogOpeners::AskSaveImage(parent, request, &dpi);
@@ -135,11 +152,10 @@ bool ViewImageExport::Save(QWidget* parent, const QString& path, int pixelWidth,
     QImage image(pixelWidth, pixelHeight, QImage::Format_RGB32);
     if (image.isNull())
         return false;
-    // The device answers the export's own resolution, so that hairlines and fonts scale with it.
-    image.setDotsPerMeterX(
-        static_cast<int>(static_cast<std::int64_t>(pixelWidth) * 100000 / area.width / 10));
-    image.setDotsPerMeterY(
-        static_cast<int>(static_cast<std::int64_t>(pixelHeight) * 100000 / area.height / 10));
+    // The device answers the export's own resolution, so that hairlines and fonts scale with it; the
+    // file keeps it too.
+    image.setDotsPerMeterX(DotsPerMetre(pixelWidth, area.width));
+    image.setDotsPerMeterY(DotsPerMetre(pixelHeight, area.height));
     image.fill(Qt::white);
     bool drawn = true;
     {

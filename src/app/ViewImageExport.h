@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/gdi/WinTypes.h"
+#include "ui/DialogOpeners.h"
 
 #include <QString>
 
@@ -42,6 +43,9 @@ public:
     // The resolution the dialog proposes: the larger of the stored value read with each of the
     // screen's resolutions as default; below the minimum the minimum is stored and proposed.
     static int ProposedDpi(int screenDpiX, int screenDpiY);
+    // What the save dialog is asked for: its title, folder, the two file types and the first one's
+    // extension.
+    static DialogOpeners::FileRequest Request(const QString& folder);
     // The dialog, then the export; the failure message when it fails.
     static void Run(QWidget* parent, int screenDpiX, int screenDpiY, const Area& area, const Draw& draw);
     // Renders area at width x height pixels into path. A name not ending in ".bmp" or ".jpg" gets the

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -46,15 +47,31 @@ Picture PictureOf(const CMemory& block)
     return Picture{header, block.Bytes() + sizeof(BITMAPINFOHEADER) + 4 * std::size_t{DibNumColors(header)}};
 }
 
-void Stretch(DeviceContext& dc, const RECT& dest, const Picture& picture, DWORD rop)
+void Stretch(DeviceContext& dc, const RECT& dest, const Picture& picture, DWORD rop, int mode = COLORONCOLOR)
 {
     const int width = static_cast<int>(static_cast<std::int64_t>(dest.right) - dest.left);
     const int height = static_cast<int>(static_cast<std::int64_t>(dest.bottom) - dest.top);
-    const int oldMode = dc.SetStretchBltMode(COLORONCOLOR);
+    const int oldMode = dc.SetStretchBltMode(mode);
     dc.StretchDIBits(dest.left, dest.top, width, height, 0, 0, picture.header->biWidth,
                      picture.header->biHeight, picture.bits,
                      reinterpret_cast<const BITMAPINFO*>(picture.header), DIB_RGB_COLORS, rop);
     dc.SetStretchBltMode(oldMode);
+}
+
+// A picture shown on the screen smaller than it is keeps its thin lines: it is reduced with smoothing.
+// Printers and enlargements keep the plain stretch.
+void StretchShown(DeviceContext& dc, const RECT& dest, const Picture& picture)
+{
+    int mode = COLORONCOLOR;
+    if (!dc.IsPrinting()) {
+        POINT corners[2] = {{dest.left, dest.top}, {dest.right, dest.bottom}};
+        dc.LPtoDP(corners, 2);
+        const std::int64_t width = std::abs(static_cast<std::int64_t>(corners[1].x) - corners[0].x);
+        const std::int64_t height = std::abs(static_cast<std::int64_t>(corners[1].y) - corners[0].y);
+        if (width < picture.header->biWidth || height < std::abs(picture.header->biHeight))
+            mode = HALFTONE;
+    }
+    Stretch(dc, dest, picture, SRCCOPY, mode);
 }
 
 // A mapping that turns both axes over would mirror the picture; given from the opposite corner it is
@@ -270,10 +287,10 @@ void CDIB::DrawInRotatedRect(DeviceContext& dc, const RECT& target, RECT draw, i
 {
     const int saved = dc.SaveDC();
     if (ClipToRotatedRect(dc, target, draw, angle)) {
-        Stretch(dc, draw, PictureOf(image), SRCCOPY);
+        StretchShown(dc, draw, PictureOf(image));
     } else {
         const std::unique_ptr<CMemory> blended = BlendOverWhite(PictureOf(image), mask);
-        Stretch(dc, draw, blended ? PictureOf(*blended) : PictureOf(image), SRCCOPY);
+        StretchShown(dc, draw, blended ? PictureOf(*blended) : PictureOf(image));
     }
     dc.RestoreDC(saved);
 }
@@ -410,7 +427,7 @@ void CDIB::DrawInShape(DeviceContext& dc, const RECT& target, RECT draw, int fla
 {
     DrawClippedToShape(*this, dc, target, draw, flags, angle, effect, [&](const RECT& placed) {
         const std::unique_ptr<CMemory> blended = BlendOverWhite(PictureOf(image), mask);
-        Stretch(dc, placed, blended ? PictureOf(*blended) : PictureOf(image), SRCCOPY);
+        StretchShown(dc, placed, blended ? PictureOf(*blended) : PictureOf(image));
     });
 }
 

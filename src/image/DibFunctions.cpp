@@ -1,8 +1,11 @@
 #include "image/DibFunctions.h"
 
 #include "image/DibView.h"
+#include "platform/gdi/StretchTaps.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -180,6 +183,49 @@ platform::HGLOBAL ResizeDibNearest(platform::HGLOBAL dib, int w, int h)
             ResizeIndexedRow(from, to, columns, src.bitCount());
             break;
         }
+    }
+    return block.release();
+}
+
+platform::HGLOBAL ResizeDibSmooth(platform::HGLOBAL dib, int w, int h)
+{
+    using platform::raster::StretchTaps;
+    if (w < 1 || h < 1)
+        return nullptr;
+    DibView src(dib, DibView::Bits24);
+    if (!src)
+        return nullptr;
+    BITMAPINFOHEADER header = *src.header();
+    header.biWidth = w;
+    header.biHeight = h;
+    auto block = DibView::Allocate(header, nullptr);
+    DibView dst(block.get(), DibView::Bits24);
+    if (!dst)
+        return nullptr;
+    const StretchTaps columns(0, w, w, 0, src.width(), false, 0, src.width() - 1);
+    const StretchTaps rows(0, h, h, 0, src.height(), false, 0, src.height() - 1);
+    // Every source row filtered across once, in 1/65536 of a level.
+    std::vector<std::uint32_t> across(static_cast<std::size_t>(w) * 3 * src.height());
+    for (int r = 0; r < src.height(); ++r) {
+        const BYTE* from = src.row(r);
+        std::uint32_t* to = &across[static_cast<std::size_t>(r) * w * 3];
+        for (int x = 0; x < w; ++x)
+            for (const StretchTaps::Tap* t = columns.Begin(x); t != columns.End(x); ++t)
+                for (int ch = 0; ch < 3; ++ch)
+                    to[3 * x + ch] += t->weight * from[3 * t->index + ch];
+    }
+    std::vector<std::uint64_t> sum(static_cast<std::size_t>(w) * 3);
+    for (int r = 0; r < h; ++r) {
+        std::fill(sum.begin(), sum.end(), 0);
+        for (const StretchTaps::Tap* t = rows.Begin(r); t != rows.End(r); ++t) {
+            const std::uint32_t* from = &across[static_cast<std::size_t>(t->index) * w * 3];
+            for (std::size_t i = 0; i < sum.size(); ++i)
+                sum[i] += static_cast<std::uint64_t>(t->weight) * from[i];
+        }
+        BYTE* to = dst.row(r);
+        constexpr std::uint64_t kHalf = std::uint64_t{1} << 31;
+        for (std::size_t i = 0; i < sum.size(); ++i)
+            to[i] = static_cast<BYTE>(std::min<std::uint64_t>(255, (sum[i] + kHalf) >> 32));
     }
     return block.release();
 }

@@ -27,6 +27,9 @@ platform::HGLOBAL CreateMaskDib(int w, int h, bool opaque);
 platform::HGLOBAL DuplicateDib(const void* packedDib);
 // The image resized to w x h by nearest neighbour, same depth (1, 4, 8, 24 or 32) and colour table.
 platform::HGLOBAL ResizeDibNearest(platform::HGLOBAL dib, int w, int h);
+// A 24-bit image resized to w x h with smoothing: each pixel averages the area it covers where the
+// picture shrinks and blends its two nearest neighbours where it grows; null for other depths.
+platform::HGLOBAL ResizeDibSmooth(platform::HGLOBAL dib, int w, int h);
 // The mask resized with ResizeDibNearest; an all-zero record when there is no mask or it fails.
 MASK_INFO ResizeMaskInfo(const MASK_INFO& mask, int w, int h);
 // A 32-bit DIB: blue, green, red from the image (1, 4, 8 or 24 bits), the fourth byte from the red

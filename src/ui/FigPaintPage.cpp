@@ -267,6 +267,8 @@ void CFigPaintPage::FreeOwnImage()
 {
     if (!m_bOwnsImage)
         return;
+    if (m_pPanel)
+        m_pPanel->ShowImageItem(nullptr);
     delete m_pImage;
     m_pImage = nullptr;
     m_bOwnsImage = false;
@@ -279,6 +281,7 @@ bool CFigPaintPage::OnInitDialog()
     static_cast<QGridLayout*>(layout())->addWidget(m_pPanel, 0, 0);
     connect(m_pPanel, &CFillStylePanel::changed, this, &CFigPaintPage::OnPanelChanged);
     connect(m_pPanel, &CFillStylePanel::imageRequested, this, &CFigPaintPage::OnChooseImage);
+    m_pPanel->ShowImageItem(m_pImage);
     UpdateImageButtons();
     RefreshScrollBars();
     return true;
@@ -322,6 +325,8 @@ void CFigPaintPage::OnChooseImage()
     FreeOwnImage();
     m_pImage = item;
     m_bOwnsImage = true;
+    if (m_pPanel)
+        m_pPanel->ShowImageItem(m_pImage);
     UpdateImageButtons();
     m_preview->update();
 }

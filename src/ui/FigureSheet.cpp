@@ -256,6 +256,27 @@ void CFigureSheet::OnDefault()
     DialogOpeners::ShowMessage(this, QStringLiteral("現在の設定をデフォルトとして登録しました"));
 }
 
+namespace {
+
+// Draws part with shown as its fill picture, then gives the part its own back with its use count.
+template <typename Part> void DrawWithImage(Part& part, CKxImageItem* shown, platform::DeviceContext& dc)
+{
+    CKxImageItem* own = part.GetImageItem();
+    const int ownCount = own ? own->m_useCount : 0;
+    const int shownCount = shown->m_useCount;
+    if (own)
+        ++own->m_useCount;
+    part.SetImageItem(shown);
+    ++shown->m_useCount;
+    part.Draw(dc, nullptr);
+    part.SetImageItem(own);
+    shown->m_useCount = shownCount;
+    if (own)
+        own->m_useCount = ownCount;
+}
+
+} // namespace
+
 bool CFigureSheet::DrawPreview(QImage& image, const QRect& rect, int scrollX, int scrollY)
 {
     CKxParts* part = m_lineTemplate     ? m_lineTemplate.get()
@@ -311,25 +332,16 @@ bool CFigureSheet::DrawPreview(QImage& image, const QRect& rect, int scrollX, in
     const QPoint centre = area.center();
     dc.SetViewportOrg(centre.x(), centre.y());
 
-    // The preview shows the page's image, then the part gets its own back with its use count.
-    auto* figure = dynamic_cast<CKxFigParts*>(part);
+    // The preview shows the page's image and the sheet's effect record on it.
     CKxImageItem* shown = m_paintPage.Image();
-    if (!figure || !shown) {
+    if (auto* figure = dynamic_cast<CKxFigParts*>(part); figure && shown) {
+        DrawWithImage(*figure, shown, dc);
+    } else if (auto* outline = dynamic_cast<CKxOutlineParts*>(part); outline && shown) {
+        outline->m_effect = m_effect;
+        DrawWithImage(*outline, shown, dc);
+    } else {
         part->Draw(dc, nullptr);
-        return true;
     }
-    CKxImageItem* own = figure->GetImageItem();
-    const int ownCount = own ? own->m_useCount : 0;
-    const int shownCount = shown->m_useCount;
-    if (own)
-        ++own->m_useCount;
-    figure->SetImageItem(shown);
-    ++shown->m_useCount;
-    part->Draw(dc, nullptr);
-    figure->SetImageItem(own);
-    shown->m_useCount = shownCount;
-    if (own)
-        own->m_useCount = ownCount;
     return true;
 }
 

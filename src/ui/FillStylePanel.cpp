@@ -660,6 +660,12 @@ void CFillStylePanel::SetImageItem(CKxImageItem* item)
     update(m_imageFrame);
 }
 
+void CFillStylePanel::ShowImageItem(CKxImageItem* item)
+{
+    m_pShownImage = item;
+    update(m_imageFrame);
+}
+
 void CFillStylePanel::OnChooseImage()
 {
     // A page that keeps the fill's picture itself chooses it.
@@ -682,7 +688,8 @@ QRect CFillStylePanel::ImageFrameRect() const
 void CFillStylePanel::PaintImageFrame(QPainter& painter)
 {
     const QRect inside = ImageFrameRect();
-    CDIB* dib = m_pImage ? m_pImage->GetDib() : nullptr;
+    CKxImageItem* item = m_pImage ? m_pImage : m_pShownImage;
+    CDIB* dib = item ? item->GetDib() : nullptr;
     if (!dib || dib->m_width <= 0 || dib->m_height <= 0) {
         painter.fillRect(inside, palette().color(QPalette::Button));
         return;

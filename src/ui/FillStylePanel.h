@@ -107,6 +107,9 @@ public:
     // The image fill's picture, shared with the page; null while none was chosen.
     CKxImageItem* ImageItem() const { return m_pImage; }
     void SetImageItem(CKxImageItem* item);
+    // A picture the page keeps and the panel only shows while it has none of its own; the page takes it
+    // away before it lets go of it.
+    void ShowImageItem(CKxImageItem* item);
     // Where the picture shows inside the image frame.
     QRect ImageFrameRect() const;
 
@@ -168,6 +171,7 @@ private:
     QLabel* m_repeatLabel = nullptr;
     QRect m_imageFrame;
     CKxImageItem* m_pImage = nullptr;
+    CKxImageItem* m_pShownImage = nullptr;
     bool m_bOn = true;
     CGradButton* m_samples[kSampleButtons]{};
     QRect m_stylePanel;

@@ -5,6 +5,8 @@
 
 #include <QImage>
 
+#include <cmath>
+
 namespace {
 
 using namespace printtest;
@@ -99,12 +101,21 @@ TEST_F(LayoutViewPrintTest, PrintingLeavesTheModifiedFlagAsItWas)
 TEST_F(LayoutViewPrintTest, ExportWritesThePageWithItsParts)
 {
     QTemporaryDir out;
-    const QString path = out.filePath(QStringLiteral("page.bmp"));
-    EXPECT_TRUE(view->GetPrinter().SaveAsImage(path, 210, 297, 2100, 2970, RECT{-1050, -1485, 1050, 1485}));
-    const QImage image(path);
-    ASSERT_EQ(image.size(), QSize(210, 297));
-    EXPECT_TRUE(Near(image.pixel(105, 148), kRed, 0));
-    EXPECT_TRUE(Near(image.pixel(5, 5), RGB(255, 255, 255), 0));
+    for (const char* name : {"page.bmp", "page.jpg"}) {
+        SCOPED_TRACE(name);
+        const bool jpeg = QByteArray(name).endsWith(".jpg");
+        const QString path = out.filePath(QString::fromLatin1(name));
+        // 1240 x 1754 pixels over A4: 150 dpi.
+        EXPECT_TRUE(
+            view->GetPrinter().SaveAsImage(path, 1240, 1754, 2100, 2970, RECT{-1050, -1485, 1050, 1485}));
+        const QImage image(path);
+        ASSERT_EQ(image.size(), QSize(1240, 1754));
+        EXPECT_TRUE(Near(image.pixel(620, 877), kRed, jpeg ? 12 : 0));
+        EXPECT_TRUE(Near(image.pixel(5, 5), RGB(255, 255, 255), jpeg ? 12 : 0));
+        // The file carries its resolution: other programs print it at the page's size.
+        EXPECT_EQ(std::lround(image.dotsPerMeterX() * 0.0254), 150);
+        EXPECT_EQ(std::lround(image.dotsPerMeterY() * 0.0254), 150);
+    }
 }
 
 } // namespace

@@ -12,8 +12,13 @@
 #include "calendar/dialogs/CalendarSheet.h"
 #include "edit/PondrelEvent.h"
 #include "model/KxPartsContainer.h"
+#include "image/DibTestSupport.h"
 #include "parts/KxFigParts.h"
+#include "parts/KxImageItem.h"
 #include "parts/KxLineParts.h"
+#include "parts/KxPolyParts.h"
+#include "ui/FigurePreviewFrame.h"
+#include "ui/FillStylePanel.h"
 #include "ui/DialogOpeners.h"
 #include "ui/FigureSheet.h"
 #include "ui/FontInputPage.h"
@@ -158,6 +163,52 @@ TEST_F(PartSheetInstallTest, TheFigureSheetOfOnePartShowsItsKindAndWritesTheLine
     EXPECT_EQ(figure->GetLineStyle().width, 15.0);
     EXPECT_EQ(UndoCount(), 1);
     EXPECT_TRUE(Document()->IsModified());
+}
+
+// Whether any pixel inside r is a strong red.
+bool ShowsRed(const QImage& image, const QRect& r)
+{
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            if (qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60)
+                return true;
+        }
+    return false;
+}
+
+TEST_F(PartSheetInstallTest, AFigurePartFilledWithAPictureShowsItInTheThumbnailAndThePreview)
+{
+    auto* shape = new CKxPolyParts;
+    const DPoint points[4] = {{0, 0}, {400, 0}, {400, 300}, {0, 300}};
+    shape->SetStoredPoints(points, 4);
+    shape->RecalcRotated();
+    shape->m_bClosed = 1;
+    shape->m_bLibraryShape = 1;
+    shape->m_fill.kind = 4;
+    auto item = std::make_unique<CKxImageItem>();
+    auto block = dibtest::MakeDib(40, 30, 24, [](int, int) { return 0xE00000u; });
+    ASSERT_TRUE(item->SetDib(block.get(), nullptr));
+    block.release();
+    shape->SetImageItem(item.release());
+    SelectOnly(Add(shape));
+    bool thumbnail = false;
+    bool preview = false;
+    OnFigureSheet(
+        [&](CFigureSheet& sheet) {
+            for (int i = 0; i < sheet.GetPageCount(); ++i)
+                if (sheet.GetPage(i) == &sheet.m_paintPage)
+                    sheet.SetActivePage(i);
+            CFillStylePanel* panel = sheet.m_paintPage.Panel();
+            ASSERT_NE(panel, nullptr);
+            thumbnail = ShowsRed(panel->grab().toImage(), panel->ImageFrameRect());
+            const QImage shown = sheet.m_paintPage.Preview()->Grab();
+            preview = ShowsRed(shown, shown.rect());
+        },
+        false);
+    Properties();
+    EXPECT_TRUE(thumbnail);
+    EXPECT_TRUE(preview);
 }
 
 TEST_F(PartSheetInstallTest, EveryLabelWithAMnemonicOnTheFigureSheetLeadsToAControl)

@@ -3,9 +3,11 @@
 
 #include "app/SheetViewPrinter.h"
 #include "app/ViewImageExport.h"
+#include "image/dialogs/SaveImageDialog.h"
 #include "ui/DialogOpeners.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 
@@ -141,6 +143,79 @@ TEST_F(SheetViewExportTest, BmpAndJpegShowEachLabelsColourAtItsPlace)
         }
         // Between the labels lies the white paper.
         EXPECT_TRUE(Near(image.pixel(5, 5), RGB(255, 255, 255), c.tolerance));
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+// The resolution a written file carries, in dots per inch: a BMP's pixels per metre, a JPEG's density.
+QSize FileDpi(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray head = file.read(64);
+    auto word = [&head](int at) {
+        return static_cast<int>(
+            static_cast<unsigned char>(head[at]) | static_cast<unsigned char>(head[at + 1]) << 8 |
+            static_cast<unsigned char>(head[at + 2]) << 16 | static_cast<unsigned char>(head[at + 3]) << 24);
+    };
+    auto inches = [](int perMetre) { return static_cast<int>(std::lround(perMetre * 0.0254)); };
+    if (head.startsWith("BM"))
+        return QSize(inches(word(38)), inches(word(42)));
+    // JFIF: units at 13 (1: per inch), then the two densities, big-endian.
+    if (head.startsWith("\xFF\xD8") && head.mid(6, 4) == "JFIF" && head[13] == 1)
+        return QSize(static_cast<unsigned char>(head[14]) << 8 | static_cast<unsigned char>(head[15]),
+                     static_cast<unsigned char>(head[16]) << 8 | static_cast<unsigned char>(head[17]));
+    return {};
+}
+
+QByteArray Magic(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(2) : QByteArray();
+}
+
+TEST_F(SheetViewExportTest, TheChosenTypeGivesANameTypedWithoutExtensionItsFormat)
+{
+    struct Case
+    {
+        int type;
+        const char* typed;
+        const char* written;
+        QByteArray magic;
+    };
+    const Case cases[] = {{1, "jpgtest", "jpgtest.jpg", "\xFF\xD8"},
+                          {0, "bmptest", "bmptest.bmp", "BM"},
+                          // A typed extension stays what it is.
+                          {0, "typed.jpg", "typed.jpg", "\xFF\xD8"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        CSaveImageDialog dialog(nullptr, ViewImageExport::Request(dir.path()));
+        dialog.SetResolutionText(QStringLiteral("100"));
+        dialog.show();
+        dialog.selectNameFilter(dialog.nameFilters().at(c.type));
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QString::fromUtf8(c.typed));
+        dialog.accept();
+        ASSERT_EQ(dialog.result(), QDialog::Accepted);
+        const QString path = dialog.selectedFiles().value(0);
+        EXPECT_EQ(QFileInfo(path).fileName(), QString::fromUtf8(c.written));
+        Export(path, 100);
+        EXPECT_EQ(Magic(path), c.magic);
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(SheetViewExportTest, BmpAndJpegCarryTheirResolution)
+{
+    for (const char* name : {"sheet.bmp", "sheet.jpg"}) {
+        SCOPED_TRACE(name);
+        for (int dpi : {300, 72}) {
+            const QString path = dir.filePath(QString::fromLatin1(name));
+            Export(path, dpi);
+            EXPECT_EQ(FileDpi(path), QSize(dpi, dpi)) << dpi;
+        }
     }
     EXPECT_TRUE(messages.empty());
 }

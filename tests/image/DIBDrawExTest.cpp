@@ -341,3 +341,50 @@ TEST(DibDrawEx, MaskIsTurnedWithThePictureForTransparentColours)
     EXPECT_EQ(At(dc, 40, 50), kRed);
     EXPECT_EQ(At(dc, 25, 40), kGrey);
 }
+
+namespace {
+
+// The darkest grey level in column x between rows top and bottom.
+int Darkest(const QImage& image, int x, int top, int bottom)
+{
+    int darkest = 255;
+    for (int y = top; y < bottom; ++y)
+        darkest = std::min(darkest, qGray(image.pixel(x, y)));
+    return darkest;
+}
+
+} // namespace
+
+// A photo of 1600 x 1200 with a horizon 6 pixels thick shown at about an eighth of its size: on the
+// screen every copy shows the horizon, wherever it lies and whatever its size; on paper the plain
+// stretch stays.
+TEST(DibDrawEx, AReducedPictureKeepsItsThinLinesOnTheScreen)
+{
+    auto block =
+        MakeDib(1600, 1200, 24, [](int, int row) { return row >= 597 && row < 603 ? 0x202020u : 0xFFFFFFu; });
+    CDIB dib;
+    ASSERT_EQ(dib.Attach(block.get()), IMAGE_OK);
+    block.release();
+    int missedOnPaper = 0;
+    for (bool paper : {false, true}) {
+        for (int height = 140; height < 160; ++height) {
+            SCOPED_TRACE(height);
+            QImage page(220, 200, QImage::Format_RGB32);
+            page.fill(Qt::white);
+            {
+                platform::DeviceContext dc(page);
+                dc.SetPrinting(paper);
+                const int top = height % 7;
+                dib.DrawEx(dc, RECT{10, top, 10 + height * 4 / 3, top + height}, nullptr, 0, 0, false, false,
+                           false, 0, false, false);
+            }
+            const int darkest = Darkest(page, 50, 0, 200);
+            if (paper)
+                missedOnPaper += darkest == 255;
+            else
+                EXPECT_LT(darkest, 235);
+        }
+    }
+    // Printing picks one source row per printed row, as it always did.
+    EXPECT_GT(missedOnPaper, 0);
+}

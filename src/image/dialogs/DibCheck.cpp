@@ -2,6 +2,7 @@
 
 #include "calendar/PondrelPhotoParts.h"
 #include "image/DIB.h"
+#include "image/ReducedEffect.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiConstants.h"
 #include "platform/math/MulDiv.h"
@@ -84,6 +85,26 @@ RECT CDibCheck::PictureRect(const RECT& area, int w, int h, bool shadow, int off
     return RECT{imageLeft, imageTop, imageLeft + Rounded(w * scale), imageTop + Rounded(h * scale)};
 }
 
+IMAGE_EFFECT CDibCheck::ApplyEffects(CDIB& copy) const
+{
+    // The tone and the special effect go on the copy here, where an effect's reach can be scaled to
+    // the copy's size; the part then shows the copy as it stands.
+    IMAGE_EFFECT applied = *m_pEffect;
+    if (!m_pEffect->effectKind && !m_pEffect->fadeOn && !m_pEffect->contrast && !m_pEffect->brightness &&
+        !m_pEffect->blurLevel && !m_pEffect->colorizeMode && m_pEffect->gamma == 1.0)
+        return applied;
+    copy.ApplyToneSteps(*m_pEffect, applied);
+    ApplySpecialEffectReduced(copy, *m_pEffect, SourceWidth());
+    applied.effectKind = 0;
+    applied.fadeOn = 0;
+    applied.contrast = 0;
+    applied.brightness = 0;
+    applied.blurLevel = 0;
+    applied.colorizeMode = 0;
+    applied.gamma = 1.0;
+    return applied;
+}
+
 void CDibCheck::DrawPreview(platform::DeviceContext& dc)
 {
     const RECT area = PreviewArea();
@@ -98,6 +119,7 @@ void CDibCheck::DrawPreview(platform::DeviceContext& dc)
         dc.RestoreDC(saved);
         return;
     }
+    const IMAGE_EFFECT shown = ApplyEffects(*copy);
     MASK_INFO mask{};
     platform::HGLOBAL image = copy->Detach(&mask);
     if (!part.SetImage(image, mask.handle ? &mask : nullptr)) {
@@ -106,8 +128,6 @@ void CDibCheck::DrawPreview(platform::DeviceContext& dc)
         dc.RestoreDC(saved);
         return;
     }
-    IMAGE_EFFECT shown = *m_pEffect;
-    shown.effectBlock = PreviewBlock(shown.effectBlock, m_pDib->m_width);
     part.SetAttribute(KXATTR_IMAGE_EFFECT, &shown, nullptr);
     if (m_pValues) {
         part.SetTransparency(m_pValues->transparency);

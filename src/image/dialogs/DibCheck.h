@@ -2,7 +2,9 @@
 
 #include "image/dialogs/DibPage.h"
 #include "image/dialogs/DibPartValues.h"
+#include "records/ImageEffect.h"
 
+class CDIB;
 struct PHOTO_SHADOW;
 
 // " イメージ確認 ": the picture with every setting of the sheet applied, drawn by a photo part made for
@@ -25,4 +27,8 @@ public:
 
 protected:
     void DrawPreview(platform::DeviceContext& dc) override;
+
+private:
+    // Puts the record's tone and special effect on copy; the record that then shows it as it stands.
+    IMAGE_EFFECT ApplyEffects(CDIB& copy) const;
 };

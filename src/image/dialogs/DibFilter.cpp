@@ -1,6 +1,7 @@
 #include "image/dialogs/DibFilter.h"
 
 #include "image/DIB.h"
+#include "image/ReducedEffect.h"
 #include "platform/gdi/DeviceContext.h"
 #include "records/ImageEffect.h"
 #include "ui/ColorButton.h"
@@ -382,8 +383,6 @@ void CDibFilter::DrawPreview(platform::DeviceContext& dc)
     m_pWork = (m_pScaled ? *m_pScaled : *m_pDib).Clone();
     if (!m_pWork)
         return;
-    IMAGE_EFFECT shown = *m_pEffect;
-    shown.effectBlock = PreviewBlock(shown.effectBlock, m_pWork->m_width);
-    m_pWork->ApplySpecialEffect(shown);
+    ApplySpecialEffectReduced(*m_pWork, *m_pEffect, SourceWidth());
     m_pWork->Draw(dc, fitted, false, false);
 }

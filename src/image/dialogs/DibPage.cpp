@@ -2,6 +2,7 @@
 
 #include "document/DibKirinuki.h"
 #include "image/CropFrame.h"
+#include "image/DIB.h"
 #include "image/dialogs/DrawnControl.h"
 #include "platform/gdi/DeviceContext.h"
 #include "ui/AppResources.h"
@@ -79,6 +80,13 @@ int CDibPage::PreviewBlock(int block, int width) const
     if (m_nSourceWidth <= 0 || width <= 0 || block <= 1)
         return block;
     return std::max(1, static_cast<int>(std::lround(static_cast<double>(block) * width / m_nSourceWidth)));
+}
+
+int CDibPage::SourceWidth() const
+{
+    if (m_nSourceWidth > 0)
+        return m_nSourceWidth;
+    return m_pDib ? m_pDib->m_width : 0;
 }
 
 void CDibPage::RefreshPreview()

@@ -47,6 +47,8 @@ protected:
     // A mosaic block of the picture in the pixels of an image of width made from it: the preview's
     // mosaic then looks as the picture's does at the same scale.
     int PreviewBlock(int block, int width) const;
+    // The width of the picture the page previews.
+    int SourceWidth() const;
 
     // Makes the preview control; its size is the page's template size of the frame.
     QWidget* MakePreview(QSize size);

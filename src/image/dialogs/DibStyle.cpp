@@ -158,6 +158,10 @@ void CDibStyle::DrawPreview(platform::DeviceContext& dc)
     if (!m_pDib || !m_pEffect)
         return;
     const RECT fitted = FitInto(area, m_pDib->m_width, m_pDib->m_height);
+    if (m_pEffect->clipShape != 0) {
+        DrawInShape(dc, fitted);
+        return;
+    }
     m_pDib->Draw(dc, fitted, false, false);
     if (!m_pEffect->borderOn)
         return;
@@ -167,4 +171,16 @@ void CDibStyle::DrawPreview(platform::DeviceContext& dc)
     dc.Rectangle(fitted);
     dc.SelectObject(oldPen);
     dc.SelectObject(oldBrush);
+}
+
+void CDibStyle::DrawInShape(platform::DeviceContext& dc, const RECT& fitted)
+{
+    // A cut-out picture shows, and is bordered, along its shape, as on the page.
+    IMAGE_EFFECT shown = *m_pEffect;
+    shown.transparentOn = 0;
+    m_pDib->DrawEx(dc, fitted, &shown, 0, 0, false, false, false, 0, false, false);
+    if (!shown.borderOn)
+        return;
+    shown.borderWidth /= 10;
+    m_pDib->DrawBorder(dc, fitted, shown, 0, 0);
 }

@@ -21,6 +21,7 @@ protected:
     void DrawPreview(platform::DeviceContext& dc) override;
 
 private:
+    void DrawInShape(platform::DeviceContext& dc, const RECT& fitted);
     void OnBorderCheck();
     void OnWidthText();
     void OnWidthSpin(int delta, bool* refuse);

@@ -293,7 +293,8 @@ void CDibTrans::DrawPreview(platform::DeviceContext& dc)
                 c = m_pPreview->AdjustColor(drawn.contrast, drawn.brightness, drawn.gamma, drawn.fadeOn, c,
                                             drawn.fadePct);
         }
-        m_pPreview->AdjustTone(drawn.contrast, drawn.brightness, drawn.gamma, drawn.fadeOn, drawn.fadePct);
     }
+    // The tone shows with or without transparent colours, as the page shows it.
+    m_pPreview->AdjustTone(drawn.contrast, drawn.brightness, drawn.gamma, drawn.fadeOn, drawn.fadePct);
     m_pPreview->DrawEx(dc, m_imageRect, &drawn, 0, 0, false, false, false, 0, false, false);
 }

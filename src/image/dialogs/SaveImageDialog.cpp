@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <climits>
@@ -18,7 +19,19 @@ CSaveImageDialog::CSaveImageDialog(QWidget* parent, const DialogOpeners::FileReq
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
     setDefaultSuffix(request.defaultSuffix);
+    // The chosen file type decides the extension a name typed without one gets.
+    connect(this, &QFileDialog::filterSelected, this, [this](const QString& filter) {
+        if (const QString suffix = SuffixOf(filter); !suffix.isEmpty())
+            setDefaultSuffix(suffix);
+    });
     AddResolutionRow();
+}
+
+QString CSaveImageDialog::SuffixOf(const QString& filter)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
+    const QRegularExpressionMatch match = pattern.match(filter);
+    return match.hasMatch() ? match.captured(1).toLower() : QString();
 }
 
 void CSaveImageDialog::AddResolutionRow()

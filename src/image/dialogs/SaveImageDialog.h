@@ -35,6 +35,8 @@ public:
     // within the range; false otherwise.
     static bool ParseResolution(const QString& text, int* resolution);
     static QString ResolutionMessage();
+    // The extension of a file type's first pattern ("JPEG (*.jpg *.JPG)" gives "jpg"); empty without one.
+    static QString SuffixOf(const QString& filter);
 
     // The dialog as the save-image opener runs it: the chosen path with its resolution in *dpi (which
     // also gives the starting value), or empty when cancelled.

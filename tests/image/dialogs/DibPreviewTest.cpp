@@ -4,10 +4,13 @@
 #include "image/dialogs/DibBright.h"
 #include "image/dialogs/DibCheck.h"
 #include "image/dialogs/DibFilter.h"
+#include "image/ReducedEffect.h"
 #include "platform/math/MulDiv.h"
 
 #include <QCheckBox>
 #include <QTest>
+
+#include <cstdlib>
 
 using namespace dibsheettest;
 
@@ -147,8 +150,10 @@ TEST_F(DibPreviewTest, TheMosaicLooksInThePreviewsAsOnThePictureAtTheSameScale)
          [](CDibPage& page, const CDIB& working) {
              return CDibPage::FitInto(page.PreviewArea(), working.m_width, working.m_height);
          }},
-        {&sheet->CheckPage(), [](CDibPage& page, const CDIB& working) {
-             return CDibCheck::PictureRect(page.PreviewArea(), working.m_width, working.m_height, false, 0, 0);
+        {&sheet->CheckPage(),
+         [](CDibPage& page, const CDIB& working) {
+             return CDibCheck::PictureRect(page.PreviewArea(), working.m_width, working.m_height, false, 0,
+                                           0);
          }},
     };
     for (const Case& c : cases) {
@@ -158,4 +163,80 @@ TEST_F(DibPreviewTest, TheMosaicLooksInThePreviewsAsOnThePictureAtTheSameScale)
         const double expected = 32.0 * (box.right - box.left) / 1024;
         EXPECT_NEAR(MeanRun(c.page->RenderPreview(), box), expected, 1.5);
     }
+}
+
+namespace {
+
+std::uint32_t FixedClock()
+{
+    return 1234;
+}
+
+// The mean difference per channel between the preview inside box and picture, reduced to box's size.
+double MeanDifference(const QImage& preview, const RECT& box, const CDIB& picture)
+{
+    auto reduced = picture.Clone();
+    const int w = box.right - box.left;
+    const int h = box.bottom - box.top;
+    if (!reduced || !ResizeSmooth(*reduced, w, h))
+        return 255;
+    double sum = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const COLORREF a = ColorAt(preview, box.left + x, box.top + y);
+            const COLORREF b = reduced->GetPixelColor(x, y);
+            sum += std::abs(GetRValue(a) - GetRValue(b)) + std::abs(GetGValue(a) - GetGValue(b)) +
+                   std::abs(GetBValue(a) - GetBValue(b));
+        }
+    return sum / (3.0 * w * h);
+}
+
+// Blocks of 64 x 64 pixels of one colour each, every block its own.
+std::unique_ptr<CDIB> LargeBlocks(int w, int h)
+{
+    return Picture(w, h, [](int x, int y) {
+        const auto bx = static_cast<std::uint32_t>(x / 64);
+        const auto by = static_cast<std::uint32_t>(y / 64);
+        return ((bx * 97) % 256) << 16 | ((by * 53 + bx * 31) % 256) << 8 | ((bx * 71 + by * 113) % 256);
+    });
+}
+
+} // namespace
+
+// Blur, bleed and frosted glass reach a number of the picture's pixels: on a 1600-pixel picture the
+// previews show what the applied picture shows reduced to their size.
+TEST_F(DibPreviewTest, BlurTypeEffectsLookInThePreviewsAsThePictureReduced)
+{
+    CDIB::SetBleedClock(&FixedClock);
+    struct Kind
+    {
+        const char* name;
+        int kind;
+        int param;
+    };
+    const Kind kinds[] = {{"ぼかし 4", 4, 4}, {"にじみ 2", 5, 2}, {"曇りガラス 5", 13, 5}};
+    picture = LargeBlocks(1600, 1200);
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        effect = DefaultImageEffect();
+        effect.effectKind = k.kind;
+        effect.effectParam = k.param;
+        effect.effectStrength = 40;
+        auto applied = picture->Clone();
+        applied->ApplySpecialEffect(effect);
+        OpenOn(3);
+        const CDIB& working = *sheet->WorkingImage();
+        CDibPage* pages[] = {&sheet->FilterPage(), &sheet->CheckPage()};
+        for (CDibPage* page : pages) {
+            SCOPED_TRACE(page->GetCaption().toStdString());
+            ASSERT_TRUE(ShowPage(*page));
+            const RECT box = page == &sheet->CheckPage()
+                                 ? CDibCheck::PictureRect(page->PreviewArea(), working.m_width,
+                                                          working.m_height, false, 0, 0)
+                                 : CDibPage::FitInto(page->PreviewArea(), working.m_width, working.m_height);
+            EXPECT_LT(MeanDifference(page->RenderPreview(), box, *applied), 4.0);
+        }
+        TearDown();
+    }
+    CDIB::SetBleedClock(nullptr);
 }

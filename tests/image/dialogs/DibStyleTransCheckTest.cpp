@@ -131,6 +131,30 @@ TEST_F(DibStyleTest, TickingTheBorderGivesItsWidthAndItShowsWithAndWithoutACutOu
     EXPECT_EQ(sheet->m_effect.borderWidth, 25);
 }
 
+TEST_F(DibStyleTest, ACutOutPictureShowsAndIsBorderedAlongItsShape)
+{
+    const COLORREF red = RGB(255, 0, 0);
+    effect.borderOn = 1;
+    effect.borderWidth = 30;
+    effect.borderColor = red;
+    picture = Picture(200, 150, [](int, int) { return 0x406080u; });
+    for (int shape : {3, 8}) {
+        SCOPED_TRACE(shape);
+        effect.clipShape = static_cast<std::uint16_t>(shape);
+        OpenOn(3);
+        ASSERT_TRUE(ShowPage(Page()));
+        const QImage preview = Page().RenderPreview();
+        const RECT r = CDibPage::FitInto(Page().PreviewArea(), 200, 150);
+        // The picture's corners lie outside both shapes: neither picture nor border shows there.
+        for (const QPoint corner : {QPoint(r.left + 2, r.top + 2), QPoint(r.right - 3, r.top + 2),
+                                    QPoint(r.left + 2, r.bottom - 3), QPoint(r.right - 3, r.bottom - 3)})
+            EXPECT_EQ(ColorAt(preview, corner.x(), corner.y()), RGB(255, 255, 255))
+                << corner.x() << "," << corner.y();
+        EXPECT_GE(BorderRun(preview, red), 2);
+        EXPECT_EQ(ColorAt(preview, (r.left + r.right) / 2, (r.top + r.bottom) / 2), RGB(0x40, 0x60, 0x80));
+    }
+}
+
 class DibTransTest : public SheetFixture
 {
 protected:
@@ -191,6 +215,27 @@ TEST_F(DibTransTest, FadeFollowsItsControls)
     EXPECT_EQ(Page().Item<CSliderCtrl>(1709)->GetPos(), 30);
     Page().Item<QLineEdit>(1710)->setText(QStringLiteral("130"));
     EXPECT_EQ(sheet->m_effect.fadePct, 30);
+}
+
+TEST_F(DibTransTest, TickingFadeLightensThePreviewAsOnThePage)
+{
+    picture = Picture(200, 150, [](int, int) { return 0x406080u; });
+    for (int transparent : {0, 1}) {
+        SCOPED_TRACE(transparent);
+        effect.transparentOn = transparent;
+        effect.fadeOn = 0;
+        effect.fadePct = 50;
+        OpenOn(0);
+        ASSERT_TRUE(ShowPage(Page()));
+        const RECT r = CDibPage::FitInto(Page().PreviewArea(), 200, 150);
+        const QPoint centre((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        EXPECT_EQ(ColorAt(Page().RenderPreview(), centre.x(), centre.y()), RGB(0x40, 0x60, 0x80));
+        Page().Item<QCheckBox>(1183)->click();
+        ASSERT_EQ(sheet->m_effect.fadeOn, 1);
+        const COLORREF faded = ColorAt(Page().RenderPreview(), centre.x(), centre.y());
+        EXPECT_NE(faded, RGB(0x40, 0x60, 0x80));
+        EXPECT_EQ(faded, ColorAt(DrawnOnPage(*picture, sheet->m_effect), 200, 150));
+    }
 }
 
 TEST_F(DibTransTest, PreviewSizesOfTheBorderTransparentAndFinalPages)
