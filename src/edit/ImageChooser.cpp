@@ -73,16 +73,19 @@ std::unique_ptr<CKxBackGround> BackgroundFromBits(platform::GlobalBlock bits, co
     return background;
 }
 
-// A picture or photo part taking bits; the refused bits are freed.
-std::unique_ptr<CKxImageParts> PictureFromBits(platform::GlobalBlock bits, bool photo)
+// A picture or photo part taking bits (and mask); the refused blocks are freed.
+std::unique_ptr<CKxImageParts> PictureFromBits(platform::GlobalBlock bits, bool photo,
+                                               const MASK_INFO* mask = nullptr)
 {
+    platform::GlobalBlock maskBlock(mask ? mask->handle : nullptr);
     if (!bits)
         return nullptr;
     std::unique_ptr<CKxImageParts> part =
         photo ? std::make_unique<CPondrelPhotoParts>() : std::make_unique<CKxImageParts>();
-    if (!part->SetImage(bits.get(), nullptr))
+    if (!part->SetImage(bits.get(), maskBlock ? mask : nullptr))
         return nullptr;
     bits.release();
+    maskBlock.release();
     return part;
 }
 
@@ -235,14 +238,14 @@ int CImageChooser::InsertIllustration(std::unique_ptr<CKxParts>* out)
     const int code = picker->GetResult();
     switch (code) {
     case ImagePicker::kFile:
-        *out = CreatePartsFromFile(picker->GetPath());
+        *out = Reported(CreatePartsFromFile(picker->GetPath()), picker->GetPath());
         break;
     case ImagePicker::kFileDetails: {
-        const std::unique_ptr<CDIB> image = LoadDibFromFile(picker->GetPath());
+        const std::unique_ptr<CDIB> image = Reported(LoadDibFromFile(picker->GetPath()), picker->GetPath());
         IMAGE_EFFECT effect = DefaultImageEffect();
         if (!image || !EditEffect(4, *image, effect))
             break;
-        *out = CreatePartsFromFile(picker->GetPath());
+        *out = Reported(CreatePartsFromFile(picker->GetPath()), picker->GetPath());
         if (*out)
             (*out)->SetAttribute(KXATTR_IMAGE_EFFECT, &effect, nullptr);
         break;
@@ -252,7 +255,11 @@ int CImageChooser::InsertIllustration(std::unique_ptr<CKxParts>* out)
         IMAGE_EFFECT effect = DefaultImageEffect();
         if (!image || !EditEffect(picker->GetChosenImageFlag() ? 5 : 4, *image, effect))
             break;
-        std::unique_ptr<CKxImageParts> part = PictureFromBits(CopyBits(*image, nullptr), false);
+        // The sheet previewed the picture through its mask, so the part keeps it too: without it the
+        // pixels under a clip art's transparent background show, mostly black.
+        MASK_INFO mask{};
+        platform::GlobalBlock bits = CopyBits(*image, &mask);
+        std::unique_ptr<CKxImageParts> part = PictureFromBits(std::move(bits), false, &mask);
         if (!part)
             break;
         part->SetAttribute(KXATTR_IMAGE_EFFECT, &effect, nullptr);
@@ -284,7 +291,7 @@ int CImageChooser::InsertPhoto(std::unique_ptr<CKxParts>* out, bool noneButton)
     case ImagePicker::kNone:
         return 1;
     case ImagePicker::kFile:
-        *out = CreateImagePartsFromFile(picker->GetPath());
+        *out = Reported(CreateImagePartsFromFile(picker->GetPath()), picker->GetPath());
         break;
     case ImagePicker::kImage:
         *out = PictureFromBits(TakeBits(*picker, code, nullptr), false);
@@ -313,10 +320,13 @@ int CImageChooser::ChooseBackground(std::unique_ptr<CKxBackGround>* out, bool sh
     case ImagePicker::kNone:
         return 1;
     case ImagePicker::kFile:
-        *out = CreateBackgroundFromFile(picker->GetPath());
+        *out = Reported(CreateBackgroundFromFile(picker->GetPath()), picker->GetPath());
         return *out ? 2 : 0;
     case ImagePicker::kFileDetails:
-        *out = CreateBackgroundFromFile(picker->GetPath());
+        // Details of no file at all (the button with nothing chosen) open on an empty background unasked.
+        *out = picker->GetPath().empty()
+                   ? nullptr
+                   : Reported(CreateBackgroundFromFile(picker->GetPath()), picker->GetPath());
         if (!*out)
             *out = std::make_unique<CKxBackGround>();
         return 3;
@@ -382,7 +392,7 @@ int CImageChooser::ChooseImageItem(std::unique_ptr<CKxImageItem>* out, bool back
     const int code = picker->GetResult();
     switch (code) {
     case ImagePicker::kFile:
-        *out = CreateImageItemFromFile(picker->GetPath());
+        *out = Reported(CreateImageItemFromFile(picker->GetPath()), picker->GetPath());
         break;
     case ImagePicker::kImage:
     case ImagePicker::kTwain:
@@ -443,6 +453,11 @@ std::unique_ptr<CKxImageItem> CImageChooser::CreateImageItemFromFile(const std::
 std::unique_ptr<CDIB> CImageChooser::LoadDibFromFile(const std::string& path)
 {
     return ::LoadDibFromFile(path);
+}
+
+void CImageChooser::ReportUnreadable(const std::string& path)
+{
+    DialogOpeners::ShowMessage(m_pParent, QString::fromStdString(UnreadableImageText(path)));
 }
 
 platform::GlobalBlock CImageChooser::LoadClipboardDib()

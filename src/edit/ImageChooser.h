@@ -85,6 +85,15 @@ private:
     // the clipboard.
     platform::GlobalBlock TakeBits(ImagePicker& picker, int code, MASK_INFO* mask);
     bool EditEffect(int mode, const CDIB& image, IMAGE_EFFECT& effect);
+    // Tells the user that the chosen file cannot be read.
+    void ReportUnreadable(const std::string& path);
+    // made, or the read-error message when nothing was made of the file.
+    template <typename Made> Made Reported(Made made, const std::string& path)
+    {
+        if (!made)
+            ReportUnreadable(path);
+        return made;
+    }
 
     QWidget* m_pParent = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "platform/files/KxFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -20,6 +21,8 @@ namespace {
 constexpr WORD kBmpType = 0x4D42; // "BM"
 constexpr std::size_t kFileHeaderSize = sizeof(BITMAPFILEHEADER);
 constexpr std::size_t kMaskBytes = 12;
+constexpr DWORD kV4HeaderSize = 108;
+constexpr DWORD kV5HeaderSize = 124;
 
 // Depth and compression pairs the decoders handle; width and height must be usable as sizes. Top-down
 // rows (negative height) are read for uncompressed files only, as run-length data is bottom-up by
@@ -129,6 +132,29 @@ int DecodeRle(CKxFile& file, RleCanvas& canvas, EncodedRun encoded, AbsoluteRun 
     }
 }
 
+// One colour of a bit-field pixel, taken to 8 bits: wider fields keep their top bits, narrower ones are
+// shifted up as the 16-bit layouts are.
+class MaskChannel
+{
+public:
+    MaskChannel() = default;
+    explicit MaskChannel(DWORD mask)
+        : m_mask(mask), m_shift(mask ? std::countr_zero(mask) : 0),
+          m_bits(static_cast<int>(std::bit_width(mask >> m_shift)))
+    {
+    }
+    BYTE Take(DWORD pixel) const
+    {
+        const DWORD v = (pixel & m_mask) >> m_shift;
+        return static_cast<BYTE>(m_bits >= 8 ? v >> (m_bits - 8) : v << (8 - m_bits));
+    }
+
+private:
+    DWORD m_mask = 0;
+    int m_shift = 0;
+    int m_bits = 0;
+};
+
 void FlipRowsInPlace(BYTE* bits, std::size_t rowBytes, int height)
 {
     std::vector<BYTE> temp(rowBytes);
@@ -173,6 +199,16 @@ int ConvertHighColor(platform::HGLOBAL source, GlobalBlock& converted)
     if (sourceOffset + sourceRowBytes * static_cast<std::uint64_t>(header.biHeight) > blockSize)
         return IMAGE_READ_ERROR;
 
+    // Blue, green and red of 32-bit fields, as the masks place them; no masks at all mean the usual order.
+    MaskChannel channels[3] = {MaskChannel(0xFF), MaskChannel(0xFF00), MaskChannel(0xFF0000)};
+    if (header.biBitCount == 32 && fields) {
+        const BYTE* masks = bytes + DibView::kHeaderSize + 4u * DibNumColors(&header);
+        const DWORD given[3] = {ReadDwordAt(masks + 8), ReadDwordAt(masks + 4), ReadDwordAt(masks)};
+        if (given[0] || given[1] || given[2]) {
+            for (int c = 0; c < 3; ++c)
+                channels[c] = MaskChannel(given[c]);
+        }
+    }
     bool layout565 = false;
     DWORD greenMask = 0xFFFFFFFF, blueMask = 0xFFFFFFFF;
     if (header.biBitCount == 16 && fields) {
@@ -194,6 +230,14 @@ int ConvertHighColor(platform::HGLOBAL source, GlobalBlock& converted)
     for (int r = 0; r < header.biHeight; ++r) {
         const BYTE* from = bytes + sourceOffset + static_cast<std::size_t>(r) * sourceRowBytes;
         BYTE* to = out.row(r);
+        if (header.biBitCount == 32 && fields) {
+            for (int x = 0; x < width; ++x, from += 4, to += 3) {
+                const DWORD m = ReadDwordAt(from);
+                for (int c = 0; c < 3; ++c)
+                    to[c] = channels[c].Take(m);
+            }
+            continue;
+        }
         if (header.biBitCount == 32) {
             for (int x = 0; x < width; ++x, from += 4, to += 3)
                 std::memcpy(to, from, 3);
@@ -247,12 +291,22 @@ int CDIB::ReadBmpInfo(CKxFile& file, BITMAPINFOHEADER& header, GlobalBlock& bloc
         h.biBitCount = ReadWord(raw + 10);
         if (file.Seek(-static_cast<std::int64_t>(got - sizeof(BITMAPCOREHEADER)), CKxFile::current) < 0)
             return IMAGE_READ_ERROR;
-    } else if (headerSize == sizeof(BITMAPINFOHEADER)) {
+    } else if (headerSize == sizeof(BITMAPINFOHEADER) || headerSize == kV4HeaderSize ||
+               headerSize == kV5HeaderSize) {
         if (got < sizeof raw)
             return IMAGE_READ_ERROR;
         std::memcpy(&h, raw, sizeof h);
+        h.biSize = sizeof(BITMAPINFOHEADER);
     } else {
         return IMAGE_WRONG_KIND;
+    }
+    // The newer headers go on with the colour masks and a colour-space block, which is not used.
+    BYTE headerMasks[kV5HeaderSize - sizeof(BITMAPINFOHEADER)] = {};
+    const bool newer = headerSize > sizeof(BITMAPINFOHEADER) && !core;
+    if (newer) {
+        const unsigned rest = headerSize - static_cast<unsigned>(sizeof(BITMAPINFOHEADER));
+        if (file.Read(headerMasks, rest) != rest)
+            return IMAGE_READ_ERROR;
     }
     if (h.biCompression > BI_BITFIELDS || !SupportedLayout(h))
         return IMAGE_WRONG_KIND;
@@ -305,7 +359,10 @@ int CDIB::ReadBmpInfo(CKxFile& file, BITMAPINFOHEADER& header, GlobalBlock& bloc
         const unsigned n = 4u * static_cast<unsigned>(std::min(fileColors, depthColors));
         if (file.Read(table, n) != n)
             return IMAGE_READ_ERROR;
-    } else if (hasMasks) {
+    }
+    if (hasMasks && newer) {
+        std::memcpy(table, headerMasks, kMaskBytes);
+    } else if (hasMasks && fileColors == 0) {
         if (file.Read(table, kMaskBytes) != kMaskBytes)
             return IMAGE_READ_ERROR;
     }

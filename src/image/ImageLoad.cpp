@@ -6,6 +6,7 @@
 #include "platform/codecs/JpegCodec.h"
 #include "platform/codecs/PngCodec.h"
 #include "platform/codecs/TiffCodec.h"
+#include "platform/files/Files.h"
 
 #include <new>
 
@@ -72,4 +73,13 @@ std::unique_ptr<CDIB> LoadDibFromFile(const std::string& path)
     dibBlock.release();
     maskBlock.release();
     return image;
+}
+
+std::string UnreadableImageText(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const char* why = platform::FileExists(path) ? "ファイルが壊れているか、読み込めない形式です。"
+                                                 : "ファイルが見つからないか、読み込みが許可されていません。";
+    return "「" + name + "」を開けませんでした。\n" + why;
 }

@@ -20,3 +20,7 @@ std::optional<int> LoadCodecImage(const std::string& key, const std::string& pat
 // give none without touching the file. A PNG's transparency or a GIF's transparent index becomes the image's
 // 8-bit mask. Every failure gives none; nothing allocated for a failed load stays behind.
 std::unique_ptr<CDIB> LoadDibFromFile(const std::string& path);
+
+// What the user is told of a chosen picture file that does not load: the file's name and whether it is
+// missing or cannot be read.
+std::string UnreadableImageText(const std::string& path);

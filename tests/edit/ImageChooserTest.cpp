@@ -10,6 +10,7 @@
 #include "parts/KxImageParts.h"
 #include "parts/KxWmfParts.h"
 #include "platform/archive/Archive.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/profile/Profile.h"
 #include "records/ImageEffect.h"
 #include "support/MetafileBuilder.h"
@@ -21,12 +22,16 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -232,6 +237,7 @@ TEST_F(ImageChooserTest, PartsByOperationAndPickerAnswer)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         imagesDeleted = 0;
+        messages.clear();
         Script(c.answer);
         CImageChooser::Twain() = nullptr;
         if (c.scanner)
@@ -253,8 +259,9 @@ TEST_F(ImageChooserTest, PartsByOperationAndPickerAnswer)
                 EXPECT_EQ(picture->GetDib()->m_mask.handle, nullptr);
         }
         QGuiApplication::clipboard()->clear();
+        // Only a chosen file that does not load is reported.
+        EXPECT_EQ(messages.size(), c.answer.ok && c.answer.path == bad ? 1u : 0u);
     }
-    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(ImageChooserTest, DetailsOpenTheEffectSheetAndOkGivesThePartTheEditedRecord)
@@ -301,6 +308,201 @@ TEST_F(ImageChooserTest, DetailsOpenTheEffectSheetAndOkGivesThePartTheEditedReco
         if (auto* picture = dynamic_cast<CKxImageParts*>(part.get()))
             EXPECT_EQ(picture->GetEffect().brightness, 17);
     }
+}
+
+// Clip art as the albums hold it: a grey body on a transparent background whose pixels are black.
+TEST_F(ImageChooserTest, AdjustedAlbumPictureDrawsAsThePlainInsertDoes)
+{
+    QImage clip(20, 20, QImage::Format_ARGB32);
+    clip.fill(qRgba(0, 0, 0, 0));
+    for (int y = 5; y < 15; ++y) {
+        for (int x = 5; x < 15; ++x)
+            clip.setPixel(x, y, qRgba(128, 128, 128, 255));
+    }
+    png = dir.filePath(QStringLiteral("clip.png")).toStdString();
+    ASSERT_TRUE(clip.save(QString::fromStdString(png)));
+
+    // The part over a 40 x 40 box on a blue page.
+    const auto drawn = [](CKxParts& part) {
+        const DPoint corners[2] = {{0, 0}, {40, 40}};
+        part.SetStoredPoints(corners, 2);
+        part.RecalcRotated();
+        QImage page(40, 40, QImage::Format_RGB32);
+        page.fill(qRgb(0, 0, 255));
+        platform::DeviceContext dc(page);
+        part.Draw(dc, nullptr);
+        return page;
+    };
+    const bool greyTransparent[] = {false, true};
+    for (const bool grey : greyTransparent) {
+        SCOPED_TRACE(grey ? "grey made transparent" : "unchanged");
+        IMAGE_EFFECT effect = DefaultImageEffect();
+        if (grey) {
+            effect.transparentOn = 1;
+            effect.transparentColors[0] = 0x808080;
+        }
+        // Inserted straight, then given the record on its own sheet.
+        Script(Answer{true, 1, png});
+        std::unique_ptr<CKxParts> plain;
+        CImageChooser chooser;
+        ASSERT_EQ(chooser.InsertIllustration(&plain), 1);
+        ASSERT_TRUE(plain->SetAttribute(KXATTR_IMAGE_EFFECT, &effect, nullptr));
+
+        Script(Answer{true, 4, "", true});
+        DialogOpeners::ScopedEffectSheetOpener sheet(
+            [&](QWidget*, const DialogOpeners::EffectRequest& request) {
+                *request.effect = effect;
+                return true;
+            });
+        std::unique_ptr<CKxParts> adjusted;
+        ASSERT_EQ(chooser.InsertIllustration(&adjusted), 1);
+
+        const QImage expected = drawn(*plain);
+        EXPECT_EQ(expected.pixel(2, 2), qRgb(0, 0, 255));
+        EXPECT_EQ(drawn(*adjusted), expected);
+        // And the same after a save and a load.
+        platform::Archive stored;
+        adjusted->Serialize(stored);
+        platform::Archive reading(stored.bytes());
+        CKxImageParts loaded;
+        loaded.Serialize(reading);
+        EXPECT_EQ(drawn(loaded), expected);
+    }
+}
+
+namespace {
+
+std::uint32_t Crc32(const QByteArray& bytes)
+{
+    std::uint32_t crc = 0xFFFFFFFF;
+    for (const char ch : bytes) {
+        crc ^= static_cast<std::uint8_t>(ch);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320 & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+QByteArray BigEndian(std::uint32_t v)
+{
+    const char bytes[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                           static_cast<char>(v)};
+    return QByteArray(bytes, 4);
+}
+
+QByteArray Chunk(const char* type, const QByteArray& data)
+{
+    const QByteArray typed = QByteArray(type) + data;
+    return BigEndian(static_cast<std::uint32_t>(data.size())) + typed + BigEndian(Crc32(typed));
+}
+
+// A well-formed 20000 x 20000 grey PNG, far beyond what a picture may hold.
+std::string HugePng()
+{
+    const QByteArray header = BigEndian(20000) + BigEndian(20000) + QByteArray("\x08\x00\x00\x00\x00", 5);
+    const QByteArray row(20001, '\0');
+    QByteArray rows;
+    for (int i = 0; i < 16; ++i)
+        rows += row;
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", header) +
+                           Chunk("IDAT", qCompress(rows).mid(4)) + Chunk("IEND", {});
+    return png.toStdString();
+}
+
+} // namespace
+
+// Every file road says once that the chosen file cannot be read, and makes nothing of it.
+TEST_F(ImageChooserTest, AChosenFileThatCannotBeReadIsReported)
+{
+    QImage photo(32, 32, QImage::Format_RGB32);
+    photo.fill(qRgb(10, 120, 200));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(photo.save(&buffer, "JPG"));
+    struct File
+    {
+        std::string path;
+        const char* why;
+    };
+    const char* damaged = "ファイルが壊れているか、読み込めない形式です。";
+    const File files[] = {
+        {WriteFile("cut.jpg", jpeg.left(jpeg.size() / 2).toStdString()), damaged},
+        {WriteFile("empty.png", ""), damaged},
+        {WriteFile("text.bmp", "not a bitmap, only text\n"), damaged},
+        {WriteFile("huge.png", HugePng()), damaged},
+        {dir.filePath(QStringLiteral("gone.png")).toStdString(),
+         "ファイルが見つからないか、読み込みが許可されていません。"},
+    };
+    // Each operation's file roads; true when something was made.
+    struct Road
+    {
+        const char* name;
+        int code;
+        std::function<bool(CImageChooser&)> run;
+    };
+    const Road roads[] = {
+        {"illustration", 1,
+         [](CImageChooser& chooser) {
+             std::unique_ptr<CKxParts> part;
+             return chooser.InsertIllustration(&part) != 0 || part;
+         }},
+        {"illustration details", 2,
+         [](CImageChooser& chooser) {
+             std::unique_ptr<CKxParts> part;
+             return chooser.InsertIllustration(&part) != 0 || part;
+         }},
+        {"photo", 1,
+         [](CImageChooser& chooser) {
+             std::unique_ptr<CKxParts> part;
+             return chooser.InsertPhoto(&part, false) != 0 || part;
+         }},
+        {"background", 1,
+         [](CImageChooser& chooser) {
+             std::unique_ptr<CKxBackGround> background;
+             return chooser.ChooseBackground(&background, false, 0) != 0 || background;
+         }},
+        // Details still open on an empty background.
+        {"background details", 2,
+         [](CImageChooser& chooser) {
+             std::unique_ptr<CKxBackGround> background;
+             return chooser.ChooseBackground(&background, true, 0) != 3 || !background ||
+                    background->GetFillImage();
+         }},
+        {"fill image", 1,
+         [](CImageChooser& chooser) {
+             std::unique_ptr<CKxImageItem> item;
+             return chooser.ChooseImageItem(&item, false) != 0 || item;
+         }},
+    };
+    int sheets = 0;
+    DialogOpeners::ScopedEffectSheetOpener sheet([&sheets](QWidget*, const DialogOpeners::EffectRequest&) {
+        ++sheets;
+        return true;
+    });
+    for (const File& file : files) {
+        for (const Road& road : roads) {
+            SCOPED_TRACE(file.path + " " + road.name);
+            messages.clear();
+            Script(Answer{true, road.code, file.path});
+            CImageChooser chooser;
+            EXPECT_FALSE(road.run(chooser));
+            ASSERT_EQ(messages.size(), 1u);
+            const QString name = QFileInfo(QString::fromStdString(file.path)).fileName();
+            EXPECT_EQ(
+                messages[0],
+                QStringLiteral("「%1」を開けませんでした。\n%2").arg(name, QString::fromUtf8(file.why)));
+        }
+    }
+    EXPECT_EQ(sheets, 0);
+
+    // Background details with nothing chosen open on an empty background without a word.
+    messages.clear();
+    Script(Answer{true, 2, ""});
+    std::unique_ptr<CKxBackGround> background;
+    CImageChooser chooser;
+    EXPECT_EQ(chooser.ChooseBackground(&background, true, 0), 3);
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(ImageChooserTest, BackgroundsByPickerAnswer)

@@ -323,6 +323,73 @@ TEST_F(DibBmp, HighColourAndThirtyTwoBitImagesBecome24Bits)
     }
 }
 
+// What image programs write by default: the version 4 and 5 headers, their masks in the header.
+TEST_F(DibBmp, NewerHeadersReadWithTheirMasks)
+{
+    struct Case
+    {
+        const char* name;
+        int bits;
+        DWORD compression;
+        std::vector<std::uint32_t> masks; // red, green, blue
+        std::uint32_t alpha;
+        std::vector<BYTE> pixel; // the top-left pixel as stored
+    };
+    const std::vector<std::uint32_t> argb = {0xFF0000, 0xFF00, 0xFF};
+    const Case cases[] = {
+        {"24 bits", 24, BI_RGB, {}, 0, {0x33, 0x22, 0x11}},
+        {"24 bits, alpha mask given", 24, BI_RGB, argb, 0xFF000000, {0x33, 0x22, 0x11}},
+        {"32 bits plain", 32, BI_RGB, {}, 0, {0x33, 0x22, 0x11, 0x00}},
+        {"32 bit fields", 32, BI_BITFIELDS, argb, 0, {0x33, 0x22, 0x11, 0x00}},
+        {"32 bit fields with alpha", 32, BI_BITFIELDS, argb, 0xFF000000, {0x33, 0x22, 0x11, 0x80}},
+        {"32 bit fields, alpha first",
+         32,
+         BI_BITFIELDS,
+         {0xFF000000, 0xFF0000, 0xFF00},
+         0xFF,
+         {0x80, 0x33, 0x22, 0x11}},
+        {"32 bit fields, red in the low byte",
+         32,
+         BI_BITFIELDS,
+         {0xFF, 0xFF00, 0xFF0000},
+         0xFF000000,
+         {0x11, 0x22, 0x33, 0xFF}},
+    };
+    for (const std::uint32_t headerSize : {108u, 124u}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << headerSize << " " << c.name);
+            BmpSpec spec;
+            spec.headerSize = headerSize;
+            spec.width = 3;
+            spec.height = 2;
+            spec.bits = c.bits;
+            spec.compression = c.compression;
+            spec.masks = c.masks;
+            spec.alphaMask = c.alpha;
+            // Grey everywhere but the top-left pixel (the last stored row's first).
+            const std::size_t rowBytes = DibView::RowBytes(3, c.bits);
+            spec.pixels.assign(rowBytes * 2, 0x80);
+            std::copy(c.pixel.begin(), c.pixel.end(),
+                      spec.pixels.begin() + static_cast<std::ptrdiff_t>(rowBytes));
+            CDIB dib;
+            ASSERT_EQ(Load(BuildBmp(spec), dib), IMAGE_OK);
+            EXPECT_EQ(dib.m_bitCount, 24);
+            EXPECT_EQ(dib.m_width, 3);
+            EXPECT_EQ(dib.m_height, 2);
+            EXPECT_EQ(dibtest::HeaderOf(dib.m_hDib).biSize, 40u);
+            EXPECT_EQ(dib.m_mask.handle, nullptr);
+            EXPECT_EQ(Rgb(dib, 0, 0), 0x112233u);
+            EXPECT_EQ(Rgb(dib, 2, 1), 0x808080u);
+
+            // With the pixel offset 0 the pixels follow the whole header.
+            spec.offset = 0;
+            CDIB following;
+            ASSERT_EQ(Load(BuildBmp(spec), following), IMAGE_OK);
+            EXPECT_EQ(Rgb(following, 0, 0), 0x112233u);
+        }
+    }
+}
+
 TEST_F(DibBmp, UnknownBitFieldLayoutFails)
 {
     BmpSpec spec;
@@ -365,7 +432,7 @@ TEST_F(DibBmp, WrongKindsOfFile)
     };
     const Case cases[] = {
         {"BA signature", [](BmpSpec& s) { s.type = 0x4142; }, {}},
-        {"version 4 header", {}, at(14, 108)},
+        {"OS/2 version 2 header", {}, at(14, 64)},
         {"JPEG compression", [](BmpSpec& s) { s.compression = 4; }, {}},
         {"zero width", [](BmpSpec& s) { s.width = 0; }, {}},
         {"negative width", [](BmpSpec& s) { s.width = -2; }, {}},
@@ -416,9 +483,17 @@ TEST_F(DibBmp, EveryTruncationFailsWithReadError)
         core.u8(i).u8(i).u8(i);
     core.raw(std::vector<BYTE>(8, 0x12));
 
+    BmpSpec newer = fields;
+    newer.headerSize = 124;
+    newer.bits = 32;
+    newer.masks = {0xFF0000, 0xFF00, 0xFF};
+    newer.alphaMask = 0xFF000000;
+    newer.pixels = dibtest::Rows(3, 2, 32, Pattern(32));
+
     const std::string files[] = {
         BuildBmp(paletted),
         BuildBmp(fields),
+        BuildBmp(newer),
         BuildBmp(Rle8Spec({3, 7, 0, 3, 1, 2, 9, 0, 0, 0, 0, 2, 1, 0, 2, 4, 0, 1})),
         BuildBmp(Rle4Spec({3, 0x12, 0, 5, 0x34, 0x56, 0x70, 0x00, 0, 1})),
         core.data,

@@ -163,8 +163,9 @@ struct Bytes
     }
 };
 
-// A BMP file: file header, the 40-byte info header, colour table, optional masks, pixel bytes. The pixel
-// offset is where the pixels start unless given.
+// A BMP file: file header, the info header, colour table, optional masks, pixel bytes. The pixel offset
+// is where the pixels start unless given. A 108- or 124-byte header holds the masks (red, green, blue,
+// alpha) itself, and a colour-space block of zeros after them.
 struct BmpSpec
 {
     int width = 1;
@@ -177,12 +178,14 @@ struct BmpSpec
     std::vector<BYTE> pixels;
     std::int64_t offset = -1; // -1: right after the tables
     WORD type = 0x4D42;
+    std::uint32_t headerSize = 40;
+    std::uint32_t alphaMask = 0; // newer headers only
 };
 
 inline std::string BuildBmp(const BmpSpec& s)
 {
     Bytes info;
-    info.u32(40)
+    info.u32(s.headerSize)
         .u32(static_cast<std::uint32_t>(s.width))
         .u32(static_cast<std::uint32_t>(s.height))
         .u16(1)
@@ -193,10 +196,20 @@ inline std::string BuildBmp(const BmpSpec& s)
         .u32(0)
         .u32(s.clrUsed)
         .u32(0);
+    const bool newer = s.headerSize > 40;
+    if (newer) {
+        for (std::size_t i = 0; i < 3; ++i)
+            info.u32(i < s.masks.size() ? s.masks[i] : 0);
+        info.u32(s.alphaMask);
+        while (info.data.size() < s.headerSize)
+            info.u8(0);
+    }
     for (std::uint32_t c : s.colors)
         info.u8(c).u8(c >> 8).u8(c >> 16).u8(0);
-    for (std::uint32_t m : s.masks)
-        info.u32(m);
+    if (!newer) {
+        for (std::uint32_t m : s.masks)
+            info.u32(m);
+    }
     const std::uint32_t offset = s.offset >= 0 ? static_cast<std::uint32_t>(s.offset)
                                                : static_cast<std::uint32_t>(14 + info.data.size());
     Bytes file;

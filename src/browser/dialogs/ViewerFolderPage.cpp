@@ -10,6 +10,7 @@
 #include "platform/volumes/VolumeList.h"
 #include "platform/volumes/VolumeMonitor.h"
 #include "ui/DialogIds.h"
+#include "ui/DialogOpeners.h"
 
 namespace {
 
@@ -159,7 +160,12 @@ std::unique_ptr<CDIB> CViewerFolderPage::GetChosenImage(int* out)
     *out = 0;
     if (m_strChosenPath.empty() || IsMetafileName(m_strChosenPath))
         return nullptr;
-    return LoadDibFromFile(m_strChosenPath);
+    std::unique_ptr<CDIB> image = LoadDibFromFile(m_strChosenPath);
+    // The background road still goes on to its details without an image, and says so there.
+    const CViewerSheet* sheet = GetViewerSheet();
+    if (!image && sheet && sheet->m_nMode != ImagePicker::kBackground)
+        DialogOpeners::ShowMessage(this, QString::fromStdString(UnreadableImageText(m_strChosenPath)));
+    return image;
 }
 
 void CViewerFolderPage::OnOK()

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFile>
 #include <QImage>
 #include <QListWidget>
 #include <QPushButton>
@@ -136,6 +137,41 @@ TEST_F(ViewerFolderPageTest, TheRememberedFolderIsListedAndAClickedImageIsChosen
     EXPECT_EQ(sheet->result(), QDialog::Accepted);
     EXPECT_EQ(sheet->GetResult(), ImagePicker::kFile);
     EXPECT_EQ(sheet->GetPath(), Path("fixed/pics/b.png"));
+}
+
+// A listed picture spoilt before "イラスト調整": the user is told, and the sheet stays for another choice.
+// The background road goes on to its details, where the chooser tells it.
+TEST_F(ViewerFolderPageTest, DetailsOfAFileThatNoLongerLoadsAreTold)
+{
+    std::vector<QString> messages;
+    DialogOpeners::ScopedMessageOpener record(
+        [&messages](QWidget*, const QString& text) { messages.push_back(text); });
+    for (const int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        messages.clear();
+        WriteImage("fixed/pics/b.png", Qt::red);
+        const std::unique_ptr<CViewerSheet> sheet = Shown(mode, Path("fixed/pics"));
+        CViewerFolderPage& page = *sheet->FolderPage();
+        QTest::mouseClick(&page, Qt::LeftButton, {}, CellCenter(page, 1));
+        ASSERT_EQ(page.GetChosenPath(), Path("fixed/pics/b.png"));
+        QFile spoilt(QString::fromStdString(Path("fixed/pics/b.png")));
+        ASSERT_TRUE(spoilt.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        spoilt.close();
+        QTest::mouseClick(static_cast<QPushButton*>(sheet->GetControl(CViewerSheet::kDetails)),
+                          Qt::LeftButton);
+        if (mode == 1) {
+            EXPECT_TRUE(sheet->isVisible());
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0],
+                      QStringLiteral(
+                          "「b.png」を開けませんでした。\nファイルが壊れているか、読み込めない形式です。"));
+            sheet->EndDialog(IDCANCEL);
+        } else {
+            EXPECT_FALSE(sheet->isVisible());
+            EXPECT_EQ(sheet->GetResult(), ImagePicker::kFileDetails);
+            EXPECT_TRUE(messages.empty());
+        }
+    }
 }
 
 TEST_F(ViewerFolderPageTest, AFolderNoVolumeLeadsToIsListedDirectlyAndAGoneOneListsNothing)
