@@ -9,8 +9,6 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 CAboutDlg::CAboutDlg(const QString& version, QWidget* parent) : QDialog(parent)
 {
     const QString title = QStringLiteral("バージョン情報");
@@ -28,11 +26,10 @@ CAboutDlg::CAboutDlg(const QString& version, QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addWidget(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
     // The window manager's title font is not ours to know: the title gets room at a bold, larger one.
     QFont titleFont = font();
     titleFont.setBold(true);
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
     const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(title) + kTitleBarExtra;
-    text->setMinimumWidth(std::max(0, titleWidth - side - 3 * layout->spacing() - 40));
+    setFixedSize(sizeHint().expandedTo(QSize(titleWidth, 0)));
 }
