@@ -1,5 +1,6 @@
 #include "app/PondrelApp.h"
 
+#include "app/AboutDlg.h"
 #include "app/LayoutViewInput.h"
 #include "app/DocumentBrowser.h"
 #include "app/FileOpenBrowser.h"
@@ -382,8 +383,7 @@ QString CPondrelApp::VersionText()
 
 void CPondrelApp::OnAbout()
 {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("バージョン情報"),
-                    QStringLiteral("ペルノバ２\n%1").arg(VersionText()), QMessageBox::Ok, GetMainWnd());
+    CAboutDlg box(VersionText(), GetMainWnd());
     box.exec();
 }
 

@@ -150,8 +150,8 @@ constexpr HotBarPicture kHotBarPictures[] = {
     {"HB_UNDO", "hb_undo", "元に戻す"},     {"HB_REDO", "hb_redo", "やり直す"},
     {"HB_CHANGE", "hb_change", "表示切替"}, {"HB_COPY", "hb_copy", "シートコピー"},
     {"HB_GRID", "hb_grid", "グリッド"},     {"HB_PRINT", "hb_print", "印刷"},
-    {"HB_SAVE", "hb_save", "保存"},         {"OPEN_NEW", "hb_copy", "新しく作る"},
-    {"OPEN_FILE", "hb_save", "開く"},       {"OPEN_EXIT", "hb_undo", "終了"},
+    {"HB_SAVE", "hb_save", "保存"},         {"OPEN_NEW", "open_new", "新しく作る"},
+    {"OPEN_FILE", "open_file", "開く"},     {"OPEN_EXIT", "open_exit", "終了"},
 };
 
 struct CommandSymbol

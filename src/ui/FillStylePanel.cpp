@@ -95,9 +95,13 @@ CFillStylePanel::CFillStylePanel(TEXT_FILL* fill, const FillPanelOptions& option
     if (page.radioKinds[0] >= 0)
         m_nRadios = static_cast<int>(std::find(page.radioKinds, page.radioKinds + 5, -1) - page.radioKinds);
     const int step = m_nRadios > 4 ? 88 : 110;
+    int left = 10;
     for (int i = 0; i < m_nRadios; ++i) {
         m_radios[i] = new QRadioButton(RadioName(KindOfRadio(i)), this);
-        m_radios[i]->setGeometry(10 + i * step, 10, step - 5, 22);
+        // A caption longer than its step widens the button rather than being cut.
+        const int width = std::max(step - 5, m_radios[i]->sizeHint().width());
+        m_radios[i]->setGeometry(left, 10, width, 22);
+        left += width + 5;
         connect(m_radios[i], &QRadioButton::clicked, this, [this, i] { OnRadio(i); });
     }
     m_faceLabel = new QLabel(this);
@@ -139,7 +143,7 @@ CFillStylePanel::CFillStylePanel(TEXT_FILL* fill, const FillPanelOptions& option
     m_repeat->setGeometry(430, 152, 40, 22);
     m_repeatSpin = new CSpinButtonCtrl(this);
     m_repeatSpin->setGeometry(470, 152, 16, 22);
-    setFixedSize(kPanelSize);
+    setFixedSize(kPanelSize.expandedTo(QSize(left + 5, 0)));
 
     m_colorSamples = BuildColorSamples(Drawable(*m_fill));
     m_sampleScroll->setRange(

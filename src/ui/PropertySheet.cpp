@@ -2,6 +2,7 @@
 
 #include "ui/DialogIds.h"
 #include "ui/PropertyPage.h"
+#include "ui/WindowPlace.h"
 
 #include <QPushButton>
 #include <QTabWidget>
@@ -135,8 +136,20 @@ void CPropertySheet::showEvent(QShowEvent* event)
         m_bInitialised = true;
         PlaceButtons();
         OnInitDialog();
+        // The pages have their sizes only now, after the dialog placed itself for its first size.
+        if (!m_bPlaced) {
+            if (layout())
+                layout()->activate();
+            WindowPlace::CentreOnOwner(*this);
+        }
     }
     QDialog::showEvent(event);
+}
+
+void CPropertySheet::RestoreWindowRect(const QRect& frame)
+{
+    WindowPlace::Restore(*this, frame);
+    m_bPlaced = true;
 }
 
 void CPropertySheet::ActivatePage(int index)

@@ -62,6 +62,9 @@ protected:
     // Apply: the active page's check; false when it refuses.
     virtual bool OnApply();
     void showEvent(QShowEvent* event) override;
+    // From OnInitDialog: puts the window's frame on a stored rectangle instead of centring it on its
+    // owner.
+    void RestoreWindowRect(const QRect& frame);
     // Hands every page back to its owner; a sheet that owns its pages calls it before they go.
     void RemovePages();
 
@@ -78,6 +81,7 @@ private:
     QPushButton* m_apply = nullptr;
     int m_nStartPage = 0;
     int m_nActive = -1;
+    bool m_bPlaced = false;
     bool m_bNoApply = false;
     bool m_bInitialised = false;
     bool m_bSwitching = false;

@@ -9,11 +9,15 @@
 #include "model/KxPartsContainer.h"
 #include "model/KxRectParts.h"
 #include "support/AppTestSupport.h"
+#include "support/CutTexts.h"
 #include "ui/BitmapButton.h"
 #include "ui/DialogOpeners.h"
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFont>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QFile>
 #include <QImage>
 #include <QTest>
@@ -237,6 +241,30 @@ TEST_F(DocumentCommandsTest, TheMakersPageGoesToTheDesktopAndAFailureIsTold)
     frame->ExecuteCommand(CPondrelApp::kMakerPageCommand);
     EXPECT_EQ(app->messages,
               std::vector<QString>{QStringLiteral("ブラウザプログラムの起動ができませんでした。")});
+}
+
+TEST_F(DocumentCommandsTest, TheAboutBoxLeavesItsTitleRoomAndShowsTheVersion)
+{
+    Start();
+    int shown = 0;
+    WhenShown<QDialog>([&](QDialog& box) {
+        ++shown;
+        const QString title = QStringLiteral("バージョン情報");
+        EXPECT_EQ(box.windowTitle(), title);
+        // A window manager's title bar holds the title in a bold, larger face beside its buttons.
+        QFont titleFont = box.font();
+        titleFont.setBold(true);
+        titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
+        EXPECT_GE(box.width(), QFontMetrics(titleFont).horizontalAdvance(title) + 150);
+        EXPECT_EQ(cuttexts::CutTexts(box), QStringList());
+        bool versionShown = false;
+        for (const QLabel* label : box.findChildren<QLabel*>())
+            versionShown = versionShown || label->text().contains(CPondrelApp::VersionText());
+        EXPECT_TRUE(versionShown);
+        box.accept();
+    });
+    app->OnCommand(CPondrelApp::kAboutCommand);
+    EXPECT_EQ(shown, 1);
 }
 
 } // namespace

@@ -8,12 +8,15 @@
 #include <QCursor>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -270,6 +273,27 @@ TEST(HotBar, ThirteenPictureButtonsInARow)
             LoadNamedBitmap(QStringLiteral("HB_SAVE") + QLatin1String(kind), QSize(72, 38), 2.0).isNull());
     EXPECT_TRUE(LoadNamedBitmap(QStringLiteral("HB_SAVEQ"), QSize(72, 38), 1.0).isNull());
     EXPECT_TRUE(LoadNamedBitmap(QStringLiteral("HB_NONEU"), QSize(72, 38), 1.0).isNull());
+}
+
+TEST(AppResources, EveryNamedButtonPictureShowsASymbolOfItsOwn)
+{
+    // The opening dialog's New, Open and Exit share no symbol with the hot bar's commands.
+    const char* names[] = {"HB_TEXT", "HB_ILLUST", "HB_PHOTO",  "HB_BACK",  "HB_QR",   "HB_PROPERTY",
+                           "HB_UNDO", "HB_REDO",   "HB_CHANGE", "HB_COPY",  "HB_GRID", "HB_PRINT",
+                           "HB_SAVE", "OPEN_NEW",  "OPEN_FILE", "OPEN_EXIT"};
+    const QSize size(130, 110);
+    // The symbol stands centred in the top 24 pixels, above the caption.
+    const QRect symbolArea((size.width() - 22) / 2, 2, 22, 22);
+    std::vector<QImage> symbols;
+    for (const char* name : names) {
+        const QPixmap picture = LoadNamedBitmap(QLatin1String(name) + QLatin1Char('U'), size, 1.0);
+        ASSERT_FALSE(picture.isNull()) << name;
+        symbols.push_back(picture.toImage().copy(symbolArea));
+    }
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
+        for (std::size_t j = i + 1; j < symbols.size(); ++j)
+            EXPECT_NE(symbols[i], symbols[j]) << names[i] << " and " << names[j];
+    }
 }
 
 } // namespace

@@ -12,10 +12,12 @@
 #include "ui/PropertyPage.h"
 #include "ui/ScrollBar.h"
 #include "ui/SpinButtonCtrl.h"
+#include "support/CutTexts.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFont>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -82,6 +84,28 @@ void OnceTheSettingsOpen(const std::function<void(CGradSetDialog&)>& user)
 std::vector<int> StopPositions(const TEXT_FILL& fill)
 {
     return std::vector<int>(fill.gradColorPos, fill.gradColorPos + fill.gradColorNum);
+}
+
+TEST(FillStylePanel, EveryCaptionOfTheFiveModePanelShowsWholeAlsoAtALargerFont)
+{
+    const QFont before = QApplication::font();
+    for (const double scale : {1.0, 1.25}) {
+        SCOPED_TRACE(scale);
+        QFont font = before;
+        font.setPointSizeF(before.pointSizeF() * scale);
+        QApplication::setFont(font);
+        TEXT_FILL fill = GradientFill();
+        // The figure's fill page: colour, image, transparent, gradient and pattern.
+        FillPanelOptions options;
+        const int kinds[5] = {1, 4, 0, 3, 2};
+        std::copy(kinds, kinds + 5, options.page.radioKinds);
+        CPropertyPage page{QStringLiteral("test")};
+        auto* panel = new CFillStylePanel(&fill, options, &page);
+        page.resize(panel->size());
+        page.show();
+        EXPECT_EQ(cuttexts::CutTexts(page), QStringList());
+    }
+    QApplication::setFont(before);
 }
 
 } // namespace

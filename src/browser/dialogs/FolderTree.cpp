@@ -5,6 +5,7 @@
 #include "platform/volumes/VolumeList.h"
 #include "platform/volumes/VolumeMonitor.h"
 
+#include <QHeaderView>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -91,6 +92,10 @@ CFolderTree::CFolderTree(platform::VolumeList& volumes, platform::VolumeMonitor*
     : QTreeWidget(parent), m_volumes(volumes)
 {
     setHeaderHidden(true);
+    // A long folder name scrolls sideways rather than being cut.
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header()->setStretchLastSection(false);
+    setTextElideMode(Qt::ElideNone);
     connect(this, &QTreeWidget::itemExpanded, this, &CFolderTree::OnItemExpanded);
     connect(this, &QTreeWidget::itemCollapsed, this, &CFolderTree::OnItemCollapsed);
     connect(this, &QTreeWidget::currentItemChanged, this, &CFolderTree::OnCurrentChanged);

@@ -3,14 +3,12 @@
 #include "platform/profile/Profile.h"
 #include "ui/PropertyPage.h"
 #include "ui/SliderCtrl.h"
+#include "ui/WindowPlace.h"
 
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QStringList>
 
-#include <algorithm>
 #include <initializer_list>
 
 void CThumbSizeBox::Create(QWidget* parent, const QRect& place, int m, int position)
@@ -48,7 +46,7 @@ void CThumbSizeBox::Create(QWidget* parent, const QRect& place, int m, int posit
 
 void CThumbSizeBox::SaveWindowRect(const char* section, const QString& value, const QWidget& window)
 {
-    const QRect r = window.frameGeometry();
+    const QRect r = WindowPlace::FrameRect(window);
     platform::AppProfile().WriteProfileString(section, value,
                                               QStringLiteral("%1,%2,%3,%4")
                                                   .arg(r.left())
@@ -72,21 +70,8 @@ bool CThumbSizeBox::LoadWindowRect(const char* section, const QString& value, QR
             return false;
     }
     const QRect stored(QPoint(values[0], values[1]), QPoint(values[2] - 1, values[3] - 1));
-    // A rectangle off every screen (a monitor since removed) would open the sheet out of reach.
     if (stored.isEmpty())
-        return false;
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    const bool onScreen = std::any_of(screens.begin(), screens.end(), [&stored](const QScreen* screen) {
-        return screen->geometry().intersects(stored);
-    });
-    if (!onScreen)
         return false;
     *rect = stored;
     return true;
-}
-
-void CThumbSizeBox::ApplyWindowRect(QWidget& window, const QRect& frame)
-{
-    window.move(frame.topLeft());
-    window.resize(frame.size() - (window.frameGeometry().size() - window.size()));
 }

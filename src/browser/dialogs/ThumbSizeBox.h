@@ -28,11 +28,10 @@ public:
     CSliderCtrl* Slider() const { return m_slider; }
 
     // The window rectangle stored under value ("left,top,right,bottom" of the frame); false when it
-    // is missing, not four integers, empty or on no screen.
+    // is missing, not four integers or empty.
     static bool LoadWindowRect(const char* section, const QString& value, QRect* rect);
+    // Stores the window's frame; a maximised window stores its maximised frame.
     static void SaveWindowRect(const char* section, const QString& value, const QWidget& window);
-    // Moves and sizes window to a stored frame rectangle.
-    static void ApplyWindowRect(QWidget& window, const QRect& frame);
 
 private:
     QGroupBox* m_box = nullptr;

@@ -2,7 +2,9 @@
 
 #include "browser/dialogs/BookmarkGroup.h"
 #include "browser/dialogs/FolderTree.h"
+#include "browser/dialogs/ThumbGrid.h"
 #include "browser/dialogs/ViewerFileOpenSheet.h"
+#include "platform/cp932/Cp932.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/profile/Profile.h"
 #include "platform/volumes/VolumeList.h"
@@ -12,9 +14,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -324,6 +328,39 @@ void CViewerFileOpenPage::PaintArea(platform::DeviceContext& dc)
         const QRect box = m_grid.ImageBox(shown % m_grid.Columns(), shown / m_grid.Columns());
         return RECT{box.left(), box.top(), box.left() + box.width(), box.top() + box.height()};
     });
+}
+
+int CViewerFileOpenPage::EntryWithLabelAt(QPoint point, QRect* cell) const
+{
+    const int first = m_grid.FirstVisible();
+    const int last = std::min(GetEntryCount(), first + m_grid.Rows() * m_grid.Columns());
+    for (int index = first; index < last; ++index) {
+        const int shown = index - first;
+        const QRect box = m_grid.ImageBox(shown % m_grid.Columns(), shown / m_grid.Columns());
+        // The label runs from 2 to 14 pixels below the picture box.
+        *cell = box.adjusted(0, 0, 0, 14).intersected(m_area->geometry());
+        if (cell->contains(point))
+            return index;
+    }
+    return -1;
+}
+
+bool CViewerFileOpenPage::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return CPropertyPage::event(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    QRect cell;
+    const int index = EntryWithLabelAt(help->pos(), &cell);
+    const std::string label = index >= 0 ? platform::FromUtf8(GetEntryLabel(index)) : std::string();
+    // A name the cell cuts short is shown whole over the entry.
+    if (index < 0 || CThumbGrid::CutLabel(label, m_grid.CellWidth() - 12) == label) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    QToolTip::showText(help->globalPos(), QString::fromStdString(GetEntryLabel(index)), this, cell);
+    return true;
 }
 
 void CViewerFileOpenPage::paintEvent(QPaintEvent*)

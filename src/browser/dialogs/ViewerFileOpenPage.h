@@ -106,6 +106,7 @@ public:
     QPushButton* TemplateButton() const { return m_templateButton; }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -128,6 +129,8 @@ private:
     void OnFolderChosen(const std::string& folder);
     void SelectEntry(int index);
     void Redraw();
+    // The visible entry whose picture or label holds point, with that cell's rectangle; -1 for none.
+    int EntryWithLabelAt(QPoint point, QRect* cell) const;
     void ApplySize();
 
     platform::VolumeList& m_volumes;

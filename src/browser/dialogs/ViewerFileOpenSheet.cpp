@@ -74,7 +74,7 @@ bool CViewerFileOpenSheet::OnInitDialog()
     m_bInitialised = 1;
     GetControl(IDOK)->setEnabled(false);
     if (QRect rect; CThumbSizeBox::LoadWindowRect(kSection, ProfileName("Wnd"), &rect))
-        CThumbSizeBox::ApplyWindowRect(*this, rect);
+        RestoreWindowRect(rect);
     (new CSizeBox(this))->show();
     return true;
 }

@@ -149,7 +149,7 @@ bool CViewerSheet::OnInitDialog()
     const int active = platform::AppProfile().GetProfileInt(kSection, ProfileName("ActivePage"), 0);
     SetActivePage(active);
     if (QRect rect; LoadWindowRect(&rect))
-        CThumbSizeBox::ApplyWindowRect(*this, rect);
+        RestoreWindowRect(rect);
     (new CSizeBox(this))->show();
     return true;
 }

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QGroupBox>
 #include <QRadioButton>
 
 #include <algorithm>
@@ -155,12 +156,26 @@ CCalendarFormat::CCalendarFormat(QWidget* parent) : CCalendarPage(QStringLiteral
     QButtonGroup* groups[5];
     for (auto*& group : groups)
         group = new QButtonGroup(this);
-    auto* radios = new QGridLayout;
+    // The options of the cell that holds two dates, each row under its caption.
+    m_fiveWeekGroup = new QGroupBox(QStringLiteral("重なる日付（５週で表示）"), this);
+    SetControlId(m_fiveWeekGroup, 1846);
+    auto* radios = new QGridLayout(m_fiveWeekGroup);
+    const struct
+    {
+        int id;
+        const char* text;
+    } captions[] = {{0, "区切り"}, {1847, "文字サイズ"}, {1848, "中心線"}, {1849, "長さ"}, {1850, "太さ"}};
+    for (int r = 0; r < 5; ++r) {
+        auto* caption = new QLabel(QString::fromUtf8(captions[r].text), m_fiveWeekGroup);
+        if (captions[r].id)
+            SetControlId(caption, captions[r].id);
+        radios->addWidget(caption, r, 0);
+    }
     for (const RadioSpec& spec : kRadios) {
-        auto* radio = new QRadioButton(QString::fromUtf8(spec.text), this);
+        auto* radio = new QRadioButton(QString::fromUtf8(spec.text), m_fiveWeekGroup);
         SetControlId(radio, spec.id);
         groups[spec.group]->addButton(radio);
-        radios->addWidget(radio, spec.group, spec.value);
+        radios->addWidget(radio, spec.group, spec.value + 1);
         const int group = spec.group;
         const int value = spec.value;
         connect(radio, &QRadioButton::clicked, this, [this, group, value] {
@@ -170,16 +185,16 @@ CCalendarFormat::CCalendarFormat(QWidget* parent) : CCalendarPage(QStringLiteral
                 OnRadioGroup(group, value);
         });
     }
-    m_place = new QPushButton(QStringLiteral("配置"), this);
+    m_place = new QPushButton(QStringLiteral("配置"), m_fiveWeekGroup);
     SetControlId(m_place, 1851);
-    radios->addWidget(m_place, 1, 3);
+    radios->addWidget(m_place, 1, 4);
     connect(m_place, &QPushButton::clicked, this, &CCalendarFormat::OnPlace);
-    m_lineColor = new CColorTextButton(this);
+    m_lineColor = new CColorTextButton(m_fiveWeekGroup);
     m_lineColor->setText(QStringLiteral("線の色"));
     SetControlId(m_lineColor, 1852);
-    radios->addWidget(m_lineColor, 4, 3);
+    radios->addWidget(m_lineColor, 4, 4);
     connect(m_lineColor, &QPushButton::clicked, this, &CCalendarFormat::OnLineColor);
-    grid->addLayout(radios, row++, 0, 1, 2);
+    grid->addWidget(m_fiveWeekGroup, row++, 0, 1, 2);
 
     m_preview = new CCalendarPreview(this);
     SetControlId(m_preview, 1075);
@@ -330,6 +345,8 @@ void CCalendarFormat::UpdateControls()
         GetDlgItem(spec.id)->setEnabled(fiveWeekOptions);
     m_place->setEnabled(fiveWeekOptions);
     m_lineColor->setEnabled(fiveWeekOptions);
+    for (QLabel* caption : m_fiveWeekGroup->findChildren<QLabel*>())
+        caption->setEnabled(fiveWeekOptions);
     switch (m_pStyle->unit) {
     case 1:
     case 2:

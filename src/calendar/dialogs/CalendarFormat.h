@@ -8,6 +8,7 @@ class CColorTextButton;
 class CKxCalendarParts;
 class CSpinButtonCtrl;
 class QButtonGroup;
+class QGroupBox;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -54,6 +55,7 @@ private:
     CCalendarPreview* m_preview = nullptr;
     CColorTextButton* m_lineColor = nullptr;
     QPushButton* m_place = nullptr;
+    QGroupBox* m_fiveWeekGroup = nullptr;
     QLabel* m_countLabel = nullptr;
     QLabel* m_placementLabel = nullptr;
     QLabel* m_dateLabel = nullptr;

@@ -11,7 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -160,6 +163,23 @@ TEST_F(FolderTreeTest, ExpandingListsSubFoldersSortedAndCollapsingLeavesAPlaceho
     ASSERT_EQ(::rmdir(Path("fixed/c").c_str()), 0);
     m_tree->expandItem(Child(fixed, "c"));
     EXPECT_EQ(Child(fixed, "c"), nullptr);
+}
+
+TEST_F(FolderTreeTest, ALongFolderNameIsShownWholeAndTheTreeScrollsSideways)
+{
+    const std::string name = "とても長い名前のフォルダ 2026年 年賀状と暑中見舞い";
+    ASSERT_TRUE(MakeDirectory(Path("fixed/" + name)));
+    // As narrow as the browser pages lay it out.
+    m_tree->resize(150, 236);
+    m_tree->show();
+    QTreeWidgetItem* fixed = Drive("fixed");
+    m_tree->expandItem(fixed);
+    QTreeWidgetItem* item = Child(fixed, name.c_str());
+    ASSERT_NE(item, nullptr);
+    QCoreApplication::processEvents();
+    const int textWidth = m_tree->fontMetrics().horizontalAdvance(QString::fromStdString(name));
+    EXPECT_GE(m_tree->visualItemRect(item).width(), textWidth);
+    EXPECT_GT(m_tree->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(FolderTreeTest, APathIsReachedThroughTheVolumeWithTheLongestRoot)

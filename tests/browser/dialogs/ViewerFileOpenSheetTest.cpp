@@ -14,13 +14,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 #include <memory>
 #include <string>
@@ -345,6 +348,29 @@ TEST_F(TemplateSearchTest, WithoutThemTheDiscIsAskedForUntilFoundOrRefused)
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(page.IsTemplateMode());
     EXPECT_EQ(Names(page), QStringList{"Flyer.PVT"});
+    sheet->reject();
+}
+
+TEST_F(ViewerFileOpenSheetTest, ANameTheCellCutsShowsWholeInATipOverTheEntry)
+{
+    const QString longName = QStringLiteral("名刺 ショップカード 8面 縦 (91x55mm)");
+    Document(QStringLiteral("a.pv2"));
+    Document(longName + QStringLiteral(".pv2"));
+    auto sheet = Shown();
+    CViewerFileOpenPage& page = sheet->Page();
+    ASSERT_EQ(page.GetEntryCount(), 2);
+    const auto tipOver = [&page](QPoint point) {
+        QHelpEvent help(QEvent::ToolTip, point, page.mapToGlobal(point));
+        QApplication::sendEvent(&page, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tipOver(EntryPoint(page, 0)), QString());
+    // Over the picture and over the cut label below it.
+    EXPECT_EQ(tipOver(EntryPoint(page, 1)), longName);
+    const DocumentGrid& grid = page.Grid();
+    const QRect box = grid.ImageBox(1 % grid.Columns(), 1 / grid.Columns());
+    EXPECT_EQ(tipOver(QPoint(box.center().x(), box.bottom() + 8)), longName);
+    QToolTip::hideText();
     sheet->reject();
 }
 

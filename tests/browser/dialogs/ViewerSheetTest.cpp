@@ -272,7 +272,8 @@ TEST_F(ViewerSheetTest, TheStoredWindowIsUsedOnlyWhenItIsUsable)
              .arg(wanted.top() + wanted.height()),
          true},
         {QStringLiteral("20,30,20,30"), false},
-        {QStringLiteral("%1,0,%2,200").arg(screen.right() + 5000).arg(screen.right() + 5400), false},
+        // Off every screen: brought back onto one, no smaller than at first.
+        {QStringLiteral("%1,0,%2,200").arg(screen.right() + 5000).arg(screen.right() + 5400), true},
         {QStringLiteral("20,30,x,40"), false},
         {QStringLiteral("20,30,400"), false},
     };
@@ -282,10 +283,13 @@ TEST_F(ViewerSheetTest, TheStoredWindowIsUsedOnlyWhenItIsUsable)
         const std::unique_ptr<CViewerSheet> sheet = Shown(1);
         QRect loaded;
         EXPECT_EQ(sheet->LoadWindowRect(&loaded), c.used);
-        if (c.used)
+        if (!c.used)
+            EXPECT_EQ(sheet->size(), initial);
+        else if (loaded.width() > initial.width())
             EXPECT_EQ(sheet->frameGeometry().size(), wanted.size());
         else
             EXPECT_EQ(sheet->size(), initial);
+        EXPECT_TRUE(screen.contains(sheet->frameGeometry()));
         sheet->EndDialog(IDCANCEL);
     }
 }

@@ -7,9 +7,11 @@
 #include "ui/ColorButton.h"
 #include "ui/DialogIds.h"
 #include "ui/SpinButtonCtrl.h"
+#include "support/CutTexts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -148,6 +150,24 @@ TEST_F(PagesTest, FiveWeekOptionsAndTheirPickers)
     EXPECT_EQ(Part().m_style5.lineColor, RGB(1, 2, 3));
     Click(Format().Item<QRadioButton>(1845));
     EXPECT_EQ(Part().m_style5.lineWidth, 2);
+}
+
+TEST_F(PagesTest, TheFiveWeekRowsHaveTheirCaptionsAndNoCaptionIsCut)
+{
+    setup = [](CKxCalendarParts& part) {
+        part.m_style.layout = 0;
+        part.m_style3.fiveWeeks = 1;
+    };
+    Open();
+    ASSERT_NE(Format().Item<QGroupBox>(1846), nullptr);
+    const std::pair<int, const char*> captions[] = {
+        {1847, "文字サイズ"}, {1848, "中心線"}, {1849, "長さ"}, {1850, "太さ"}};
+    for (const auto& [id, text] : captions) {
+        ASSERT_NE(Format().Item<QLabel>(id), nullptr) << id;
+        EXPECT_EQ(Format().Item<QLabel>(id)->text(), QString::fromUtf8(text));
+        EXPECT_TRUE(Format().Item<QLabel>(id)->isVisible());
+    }
+    EXPECT_EQ(cuttexts::CutTexts(*sheet), QStringList());
 }
 
 TEST_F(PagesTest, TextPageTakesOldSizesAndSlidersNotifyOnlyOnChange)

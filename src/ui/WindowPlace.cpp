@@ -1,0 +1,104 @@
+#include "ui/WindowPlace.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace {
+
+QMargins MarginsOf(const QWidget* window)
+{
+    if (!window || !window->isVisible() || !window->windowHandle())
+        return {};
+    return window->windowHandle()->frameMargins();
+}
+
+const QWidget* OwnerOf(const QWidget& window)
+{
+    const QWidget* parent = window.parentWidget();
+    return parent ? parent->window() : nullptr;
+}
+
+} // namespace
+
+namespace WindowPlace {
+
+QMargins FrameMargins(const QWidget& window)
+{
+    if (const QMargins own = MarginsOf(&window); !own.isNull())
+        return own;
+    if (const QMargins owner = MarginsOf(OwnerOf(window)); !owner.isNull())
+        return owner;
+    const QWidgetList shown = QApplication::topLevelWidgets();
+    for (const QWidget* other : shown) {
+        if (other == &window || other->windowType() == Qt::Popup || other->windowType() == Qt::ToolTip)
+            continue;
+        if (const QMargins margins = MarginsOf(other); !margins.isNull())
+            return margins;
+    }
+    return {};
+}
+
+QRect FrameRect(const QWidget& window)
+{
+    return window.geometry().marginsAdded(FrameMargins(window));
+}
+
+QRect AvailableArea(const QRect& frame, const QWidget* owner)
+{
+    const QScreen* best = nullptr;
+    qint64 bestArea = 0;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect common = screen->availableGeometry().intersected(frame);
+        const qint64 area = qint64(common.width()) * common.height();
+        if (area > bestArea) {
+            best = screen;
+            bestArea = area;
+        }
+    }
+    if (!best && owner)
+        best = owner->screen();
+    if (!best)
+        best = QGuiApplication::primaryScreen();
+    return best ? best->availableGeometry() : frame;
+}
+
+QRect FitInto(const QRect& frame, const QRect& area)
+{
+    QRect fitted(frame.topLeft(), frame.size().boundedTo(area.size()));
+    fitted.moveLeft(std::clamp(fitted.left(), area.left(), area.left() + area.width() - fitted.width()));
+    fitted.moveTop(std::clamp(fitted.top(), area.top(), area.top() + area.height() - fitted.height()));
+    return fitted;
+}
+
+void Restore(QWidget& window, const QRect& frame)
+{
+    const QRect area = AvailableArea(frame, OwnerOf(window));
+    if (frame.width() >= area.width() && frame.height() >= area.height()) {
+        // Un-maximised, the window comes back at its first size, centred.
+        CentreOnOwner(window);
+        window.setWindowState(window.windowState() | Qt::WindowMaximized);
+        return;
+    }
+    const QMargins margins = FrameMargins(window);
+    // The minimum size wins over the stored one, so it is fitted as the frame it will make.
+    QRect wanted = frame;
+    wanted.setSize(wanted.size().expandedTo(window.minimumSize().grownBy(margins)));
+    window.setGeometry(FitInto(wanted, area).marginsRemoved(margins));
+}
+
+void CentreOnOwner(QWidget& window)
+{
+    const QWidget* owner = OwnerOf(window);
+    const QMargins margins = FrameMargins(window);
+    QRect frame(QPoint(0, 0), window.size().grownBy(margins));
+    const QRect around = owner && owner->isVisible() ? FrameRect(*owner) : AvailableArea(QRect(), owner);
+    frame.moveCenter(around.center());
+    window.setGeometry(FitInto(frame, AvailableArea(frame, owner)).marginsRemoved(margins));
+}
+
+} // namespace WindowPlace

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QMargins>
+#include <QRect>
+
+class QWidget;
+
+// Placing top-level windows by their frame, the rectangle the user sees and the one that is stored.
+// A window manager tells the frame only once the window is mapped, so before that the frame of the
+// owner (or of any shown window) stands in for it.
+namespace WindowPlace {
+
+// The frame the window manager adds around the window's client area; none when nothing is known.
+QMargins FrameMargins(const QWidget& window);
+// The window's frame in screen coordinates; the maximised frame while the window is maximised.
+QRect FrameRect(const QWidget& window);
+// The available area of the screen that holds most of frame (the owner's screen when none does).
+QRect AvailableArea(const QRect& frame, const QWidget* owner);
+// frame made no larger than area and moved inside it.
+QRect FitInto(const QRect& frame, const QRect& area);
+// Puts the window's frame on a stored rectangle, brought onto the screen; a rectangle that covers
+// the whole available area is a maximised window and maximises it.
+void Restore(QWidget& window, const QRect& frame);
+// Centres the window's frame on its owner's frame (on the screen without an owner), on the screen.
+void CentreOnOwner(QWidget& window);
+
+} // namespace WindowPlace
