@@ -3,13 +3,12 @@
 #include "browser/AlbumContent.h"
 #include "browser/EntryArrayFile.h"
 #include "platform/files/Files.h"
+#include "platform/files/UnreadFile.h"
 
 #include <algorithm>
 #include <sys/stat.h>
 
 namespace {
-
-constexpr int kMaxAsideNames = 100;
 
 // Anything under the name, also what no one can read or a link to nowhere.
 bool IsThere(const std::string& path)
@@ -18,12 +17,6 @@ bool IsThere(const std::string& path)
     {
     };
     return !path.empty() && ::lstat(path.c_str(), &st) == 0;
-}
-
-// The name an unread file goes to when kept aside; number 1 is the plain suffix.
-std::string AsidePath(const std::string& path, int number)
-{
-    return path + ".unreadable" + (number > 1 ? "-" + std::to_string(number) : std::string());
 }
 
 } // namespace
@@ -59,13 +52,8 @@ bool CFavoriteList::LoadFavorites()
 
 bool CFavoriteList::KeepUnreadFileAside()
 {
-    for (int number = 1; number <= kMaxAsideNames && IsThere(m_strPath); ++number) {
-        const std::string aside = AsidePath(m_strPath, number);
-        if (platform::RenameNoReplace(m_strPath, aside))
-            break;
-        if (!IsThere(aside))
-            return false;
-    }
+    if (IsThere(m_strPath))
+        platform::KeepUnreadFileAside(m_strPath);
     m_unreadFile = IsThere(m_strPath);
     return !m_unreadFile;
 }
