@@ -18,10 +18,12 @@
 #include "text/KxTextParts.h"
 #include "ui/DialogOpeners.h"
 #include "ui/PSheet.h"
+#include "ui/ColorButton.h"
 #include "ui/PositionPage.h"
 #include "ui/PropertySheet.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <string>
