@@ -395,10 +395,10 @@ void CPondrelView::EditTablePart(CKxHyouParts& part, CPositionPage& page)
         return;
     const HYOU_INFO edited = tablePage.m_info;
     const WriteBack write = [&] {
-        if (edited.rows == kept.rows && edited.columns == kept.columns)
-            part.SetTableInfo(edited);
-        else
+        // The new counts first, then the page's styles over the whole grid, its new cells too.
+        if (edited.rows != kept.rows || edited.columns != kept.columns)
             part.ResizeGrid(edited.rows, edited.columns);
+        part.SetTableInfo(edited);
     };
     ApplyCommon(*this, part, frame, page, write, ApplySteps{SizeRule::None, true});
 }

@@ -5,7 +5,7 @@
 #include "app/WaitDlg.h"
 #include "document/PondrelDoc.h"
 #include "forms/PaperDefinitions.h"
-#include "platform/files/FileAside.h"
+#include "platform/files/UnreadFile.h"
 #include "platform/cp932/Cp932.h"
 #include "platform/files/Files.h"
 #include "print/dialogs/SelectForm.h"

@@ -2,10 +2,24 @@
 
 #include "browser/AlbumContent.h"
 #include "browser/EntryArrayFile.h"
-#include "platform/files/FileAside.h"
 #include "platform/files/Files.h"
+#include "platform/files/UnreadFile.h"
 
 #include <algorithm>
+#include <sys/stat.h>
+
+namespace {
+
+// Anything under the name, also what no one can read or a link to nowhere.
+bool IsThere(const std::string& path)
+{
+    struct stat st
+    {
+    };
+    return !path.empty() && ::lstat(path.c_str(), &st) == 0;
+}
+
+} // namespace
 
 CFavoriteList::CFavoriteList(std::string path) : m_strPath(std::move(path))
 {
@@ -27,7 +41,7 @@ bool CFavoriteList::LoadFavorites()
 {
     m_changed = false;
     const bool read = entryarray::ReadAs(m_strPath, kMaxFileSize, m_favorites);
-    m_unreadFile = !read && platform::EntryExists(m_strPath);
+    m_unreadFile = !read && IsThere(m_strPath);
     // Entries of a derived class are used, and kept, through their album-entry part.
     for (auto& favorite : m_favorites) {
         if (&favorite->GetRuntimeClass() != &CAlbumObj::GetThisClass())
@@ -36,14 +50,19 @@ bool CFavoriteList::LoadFavorites()
     return read;
 }
 
+bool CFavoriteList::KeepUnreadFileAside()
+{
+    if (IsThere(m_strPath))
+        platform::KeepUnreadFileAside(m_strPath);
+    m_unreadFile = IsThere(m_strPath);
+    return !m_unreadFile;
+}
+
 CFavoriteList::SaveResult CFavoriteList::SaveFavorites()
 {
     // The user's favourites may still be in a file that could not be read: it is kept, not written over.
-    if (m_unreadFile) {
-        if (!platform::KeepUnreadFileAside(m_strPath))
-            return SaveResult::Failed;
-        m_unreadFile = false;
-    }
+    if (m_unreadFile && !KeepUnreadFileAside())
+        return SaveResult::Failed;
     switch (entryarray::WriteAs(m_strPath, m_favorites)) {
     case entryarray::WriteResult::Written:
         m_changed = false;

@@ -81,6 +81,8 @@ public:
                                   std::string* lastTried = nullptr);
 
 private:
+    bool KeepUnreadFileAside();
+
     std::string m_strPath;
     std::vector<std::unique_ptr<CAlbumObj>> m_favorites;
     bool m_changed = false;

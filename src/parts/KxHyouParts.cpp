@@ -256,17 +256,34 @@ void CKxHyouParts::ResizeGrid(int rows, int columns)
     PlaceRules(KeptRulePositions(oldYs, rows, box.top, box.bottom),
                KeptRulePositions(oldXs, columns, box.left, box.right));
     ClearSelection();
-    HYOU_INFO defaults;
-    GetDefaultInfo(&defaults);
-    for (int i = 0; i < rows * columns; ++i) {
-        HYOU_CELL& cell = m_pCells[i];
-        cell.group = 0;
-        cell.fill = defaults.fill;
-        cell.top = cell.right = cell.bottom = cell.left = defaults.rule;
-    }
-    for (int r = 0; r < std::min(rows, oldRows); ++r) {
-        for (int c = 0; c < std::min(columns, oldColumns); ++c)
-            Cell(r, c) = oldCells[r * oldColumns + c];
+    const auto old = [&](int r, int c) -> const HYOU_CELL& { return oldCells[r * oldColumns + c]; };
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const int nearRow = std::min(r, oldRows - 1);
+            const int nearColumn = std::min(c, oldColumns - 1);
+            HYOU_CELL& cell = Cell(r, c);
+            if (r < oldRows && c < oldColumns) {
+                cell = old(r, c);
+            } else {
+                // A new cell is filled like its nearest kept one and ruled like the table.
+                cell.group = 0;
+                cell.fill = old(nearRow, nearColumn).fill;
+                cell.top = cell.right = cell.bottom = cell.left = m_info.rule;
+            }
+            // The outline stays the outline; where it now runs inside, the table's rule takes over.
+            if (r == oldRows - 1 && r < rows - 1)
+                cell.bottom = m_info.rule;
+            if (c == oldColumns - 1 && c < columns - 1)
+                cell.right = m_info.rule;
+            if (r == 0)
+                cell.top = old(0, nearColumn).top;
+            if (r == rows - 1)
+                cell.bottom = old(oldRows - 1, nearColumn).bottom;
+            if (c == 0)
+                cell.left = old(nearRow, 0).left;
+            if (c == columns - 1)
+                cell.right = old(nearRow, oldColumns - 1).right;
+        }
     }
     RecalcRotated();
 }

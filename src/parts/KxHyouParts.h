@@ -53,7 +53,8 @@ public:
     // The record must carry the table's own row and column counts.
     void SetTableInfo(const HYOU_INFO& info);
     // New counts on the box as it stands: the rows and columns that stay keep their shares of it, and
-    // each new one takes an average share.
+    // each new one takes an average share. The cells that stay keep their styles; new ones take the fill
+    // of the nearest one that stays and the table's rule, and the outline keeps its lines.
     void ResizeGrid(int rows, int columns);
     void ApplyRangeStyle(int firstColumn, int firstRow, int lastColumn, int lastRow, const HYOU_INFO& in);
     bool CanMergeCells() const;

@@ -9,14 +9,21 @@
 #include "model/KxGroupParts.h"
 #include "model/KxPartsContainer.h"
 #include "parts/KxFigParts.h"
+#include "parts/KxHyouParts.h"
 #include "parts/KxLineParts.h"
 #include "parts/KxQRcodeParts.h"
+#include "parts/dialogs/HyouInfoPage.h"
+#include "parts/dialogs/HyouLineGroup.h"
+#include "parts/dialogs/HyouStyleControls.h"
 #include "text/KxTextParts.h"
 #include "ui/DialogOpeners.h"
 #include "ui/PSheet.h"
+#include "ui/ColorButton.h"
 #include "ui/PositionPage.h"
+#include "ui/PropertySheet.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <string>
@@ -213,6 +220,67 @@ TEST_F(PropertiesTest, AQrCodeKeepsItsSymbolSizeAndATyped360TurnsInto359)
     EXPECT_DOUBLE_EQ(Box(*qr).right - Box(*qr).left, before.right - before.left);
     EXPECT_DOUBLE_EQ(qr->GetAngle(), 1.0);
     EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(PropertiesTest, ATableSheetAppliesNewCountsAndTheStylesEditedWithThemInOneOk)
+{
+    auto* table = Add(Placed(new CKxHyouParts, 0, 0, 1, 1));
+    HYOU_INFO info{};
+    CKxHyouParts::GetDefaultInfo(&info);
+    info.rows = info.columns = 2;
+    info.cellCount = 4;
+    info.frame.width = 4.0;
+    info.frame.color = RGB(0, 128, 0);
+    info.rule.kind = 2;
+    info.rule.width = 1.0;
+    info.rule.color = RGB(0, 0, 255);
+    info.fill.kind = 1;
+    info.fill.color = RGB(255, 255, 0);
+    table->InitTable(info, DPoint{254, 254});
+    SelectOnly(table);
+    DialogOpeners::ScopedColorOpener pick([](QWidget*, COLORREF* color) {
+        *color = RGB(255, 0, 0);
+        return true;
+    });
+    WhenShown<CPropertySheet>([](CPropertySheet& sheet) {
+        auto* tablePage = dynamic_cast<CHyouInfoPage*>(sheet.GetPage(0));
+        if (!tablePage) {
+            ADD_FAILURE() << "no table page";
+            sheet.reject();
+            return;
+        }
+        tablePage->RowsEdit()->setText(QStringLiteral("3"));
+        tablePage->ColumnsEdit()->setText(QStringLiteral("3"));
+        tablePage->Styles()->Frame()->WidthEdit()->setText(QStringLiteral("6"));
+        QTest::mouseClick(tablePage->Styles()->Rule()->ColorButton(), Qt::LeftButton);
+        QTest::mouseClick(sheet.OkButton(), Qt::LeftButton);
+        if (sheet.isVisible())
+            sheet.reject();
+    });
+    Properties();
+    ASSERT_EQ(table->GetRows(), 3);
+    ASSERT_EQ(table->GetColumns(), 3);
+    EXPECT_EQ(UndoCount(), 1);
+    const auto same = [](const LINE_STYLE& line, int kind, double width, COLORREF color) {
+        return line.kind == kind && line.width == width && line.color == color;
+    };
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            SCOPED_TRACE(testing::Message() << "cell " << r << ", " << c);
+            const HYOU_CELL& cell = table->Cell(r, c);
+            EXPECT_EQ(cell.fill.kind, 1);
+            EXPECT_EQ(cell.fill.color, RGB(255, 255, 0));
+            // The frame on the outline, the rules inside, new cells and old alike.
+            const auto expect = [&](const LINE_STYLE& line, bool outline) {
+                EXPECT_TRUE(outline ? same(line, 1, 6.0, RGB(0, 128, 0)) : same(line, 2, 1.0, RGB(255, 0, 0)))
+                    << line.kind << " " << line.width << " " << std::hex << line.color;
+            };
+            expect(cell.top, r == 0);
+            expect(cell.bottom, r == 2);
+            expect(cell.left, c == 0);
+            expect(cell.right, c == 2);
+        }
+    }
 }
 
 TEST_F(PropertiesTest, FigureAttributesEditTheSelectionWithOneUndoPointOrElseTheDefaults)

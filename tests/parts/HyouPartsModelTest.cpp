@@ -221,9 +221,10 @@ TEST(HyouPartsModel, MergeWithoutARangeOrAFreeIdChangesNothing)
     EXPECT_EQ(full->Cell(0, 1).group, 2);
 }
 
-TEST(HyouPartsModel, ResizingKeepsTheCommonCellsAndGivesNewOnesTheDefaults)
+TEST(HyouPartsModel, ResizingKeepsTheCommonCellsAndTheOutlineAndStylesNewCellsLikeTheirNeighbours)
 {
     HYOU_INFO info = PageInfo(3, 3);
+    info.frame = Line(3, 2.0, RGB(0, 128, 0));
     info.rule = Line(2, 3.0, RGB(0, 0, 255));
     info.fill.kind = 1;
     info.fill.color = RGB(200, 0, 0);
@@ -234,13 +235,23 @@ TEST(HyouPartsModel, ResizingKeepsTheCommonCellsAndGivesNewOnesTheDefaults)
     ASSERT_EQ(table->GetColumns(), 4);
     EXPECT_EQ(table->GetInfo().cellCount, 8);
     for (int r = 0; r < 2; ++r) {
-        for (int c = 0; c < 3; ++c)
-            EXPECT_EQ(table->Cell(r, c).fill.color, RGB(200, 0, 0));
-        EXPECT_EQ(table->Cell(r, 3).fill.kind, 0);
-        EXPECT_TRUE(SameLine(table->Cell(r, 3).left, 1, 0.0, 0));
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_EQ(table->Cell(r, c).fill.kind, 1) << r << c;
+            EXPECT_EQ(table->Cell(r, c).fill.color, RGB(200, 0, 0)) << r << c;
+        }
+        // The old right edge now runs inside; the new column carries the outline.
+        EXPECT_TRUE(SameLine(table->Cell(r, 2).right, 2, 3.0, RGB(0, 0, 255))) << r;
+        EXPECT_TRUE(SameLine(table->Cell(r, 3).left, 2, 3.0, RGB(0, 0, 255))) << r;
+        EXPECT_TRUE(SameLine(table->Cell(r, 3).right, 3, 2.0, RGB(0, 128, 0))) << r;
+    }
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_TRUE(SameLine(table->Cell(0, c).top, 3, 2.0, RGB(0, 128, 0))) << c;
+        EXPECT_TRUE(SameLine(table->Cell(0, c).bottom, 2, 3.0, RGB(0, 0, 255))) << c;
+        EXPECT_TRUE(SameLine(table->Cell(1, c).top, 2, 3.0, RGB(0, 0, 255))) << c;
+        EXPECT_TRUE(SameLine(table->Cell(1, c).bottom, 3, 2.0, RGB(0, 128, 0))) << c;
     }
     EXPECT_EQ(table->Cell(1, 2).group, 7);
-    EXPECT_TRUE(SameLine(table->Cell(0, 1).bottom, 2, 3.0, RGB(0, 0, 255)));
+    EXPECT_EQ(table->Cell(1, 3).group, 0);
     EXPECT_EQ(table->ColumnRule(4).start.x, 300);
     EXPECT_EQ(table->RowRule(1).start.y, 150);
     EXPECT_EQ(table->GetInfo().rule.kind, 2);

@@ -9,6 +9,7 @@
 #include "platform/cp932/Cp932.h"
 #include "platform/cp932/StoredText.h"
 #include "platform/files/Files.h"
+#include "platform/files/UnreadFile.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/profile/Profile.h"
 #include "ui/DialogOpeners.h"
@@ -328,9 +329,11 @@ void CScheduleDlg::LoadSchedule(const std::string& name)
     platform::Profile& profile = platform::AppProfile();
     const std::string path = m_schedule.GetFilePath(name);
     const bool exists = platform::FileExists(path);
+    m_strUnreadPath.clear();
     if (!m_schedule.Load(name)) {
         if (exists) {
             // A file that is there but cannot be read is reported and never written over.
+            m_strUnreadPath = path;
             DialogOpeners::ShowMessage(
                 this,
                 QStringLiteral("「%1」を開けませんでした。\nファイルが壊れているか、読み込めない形式です。")
@@ -697,6 +700,20 @@ void CScheduleDlg::OnDelete()
 
 bool CScheduleDlg::SaveSchedule()
 {
+    if (!m_strUnreadPath.empty()) {
+        // Nothing entered in place of the unread schedule: its file stays as it is.
+        if (m_schedule.Entries().empty())
+            return true;
+        const std::string aside = platform::KeepUnreadFileAside(m_strUnreadPath);
+        if (aside.empty()) {
+            DialogOpeners::ShowMessage(
+                this, QStringLiteral("「%1」を保存できませんでした。").arg(FileDisplayName(m_strUnreadPath)));
+            return false;
+        }
+        DialogOpeners::ShowMessage(this, QStringLiteral("読み込めなかった「%1」は「%2」として残しました。")
+                                             .arg(FileDisplayName(m_strUnreadPath), FileDisplayName(aside)));
+        m_strUnreadPath.clear();
+    }
     if (m_schedule.Save(m_strScheduleName))
         return true;
     DialogOpeners::ShowMessage(this, QStringLiteral("「%1」を保存できませんでした。")

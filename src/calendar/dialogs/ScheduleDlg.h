@@ -145,6 +145,9 @@ private:
     std::string m_workFolder;
     std::string m_programFolder;
     CScheduleDataArray m_schedule;
+    // The file of the schedule being edited when it is there but could not be read; it is set aside
+    // before anything is saved in its place.
+    std::string m_strUnreadPath;
     EditRecord m_edit;
     std::vector<std::unique_ptr<CAlbumObj>> m_marks;
     int m_nCurrentMark = -1;

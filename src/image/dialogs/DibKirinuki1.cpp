@@ -152,6 +152,9 @@ void CDibKirinuki1::DoDataExchange(CDataExchange& dx)
 bool CDibKirinuki1::OnInitDialog()
 {
     CDibPage::OnInitDialog();
+    if (m_pBackground)
+        m_initial =
+            Initial{m_pBackground->m_nPlacement, m_pBackground->m_effect, m_pBackground->m_appliedEffect};
     m_layout.m_pEffect = m_pEffect;
     if (m_loadAreas && m_pEffect) {
         m_loadAreas(m_layout);
@@ -389,6 +392,16 @@ void CDibKirinuki1::OnOK()
     if (m_pEffect && m_nPasteType != kCropType)
         ResetCropFields(*m_pEffect);
     CDibPage::OnOK();
+}
+
+void CDibKirinuki1::OnCancel()
+{
+    if (m_pBackground && m_initial) {
+        m_pBackground->m_nPlacement = m_initial->placement;
+        m_pBackground->m_effect = m_initial->effect;
+        m_pBackground->m_appliedEffect = m_initial->applied;
+    }
+    CDibPage::OnCancel();
 }
 
 RECT CDibKirinuki1::FitFrameByPasteType(int type, const RECT& b, const RECT& p)

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CKxBackGround;
 class CSliderCtrl;
@@ -52,6 +53,8 @@ public:
     bool OnInitDialog() override;
     bool OnKillActive() override;
     void OnOK() override;
+    // The background's paste type and records go back to what they were when the page was first shown.
+    void OnCancel() override;
 
     void ResetCrop();
     void OnAlign(int id);
@@ -110,4 +113,12 @@ private:
     QAbstractButton* m_reset = nullptr;
     QAbstractButton* m_align[5]{};
     bool m_bSettingAngle = false;
+    // The background as the page found it: the page edits its paste type and records in place.
+    struct Initial
+    {
+        int placement = 0;
+        IMAGE_EFFECT effect{};
+        IMAGE_EFFECT applied{};
+    };
+    std::optional<Initial> m_initial;
 };

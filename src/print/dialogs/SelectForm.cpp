@@ -1,6 +1,6 @@
 #include "print/dialogs/SelectForm.h"
 
-#include "platform/files/FileAside.h"
+#include "platform/files/UnreadFile.h"
 #include "platform/cp932/Cp932.h"
 #include "platform/profile/Profile.h"
 #include "print/dialogs/UserSheetDlg.h"
@@ -274,7 +274,7 @@ void CSelectForm::OnUserSheets()
 bool CSelectForm::SaveUserSheets()
 {
     if (m_bUserSheetFileUnread) {
-        if (!platform::KeepUnreadFileAside(m_strUserSheetPath))
+        if (platform::KeepUnreadFileAside(m_strUserSheetPath).empty())
             return false;
         m_bUserSheetFileUnread = false;
     }

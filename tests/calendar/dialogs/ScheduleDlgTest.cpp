@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -249,6 +250,67 @@ TEST_F(ScheduleEditorTest, TheDefaultScheduleIsMadeOnceAndDamagedFilesAreKept)
         auto dialog = Open(name);
         dialog->reject();
         EXPECT_EQ(ReadAll(path), whole.left(length)) << length;
+    }
+}
+
+TEST_F(ScheduleEditorTest, AScheduleCutShortIsSetAsideBeforeAnythingIsSavedInItsPlace)
+{
+    const std::string name = Cp("a");
+    SaveSchedule(name, {{2010, 5, 3, "x", 1}, {2011, 7, 7, "七夕", 0}});
+    const QString path = QString::fromStdString(CScheduleDataArray(work).Paths().at(0));
+    const QByteArray cut = ReadAll(path).chopped(3);
+    const auto cutFile = [&] {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(cut);
+    };
+    // OK, or managing (which saves first), with nothing entered: nothing is written.
+    // With a memo entered the cut file is moved aside, under a new number each time, and then saved.
+    struct Case
+    {
+        bool manage;
+        const char* memo;
+        const char* aside;
+    };
+    const Case cases[] = {{false, "", nullptr},
+                          {true, "", nullptr},
+                          {false, "メモ", ".unreadable"},
+                          {true, "メモ", ".unreadable-2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.manage ? "manage " : "OK ") + c.memo);
+        cutFile();
+        messages.clear();
+        auto dialog = Open(name);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(dialog->EntryList()->count(), 0);
+        if (*c.memo)
+            TypeText(dialog->MemoEdit(), QString::fromUtf8(c.memo));
+        if (c.manage) {
+            bool opened = false;
+            dialog->runFileDialog = [&](CScheduleDataArray&, std::string*) {
+                opened = true;
+                return false;
+            };
+            dialog->OnManage();
+            EXPECT_TRUE(opened);
+            dialog->reject();
+        } else {
+            dialog->accept();
+            EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        }
+        if (!c.aside) {
+            EXPECT_EQ(ReadAll(path), cut);
+            EXPECT_EQ(messages.size(), 1u);
+            continue;
+        }
+        const QString aside = path + QString::fromLatin1(c.aside);
+        EXPECT_EQ(ReadAll(aside), cut);
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_TRUE(messages.back().contains(QFileInfo(aside).fileName())) << messages.back().toStdString();
+        CScheduleDataArray saved(work);
+        ASSERT_TRUE(saved.Load(name));
+        ASSERT_EQ(saved.Entries().size(), 1u);
+        EXPECT_EQ(saved.Entries()[0]->m_strMemo, Cp(c.memo));
     }
 }
 

@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <cstring>
+#include <functional>
 
 using namespace dibsheettest;
 
@@ -212,6 +213,42 @@ TEST_F(DibKirinuki1Test, OkInModeOneKeepsBothAToneEditAndACropEdit)
     EXPECT_EQ(sheet->m_effect.brightness, 40);
     EXPECT_EQ(sheet->m_effect.clipOffsetXPct, offset);
     EXPECT_EQ(background.m_nPlacement, 3);
+}
+
+TEST_F(DibKirinuki1Test, CancelLeavesTheBackgroundAsItWas)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> edit;
+    };
+    const Case cases[] = {
+        {"paste type", [this] { QTest::mouseClick(Page().Item<QRadioButton>(1861), Qt::LeftButton); }},
+        {"reset", [this] { QTest::mouseClick(Button(CDibKirinuki1::kResetId), Qt::LeftButton); }},
+        {"angle", [this] { AngleEdit()->setText(QStringLiteral("45")); }},
+        // Leaving the page writes the crop record as well.
+        {"angle and another page",
+         [this] {
+             AngleEdit()->setText(QStringLiteral("45"));
+             ASSERT_TRUE(ShowPage(sheet->TransPage()));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetCrop(60, 50, 5, -5, 30.0);
+        std::memset(&background.m_appliedEffect, 0x5A, sizeof background.m_appliedEffect);
+        const IMAGE_EFFECT own = Own();
+        const IMAGE_EFFECT applied = background.m_appliedEffect;
+        OpenCrop(3);
+        c.edit();
+        ASSERT_TRUE(background.m_nPlacement != 3 || std::memcmp(&Own(), &own, sizeof own) != 0);
+        QTest::mouseClick(sheet->CancelButton(), Qt::LeftButton);
+        EXPECT_EQ(sheet->result(), QDialog::Rejected);
+        EXPECT_EQ(background.m_nPlacement, 3);
+        EXPECT_EQ(std::memcmp(&Own(), &own, sizeof own), 0);
+        EXPECT_EQ(std::memcmp(&background.m_appliedEffect, &applied, sizeof applied), 0);
+        sheet.reset();
+    }
 }
 
 TEST_F(DibKirinuki1Test, AHoledRoundLabelShowsTwoCircles)

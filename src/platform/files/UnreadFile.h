@@ -8,8 +8,7 @@ namespace platform {
 bool EntryExists(const std::string& path);
 
 // Moves a file that could not be read out of the way of a save, to path + ".unreadable" (numbered "-2",
-// "-3" ... when that name is taken), so that the user's data is never written over. True when nothing is
-// left under path.
-bool KeepUnreadFileAside(const std::string& path);
+// "-3" ... while that name is taken); the name it now has, or empty when it could not be moved.
+std::string KeepUnreadFileAside(const std::string& path);
 
 } // namespace platform

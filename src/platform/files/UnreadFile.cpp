@@ -1,4 +1,4 @@
-#include "platform/files/FileAside.h"
+#include "platform/files/UnreadFile.h"
 
 #include "platform/files/Files.h"
 
@@ -14,17 +14,21 @@ bool EntryExists(const std::string& path)
     return !path.empty() && ::lstat(path.c_str(), &st) == 0;
 }
 
-bool KeepUnreadFileAside(const std::string& path)
+std::string KeepUnreadFileAside(const std::string& path)
 {
     constexpr int kMaxAsideNames = 100;
-    for (int number = 1; number <= kMaxAsideNames && EntryExists(path); ++number) {
+    for (int number = 1; number <= kMaxAsideNames; ++number) {
         const std::string aside = path + ".unreadable" + (number > 1 ? "-" + std::to_string(number) : "");
         if (RenameNoReplace(path, aside))
-            break;
-        if (!EntryExists(aside))
-            return false;
+            return aside;
+        // Anything under the name, also a link to nowhere, takes the number.
+        struct stat st
+        {
+        };
+        if (::lstat(aside.c_str(), &st) != 0)
+            return std::string();
     }
-    return !EntryExists(path);
+    return std::string();
 }
 
 } // namespace platform
