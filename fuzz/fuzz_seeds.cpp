@@ -435,7 +435,76 @@ void MetafileSeeds()
     Put("metafile", "shapes-emf", Selected(fuzz::kEnhancedMetafile, EmfBytes()));
 }
 
-BORDER_ENTRY Border(int rings)
+// Part lists and files damaged as fuzzing found them: each loads and must draw without a fault.
+std::string PageRecord(CKxParts* part)
+{
+    CKxPartsContainer page;
+    page.AddPart(part);
+    return std::string(1, '\0') + Bytes(fuzz::Stored(page));
+}
+
+// Underlined text in outline rings whose units per inch are far out of range.
+std::string TextUnitsPerInchRecord()
+{
+    TEXT_STYLE style = fuzz::TextStyle();
+    style.decoration = 4;
+    style.ringFlags = 1;
+    style.ringCount = 2;
+    style.rings[0] = {40, {}, RGB(0, 0, 255)};
+    style.rings[1] = {60, {}, RGB(0, 255, 0)};
+    CPondrelTextParts* part = fuzz::MakeTextPart("AB", DRect{-200, -60, 200, 60}, style);
+    part->SetUnitsPerInch(1.0e12);
+    return PageRecord(part);
+}
+
+// Text turned by about -1.9e259 degrees with its far corner near the end of the double range.
+std::string FarTurnedTextRecord()
+{
+    CPondrelTextParts* part = fuzz::MakeTextPart("AB", DRect{10, 10, 1.0e308, 70}, fuzz::TextStyle());
+    part->SetAngle(33.0);
+    std::string record = PageRecord(part);
+    const double stored = 33.0;
+    const double damaged = -1.9e259;
+    const std::size_t at = record.find(std::string(reinterpret_cast<const char*>(&stored), sizeof stored));
+    if (at != std::string::npos)
+        record.replace(at, sizeof damaged, reinterpret_cast<const char*>(&damaged), sizeof damaged);
+    return record;
+}
+
+// A table whose lines are all far wider than any the program makes.
+std::string WideRuleTableRecord()
+{
+    std::unique_ptr<CKxHyouParts> table = hyoutest::MakeTable(2, 2, DPoint{300, 120}, DPoint{0, 0});
+    for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < 2; ++c) {
+            HYOU_CELL& cell = table->Cell(r, c);
+            for (LINE_STYLE* line : {&cell.top, &cell.right, &cell.bottom, &cell.left})
+                line->width = 3.0e12;
+        }
+    }
+    return PageRecord(table.release());
+}
+
+// A rectangle turned by a world transform holding a huge shear.
+std::string HugeWorldTransformEmf()
+{
+    mftest::Emf e(0, 0, 1000, 1000);
+    e.Brush(1, mftest::Rgb(250, 200, 0)).Select(1);
+    e.WorldTransform(1, 0, -3.2e8f, 1, 0, 0);
+    e.Rectangle(5, 5, 60, 40);
+    const mftest::Bytes bytes = e.Build();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+void DamagedSeeds()
+{
+    Put("records", "page-text-units-per-inch", TextUnitsPerInchRecord());
+    Put("records", "page-text-far-turned", FarTurnedTextRecord());
+    Put("records", "page-table-wide-rules", WideRuleTableRecord());
+    Put("metafile", "huge-world-transform-emf", Selected(fuzz::kEnhancedMetafile, HugeWorldTransformEmf()));
+}
+
+BORDER_ENTRY Border(int rings) BORDER_ENTRY Border(int rings)
 {
     BORDER_ENTRY entry;
     entry.name = "seed";
@@ -482,6 +551,19 @@ void ProgramFileSeeds(const std::string& dataFolder)
     }
     if (schedules.Save("seed"))
         Put("program_files", "schedule", Selected(fuzz::kSchedule, FileBytes(schedules.GetFilePath("seed"))));
+    // Dates a damaged file holds outside every calendar the program shows.
+    CScheduleDataArray far(folder);
+    for (const auto& [year, month, day] : {std::tuple{1999, 13, 40}, std::tuple{2147483647, 0, -5}}) {
+        auto entry = std::make_unique<CScheduleData>();
+        entry->m_nYear = year;
+        entry->m_nMonth = month;
+        entry->m_nDay = day;
+        entry->m_strMemo = "far";
+        far.Entries().push_back(std::move(entry));
+    }
+    if (far.Save("far"))
+        Put("program_files", "schedule-far-dates",
+            Selected(fuzz::kSchedule, FileBytes(far.GetFilePath("far"))));
 }
 
 void BrowserSeeds()
@@ -560,6 +642,7 @@ int main(int argc, char** argv)
     Put("document", "sample2010.pv1", FileBytes(std::string(argv[2]) + "/sample2010.pv1"));
     EveryKindSeeds();
     MetafileSeeds();
+    DamagedSeeds();
     ProgramFileSeeds(argv[2]);
     BrowserSeeds();
     return 0;

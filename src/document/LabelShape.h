@@ -29,6 +29,13 @@ enum LABEL_SHAPE : std::int32_t
 // The decoration kind whose rectangle is the hole of a shape-0 label.
 constexpr std::int32_t LABEL_DECO_HOLE = 4;
 
+// Only a shape-0 label takes a hole from its first decoration record, and only from one of kind 4:
+// the clip of the page and the covering of a printed label go by the same rule.
+inline bool IsDecoHoleCase(int shape, const FORMDATA_DECO* deco)
+{
+    return shape == LABEL_SHAPE_ELLIPSE && deco && deco->kind == LABEL_DECO_HOLE;
+}
+
 inline bool IsEllipticLabelShape(int shape)
 {
     return shape == LABEL_SHAPE_ELLIPSE || shape == LABEL_SHAPE_DISC;

@@ -132,11 +132,6 @@ RECT CentredHoleRect(const platform::DeviceContext& dc, int width, int height, d
     return hole;
 }
 
-bool IsDecoHoleCase(int shape, const FORMDATA_DECO* deco)
-{
-    return shape == LABEL_SHAPE_ELLIPSE && deco && deco->kind == LABEL_DECO_HOLE;
-}
-
 // One label of the sheet in label order.
 struct SheetLabel
 {

@@ -276,8 +276,7 @@ void CPondrelDoc::RenderPageMask(platform::DeviceContext& dc, const CKxPartsCont
         const double d = label.holeDiameter;
         hole = DRect{-d / 2 - b, -d / 2 - b, d / 2 - b, d / 2 - b};
         hasHole = true;
-    } else if ((label.shape == LABEL_SHAPE_ELLIPSE || label.shape == LABEL_SHAPE_CIRCLE_CUT) &&
-               label.FirstDeco() && label.FirstDeco()->kind == LABEL_DECO_HOLE) {
+    } else if (IsDecoHoleCase(label.shape, label.FirstDeco())) {
         const FORMDATA_DECO& deco = *label.FirstDeco();
         const double hw = ToDeviceInt(grown.x / 2);
         const double hh = ToDeviceInt(grown.y / 2);

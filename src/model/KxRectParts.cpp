@@ -5,9 +5,11 @@
 #include "platform/gdi/DeviceContext.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numbers>
 #include <string>
 #include <utility>
+#include <vector>
 
 PV2_IMPLEMENT_SERIAL_VERSIONABLE(CKxRectParts, CKxParts, 0)
 
@@ -33,6 +35,12 @@ void Turn(double degrees, const DPoint& centre, DPoint* points, int n)
 {
     if (degrees != 0)
         RotatePoints(Radians(degrees), centre, points, n);
+}
+
+bool AllFinite(const DPoint* points, int n)
+{
+    return std::all_of(points, points + n,
+                       [](const DPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); });
 }
 
 // A scale factor from the fixed coordinate, the old and the new moving coordinate; a box without extent
@@ -389,10 +397,15 @@ void CKxRectParts::RecalcRotated()
 void CKxRectParts::Normalize(bool recompute)
 {
     if (m_pRotated && m_nRotated == m_nPoints) {
-        std::copy(m_pRotated.get(), m_pRotated.get() + m_nPoints, m_pPoints.get());
+        std::vector<DPoint> upright(m_pRotated.get(), m_pRotated.get() + m_nPoints);
         DRect b;
         BoundingDRect(&b, m_pRotated.get(), m_nRotated);
-        Turn(-m_dAngle, b.CenterPoint(), m_pPoints.get(), m_nPoints);
+        Turn(-m_dAngle, b.CenterPoint(), upright.data(), m_nPoints);
+        // A scale or turn that overflowed keeps the corners the part had: it never stores a NaN.
+        if (AllFinite(upright.data(), m_nPoints))
+            std::copy(upright.begin(), upright.end(), m_pPoints.get());
+        else
+            recompute = true;
     }
     if (m_nPoints >= 2) {
         if (m_pPoints[1].x < m_pPoints[0].x)

@@ -269,6 +269,9 @@ protected:
     // The layout record, made zeroed on first use.
     TextLayoutCache& Layout() const;
     double EmHeight() const;
+    // Units per inch as the drawing uses them: a value out of range from a damaged file is held
+    // within a tenth and ten times the document's own here, and stored back as it was read.
+    double UsedUnitsPerInch() const;
     DRect Frame() const;
     // The frame's width along the writing direction.
     double FrameLength() const;

@@ -8,6 +8,7 @@
 #include "parts/KxImageItem.h"
 #include "parts/PartRenderCache.h"
 #include "platform/gdi/SavedDc.h"
+#include "platform/geometry/Geometry.h"
 #include "render/RenderCache.h"
 #include "render/RenderServices.h"
 #include "render/Screen.h"
@@ -22,7 +23,6 @@ namespace {
 
 // Margin around the outer quad for the off-screen box, in document units.
 constexpr double kBoxMargin = 5.0;
-constexpr double kFarAway = 1.0e8;
 
 // Everything a drawing changes of the part for its own purpose goes back on every exit, also when a
 // band bitmap cannot be made and the drawing ends with an exception.
@@ -64,8 +64,8 @@ RECT TruncatedBox(const DPoint quad[4])
         right = std::max(right, quad[i].x);
         bottom = std::max(bottom, quad[i].y);
     }
-    auto whole = [](double v) { return static_cast<LONG>(std::clamp(v, -kFarAway, kFarAway)); };
-    return RECT{whole(left), whole(top), whole(right), whole(bottom)};
+    // Held within the device's numbers; a corner that is not a number gives 0.
+    return RECT{ToDeviceInt(left), ToDeviceInt(top), ToDeviceInt(right), ToDeviceInt(bottom)};
 }
 
 } // namespace

@@ -80,13 +80,13 @@ void CPondrelTextParts::GetDrawMargins(double* left, double* top, double* right,
         double f = size01 * RingWidthSum() / 1000.0;
         if (f == 0)
             f = 1;
-        const double g = m_dUnitsPerInch * (m_style.ringJoin == 1 ? 9 * f : f) / 254.0;
+        const double g = UsedUnitsPerInch() * (m_style.ringJoin == 1 ? 9 * f : f) / 254.0;
         l += g;
         t += g;
         r += g;
         b += g;
     } else if (m_style.outline) {
-        const double g = OutlineWidthTenths() / 254.0 * m_dUnitsPerInch * 0.5;
+        const double g = OutlineWidthTenths() / 254.0 * UsedUnitsPerInch() * 0.5;
         l += g;
         t += g;
         r += g;

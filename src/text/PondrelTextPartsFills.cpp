@@ -4,6 +4,7 @@
 #include "parts/KxImageItem.h"
 #include "platform/gdi/GdiConstants.h"
 #include "platform/gdi/Region.h"
+#include "platform/geometry/Geometry.h"
 #include "platform/memory/GlobalMemory.h"
 #include "render/KxFDC.h"
 #include "render/RenderServices.h"
@@ -205,8 +206,8 @@ void CPondrelTextParts::DrawUnderline(platform::DeviceContext& dc, int line, boo
     corners[3] = DPoint{corners[0].x, corners[2].y};
     const DRect f = Frame();
     // A thin bar still shows: at least 2 device pixels across, measured before any turn.
-    POINT a = {static_cast<LONG>(corners[0].x + f.left), static_cast<LONG>(corners[0].y + f.top)};
-    POINT b = {static_cast<LONG>(corners[2].x + f.left), static_cast<LONG>(corners[2].y + f.top)};
+    POINT a = {ToDeviceInt(corners[0].x + f.left), ToDeviceInt(corners[0].y + f.top)};
+    POINT b = {ToDeviceInt(corners[2].x + f.left), ToDeviceInt(corners[2].y + f.top)};
     dc.LPtoDP(&a);
     dc.LPtoDP(&b);
     if (std::abs(b.x - a.x) < 2) {
@@ -235,8 +236,8 @@ void CPondrelTextParts::DrawUnderline(platform::DeviceContext& dc, int line, boo
     }
     POINT points[4];
     for (int i = 0; i < 4; ++i)
-        points[i] = POINT{static_cast<LONG>(std::lround(corners[i].x + f.left)),
-                          static_cast<LONG>(std::lround(corners[i].y + f.top))};
+        points[i] = POINT{ToDeviceInt(std::round(corners[i].x + f.left)),
+                          ToDeviceInt(std::round(corners[i].y + f.top))};
     const COLORREF colour = m_style.faceFill.color;
     const platform::Pen pen(PS_SOLID, 0, colour);
     const platform::Brush brush(colour);

@@ -59,7 +59,13 @@ bool InsideCircle(const DPoint& p, const DPoint centre[3])
 
 double CPondrelTextParts::EmHeight() const
 {
-    return m_style.size * m_dUnitsPerInch / 720.0;
+    return m_style.size * UsedUnitsPerInch() / 720.0;
+}
+
+double CPondrelTextParts::UsedUnitsPerInch() const
+{
+    constexpr double kDocument = CKxEventDefine::kUnitsPerInch;
+    return std::clamp(m_dUnitsPerInch, kDocument / 10, kDocument * 10);
 }
 
 DRect CPondrelTextParts::Frame() const
@@ -384,11 +390,18 @@ void CPondrelTextParts::Scale(CKxEventDefine* ctx, double sx, double sy, double 
         const DPoint scaledCentre{ox + sx * (c.x - ox), oy + sy * (c.y - oy)};
         const DPoint scaledCorner{ox + sx * (bounds.left - ox), oy + sy * (bounds.top - oy)};
         const DRect f = Frame();
-        m_layout.arcCenterX = scaledCentre.x - f.left;
-        m_layout.arcCenterY = scaledCentre.y - f.top;
+        const DPoint arcCentre{scaledCentre.x - f.left, scaledCentre.y - f.top};
+        // A scale that overflowed keeps the arc where it was rather than storing a number not finite.
+        if (!std::isfinite(arcCentre.x) || !std::isfinite(arcCentre.y))
+            return;
+        m_layout.arcCenterX = arcCentre.x;
+        m_layout.arcCenterY = arcCentre.y;
         DRect now;
-        if (GetArcBounds(&now, ctx))
-            Move(scaledCorner.x - now.left, scaledCorner.y - now.top);
+        if (GetArcBounds(&now, ctx)) {
+            const DPoint by{scaledCorner.x - now.left, scaledCorner.y - now.top};
+            if (std::isfinite(by.x) && std::isfinite(by.y))
+                Move(by.x, by.y);
+        }
         return;
     }
     DPoint* corners = GetPoints();

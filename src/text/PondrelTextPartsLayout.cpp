@@ -367,7 +367,7 @@ void CPondrelTextParts::FitFrameOnContext(CKxEventDefine* ctx)
 void CPondrelTextParts::OnCreated(CKxEventDefine* ctx)
 {
     const DRect f = Frame();
-    const double tenth = m_dUnitsPerInch * 0.1;
+    const double tenth = UsedUnitsPerInch() * 0.1;
     if ((f.right - f.left < tenth && f.bottom - f.top < tenth) || m_frame.autoSize)
         FitFrameOnContext(ctx);
     MakeCentredArc();

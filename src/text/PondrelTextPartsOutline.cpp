@@ -1,6 +1,7 @@
 // Single outlines, outline rings and the ring road of glyph outlines.
 #include "text/PondrelTextParts.h"
 
+#include "model/KxEventDefine.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/SavedDc.h"
 #include "platform/memory/GlobalMemory.h"
@@ -70,7 +71,10 @@ int CPondrelTextParts::OutlineWidthTenths() const
 
 int CPondrelTextParts::OutlineWidth(platform::DeviceContext& dc, bool deviceUnits) const
 {
-    int width = RoundToInt(OutlineWidthTenths() / 254.0 * m_dUnitsPerInch);
+    // A pen is never wider than the largest page: a damaged size or width would make every drawing
+    // widen outlines by millions of pixels.
+    const double logical = OutlineWidthTenths() / 254.0 * UsedUnitsPerInch();
+    int width = RoundToInt(std::min(logical, CKxEventDefine::kPageExtent));
     if (deviceUnits) {
         SIZE size{width, width};
         dc.LPtoDP(&size);

@@ -165,6 +165,23 @@ TEST(EmfPlayer, OwnWorldTransformComposesWithTheCallers)
     EXPECT_EQ(At(image, 70, 20), kWhite);
 }
 
+// A world transform with a huge shear, as a damaged file held it: the turned rectangle's outline is
+// held within the device's numbers, and the records after it still play.
+TEST(EmfPlayer, AHugeWorldTransformFactorIsHeldAndTheRecordsAfterItPlay)
+{
+    Emf e(0, 0, 1000, 1000);
+    e.Brush(1, Rgb(255, 0, 0)).Select(1);
+    e.Record(17, {1}); // MM_TEXT
+    e.Record(33, {});  // SaveDC
+    e.WorldTransform(1, 0, -3.2e8f, 1, 0, 0);
+    e.Rectangle(0, 0, 40, 40);
+    e.Record(34, {-1}); // RestoreDC
+    e.Brush(2, Rgb(0, 0, 255)).Select(2);
+    e.Rectangle(60, 60, 90, 90);
+    const QImage image = PlayEmf(e.Build());
+    EXPECT_EQ(At(image, 75, 75), kBlue);
+}
+
 TEST(EmfPlayer, JapaneseWideText)
 {
     Emf e(0, 0, 1000, 1000);

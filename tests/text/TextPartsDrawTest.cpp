@@ -1,5 +1,8 @@
 #include "TextPartsTestSupport.h"
 
+#include "model/KxEventDefine.h"
+#include "model/KxPartsContainer.h"
+#include "platform/archive/Archive.h"
 #include "platform/framework/UserException.h"
 #include "platform/gdi/BitmapFailureHook.h"
 #include "platform/gdi/RecordingDeviceContext.h"
@@ -12,6 +15,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -111,6 +115,138 @@ TEST_F(TextPartsDrawTest, AFrameCornerFarBeyondTheIntRangeStillShowsTheText)
             EXPECT_GT(ink, 20);
         }
     }
+}
+
+// A part list holding one text part, stored and loaded again as a page of a file is.
+struct LoadedList
+{
+    explicit LoadedList(std::unique_ptr<CPondrelTextParts> part)
+    {
+        CKxPartsContainer page;
+        page.AddPart(part.release());
+        platform::Archive out;
+        page.Serialize(out);
+        stored = out.bytes();
+        Load();
+    }
+    // Loads the stored bytes, as they are now, into a fresh list.
+    void Load()
+    {
+        loaded = std::make_unique<CKxPartsContainer>();
+        platform::Archive in(stored);
+        loaded->Serialize(in);
+    }
+    CPondrelTextParts& Part() { return *dynamic_cast<CPondrelTextParts*>(loaded->GetParts().front()); }
+    QByteArray StoredAgain()
+    {
+        platform::Archive out;
+        loaded->Serialize(out);
+        return out.bytes();
+    }
+
+    QByteArray stored;
+    std::unique_ptr<CKxPartsContainer> loaded;
+};
+
+int Ink(const QImage& image)
+{
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += (image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+    return ink;
+}
+
+// Underlined text in outline rings, as damaged files were found to hold it: units per inch far out
+// of range, or a size and a ring width far beyond what the program makes. The drawing takes units
+// per inch held at ten times the document's own and no pen wider than the page, and the file keeps
+// what it held.
+TEST_F(TextPartsDrawTest, DamagedUnitsPerInchAndPenWidthsDrawHeldAndStoreBackUnchanged)
+{
+    struct Case
+    {
+        const char* name;
+        double unitsPerInch;
+        WORD size;
+        WORD ringWidth;
+    };
+    const Case cases[] = {
+        {"units per inch 1e12", 1.0e12, 240, 20},
+        {"units per inch -3e300", -3.0e300, 240, 20},
+        {"widest size and rings", 254.0, 65535, 65535},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto part = MakeText("AB", -100, -30, 100, 30);
+        TEXT_STYLE style = part->GetStyle();
+        style.size = c.size;
+        style.decoration = 4;
+        style.ringFlags = 1;
+        style.ringCount = 2;
+        style.rings[0] = {c.ringWidth, {}, RGB(0, 0, 255)};
+        style.rings[1] = {c.ringWidth, {}, RGB(0, 255, 0)};
+        style.outline = 1;
+        style.outlineWidthType = 6;
+        style.outlineWidth = 65535;
+        part->SetCharStyle(style, TextFillImages{});
+        part->SetUnitsPerInch(c.unitsPerInch);
+        LoadedList list(std::move(part));
+        CPondrelTextParts& loaded = list.Part();
+        EXPECT_EQ(loaded.GetUnitsPerInch(), c.unitsPerInch);
+
+        platform::RecordingDeviceContext dc(300, 120);
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(400, 160);
+        dc.SetViewportExt(300, 120);
+        dc.SetViewportOrg(150, 60);
+        EXPECT_LE(loaded.OutlineWidth(dc, false), CKxEventDefine::kPageExtent);
+        const auto ringPen = loaded.SetupRingPen(dc, 1, false);
+        ASSERT_TRUE(ringPen.has_value());
+        EXPECT_LE(ringPen->width, CKxEventDefine::kPageExtent);
+        loaded.Draw(dc, nullptr);
+        EXPECT_GT(Ink(dc.Image()), 0);
+        EXPECT_EQ(list.StoredAgain(), list.stored);
+    }
+}
+
+// A text part turned by an angle far beyond one turn, with a corner near the end of the double range:
+// scales and turns whose result overflows keep the corners the file gave, and the part still draws.
+TEST_F(TextPartsDrawTest, ScalesAndTurnsOfAFarTurnedPartNeverStoreANumberThatIsNotFinite)
+{
+    auto part = MakeText("AB", 10, 10, 1.0e308, 70);
+    part->SetAngle(33.0);
+    LoadedList list(std::move(part));
+    // The angle as the damaged file holds it.
+    const double stored = 33.0;
+    const double damaged = -1.9e259;
+    const qsizetype at = list.stored.indexOf(QByteArray(reinterpret_cast<const char*>(&stored), 8));
+    ASSERT_GE(at, 0);
+    list.stored.replace(at, 8, QByteArray(reinterpret_cast<const char*>(&damaged), 8));
+    list.Load();
+    CPondrelTextParts& loaded = list.Part();
+    ASSERT_EQ(loaded.GetAngle(), damaged);
+
+    const auto finite = [&loaded] {
+        const DPoint* p = loaded.GetStoredPoints();
+        return std::isfinite(p[0].x) && std::isfinite(p[0].y) && std::isfinite(p[1].x) &&
+               std::isfinite(p[1].y);
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"scale up", [&] { loaded.Scale(nullptr, 2.0, 2.0, 0.0, 0.0); }},
+        {"scale down", [&] { loaded.Scale(nullptr, 0.5, 3.0, 5.0, 5.0); }},
+        {"turn", [&] { loaded.Rotate(30.0, nullptr); }},
+        {"handle", [&] { loaded.MoveHandle(nullptr, 4, 1.0e307, 1.0e307); }},
+    };
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        step();
+        EXPECT_TRUE(finite());
+        platform::RecordingDeviceContext dc(300, 120);
+        loaded.Draw(dc, nullptr);
+    }
+    platform::Archive back(list.StoredAgain());
+    CKxPartsContainer again;
+    EXPECT_NO_THROW(again.Serialize(back)) << "what is stored loads again";
 }
 
 TEST_F(TextPartsDrawTest, ShadowIsDrawnFirstInItsOwnColour)

@@ -238,6 +238,14 @@ CScheduleDlg::EditRecord CScheduleDlg::PreviousRecord() const
     return previous;
 }
 
+void CScheduleDlg::TakeEntryDate(const CScheduleData& entry)
+{
+    // A date read from a file may lie anywhere; the entry itself keeps it.
+    m_edit.year = std::clamp(entry.m_nYear, kFirstYear, kLastYear);
+    m_edit.month = std::clamp(entry.m_nMonth, 1, 12);
+    m_edit.day = std::clamp(entry.m_nDay, 1, GetDaysInMonth(m_edit.year, m_edit.month));
+}
+
 void CScheduleDlg::LoadEditFromEntry()
 {
     const int i = FindEntry(m_edit.year, m_edit.month, m_edit.day);
@@ -359,10 +367,7 @@ void CScheduleDlg::LoadSchedule(const std::string& name)
         }
     }
     if (!m_schedule.Entries().empty()) {
-        const CScheduleData& first = *m_schedule.Entries().front();
-        m_edit.year = first.m_nYear;
-        m_edit.month = first.m_nMonth;
-        m_edit.day = first.m_nDay;
+        TakeEntryDate(*m_schedule.Entries().front());
     } else {
         const QDate today = QDate::currentDate();
         m_edit.year = std::clamp(today.year(), kFirstYear, kLastYear);
@@ -557,10 +562,7 @@ void CScheduleDlg::OnListSelect()
     if (row < 0 || row >= static_cast<int>(m_schedule.Entries().size()))
         return;
     EditRecord previous = PreviousRecord();
-    const CScheduleData& entry = *m_schedule.Entries()[static_cast<std::size_t>(row)];
-    m_edit.year = entry.m_nYear;
-    m_edit.month = entry.m_nMonth;
-    m_edit.day = entry.m_nDay;
+    TakeEntryDate(*m_schedule.Entries()[static_cast<std::size_t>(row)]);
     AfterDateChange(previous);
 }
 

@@ -127,6 +127,8 @@ private:
     void ChangeMonth(int delta);
     void AfterDateChange(EditRecord& previous);
     EditRecord PreviousRecord() const;
+    // The edit date becomes the entry's date, held within the years the dialog shows.
+    void TakeEntryDate(const CScheduleData& entry);
     void LoadEditFromEntry();
     bool SaveSchedule();
     void RestoreCaret(QLineEdit* edit, int start, int length);

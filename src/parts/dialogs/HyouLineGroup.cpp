@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 HyouLineGroup::HyouLineGroup(LINE_STYLE* record, QGridLayout* grid, int row, QWidget* parent)
     : QObject(parent), m_record(record)
@@ -46,6 +47,18 @@ HyouLineGroup::HyouLineGroup(LINE_STYLE* record, QGridLayout* grid, int row, QWi
     connect(m_color, &QPushButton::clicked, this, &HyouLineGroup::PickColor);
 }
 
+namespace {
+
+// A width out of range (a damaged file) is shown held within what the field takes.
+int ShownWidth(double width)
+{
+    if (std::isnan(width))
+        return 0;
+    return static_cast<int>(std::clamp(width, 0.0, double(HyouLineGroup::kMaxWidth)));
+}
+
+} // namespace
+
 int HyouLineGroup::LeadingInt(const QString& text)
 {
     const QString trimmed = text.trimmed();
@@ -64,7 +77,7 @@ void HyouLineGroup::Load()
     m_kind->setCurrentIndex(
         mixedKind || m_record->kind < 0 || m_record->kind >= m_kind->count() ? -1 : m_record->kind);
     m_width->setText(m_record->width == kHyouMixedWidth ? QString()
-                                                        : QString::number(static_cast<int>(m_record->width)));
+                                                        : QString::number(ShownWidth(m_record->width)));
     m_color->SetColor(m_record->color);
     UpdateEnabling();
 }

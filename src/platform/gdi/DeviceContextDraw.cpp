@@ -5,6 +5,7 @@
 #include "platform/gdi/DcState.h"
 #include "platform/gdi/ScanlineFill.h"
 #include "platform/gdi/ShapeGeometry.h"
+#include "platform/geometry/Geometry.h"
 
 #include <QPainterPath>
 #include <QPainterPathStroker>
@@ -423,7 +424,8 @@ std::vector<QPoint> Rounded(const QPolygonF& polygon)
     std::vector<QPoint> out;
     out.reserve(polygon.size());
     for (const QPointF& p : polygon) {
-        const QPoint q(static_cast<int>(std::floor(p.x() + 0.5)), static_cast<int>(std::floor(p.y() + 0.5)));
+        // A huge world transform from a metafile puts points beyond the int range: they are held there.
+        const QPoint q(ToDeviceInt(std::floor(p.x() + 0.5)), ToDeviceInt(std::floor(p.y() + 0.5)));
         if (out.empty() || out.back() != q)
             out.push_back(q);
     }

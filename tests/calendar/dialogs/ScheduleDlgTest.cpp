@@ -28,6 +28,7 @@
 
 #include <fstream>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -202,6 +203,41 @@ TEST_F(ScheduleEditorTest, TheDateStaysWithinTheTablesYears)
     Type(dialog->DayEdit(), QStringLiteral("31"));
     Type(dialog->MonthEdit(), QStringLiteral("2"));
     EXPECT_EQ(dialog->GetEditRecord().day, 28);
+    dialog->reject();
+}
+
+// Dates a damaged file holds outside the tables' years: the dialog shows them held within 2001 to
+// 2037 and the days of the month, and the entries keep their own dates.
+TEST_F(ScheduleEditorTest, DatesFromAFileOutsideTheTablesAreShownHeldWithinThem)
+{
+    SaveSchedule(Cp("a"), {{1999, 13, 40, "old", 0}, {2147483647, 0, -5, "far", 0}, {2020, 6, 10, "ok", 0}});
+    auto dialog = Open(Cp("a"));
+    struct Shown
+    {
+        int row;
+        QString year;
+        QString month;
+        QString day;
+    };
+    for (const Shown& s : {Shown{-1, QStringLiteral("2001"), QStringLiteral("12"), QStringLiteral("31")},
+                           Shown{1, QStringLiteral("2037"), QStringLiteral("1"), QStringLiteral("1")},
+                           Shown{2, QStringLiteral("2020"), QStringLiteral("6"), QStringLiteral("10")}}) {
+        SCOPED_TRACE(s.row);
+        if (s.row >= 0)
+            dialog->EntryList()->setCurrentRow(s.row);
+        EXPECT_EQ(dialog->YearEdit()->text(), s.year);
+        EXPECT_EQ(dialog->MonthEdit()->text(), s.month);
+        EXPECT_EQ(dialog->DayEdit()->text(), s.day);
+        dialog->OnNextMonth();
+        dialog->OnPreviousMonth();
+        dialog->RenderMonthGrid();
+    }
+    const auto& entries = dialog->Schedule().Entries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(std::tie(entries[0]->m_nYear, entries[0]->m_nMonth, entries[0]->m_nDay),
+              std::make_tuple(1999, 13, 40));
+    EXPECT_EQ(std::tie(entries[1]->m_nYear, entries[1]->m_nMonth, entries[1]->m_nDay),
+              std::make_tuple(2147483647, 0, -5));
     dialog->reject();
 }
 

@@ -2,6 +2,7 @@
 
 #include "document/printdraw/PrintDrawTestSupport.h"
 #include "parts/KxBackGround.h"
+#include "platform/gdi/Region.h"
 #include "platform/memory/GlobalMemory.h"
 #include "render/Screen.h"
 
@@ -145,6 +146,44 @@ TEST_F(PageMaskTest, EllipseWithoutDiameterTakesItsHoleFromTheDecoration)
     label.decos[0].kind = 1;
     doc.RenderPageMask(dc, doc.GetPage(0), DPoint{200.0, 200.0}, DPoint{800.0, 600.0});
     EXPECT_EQ(at(600, 500), kRed);
+}
+
+// The covering of a printed label leaves a hole exactly where the clip of the sheet drawing, which
+// the screen shows, cuts one: a first decoration of kind 4 on a shape-0 label, nothing else.
+TEST_F(PageMaskTest, CoversADecorationHoleOnlyWhereTheSheetClipCutsOne)
+{
+    struct Case
+    {
+        int shape;
+        int kind;
+        bool hole;
+    };
+    const Case cases[] = {{0, 4, true}, {0, 1, false}, {0, 0, false}, {8, 4, false}, {4, 4, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "shape " << c.shape << ", decoration kind " << c.kind);
+        FORMDATA_FREE& label = doc.m_formData.m_free[0];
+        label.shape = c.shape;
+        label.hole.diameter = 0.0;
+        FORMDATA_DECO deco{};
+        deco.kind = c.kind;
+        deco.x1 = 300.0;
+        deco.y1 = 200.0;
+        deco.x2 = 500.0;
+        deco.y2 = 400.0;
+        label.decos.assign(1, deco);
+
+        const int saved = dc.SaveDC();
+        doc.SetSheetLabelClip(dc, doc.GetPage(0), 0, 200.0, 200.0, 800.0, 600.0, c.shape);
+        platform::Region clip;
+        ASSERT_EQ(dc.GetClipRgn(clip), 1);
+        EXPECT_EQ(!clip.PtInRegion(600, 500), c.hole) << "the screen's clip";
+        dc.RestoreDC(saved);
+
+        image.fill(kRed);
+        dc.SetPrinting(true);
+        doc.RenderPageMask(dc, doc.GetPage(0), DPoint{200.0, 200.0}, DPoint{800.0, 600.0});
+        EXPECT_EQ(at(600, 500) == kWhite, c.hole) << "the printed covering";
+    }
 }
 
 TEST_F(PageMaskTest, PlainSheetIsLeftAlone)

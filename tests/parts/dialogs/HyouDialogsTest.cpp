@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <utility>
 #include <vector>
 
 using hyoutest::MakeTable;
@@ -128,6 +129,35 @@ TEST_F(HyouDialogsTest, WidthsOutsideZeroToFiftyKeepTheWindowOpen)
     EXPECT_EQ(cells.m_info.frame.kind, 0);
     EXPECT_EQ(cells.m_info.frame.width, 12);
     EXPECT_EQ(cells.m_info.rule.width, 3);
+}
+
+// A table loaded from a damaged file with every line far wider or narrower than any the program
+// makes: the width fields show the width held within 0 to 50, and the table keeps its own.
+TEST_F(HyouDialogsTest, WidthsFarOutOfRangeFromAFileShowHeldWithinTheField)
+{
+    const std::pair<double, QString> cases[] = {
+        {3.0e12, QStringLiteral("50")}, {-7.0e15, QStringLiteral("0")}, {1.0e300, QStringLiteral("50")}};
+    for (const auto& [width, shown] : cases) {
+        SCOPED_TRACE(width);
+        auto made = MakeTable(2, 2, {200, 200});
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 2; ++c)
+                for (LINE_STYLE* line : {&made->Cell(r, c).top, &made->Cell(r, c).right,
+                                         &made->Cell(r, c).bottom, &made->Cell(r, c).left})
+                    line->width = width;
+        const QByteArray damaged = Stored(*made);
+        CKxHyouParts table;
+        platform::Archive in(damaged);
+        table.Serialize(in);
+
+        CHyouCellDialog dialog;
+        table.GetTableInfo(&dialog.m_info);
+        dialog.show();
+        EXPECT_EQ(dialog.Styles()->Frame()->WidthEdit()->text(), shown);
+        EXPECT_EQ(dialog.Styles()->Rule()->WidthEdit()->text(), shown);
+        dialog.reject();
+        EXPECT_EQ(Stored(table), damaged);
+    }
 }
 
 TEST_F(HyouDialogsTest, RowAndColumnCountsOutsideOneToSixtyFourKeepThePageActive)
