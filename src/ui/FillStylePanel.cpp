@@ -136,7 +136,8 @@ CFillStylePanel::CFillStylePanel(TEXT_FILL* fill, const FillPanelOptions& option
     m_sampleScroll = new CScrollBar(Qt::Vertical, this);
     m_sampleScroll->setGeometry(410, 220, 16, 64);
     m_sampleLabel = new QLabel(QStringLiteral("カラーサンプル"), this);
-    m_sampleLabel->setGeometry(430, 220, 90, 20);
+    m_sampleLabel->setGeometry(430, 220, std::max(90, m_sampleLabel->sizeHint().width()), 20);
+    left = std::max(left, m_sampleLabel->geometry().right() + 1);
     m_repeatLabel = new QLabel(QStringLiteral("繰り返し回数"), this);
     m_repeatLabel->setGeometry(430, 130, 90, 20);
     m_repeat = new QLineEdit(this);

@@ -174,7 +174,11 @@ TEST_F(FolderTreeTest, ALongFolderNameIsShownWholeAndTheTreeScrollsSideways)
     m_tree->show();
     QTreeWidgetItem* fixed = Drive("fixed");
     m_tree->expandItem(fixed);
-    QTreeWidgetItem* item = Child(fixed, name.c_str());
+    QTreeWidgetItem* item = nullptr;
+    for (int i = 0; i < fixed->childCount(); ++i) {
+        if (fixed->child(i)->text(0) == QString::fromStdString(name))
+            item = fixed->child(i);
+    }
     ASSERT_NE(item, nullptr);
     QCoreApplication::processEvents();
     const int textWidth = m_tree->fontMetrics().horizontalAdvance(QString::fromStdString(name));
