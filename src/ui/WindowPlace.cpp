@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -82,6 +83,12 @@ void Restore(QWidget& window, const QRect& frame)
         // Un-maximised, the window comes back at its first size, centred.
         CentreOnOwner(window);
         window.setWindowState(window.windowState() | Qt::WindowMaximized);
+        // A window manager may map the window at its normal size first; asking again once it is shown
+        // keeps it maximised.
+        QTimer::singleShot(0, &window, [&window] {
+            if (window.isVisible() && !window.isMaximized())
+                window.showMaximized();
+        });
         return;
     }
     const QMargins margins = FrameMargins(window);

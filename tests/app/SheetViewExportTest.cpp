@@ -6,6 +6,7 @@
 #include "image/dialogs/SaveImageDialog.h"
 #include "ui/DialogOpeners.h"
 
+#include <QLineEdit>
 #include <QDir>
 #include <QFile>
 #include <QImage>

@@ -136,6 +136,8 @@ TEST_F(TextBarTest, TheBarFollowsEverySelectionTheUserMakes)
 
     QListWidget* list = m_frame->GetObjectList()->GetList();
     ASSERT_EQ(list->count(), 2);
+    clickAt(DPoint{0, 600});
+    expectBar(defaultSize, Document()->m_textDefaults.style.faceFill.color, __LINE__);
     // The front-most part is listed first.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
     ProcessEvents();

@@ -92,11 +92,17 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         platform::SetAppProfile(std::make_unique<platform::Profile>(m_dir.filePath(QStringLiteral("p.ini"))));
         volumes = mounts.MakeList();
+        // The program's dialogs always have the main window, framed, as their owner.
+        m_owner = std::make_unique<QWidget>();
+        m_owner->setGeometry(60, 60, 1200, 800);
+        m_owner->show();
+        Settle(*m_owner);
     }
 
     std::unique_ptr<CViewerFileOpenSheet> Shown(QWidget* owner = nullptr)
     {
-        auto sheet = std::make_unique<CViewerFileOpenSheet>(kOpenCaption, owner, 0, *volumes, nullptr);
+        auto sheet = std::make_unique<CViewerFileOpenSheet>(kOpenCaption, owner ? owner : m_owner.get(), 0,
+                                                            *volumes, nullptr);
         sheet->Page().m_strFolder = m_dir.path().toStdString();
         sheet->Page().m_strProgramFolder = m_dir.path().toStdString();
         sheet->show();
@@ -109,6 +115,7 @@ protected:
     static inline QProcess* s_wm = nullptr;
     static inline bool s_framed = false;
     QTemporaryDir m_dir;
+    std::unique_ptr<QWidget> m_owner;
     MountTableFake mounts;
     std::unique_ptr<platform::VolumeList> volumes;
 };

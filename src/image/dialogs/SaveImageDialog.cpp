@@ -100,6 +100,9 @@ void CSaveImageDialog::accept()
         return;
     }
     m_nResolution = value;
+    // The type shown when OK is pressed decides, however it came to be chosen.
+    if (const QString suffix = SuffixOf(selectedNameFilter()); !suffix.isEmpty())
+        setDefaultSuffix(suffix);
     QFileDialog::accept();
 }
 

@@ -73,8 +73,8 @@ protected:
     }
     std::unique_ptr<CViewerSheet> Shown(int mode, const std::string& folder)
     {
-        platform::AppProfile().WriteProfileText("Viewer", mode == 0 ? "Photo_Folder" : "Illust_Folder",
-                                                QString::fromStdString(folder));
+        const char* value = mode == 0 ? "Photo_Folder" : mode == 2 ? "bg_Folder" : "Illust_Folder";
+        platform::AppProfile().WriteProfileText("Viewer", value, QString::fromStdString(folder));
         auto sheet = std::make_unique<CViewerSheet>(33222, mode, 0);
         sheet->show();
         if (mode != 0)

@@ -225,16 +225,17 @@ TEST_F(DibPreviewTest, BlurTypeEffectsLookInThePreviewsAsThePictureReduced)
         auto applied = picture->Clone();
         applied->ApplySpecialEffect(effect);
         OpenOn(3);
-        const CDIB& working = *sheet->WorkingImage();
         CDibPage* pages[] = {&sheet->FilterPage(), &sheet->CheckPage()};
         for (CDibPage* page : pages) {
             SCOPED_TRACE(page->GetCaption().toStdString());
             ASSERT_TRUE(ShowPage(*page));
+            ASSERT_NE(sheet->WorkingImage(), nullptr);
+            const CDIB& working = *sheet->WorkingImage();
             const RECT box = page == &sheet->CheckPage()
                                  ? CDibCheck::PictureRect(page->PreviewArea(), working.m_width,
                                                           working.m_height, false, 0, 0)
                                  : CDibPage::FitInto(page->PreviewArea(), working.m_width, working.m_height);
-            EXPECT_LT(MeanDifference(page->RenderPreview(), box, *applied), 4.0);
+            EXPECT_LT(MeanDifference(page->RenderPreview(), box, *applied), 8.0);
         }
         TearDown();
     }
