@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
 #include <algorithm>
 #include <utility>
 
@@ -116,13 +117,19 @@ TEST_F(ImageInsertCommandsTest, AnIllustrationArrivesAtItsPixelSizeFittedToThePa
 
 TEST_F(ImageInsertCommandsTest, NoChoiceAddsNothingAndLeavesNoUndoPoint)
 {
+    std::vector<QString> messages;
+    const DialogOpeners::ScopedMessageOpener record(
+        [&messages](QWidget*, const QString& text) { messages.push_back(text); });
     Context().ClearUndoLists();
     Choose(ImagePicker::kNothing, std::string());
     Command(CPondrelView::kIllustrationCommand);
     Command(CPondrelView::kPhotoCommand);
+    EXPECT_TRUE(messages.empty());
+    // A chosen file that is gone is told, once per command.
     Choose(ImagePicker::kFile, m_dir.filePath(QStringLiteral("missing.png")).toStdString());
     Command(CPondrelView::kIllustrationCommand);
     Command(CPondrelView::kPhotoCommand);
+    EXPECT_EQ(messages.size(), 2u);
     EXPECT_TRUE(page->GetParts().empty());
     EXPECT_EQ(Context().GetUndoCount(), 0);
 }
