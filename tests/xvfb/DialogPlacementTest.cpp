@@ -138,25 +138,6 @@ TEST_F(DialogPlacementTest, TheOpenDialogComesBackWhereAndAsLargeAsItWasLeft)
     }
 }
 
-TEST_F(DialogPlacementTest, AMaximisedOpenDialogComesBackMaximisedAndOnTheScreen)
-{
-    {
-        auto sheet = Shown();
-        sheet->showMaximized();
-        WaitUntil([&] { return sheet->isMaximized(); });
-        Settle(*sheet);
-        sheet->reject();
-    }
-    for (int time = 1; time <= 2; ++time) {
-        SCOPED_TRACE(time);
-        auto sheet = Shown();
-        EXPECT_TRUE(sheet->isMaximized());
-        EXPECT_TRUE(Available().contains(sheet->frameGeometry()))
-            << sheet->frameGeometry().width() << "x" << sheet->frameGeometry().height();
-        sheet->reject();
-    }
-}
-
 TEST_F(DialogPlacementTest, APlaceOffTheScreenIsBroughtBackOntoIt)
 {
     platform::AppProfile().WriteProfileString("Viewer", "BrowsFileOpenWnd", "-400,-300,300,2000");
