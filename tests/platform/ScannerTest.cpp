@@ -7,10 +7,19 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -332,6 +341,63 @@ TEST(ScanFrames, PlanesMustMatchTheFirst)
     EXPECT_FALSE(converter.BeginFrame({SANE_FRAME_GREEN, SANE_FALSE, 4, 4, 3, 8})) << "another height";
     EXPECT_FALSE(converter.BeginFrame({SANE_FRAME_GRAY, SANE_TRUE, 4, 4, 2, 8})) << "grey after a plane";
     EXPECT_FALSE(converter.Finish()) << "two planes missing";
+}
+
+// The scanner library's reader threads ask for asynchronous cancellation and spend their lives in
+// calls that may take the loader's lock. A thread cancelled there must not take the lock with it, or
+// the library's shut-down (which unloads its modules) waits forever. Run in a child, so a hang is a
+// failure rather than a stuck test.
+std::atomic<bool> loaderLoopStarted{false};
+
+void* LoadLibraryUntilCancelled(void*)
+{
+    int old = 0;
+    pthread_setcanceltype(PTHREAD_CANCEL_ASYNCHRONOUS, &old);
+    loaderLoopStarted = true;
+    for (;;) {
+        if (void* library = dlopen("libm.so.6", RTLD_LAZY | RTLD_NOLOAD))
+            dlclose(library);
+        pthread_testcancel();
+    }
+    return nullptr;
+}
+
+int CancelLoadersThenLoad()
+{
+    for (int i = 0; i < 200; ++i) {
+        loaderLoopStarted = false;
+        pthread_t thread;
+        if (pthread_create(&thread, nullptr, LoadLibraryUntilCancelled, nullptr) != 0)
+            return 2;
+        while (!loaderLoopStarted) {
+        }
+        usleep(200);
+        pthread_cancel(thread);
+        pthread_join(thread, nullptr);
+        if (void* library = dlopen("libm.so.6", RTLD_LAZY | RTLD_NOLOAD))
+            dlclose(library);
+    }
+    return 0;
+}
+
+TEST(ScanThreads, AReaderThreadCancelledInsideTheLoaderLeavesItFree)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(CancelLoadersThenLoad());
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > limit) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            FAIL() << "the loader stayed locked by a cancelled thread";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 } // namespace

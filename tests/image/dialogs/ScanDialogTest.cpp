@@ -12,6 +12,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QCoreApplication>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -26,6 +28,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -90,6 +93,37 @@ TEST_F(ScanDialogTest, ColourModeRebuildsTheOptionsAndTheScanIsColour)
     EXPECT_FALSE(twain.IsSourceOpen());
     EXPECT_FALSE(twain.IsManagerOpen());
     EXPECT_TRUE(messages.isEmpty());
+}
+
+// A stuck scan shows first in a fresh program: its first scans after the start are the ones whose
+// reader threads end while the loader is busy. Each child runs the scan road above once, from its start.
+TEST(ScanDialogFreshStart, TheScanRoadFinishesInEveryFreshStart)
+{
+    constexpr int kStarts = 8;
+    constexpr int kAtOnce = 4;
+    const QString program = QCoreApplication::applicationFilePath();
+    const QStringList arguments{
+        QStringLiteral("--gtest_brief=1"),
+        QStringLiteral("--gtest_filter=ScanDialogTest.ColourModeRebuildsTheOptionsAndTheScanIsColour")};
+    for (int first = 0; first < kStarts; first += kAtOnce) {
+        std::vector<std::unique_ptr<QProcess>> children;
+        for (int i = 0; i < kAtOnce; ++i) {
+            children.push_back(std::make_unique<QProcess>());
+            children.back()->setProcessChannelMode(QProcess::MergedChannels);
+            children.back()->start(program, arguments);
+        }
+        for (auto& child : children) {
+            const bool finished = child->waitForFinished(90000);
+            if (!finished) {
+                child->kill();
+                child->waitForFinished();
+            }
+            EXPECT_TRUE(finished) << "a scan from a fresh start never finished";
+            const QByteArray output = child->readAll();
+            EXPECT_EQ(child->exitCode(), 0) << output.toStdString();
+            EXPECT_TRUE(output.contains("PASSED  ] 1 test")) << output.toStdString();
+        }
+    }
 }
 
 // Runs one use of the dialog: act on it, then close it without a scan.
