@@ -1,6 +1,5 @@
 #include "forms/PaperDefinitions.h"
 
-#include "platform/files/FileException.h"
 #include "platform/files/Files.h"
 #include "platform/files/KxFile.h"
 #include "platform/files/TextBuffFile.h"
@@ -100,15 +99,7 @@ bool LoadPaperDefinitions(const std::string& path, bool clearFirst, PaperList& p
 
     int added = 0;
     CTextBuffFile file(kReadBatchLines);
-    bool readable = file.Open(path.c_str(), CKxFile::modeRead | CKxFile::shareDenyWrite);
-    if (readable) {
-        try {
-            file.ReadAll();
-        } catch (const FileException&) {
-            readable = false;
-        }
-        file.Close();
-    }
+    const bool readable = file.ReadWhole(path.c_str());
 
     const std::vector<std::string>& lines = file.GetLines();
     std::size_t position = 0;
@@ -143,14 +134,8 @@ bool LoadPaperDefinitions(const std::string& path, bool clearFirst, PaperList& p
 bool IsEmptyPaperDefinitionFile(const std::string& path)
 {
     CTextBuffFile file(kReadBatchLines);
-    if (!file.Open(path.c_str(), CKxFile::modeRead | CKxFile::shareDenyWrite))
+    if (!file.ReadWhole(path.c_str()))
         return false;
-    try {
-        file.ReadAll();
-    } catch (const FileException&) {
-        return false;
-    }
-    file.Close();
     const std::vector<std::string>& lines = file.GetLines();
     std::size_t position = 0;
     WORD version = 0;

@@ -2,7 +2,6 @@
 
 #include "forms/PaperDefinitions.h"
 #include "platform/archive/Archive.h"
-#include "platform/files/FileException.h"
 #include "platform/files/Files.h"
 #include "platform/files/KxFile.h"
 #include "platform/files/TextBuffFile.h"
@@ -98,14 +97,8 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines)
     if (IsTooLarge(path))
         return false;
     CTextBuffFile file(kReadBatchLines);
-    if (!file.Open(path.c_str(), CKxFile::modeRead | CKxFile::shareDenyWrite))
+    if (!file.ReadWhole(path.c_str()))
         return false;
-    try {
-        file.ReadAll();
-    } catch (const FileException&) {
-        return false;
-    }
-    file.Close();
     lines = std::move(file.GetLines());
     return true;
 }

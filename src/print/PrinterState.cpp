@@ -5,7 +5,6 @@
 #include "document/SheetStore.h"
 #include "document/SplitPrintInfo.h"
 #include "platform/cp932/Cp932.h"
-#include "platform/files/FileException.h"
 #include "platform/files/KxFile.h"
 #include "platform/files/TextBuffFile.h"
 #include "platform/files/TextUtils.h"
@@ -110,13 +109,8 @@ bool IsBannerPrinterDriver(const std::string& path, std::string_view driverName)
     if (error || size > kMaxBannerListBytes)
         return false;
     CTextBuffFile file(kBannerReadBatchLines);
-    if (!file.Open(path.c_str(), CKxFile::modeRead | CKxFile::shareDenyWrite))
+    if (!file.ReadWhole(path.c_str()))
         return false;
-    try {
-        file.ReadAll();
-    } catch (const FileException&) {
-        return false;
-    }
     std::vector<std::string> fields;
     for (const std::string& line : file.GetLines()) {
         if (SplitFields(fields, Trim(line), ",") == 2 && EqualsNoCase(fields[0], driverName))

@@ -131,6 +131,20 @@ int CTextBuffFile::ReadAll()
     return last;
 }
 
+bool CTextBuffFile::ReadWhole(const char* name)
+{
+    if (!Open(name, CKxFile::modeRead | CKxFile::shareDenyWrite))
+        return false;
+    bool read = true;
+    try {
+        ReadAll();
+    } catch (const FileException&) {
+        read = false;
+    }
+    Close();
+    return read;
+}
+
 void CTextBuffFile::Put(int b)
 {
     if (!m_file.PutByte(b))

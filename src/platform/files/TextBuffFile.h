@@ -31,6 +31,9 @@ public:
     int ReadLines(int n);
     // Reads batch after batch until one comes back short; returns the count of that last batch.
     int ReadAll();
+    // Opens the file for reading, reads it whole and closes it; false when it cannot be opened or read
+    // (the lines read before a read error stay in the list).
+    bool ReadWhole(const char* name);
     // Writes every line of the list followed by CR LF. Throws FileException when writing fails.
     void WriteLines();
 
