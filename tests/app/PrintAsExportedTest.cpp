@@ -125,24 +125,17 @@ struct Kind
 };
 
 // Holds what the parts need while the sheet is drawn: fonts, the QR control, files.
-class PrintAsExportedTest : public ::testing::Test
+class PrintAsExportedTest : public SheetPrintFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        platform::SetAppProfile(std::make_unique<platform::Profile>(dir.filePath(QStringLiteral("p.ini"))));
-        app.userFolder = dir.path().toStdString();
-        app.sheets.Clear();
+        SheetPrintFixture::SetUp();
         platform::DeviceContext display = texttest::Display();
         fonts.Enumerate(&display);
         app.installedFonts = &fonts;
         app.qrControl = &qr;
         app.metrics = PrinterMetrics{0, 0, static_cast<int>(kSheetWidth), static_cast<int>(kSheetHeight)};
-        view.document = &doc;
-        view.printer = &printer;
-        view.printingFlag = &app.printing;
-        services.runner = &runner;
         runner.result = PrintOptionResult{1, 1};
     }
 
@@ -345,16 +338,8 @@ protected:
         return box;
     }
 
-    QTemporaryDir dir;
-    PrintAppServices app;
     CFontList fonts;
     CQRmakerPro qr;
-    CPondrelDoc doc;
-    RecordingPrintDevice device;
-    FakePrintServices services{app, &device};
-    FakeRunner runner;
-    FakeSheetView view;
-    CSheetViewPrinter printer{view};
 };
 
 TEST_F(PrintAsExportedTest, EveryPartKindPrintsOnBothRoadsWhereAndAsLargeAsTheExportShowsIt)

@@ -225,6 +225,32 @@ inline void FillLabels(CPondrelDoc& doc, int sheet)
             new ColourRectPart(DRect{-2000.0, -2000.0, 2000.0, 2000.0}, LabelColour(sheet, i)));
 }
 
+// The sheet view's printer wired to a recording device, with a profile and user folder of its own.
+class SheetPrintFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        platform::SetAppProfile(std::make_unique<platform::Profile>(dir.filePath(QStringLiteral("p.ini"))));
+        app.userFolder = dir.path().toStdString();
+        app.sheets.Clear();
+        view.document = &doc;
+        view.printer = &printer;
+        view.printingFlag = &app.printing;
+        services.runner = &runner;
+    }
+
+    QTemporaryDir dir;
+    PrintAppServices app;
+    CPondrelDoc doc;
+    RecordingPrintDevice device;
+    FakePrintServices services{app, &device};
+    FakeRunner runner;
+    FakeSheetView view;
+    CSheetViewPrinter printer{view};
+};
+
 // The label's rectangle on the paper (0.1 mm from the paper's top-left).
 inline DRect LabelRect(int label)
 {

@@ -26,15 +26,12 @@ using namespace printtest;
 constexpr int kPrint = ViewPrinter::kPrintCommand;
 constexpr int kPrintDirect = ViewPrinter::kPrintDirectCommand;
 
-class SheetViewPrinterTest : public ::testing::Test
+class SheetViewPrinterTest : public SheetPrintFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        platform::SetAppProfile(std::make_unique<platform::Profile>(dir.filePath(QStringLiteral("p.ini"))));
-        app.userFolder = dir.path().toStdString();
-        app.sheets.Clear();
+        SheetPrintFixture::SetUp();
         NewDocumentPaper paper{TwelveLabelForm(), 1, 0};
         app.newDocumentPaper = &paper;
         ASSERT_TRUE(doc.OnNewDocument());
@@ -43,10 +40,6 @@ protected:
         doc.SetTitle("card");
         app.sheets.RenameCurrentSheet("A");
         FillLabels(doc, 0);
-        view.document = &doc;
-        view.printer = &printer;
-        view.printingFlag = &app.printing;
-        services.runner = &runner;
     }
 
     // Sheets named B, C, ... after A, each filled with its own colours; A is current again.
@@ -72,15 +65,6 @@ protected:
         return page.pixel(static_cast<int>((r.left + r.right) / 2 * dpi / 254),
                           static_cast<int>((r.top + r.bottom) / 2 * dpi / 254));
     }
-
-    QTemporaryDir dir;
-    PrintAppServices app;
-    CPondrelDoc doc;
-    RecordingPrintDevice device;
-    FakePrintServices services{app, &device};
-    FakeRunner runner;
-    FakeSheetView view;
-    CSheetViewPrinter printer{view};
 };
 
 TEST_F(SheetViewPrinterTest, PagesOfOneRunFollowLongPaperAndTiles)
