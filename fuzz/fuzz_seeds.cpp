@@ -504,7 +504,7 @@ void DamagedSeeds()
     Put("metafile", "huge-world-transform-emf", Selected(fuzz::kEnhancedMetafile, HugeWorldTransformEmf()));
 }
 
-BORDER_ENTRY Border(int rings) BORDER_ENTRY Border(int rings)
+BORDER_ENTRY Border(int rings)
 {
     BORDER_ENTRY entry;
     entry.name = "seed";
