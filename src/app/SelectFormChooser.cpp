@@ -49,9 +49,8 @@ QString UnreadUserFileMessage(const std::string& path)
 {
     return QStringLiteral("ユーザーシートのファイルが読み込めませんでした。\n%1\n\n"
                           "標準のユーザーシートを表示します。ユーザーシートを保存するときは、"
-                          "このファイルを「%2」として残します。")
-        .arg(QString::fromStdString(path),
-             QFileInfo(QString::fromStdString(path)).fileName() + ".unreadable");
+                          "このファイルを別の名前で残します。")
+        .arg(QString::fromStdString(path));
 }
 
 std::string ProgramFile(const std::string& folder, int nameId)

@@ -6,20 +6,6 @@
 #include "platform/files/UnreadFile.h"
 
 #include <algorithm>
-#include <sys/stat.h>
-
-namespace {
-
-// Anything under the name, also what no one can read or a link to nowhere.
-bool IsThere(const std::string& path)
-{
-    struct stat st
-    {
-    };
-    return !path.empty() && ::lstat(path.c_str(), &st) == 0;
-}
-
-} // namespace
 
 CFavoriteList::CFavoriteList(std::string path) : m_strPath(std::move(path))
 {
@@ -41,7 +27,7 @@ bool CFavoriteList::LoadFavorites()
 {
     m_changed = false;
     const bool read = entryarray::ReadAs(m_strPath, kMaxFileSize, m_favorites);
-    m_unreadFile = !read && IsThere(m_strPath);
+    m_unreadFile = !read && platform::EntryExists(m_strPath);
     // Entries of a derived class are used, and kept, through their album-entry part.
     for (auto& favorite : m_favorites) {
         if (&favorite->GetRuntimeClass() != &CAlbumObj::GetThisClass())
@@ -52,9 +38,9 @@ bool CFavoriteList::LoadFavorites()
 
 bool CFavoriteList::KeepUnreadFileAside()
 {
-    if (IsThere(m_strPath))
+    if (platform::EntryExists(m_strPath))
         platform::KeepUnreadFileAside(m_strPath);
-    m_unreadFile = IsThere(m_strPath);
+    m_unreadFile = platform::EntryExists(m_strPath);
     return !m_unreadFile;
 }
 

@@ -10,6 +10,8 @@
 
 #include <new>
 
+#include <unistd.h>
+
 using platform::GlobalBlock;
 using platform::HGLOBAL;
 
@@ -79,7 +81,8 @@ std::string UnreadableImageText(const std::string& path)
 {
     const auto slash = path.rfind('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const char* why = platform::FileExists(path) ? "ファイルが壊れているか、読み込めない形式です。"
+    const bool readable = platform::FileExists(path) && ::access(path.c_str(), R_OK) == 0;
+    const char* why = readable ? "ファイルが壊れているか、読み込めない形式です。"
                                                  : "ファイルが見つからないか、読み込みが許可されていません。";
     return "「" + name + "」を開けませんでした。\n" + why;
 }

@@ -6,6 +6,7 @@
 #include "forms/PaperDefinitions.h"
 #include "platform/cp932/Cp932.h"
 #include "platform/files/Files.h"
+#include "platform/files/UnreadFile.h"
 #include "print/dialogs/SelectForm.h"
 #include "print/dialogs/UserSheetDlg.h"
 #include "support/AppTestSupport.h"
@@ -160,6 +161,7 @@ TEST_F(SelectFormChooserTest, AnUnreadableUserFileIsToldOnceAndKeptAsideByTheFir
         const char* name;
         std::string bytes; // of the user file; "-" for none
         bool unreadable;
+        bool goneBeforeSave = false; // nothing is left to keep aside
     };
     const Case cases[] = {
         {"no file", "-", false},
@@ -167,6 +169,7 @@ TEST_F(SelectFormChooserTest, AnUnreadableUserFileIsToldOnceAndKeptAsideByTheFir
         {"cut inside its first sheet", whole.substr(0, whole.find("mine") + 2), true},
         {"not a paper file", "\x89PNG\r\n", true},
         {"empty", "", true},
+        {"empty, then removed", "", true, true},
     };
     const QString told = QStringLiteral("ユーザーシートのファイルが読み込めませんでした。");
     const std::string aside = places.userSheetPath + ".unreadable";
@@ -191,16 +194,21 @@ TEST_F(SelectFormChooserTest, AnUnreadableUserFileIsToldOnceAndKeptAsideByTheFir
             EXPECT_TRUE(messages[0].startsWith(told)) << messages[0].toStdString();
         }
 
-        chooser.run = [](CSelectForm& dialog) {
+        // Two saves in one dialog: only the first may keep the unread file aside.
+        chooser.run = [&](CSelectForm& dialog) {
             dialog.show();
-            modaltest::WhenShown<CUserSheetDlg>([](CUserSheetDlg& sheets) {
-                sheets.NameEdit()->setText(QStringLiteral("封筒"));
-                sheets.WidthEdit()->setText(QStringLiteral("120"));
-                sheets.LengthEdit()->setText(QStringLiteral("235"));
-                QTest::mouseClick(sheets.AddButton(), Qt::LeftButton);
-                sheets.reject();
-            });
-            QTest::mouseClick(dialog.UserSheetsButton(), Qt::LeftButton);
+            if (c.goneBeforeSave)
+                platform::RemoveFile(places.userSheetPath);
+            for (const QString& name : {QStringLiteral("封筒"), QStringLiteral("はがき")}) {
+                modaltest::WhenShown<CUserSheetDlg>([&](CUserSheetDlg& sheets) {
+                    sheets.NameEdit()->setText(name);
+                    sheets.WidthEdit()->setText(QStringLiteral("120"));
+                    sheets.LengthEdit()->setText(QStringLiteral("235"));
+                    QTest::mouseClick(sheets.AddButton(), Qt::LeftButton);
+                    sheets.reject();
+                });
+                QTest::mouseClick(dialog.UserSheetsButton(), Qt::LeftButton);
+            }
             dialog.reject();
             return dialog.result();
         };
@@ -208,11 +216,13 @@ TEST_F(SelectFormChooserTest, AnUnreadableUserFileIsToldOnceAndKeptAsideByTheFir
         EXPECT_EQ(messages.size(), c.unreadable ? 1u : 0u);
         PaperList saved;
         ASSERT_TRUE(LoadPaperDefinitions(places.userSheetPath, true, saved));
-        ASSERT_EQ(saved.size(), 2u);
+        ASSERT_EQ(saved.size(), 3u);
         EXPECT_EQ(saved[1]->m_strProductName, platform::FromUtf8("封筒"));
+        EXPECT_EQ(saved[2]->m_strProductName, platform::FromUtf8("はがき"));
         std::string kept;
-        EXPECT_EQ(platform::ReadWholeFile(aside, kept), c.unreadable);
-        if (c.unreadable) {
+        EXPECT_EQ(platform::ReadWholeFile(aside, kept), c.unreadable && !c.goneBeforeSave);
+        EXPECT_FALSE(platform::EntryExists(aside + "-2"));
+        if (c.unreadable && !c.goneBeforeSave) {
             EXPECT_EQ(kept, c.bytes);
         }
     }

@@ -702,6 +702,9 @@ void CScheduleDlg::OnDelete()
 
 bool CScheduleDlg::SaveSchedule()
 {
+    // An unread file that went away meanwhile has nothing left to keep.
+    if (!m_strUnreadPath.empty() && !platform::EntryExists(m_strUnreadPath))
+        m_strUnreadPath.clear();
     if (!m_strUnreadPath.empty()) {
         // Nothing entered in place of the unread schedule: its file stays as it is.
         if (m_schedule.Entries().empty())

@@ -22,10 +22,7 @@ std::string KeepUnreadFileAside(const std::string& path)
         if (RenameNoReplace(path, aside))
             return aside;
         // Anything under the name, also a link to nowhere, takes the number.
-        struct stat st
-        {
-        };
-        if (::lstat(aside.c_str(), &st) != 0)
+        if (!EntryExists(aside))
             return std::string();
     }
     return std::string();

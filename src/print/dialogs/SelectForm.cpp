@@ -273,6 +273,9 @@ void CSelectForm::OnUserSheets()
 
 bool CSelectForm::SaveUserSheets()
 {
+    // An unread file that went away meanwhile has nothing left to keep.
+    if (m_bUserSheetFileUnread && !platform::EntryExists(m_strUserSheetPath))
+        m_bUserSheetFileUnread = false;
     if (m_bUserSheetFileUnread) {
         if (platform::KeepUnreadFileAside(m_strUserSheetPath).empty())
             return false;

@@ -350,6 +350,31 @@ TEST_F(ScheduleEditorTest, AScheduleCutShortIsSetAsideBeforeAnythingIsSavedInIts
     }
 }
 
+TEST_F(ScheduleEditorTest, AScheduleCutShortThatIsGoneBeforeTheSaveIsSimplySaved)
+{
+    const std::string name = Cp("a");
+    SaveSchedule(name, {{2010, 5, 3, "x", 1}});
+    const QString path = QString::fromStdString(CScheduleDataArray(work).Paths().at(0));
+    const QByteArray cut = ReadAll(path).chopped(3);
+    {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(cut);
+    }
+    auto dialog = Open(name);
+    ASSERT_EQ(messages.size(), 1u);
+    ASSERT_TRUE(QFile::remove(path));
+    TypeText(dialog->MemoEdit(), QStringLiteral("メモ"));
+    dialog->accept();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(messages.size(), 1u) << messages.back().toStdString();
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".unreadable")));
+    CScheduleDataArray saved(work);
+    ASSERT_TRUE(saved.Load(name));
+    ASSERT_EQ(saved.Entries().size(), 1u);
+    EXPECT_EQ(saved.Entries()[0]->m_strMemo, Cp("メモ"));
+}
+
 TEST_F(ScheduleEditorTest, AFailedSaveKeepsTheDialogOpen)
 {
     work = dir.filePath(QStringLiteral("p.ini")).toStdString();
