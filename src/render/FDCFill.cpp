@@ -4,6 +4,7 @@
 
 #include "image/DIB.h"
 #include "image/DibView.h"
+#include "image/ReducedEffect.h"
 #include "render/Gradient.h"
 
 #include <algorithm>
@@ -20,6 +21,15 @@ using platform::Brush;
 using platform::Pen;
 
 namespace {
+
+// A fill picture shown smaller on the screen is smoothed, so that its thin lines stay; printers get
+// the plain resize.
+bool FitPicture(CDIB& picture, int w, int h, bool screen)
+{
+    if (screen && (w < picture.m_width || h < picture.m_height) && ResizeSmooth(picture, w, h))
+        return true;
+    return picture.Resize(w, h);
+}
 
 constexpr double kDegree = std::numbers::pi / 180.0;
 
@@ -300,17 +310,32 @@ void CFDC::FillImageRotatedRect(const DRect& rect, double angle, DPoint rotation
         source.Detach(&m_fillMask);
         const bool fits =
             deviceWidth > 0 && deviceHeight > 0 && deviceWidth * deviceHeight <= kMaxResizedPixels;
-        if (clone && (!fits || clone->Resize(static_cast<int>(deviceWidth), static_cast<int>(deviceHeight))))
+        if (clone && (!fits || FitPicture(*clone, static_cast<int>(deviceWidth), static_cast<int>(deviceHeight),
+                                          !IsPrinting())))
             clone->Draw(*this, box, false, false);
     }
     RestoreDC(saved);
+}
+
+bool CFDC::ShownReduced(int x, int y, int width, int height, int sourceWidth, int sourceHeight)
+{
+    if (IsPrinting())
+        return false;
+    RECT device{x, y, SaturatedInt(static_cast<long long>(x) + width),
+                SaturatedInt(static_cast<long long>(y) + height)};
+    LPtoDP(&device);
+    NormalizeRect(device);
+    return static_cast<long long>(device.right) - device.left < sourceWidth ||
+           static_cast<long long>(device.bottom) - device.top < sourceHeight;
 }
 
 void CFDC::StretchPicture(int x, int y, int width, int height, const void* bits, const BITMAPINFO* info)
 {
     const int sourceWidth = info->bmiHeader.biWidth;
     const int sourceHeight = SaturatedInt(std::llabs(static_cast<long long>(info->bmiHeader.biHeight)));
-    const int oldMode = SetStretchBltMode(COLORONCOLOR);
+    const int oldMode = SetStretchBltMode(ShownReduced(x, y, width, height, sourceWidth, sourceHeight)
+                                              ? HALFTONE
+                                              : COLORONCOLOR);
     if (!m_printInvert) {
         StretchDIBits(x, y, width, height, 0, 0, sourceWidth, sourceHeight, bits, info, DIB_RGB_COLORS,
                       SRCCOPY);

@@ -1,7 +1,10 @@
 #include "render/FillTestSupport.h"
 
+#include "image/DibView.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -183,5 +186,44 @@ TEST(FillImage, RotatedRectDrawsThroughTheMaskCopy)
         fdc.FillImageRotatedRect(DRect{20, 20, 80, 60}, 0, DPoint{50, 40});
         EXPECT_EQ(PixelAt(dc.Image(), 50, 40), opaque ? kGreen : kWhite)
             << (opaque ? "opaque" : "transparent");
+    }
+}
+
+// A picture shown on the screen at an eighth of its size keeps its one-pixel lines, whichever source
+// columns a plain stretch would have picked.
+TEST(FillImage, APictureReducedOnTheScreenKeepsItsThinLines)
+{
+    constexpr int kSide = 800;
+    platform::GlobalBlock image(CreateSolidDib24(kSide, kSide, kWhite));
+    std::vector<int> lines;
+    {
+        DibView view(image.get(), DibView::Bits24);
+        ASSERT_TRUE(view);
+        for (int i = 0; i < 8; ++i)
+            lines.push_back(40 + 97 * i);
+        for (int r = 0; r < kSide; ++r)
+            for (const int x : lines)
+                std::fill_n(view.row(r) + 3 * x, 3, BYTE{0});
+    }
+    struct Case
+    {
+        const char* name;
+        bool turnedRect;
+    };
+    for (const Case& c : {Case{"shape", false}, Case{"rectangle", true}}) {
+        platform::RecordingDeviceContext dc(200, 200);
+        FillFDC fdc(dc);
+        fdc.m_fillKind = 4;
+        fdc.SetFillImage(image.get(), MASK_INFO{});
+        if (c.turnedRect)
+            fdc.FillImageRotatedRect(kSquareBox, 0, DPoint{50, 50});
+        else
+            fdc.FillPolygon(kSquare, 4, kSquareBox, 0, DPoint{50, 50});
+        for (const int x : lines) {
+            int darkest = 255;
+            for (int dx = x / 8 - 1; dx <= x / 8 + 1; ++dx)
+                darkest = std::min(darkest, static_cast<int>(GetGValue(PixelAt(dc.Image(), dx, 50))));
+            EXPECT_LT(darkest, 240) << c.name << ": the line at source column " << x;
+        }
     }
 }
