@@ -5,6 +5,7 @@
 #include "ui/WindowPlace.h"
 
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -31,6 +32,7 @@ CPropertySheet::CPropertySheet(const QString& caption, QWidget* parent, int star
     m_buttonArea = new QWidget(this);
     m_buttonArea->setFixedHeight(kButtonAreaHeight);
     m_buttonArea->setMinimumWidth(3 * kButtonWidth + 4 * kButtonGap);
+    m_buttonArea->installEventFilter(this);
     layout->addWidget(m_buttonArea);
     m_ok = new QPushButton(QStringLiteral("OK"), m_buttonArea);
     m_ok->setDefault(true);
@@ -128,6 +130,19 @@ void CPropertySheet::PlaceButtons()
         (*it)->setGeometry(right - kButtonWidth, top, kButtonWidth, kButtonHeight);
         right -= kButtonWidth + kButtonGap;
     }
+}
+
+bool CPropertySheet::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_buttonArea && event->type() == QEvent::Resize && m_bInitialised) {
+        // The sheet's own arrangement of its buttons moves as one, with the right edge.
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        const int shift = resize->size().width() - resize->oldSize().width();
+        if (shift != 0 && resize->oldSize().width() > 0)
+            for (QPushButton* button : m_buttonArea->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+                button->move(button->x() + shift, button->y());
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CPropertySheet::showEvent(QShowEvent* event)

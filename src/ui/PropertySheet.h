@@ -62,6 +62,8 @@ protected:
     // Apply: the active page's check; false when it refuses.
     virtual bool OnApply();
     void showEvent(QShowEvent* event) override;
+    // Keeps the buttons at the right edge when the sheet grows or shrinks.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // From OnInitDialog: puts the window's frame on a stored rectangle instead of centring it on its
     // owner.
     void RestoreWindowRect(const QRect& frame);

@@ -95,6 +95,34 @@ TEST(PropertySheet, PagesAreInitialisedOnceAndARefusingPageKeepsPageAndSheet)
     EXPECT_EQ(second.result(), QDialog::Rejected);
 }
 
+// A sheet that grows, as it does for a larger page, keeps its buttons, a sheet's own among them, at its
+// right edge in the same order.
+TEST(PropertySheet, TheButtonsStayAtTheRightEdgeWhenTheSheetChangesSize)
+{
+    Log log;
+    LoggingPage a(QStringLiteral("a"), log);
+    CPropertySheet sheet(QStringLiteral("sheet"));
+    sheet.AddPage(&a);
+    sheet.show();
+    auto* extra = new QPushButton(QStringLiteral("extra"), sheet.OkButton()->parentWidget());
+    extra->setGeometry(sheet.OkButton()->geometry().translated(-100, 0));
+    extra->show();
+    const auto gaps = [&] {
+        const int right = sheet.OkButton()->parentWidget()->width();
+        return std::vector<int>{right - sheet.ApplyButton()->geometry().right(),
+                                right - sheet.CancelButton()->geometry().right(),
+                                right - sheet.OkButton()->geometry().right(), right - extra->geometry().right()};
+    };
+    const std::vector<int> before = gaps();
+    const QWidget* area = sheet.OkButton()->parentWidget();
+    for (const int grow : {180, -140}) {
+        const int was = area->width();
+        sheet.resize(sheet.width() + grow, sheet.height() + 30);
+        QTRY_COMPARE(area->width(), was + grow);
+        EXPECT_EQ(gaps(), before) << grow;
+    }
+}
+
 TEST(ColorButton, TheSwatchShowsOnlyWhileEnabledWithAColour)
 {
     CColorButton button;
