@@ -157,6 +157,7 @@ void CPropertySheet::showEvent(QShowEvent* event)
                 layout()->activate();
             WindowPlace::CentreOnOwner(*this);
         }
+        m_bFirstShown = true;
     }
     QDialog::showEvent(event);
 }
@@ -177,6 +178,29 @@ void CPropertySheet::ActivatePage(int index)
     }
     page->InitOnce();
     page->OnSetActive();
+}
+
+// A page larger than those shown before grows the sheet, which stays on the screen with its buttons.
+void CPropertySheet::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    const QSize was = event->oldSize();
+    if (m_bFirstShown && was.isValid() &&
+        (event->size().height() > was.height() || event->size().width() > was.width()))
+        KeepOnScreen();
+}
+
+void CPropertySheet::KeepOnScreen()
+{
+    if (!isVisible() || isMaximized())
+        return;
+    const QRect frame = WindowPlace::FrameRect(*this);
+    const QRect fitted = WindowPlace::FitInto(frame, WindowPlace::AvailableArea(frame, parentWidget()));
+    if (fitted == frame)
+        return;
+    if (fitted.size() != frame.size())
+        resize(fitted.size().shrunkBy(WindowPlace::FrameMargins(*this)));
+    move(fitted.topLeft());
 }
 
 bool CPropertySheet::SetActivePage(int index)

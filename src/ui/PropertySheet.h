@@ -64,6 +64,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     // Keeps the buttons at the right edge when the sheet grows or shrinks.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     // From OnInitDialog: puts the window's frame on a stored rectangle instead of centring it on its
     // owner.
     void RestoreWindowRect(const QRect& frame);
@@ -74,6 +75,7 @@ private:
     void ActivatePage(int index);
     void OnTabChanged(int index);
     void PlaceButtons();
+    void KeepOnScreen();
 
     std::vector<CPropertyPage*> m_pages;
     QTabWidget* m_tabs = nullptr;
@@ -86,5 +88,6 @@ private:
     bool m_bPlaced = false;
     bool m_bNoApply = false;
     bool m_bInitialised = false;
+    bool m_bFirstShown = false; // placed on its first show; later pages keep it on the screen
     bool m_bSwitching = false;
 };

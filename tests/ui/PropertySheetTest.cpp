@@ -12,7 +12,9 @@
 #include <QImage>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QScreen>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <string>
 #include <vector>
@@ -121,6 +123,41 @@ TEST(PropertySheet, TheButtonsStayAtTheRightEdgeWhenTheSheetChangesSize)
         QTRY_COMPARE(area->width(), was + grow);
         EXPECT_EQ(gaps(), before) << grow;
     }
+}
+
+// A page taller than the first grows the sheet; near the bottom of the screen it moves up to keep its
+// buttons in reach.
+TEST(PropertySheet, ASheetGrownByALargerPageStaysOnTheScreen)
+{
+    // Pages make their controls when first shown.
+    class TallPage : public CPropertyPage
+    {
+    public:
+        using CPropertyPage::CPropertyPage;
+        bool OnInitDialog() override
+        {
+            auto* filler = new QWidget(this);
+            filler->setMinimumSize(300, 420);
+            (new QVBoxLayout(this))->addWidget(filler);
+            return true;
+        }
+    };
+    Log log;
+    LoggingPage small(QStringLiteral("small"), log);
+    TallPage tall(QStringLiteral("tall"));
+    CPropertySheet sheet(QStringLiteral("sheet"));
+    sheet.AddPage(&small);
+    sheet.AddPage(&tall);
+    sheet.show();
+    const QRect area = sheet.screen()->availableGeometry();
+    sheet.move(sheet.x(), area.bottom() - sheet.frameGeometry().height() - 10);
+    QTRY_VERIFY(sheet.frameGeometry().bottom() > area.bottom() - 40);
+    sheet.Tabs()->setCurrentIndex(1);
+    ASSERT_EQ(sheet.GetActivePage(), &tall);
+    QTRY_VERIFY(sheet.height() >= 420);
+    EXPECT_LE(sheet.frameGeometry().bottom(), area.bottom());
+    EXPECT_GE(sheet.frameGeometry().top(), area.top());
+    EXPECT_TRUE(area.contains(sheet.OkButton()->mapToGlobal(sheet.OkButton()->rect().bottomRight())));
 }
 
 TEST(ColorButton, TheSwatchShowsOnlyWhileEnabledWithAColour)
