@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWindow>
 
 #include <memory>
@@ -58,6 +59,33 @@ void Settle(QWidget& window)
     });
 }
 
+// The frame as the window manager tells it now. A widget keeps the frame margins it saw at its last
+// move or resize, and those of a window being maximised may change after it.
+QRect Frame(const QWidget& window)
+{
+    return window.windowHandle()->frameGeometry();
+}
+
+// Waits until the window's frame and state have stayed the same for a while: the window manager
+// answers a request only later, and a maximised window may be moved and resized more than once.
+bool Steady(const QWidget& window)
+{
+    QRect frame;
+    bool maximised = false;
+    QElapsedTimer unchanged;
+    unchanged.start();
+    return QTest::qWaitFor(
+        [&] {
+            if (Frame(window) != frame || window.isMaximized() != maximised) {
+                frame = Frame(window);
+                maximised = window.isMaximized();
+                unchanged.restart();
+            }
+            return unchanged.elapsed() >= 500;
+        },
+        20000);
+}
+
 class DialogPlacementTest : public ::testing::Test
 {
 protected:
@@ -90,7 +118,7 @@ protected:
         if (!s_framed)
             GTEST_SKIP() << "no window manager to frame the windows";
         ASSERT_TRUE(m_dir.isValid());
-        platform::SetAppProfile(std::make_unique<platform::Profile>(m_dir.filePath(QStringLiteral("p.ini"))));
+        UseNewProfile(QStringLiteral("p.ini"));
         volumes = mounts.MakeList();
         // The program's dialogs always have the main window, framed, as their owner.
         m_owner = std::make_unique<QWidget>();
@@ -99,15 +127,21 @@ protected:
         Settle(*m_owner);
     }
 
-    std::unique_ptr<CViewerFileOpenSheet> Shown(QWidget* owner = nullptr)
+    std::unique_ptr<CViewerFileOpenSheet> Shown() { return Shown(m_owner.get()); }
+
+    std::unique_ptr<CViewerFileOpenSheet> Shown(QWidget* owner)
     {
-        auto sheet = std::make_unique<CViewerFileOpenSheet>(kOpenCaption, owner ? owner : m_owner.get(), 0,
-                                                            *volumes, nullptr);
+        auto sheet = std::make_unique<CViewerFileOpenSheet>(kOpenCaption, owner, 0, *volumes, nullptr);
         sheet->Page().m_strFolder = m_dir.path().toStdString();
         sheet->Page().m_strProgramFolder = m_dir.path().toStdString();
         sheet->show();
         Settle(*sheet);
         return sheet;
+    }
+
+    void UseNewProfile(const QString& name)
+    {
+        platform::SetAppProfile(std::make_unique<platform::Profile>(m_dir.filePath(name)));
     }
 
     static QRect Available() { return QGuiApplication::primaryScreen()->availableGeometry(); }
@@ -135,6 +169,54 @@ TEST_F(DialogPlacementTest, TheOpenDialogComesBackWhereAndAsLargeAsItWasLeft)
         auto sheet = Shown();
         EXPECT_EQ(sheet->frameGeometry(), left);
         sheet->reject();
+    }
+}
+
+TEST_F(DialogPlacementTest, AMaximisedOpenDialogComesBackMaximisedAndOnTheScreen)
+{
+    struct Case
+    {
+        const char* name;
+        bool owned;
+        // Closed at once, the dialog is maximised before the window manager has resized it.
+        bool closedAtOnce;
+    };
+    const Case cases[] = {
+        {"closed once maximised", true, false},
+        {"closed at once", true, true},
+        {"closed at once, without an owner", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case starts without a stored place.
+        UseNewProfile(QStringLiteral("%1.ini").arg(&c - cases));
+        QWidget* owner = c.owned ? m_owner.get() : nullptr;
+        QRect first;
+        {
+            auto sheet = Shown(owner);
+            ASSERT_TRUE(Steady(*sheet));
+            first = Frame(*sheet);
+            sheet->showMaximized();
+            if (!c.closedAtOnce) {
+                ASSERT_TRUE(QTest::qWaitFor([&] { return Frame(*sheet) == Available(); }, 20000));
+            }
+            sheet->reject();
+        }
+        for (int time = 1; time <= 2; ++time) {
+            SCOPED_TRACE(time);
+            auto sheet = Shown(owner);
+            ASSERT_TRUE(Steady(*sheet));
+            EXPECT_TRUE(sheet->isMaximized());
+            EXPECT_EQ(Frame(*sheet), Available());
+            if (time < 2)
+                continue;
+            // Un-maximised, it comes back at its first size, where it first opened.
+            sheet->showNormal();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return Frame(*sheet) != Available(); }, 20000));
+            ASSERT_TRUE(Steady(*sheet));
+            EXPECT_FALSE(sheet->isMaximized());
+            EXPECT_EQ(Frame(*sheet), first);
+        }
     }
 }
 
