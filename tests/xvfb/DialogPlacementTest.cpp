@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <functional>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProcess>
@@ -28,48 +27,25 @@ namespace {
 
 constexpr int kOpenCaption = 33237;
 
-bool WaitUntil(const std::function<bool()>& done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    for (int i = 0; i < 20; ++i)
-        QCoreApplication::processEvents();
-    return done();
-}
-
 bool Framed(const QWidget& window)
 {
     return window.windowHandle() && window.windowHandle()->frameMargins().top() > 0;
 }
 
-// Waits until the window is mapped, framed and has stopped moving.
-void Settle(QWidget& window)
-{
-    xvfbtest::WaitForExposure(&window);
-    WaitUntil([&] { return Framed(window); });
-    QRect last;
-    WaitUntil([&] {
-        const QRect now = window.frameGeometry();
-        const bool still = now == last;
-        last = now;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-        return still;
-    });
-}
-
 // The frame as the window manager tells it now. A widget keeps the frame margins it saw at its last
-// move or resize, and those of a window being maximised may change after it.
+// move or resize, and the window manager may set or change them after that.
 QRect Frame(const QWidget& window)
 {
     return window.windowHandle()->frameGeometry();
 }
 
-// Waits until the window's frame and state have stayed the same for a while: the window manager
-// answers a request only later, and a maximised window may be moved and resized more than once.
-bool Steady(const QWidget& window)
+// Waits until the window is mapped and framed and its frame and state have stayed the same for a
+// while: the window manager answers a request only later, and may move a window more than once.
+bool Settle(QWidget& window)
 {
+    xvfbtest::WaitForExposure(&window);
+    if (!QTest::qWaitFor([&] { return Framed(window); }, 20000))
+        return false;
     QRect frame;
     bool maximised = false;
     QElapsedTimer unchanged;
@@ -81,7 +57,7 @@ bool Steady(const QWidget& window)
                 maximised = window.isMaximized();
                 unchanged.restart();
             }
-            return unchanged.elapsed() >= 500;
+            return unchanged.elapsed() >= 300;
         },
         20000);
 }
@@ -101,7 +77,7 @@ protected:
         QWidget probe;
         probe.resize(100, 80);
         probe.show();
-        s_framed = WaitUntil([&] { return Framed(probe); });
+        s_framed = QTest::qWaitFor([&] { return Framed(probe); }, 20000);
     }
     static void TearDownTestSuite()
     {
@@ -124,7 +100,7 @@ protected:
         m_owner = std::make_unique<QWidget>();
         m_owner->setGeometry(60, 60, 1200, 800);
         m_owner->show();
-        Settle(*m_owner);
+        ASSERT_TRUE(Settle(*m_owner));
     }
 
     std::unique_ptr<CViewerFileOpenSheet> Shown() { return Shown(m_owner.get()); }
@@ -135,7 +111,7 @@ protected:
         sheet->Page().m_strFolder = m_dir.path().toStdString();
         sheet->Page().m_strProgramFolder = m_dir.path().toStdString();
         sheet->show();
-        Settle(*sheet);
+        EXPECT_TRUE(Settle(*sheet));
         return sheet;
     }
 
@@ -160,14 +136,14 @@ TEST_F(DialogPlacementTest, TheOpenDialogComesBackWhereAndAsLargeAsItWasLeft)
     {
         auto sheet = Shown();
         sheet->setGeometry(QRect(QPoint(140, 120), sheet->size() + QSize(60, 40)));
-        Settle(*sheet);
-        left = sheet->frameGeometry();
+        ASSERT_TRUE(Settle(*sheet));
+        left = Frame(*sheet);
         sheet->reject();
     }
     for (int time = 1; time <= 3; ++time) {
         SCOPED_TRACE(time);
         auto sheet = Shown();
-        EXPECT_EQ(sheet->frameGeometry(), left);
+        EXPECT_EQ(Frame(*sheet), left);
         sheet->reject();
     }
 }
@@ -194,7 +170,6 @@ TEST_F(DialogPlacementTest, AMaximisedOpenDialogComesBackMaximisedAndOnTheScreen
         QRect first;
         {
             auto sheet = Shown(owner);
-            ASSERT_TRUE(Steady(*sheet));
             first = Frame(*sheet);
             sheet->showMaximized();
             if (!c.closedAtOnce) {
@@ -205,7 +180,6 @@ TEST_F(DialogPlacementTest, AMaximisedOpenDialogComesBackMaximisedAndOnTheScreen
         for (int time = 1; time <= 2; ++time) {
             SCOPED_TRACE(time);
             auto sheet = Shown(owner);
-            ASSERT_TRUE(Steady(*sheet));
             EXPECT_TRUE(sheet->isMaximized());
             EXPECT_EQ(Frame(*sheet), Available());
             if (time < 2)
@@ -213,7 +187,7 @@ TEST_F(DialogPlacementTest, AMaximisedOpenDialogComesBackMaximisedAndOnTheScreen
             // Un-maximised, it comes back at its first size, where it first opened.
             sheet->showNormal();
             ASSERT_TRUE(QTest::qWaitFor([&] { return Frame(*sheet) != Available(); }, 20000));
-            ASSERT_TRUE(Steady(*sheet));
+            ASSERT_TRUE(Settle(*sheet));
             EXPECT_FALSE(sheet->isMaximized());
             EXPECT_EQ(Frame(*sheet), first);
         }
@@ -224,9 +198,9 @@ TEST_F(DialogPlacementTest, APlaceOffTheScreenIsBroughtBackOntoIt)
 {
     platform::AppProfile().WriteProfileString("Viewer", "BrowsFileOpenWnd", "-400,-300,300,2000");
     auto sheet = Shown();
-    EXPECT_TRUE(Available().contains(sheet->frameGeometry()))
-        << sheet->frameGeometry().x() << "," << sheet->frameGeometry().y() << " "
-        << sheet->frameGeometry().width() << "x" << sheet->frameGeometry().height();
+    const QRect frame = Frame(*sheet);
+    EXPECT_TRUE(Available().contains(frame))
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
     sheet->reject();
 }
 
@@ -235,7 +209,7 @@ TEST_F(DialogPlacementTest, ASheetWithoutAStoredPlaceOpensCentredOnItsOwner)
     QWidget owner;
     owner.setGeometry(300, 200, 900, 600);
     owner.show();
-    Settle(owner);
+    ASSERT_TRUE(Settle(owner));
     // Its page grows the sheet only as it is shown, after the dialog placed itself.
     CPropertyPage page(QStringLiteral("ページ"));
     CPropertySheet sheet(QStringLiteral("QRｺｰﾄﾞ"), &owner);
@@ -244,10 +218,10 @@ TEST_F(DialogPlacementTest, ASheetWithoutAStoredPlaceOpensCentredOnItsOwner)
     page.setMinimumSize(520, 420);
     sheet.AddPage(&page);
     sheet.show();
-    Settle(sheet);
-    const QPoint offset = sheet.frameGeometry().center() - owner.frameGeometry().center();
+    ASSERT_TRUE(Settle(sheet));
+    const QPoint offset = Frame(sheet).center() - Frame(owner).center();
     EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
-    EXPECT_TRUE(Available().contains(sheet.frameGeometry()));
+    EXPECT_TRUE(Available().contains(Frame(sheet)));
     sheet.reject();
 }
 
