@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -46,7 +45,12 @@ QMargins FrameMargins(const QWidget& window)
 
 QRect FrameRect(const QWidget& window)
 {
-    return window.geometry().marginsAdded(FrameMargins(window));
+    const QRect frame = window.geometry().marginsAdded(FrameMargins(window));
+    // The state changes at once, the geometry only when the window manager has resized the window,
+    // which a window closed right after maximising may never see.
+    if (window.isMaximized())
+        return AvailableArea(frame, OwnerOf(window));
+    return frame;
 }
 
 QRect AvailableArea(const QRect& frame, const QWidget* owner)
@@ -83,12 +87,6 @@ void Restore(QWidget& window, const QRect& frame)
         // Un-maximised, the window comes back at its first size, centred.
         CentreOnOwner(window);
         window.setWindowState(window.windowState() | Qt::WindowMaximized);
-        // A window manager may map the window at its normal size first; asking again once it is shown
-        // keeps it maximised.
-        QTimer::singleShot(0, &window, [&window] {
-            if (window.isVisible() && !window.isMaximized())
-                window.showMaximized();
-        });
         return;
     }
     const QMargins margins = FrameMargins(window);

@@ -12,13 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <functional>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWindow>
 
 #include <memory>
@@ -27,35 +27,39 @@ namespace {
 
 constexpr int kOpenCaption = 33237;
 
-bool WaitUntil(const std::function<bool()>& done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    for (int i = 0; i < 20; ++i)
-        QCoreApplication::processEvents();
-    return done();
-}
-
 bool Framed(const QWidget& window)
 {
     return window.windowHandle() && window.windowHandle()->frameMargins().top() > 0;
 }
 
-// Waits until the window is mapped, framed and has stopped moving.
-void Settle(QWidget& window)
+// The frame as the window manager tells it now. A widget keeps the frame margins it saw at its last
+// move or resize, and the window manager may set or change them after that.
+QRect Frame(const QWidget& window)
+{
+    return window.windowHandle()->frameGeometry();
+}
+
+// Waits until the window is mapped and framed and its frame and state have stayed the same for a
+// while: the window manager answers a request only later, and may move a window more than once.
+bool Settle(QWidget& window)
 {
     xvfbtest::WaitForExposure(&window);
-    WaitUntil([&] { return Framed(window); });
-    QRect last;
-    WaitUntil([&] {
-        const QRect now = window.frameGeometry();
-        const bool still = now == last;
-        last = now;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-        return still;
-    });
+    if (!QTest::qWaitFor([&] { return Framed(window); }, 20000))
+        return false;
+    QRect frame;
+    bool maximised = false;
+    QElapsedTimer unchanged;
+    unchanged.start();
+    return QTest::qWaitFor(
+        [&] {
+            if (Frame(window) != frame || window.isMaximized() != maximised) {
+                frame = Frame(window);
+                maximised = window.isMaximized();
+                unchanged.restart();
+            }
+            return unchanged.elapsed() >= 300;
+        },
+        20000);
 }
 
 class DialogPlacementTest : public ::testing::Test
@@ -73,7 +77,7 @@ protected:
         QWidget probe;
         probe.resize(100, 80);
         probe.show();
-        s_framed = WaitUntil([&] { return Framed(probe); });
+        s_framed = QTest::qWaitFor([&] { return Framed(probe); }, 20000);
     }
     static void TearDownTestSuite()
     {
@@ -90,24 +94,30 @@ protected:
         if (!s_framed)
             GTEST_SKIP() << "no window manager to frame the windows";
         ASSERT_TRUE(m_dir.isValid());
-        platform::SetAppProfile(std::make_unique<platform::Profile>(m_dir.filePath(QStringLiteral("p.ini"))));
+        UseNewProfile(QStringLiteral("p.ini"));
         volumes = mounts.MakeList();
         // The program's dialogs always have the main window, framed, as their owner.
         m_owner = std::make_unique<QWidget>();
         m_owner->setGeometry(60, 60, 1200, 800);
         m_owner->show();
-        Settle(*m_owner);
+        ASSERT_TRUE(Settle(*m_owner));
     }
 
-    std::unique_ptr<CViewerFileOpenSheet> Shown(QWidget* owner = nullptr)
+    std::unique_ptr<CViewerFileOpenSheet> Shown() { return Shown(m_owner.get()); }
+
+    std::unique_ptr<CViewerFileOpenSheet> Shown(QWidget* owner)
     {
-        auto sheet = std::make_unique<CViewerFileOpenSheet>(kOpenCaption, owner ? owner : m_owner.get(), 0,
-                                                            *volumes, nullptr);
+        auto sheet = std::make_unique<CViewerFileOpenSheet>(kOpenCaption, owner, 0, *volumes, nullptr);
         sheet->Page().m_strFolder = m_dir.path().toStdString();
         sheet->Page().m_strProgramFolder = m_dir.path().toStdString();
         sheet->show();
-        Settle(*sheet);
+        EXPECT_TRUE(Settle(*sheet));
         return sheet;
+    }
+
+    void UseNewProfile(const QString& name)
+    {
+        platform::SetAppProfile(std::make_unique<platform::Profile>(m_dir.filePath(name)));
     }
 
     static QRect Available() { return QGuiApplication::primaryScreen()->availableGeometry(); }
@@ -126,15 +136,61 @@ TEST_F(DialogPlacementTest, TheOpenDialogComesBackWhereAndAsLargeAsItWasLeft)
     {
         auto sheet = Shown();
         sheet->setGeometry(QRect(QPoint(140, 120), sheet->size() + QSize(60, 40)));
-        Settle(*sheet);
-        left = sheet->frameGeometry();
+        ASSERT_TRUE(Settle(*sheet));
+        left = Frame(*sheet);
         sheet->reject();
     }
     for (int time = 1; time <= 3; ++time) {
         SCOPED_TRACE(time);
         auto sheet = Shown();
-        EXPECT_EQ(sheet->frameGeometry(), left);
+        EXPECT_EQ(Frame(*sheet), left);
         sheet->reject();
+    }
+}
+
+TEST_F(DialogPlacementTest, AMaximisedOpenDialogComesBackMaximisedAndOnTheScreen)
+{
+    struct Case
+    {
+        const char* name;
+        bool owned;
+        // Closed at once, the dialog is maximised before the window manager has resized it.
+        bool closedAtOnce;
+    };
+    const Case cases[] = {
+        {"closed once maximised", true, false},
+        {"closed at once", true, true},
+        {"closed at once, without an owner", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case starts without a stored place.
+        UseNewProfile(QStringLiteral("%1.ini").arg(&c - cases));
+        QWidget* owner = c.owned ? m_owner.get() : nullptr;
+        QRect first;
+        {
+            auto sheet = Shown(owner);
+            first = Frame(*sheet);
+            sheet->showMaximized();
+            if (!c.closedAtOnce) {
+                ASSERT_TRUE(QTest::qWaitFor([&] { return Frame(*sheet) == Available(); }, 20000));
+            }
+            sheet->reject();
+        }
+        for (int time = 1; time <= 2; ++time) {
+            SCOPED_TRACE(time);
+            auto sheet = Shown(owner);
+            EXPECT_TRUE(sheet->isMaximized());
+            EXPECT_EQ(Frame(*sheet), Available());
+            if (time < 2)
+                continue;
+            // Un-maximised, it comes back at its first size, where it first opened.
+            sheet->showNormal();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return Frame(*sheet) != Available(); }, 20000));
+            ASSERT_TRUE(Settle(*sheet));
+            EXPECT_FALSE(sheet->isMaximized());
+            EXPECT_EQ(Frame(*sheet), first);
+        }
     }
 }
 
@@ -142,9 +198,9 @@ TEST_F(DialogPlacementTest, APlaceOffTheScreenIsBroughtBackOntoIt)
 {
     platform::AppProfile().WriteProfileString("Viewer", "BrowsFileOpenWnd", "-400,-300,300,2000");
     auto sheet = Shown();
-    EXPECT_TRUE(Available().contains(sheet->frameGeometry()))
-        << sheet->frameGeometry().x() << "," << sheet->frameGeometry().y() << " "
-        << sheet->frameGeometry().width() << "x" << sheet->frameGeometry().height();
+    const QRect frame = Frame(*sheet);
+    EXPECT_TRUE(Available().contains(frame))
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
     sheet->reject();
 }
 
@@ -153,7 +209,7 @@ TEST_F(DialogPlacementTest, ASheetWithoutAStoredPlaceOpensCentredOnItsOwner)
     QWidget owner;
     owner.setGeometry(300, 200, 900, 600);
     owner.show();
-    Settle(owner);
+    ASSERT_TRUE(Settle(owner));
     // Its page grows the sheet only as it is shown, after the dialog placed itself.
     CPropertyPage page(QStringLiteral("ページ"));
     CPropertySheet sheet(QStringLiteral("QRｺｰﾄﾞ"), &owner);
@@ -162,10 +218,10 @@ TEST_F(DialogPlacementTest, ASheetWithoutAStoredPlaceOpensCentredOnItsOwner)
     page.setMinimumSize(520, 420);
     sheet.AddPage(&page);
     sheet.show();
-    Settle(sheet);
-    const QPoint offset = sheet.frameGeometry().center() - owner.frameGeometry().center();
+    ASSERT_TRUE(Settle(sheet));
+    const QPoint offset = Frame(sheet).center() - Frame(owner).center();
     EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
-    EXPECT_TRUE(Available().contains(sheet.frameGeometry()));
+    EXPECT_TRUE(Available().contains(Frame(sheet)));
     sheet.reject();
 }
 
