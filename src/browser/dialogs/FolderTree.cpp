@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStandardPaths>
 
@@ -257,6 +258,8 @@ QTreeWidgetItem* CFolderTree::InsertFolderItem(QTreeWidgetItem* parent, const QS
         ++at;
     auto* item = new QTreeWidgetItem;
     item->setText(0, name);
+    // The tree is narrower than many names.
+    item->setToolTip(0, name);
     item->setIcon(0, FolderIcon());
     item->setData(0, kKindRole, kFolder);
     parent->insertChild(at, item);
@@ -488,9 +491,23 @@ bool CFolderTree::SelectPath(const std::string& path, bool select)
         item = next;
     }
     expandItem(item);
-    if (select)
+    if (select) {
         SelectItem(item);
+        RevealText(item);
+    }
     return true;
+}
+
+void CFolderTree::RevealText(QTreeWidgetItem* item)
+{
+    executeDelayedItemsLayout();
+    scrollToItem(item);
+    // A deep folder's name starts right of what the narrow tree shows: scroll sideways to it.
+    const int left = visualItemRect(item).left();
+    if (left >= 0 && left < viewport()->width() / 2)
+        return;
+    QScrollBar* bar = horizontalScrollBar();
+    bar->setValue(bar->value() + left - indentation());
 }
 
 void CFolderTree::SelectItem(QTreeWidgetItem* item)

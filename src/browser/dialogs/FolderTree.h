@@ -98,6 +98,8 @@ private:
     QTreeWidgetItem* InsertFolderItem(QTreeWidgetItem* parent, const QString& name);
     void ResetToPlaceholder(QTreeWidgetItem* item);
     void SetExpandedQuietly(QTreeWidgetItem* item, bool expanded);
+    // Scrolls the view so that the item's name shows, also sideways.
+    void RevealText(QTreeWidgetItem* item);
     void DeleteItem(QTreeWidgetItem* item);
     bool AskRetry(const std::string& root);
     std::int64_t GetVolumeSerial(const std::string& root) const;

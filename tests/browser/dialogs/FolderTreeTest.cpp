@@ -15,6 +15,7 @@
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QScrollBar>
+#include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -184,6 +185,25 @@ TEST_F(FolderTreeTest, ALongFolderNameIsShownWholeAndTheTreeScrollsSideways)
     const int textWidth = m_tree->fontMetrics().horizontalAdvance(QString::fromStdString(name));
     EXPECT_GE(m_tree->visualItemRect(item).width(), textWidth);
     EXPECT_GT(m_tree->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(item->toolTip(0), QString::fromStdString(name));
+}
+
+// A folder chosen deep down shows its name in the narrow tree: the view scrolls sideways to it.
+TEST_F(FolderTreeTest, AFolderChosenDeepDownShowsItsName)
+{
+    const std::string deep = "fixed/一段目のフォルダ/二段目のフォルダ/三段目/四段目/五段目/六段目/年賀状";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Path(deep))));
+    m_tree->resize(150, 236);
+    m_tree->show();
+    ASSERT_TRUE(m_tree->SelectPath(Path(deep), true));
+    QTreeWidgetItem* current = m_tree->currentItem();
+    ASSERT_NE(current, nullptr);
+    ASSERT_EQ(current->text(0), QStringLiteral("年賀状"));
+    QCoreApplication::processEvents();
+    const QRect cell = m_tree->visualItemRect(current);
+    EXPECT_GE(cell.left(), 0);
+    EXPECT_LE(cell.left() + m_tree->fontMetrics().horizontalAdvance(current->text(0)), m_tree->viewport()->width());
+    EXPECT_TRUE(m_tree->viewport()->rect().intersects(cell));
 }
 
 TEST_F(FolderTreeTest, APathIsReachedThroughTheVolumeWithTheLongestRoot)
