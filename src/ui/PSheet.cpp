@@ -8,6 +8,7 @@ namespace {
 
 constexpr int kFittedWidth = 88;
 constexpr int kFittedHeight = 32;
+constexpr int kFittedGap = 6;
 
 } // namespace
 
@@ -32,5 +33,14 @@ bool CPSheet::OnInitDialog()
     const bool result = CPropertySheet::OnInitDialog();
     for (int id : {IDOK, IDCANCEL, IDHELP, ID_APPLY_NOW})
         FitButtonSize(GetDlgItem(id));
+    // Widened about their centres, neighbours would overlap: they are lined up again from the right.
+    int right = OkButton()->parentWidget()->width() - kFittedGap;
+    for (int id : {ID_APPLY_NOW, IDHELP, IDCANCEL, IDOK}) {
+        QPushButton* button = GetDlgItem(id);
+        if (!button || button->isHidden())
+            continue;
+        button->move(right - button->width(), button->y());
+        right -= button->width() + kFittedGap;
+    }
     return result;
 }

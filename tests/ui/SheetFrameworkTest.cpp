@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -113,29 +115,38 @@ TEST(SheetFramework, AnUnshownPageIsNeitherCheckedNorWrittenAndAVetoHolds)
     EXPECT_EQ(unshown.number, 7);
 }
 
-TEST(SheetFramework, WithoutApplyOkAndCancelAreFittedAboutTheirCentres)
+// The fitted buttons are larger than the plain ones: they keep their rows and order, apart, at the right.
+TEST(SheetFramework, FittedButtonsStandApartInTheirOrderAtTheRight)
 {
-    CountingPage page(QStringLiteral("a"));
-    CountingPage other(QStringLiteral("b"));
-    CPropertySheet plain(QStringLiteral("plain"));
-    plain.SetNoApply(true);
-    plain.AddPage(&other);
-    plain.show();
-    const QPoint okCentre = Centre(plain.OkButton());
-    const QPoint cancelCentre = Centre(plain.CancelButton());
-    plain.hide();
+    for (const bool noApply : {true, false}) {
+        CountingPage page(QStringLiteral("a"));
+        CountingPage other(QStringLiteral("b"));
+        CPropertySheet plain(QStringLiteral("plain"));
+        plain.SetNoApply(noApply);
+        plain.AddPage(&other);
+        plain.show();
+        const int plainMiddle = Centre(plain.OkButton()).y();
+        plain.hide();
 
-    CPSheet sheet(QStringLiteral("s"));
-    sheet.SetNoApply(true);
-    sheet.AddPage(&page);
-    sheet.show();
-    EXPECT_EQ(sheet.GetDlgItem(ID_APPLY_NOW), nullptr);
-    EXPECT_EQ(sheet.GetDlgItem(IDHELP), nullptr);
-    for (QPushButton* button : {sheet.OkButton(), sheet.CancelButton()})
-        EXPECT_EQ(button->size(), QSize(88, 32));
-    EXPECT_EQ(Centre(sheet.OkButton()), okCentre);
-    EXPECT_EQ(Centre(sheet.CancelButton()), cancelCentre);
-    EXPECT_FALSE(sheet.ApplyButton()->isVisible());
+        CPSheet sheet(QStringLiteral("s"));
+        sheet.SetNoApply(noApply);
+        sheet.AddPage(&page);
+        sheet.show();
+        EXPECT_EQ(sheet.GetDlgItem(ID_APPLY_NOW) == nullptr, noApply);
+        EXPECT_EQ(sheet.GetDlgItem(IDHELP), nullptr);
+        std::vector<QPushButton*> row{sheet.OkButton(), sheet.CancelButton()};
+        if (!noApply)
+            row.push_back(sheet.ApplyButton());
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            EXPECT_EQ(row[i]->size(), QSize(88, 32));
+            EXPECT_EQ(Centre(row[i]).y(), plainMiddle);
+            if (i > 0) {
+                EXPECT_GE(row[i]->x() - row[i - 1]->geometry().right(), 6) << noApply << " " << i;
+            }
+        }
+        EXPECT_LE(row.back()->geometry().right(), row.back()->parentWidget()->width() - 1);
+        EXPECT_EQ(sheet.ApplyButton()->isVisible(), !noApply);
+    }
 }
 
 TEST(SheetFramework, FitButtonSizeMovesEachEdgeByHalfTheDifference)
