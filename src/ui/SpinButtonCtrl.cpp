@@ -20,6 +20,8 @@ CSpinButtonCtrl::CSpinButtonCtrl(QWidget* parent) : QWidget(parent)
         arrow->setFixedSize(16, 11);
         layout->addWidget(arrow);
     }
+    // The arrows stay together beside their field, however tall the row is.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(m_up, &QToolButton::clicked, this, [this] { Step(1); });
     connect(m_down, &QToolButton::clicked, this, [this] { Step(-1); });
 }

@@ -67,6 +67,22 @@ TEST_F(PositionPageTest, TheAngleRunsTheOtherWayAndIsKeptWithin0To359)
     EXPECT_TRUE(messages.empty());
 }
 
+// In a sheet taller than the page needs, every spin keeps its two arrows together beside its field.
+TEST_F(PositionPageTest, SpinArrowsStayTogetherInATallSheet)
+{
+    Open();
+    sheet.resize(sheet.width() + 100, sheet.height() + 300);
+    QTRY_VERIFY(page.height() > 400);
+    const auto spins = page.findChildren<CSpinButtonCtrl*>();
+    ASSERT_EQ(spins.size(), 5);
+    for (const CSpinButtonCtrl* spin : spins) {
+        const auto arrows = spin->findChildren<QToolButton*>();
+        ASSERT_EQ(arrows.size(), 2);
+        EXPECT_EQ(arrows[1]->y(), arrows[0]->geometry().bottom() + 1);
+        EXPECT_EQ(spin->height(), arrows[0]->height() + arrows[1]->height());
+    }
+}
+
 TEST_F(PositionPageTest, TenSpinStepsAddExactlyOneMillimetre)
 {
     Open();
