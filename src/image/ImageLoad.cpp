@@ -83,6 +83,6 @@ std::string UnreadableImageText(const std::string& path)
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     const bool readable = platform::FileExists(path) && ::access(path.c_str(), R_OK) == 0;
     const char* why = readable ? "ファイルが壊れているか、読み込めない形式です。"
-                                                 : "ファイルが見つからないか、読み込みが許可されていません。";
+                               : "ファイルが見つからないか、読み込みが許可されていません。";
     return "「" + name + "」を開けませんでした。\n" + why;
 }

@@ -310,8 +310,8 @@ void CFDC::FillImageRotatedRect(const DRect& rect, double angle, DPoint rotation
         source.Detach(&m_fillMask);
         const bool fits =
             deviceWidth > 0 && deviceHeight > 0 && deviceWidth * deviceHeight <= kMaxResizedPixels;
-        if (clone && (!fits || FitPicture(*clone, static_cast<int>(deviceWidth), static_cast<int>(deviceHeight),
-                                          !IsPrinting())))
+        if (clone && (!fits || FitPicture(*clone, static_cast<int>(deviceWidth),
+                                          static_cast<int>(deviceHeight), !IsPrinting())))
             clone->Draw(*this, box, false, false);
     }
     RestoreDC(saved);
@@ -333,9 +333,8 @@ void CFDC::StretchPicture(int x, int y, int width, int height, const void* bits,
 {
     const int sourceWidth = info->bmiHeader.biWidth;
     const int sourceHeight = SaturatedInt(std::llabs(static_cast<long long>(info->bmiHeader.biHeight)));
-    const int oldMode = SetStretchBltMode(ShownReduced(x, y, width, height, sourceWidth, sourceHeight)
-                                              ? HALFTONE
-                                              : COLORONCOLOR);
+    const int oldMode = SetStretchBltMode(
+        ShownReduced(x, y, width, height, sourceWidth, sourceHeight) ? HALFTONE : COLORONCOLOR);
     if (!m_printInvert) {
         StretchDIBits(x, y, width, height, 0, 0, sourceWidth, sourceHeight, bits, info, DIB_RGB_COLORS,
                       SRCCOPY);

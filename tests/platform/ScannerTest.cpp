@@ -222,8 +222,9 @@ TEST_F(SaneSession, SettingsComeBackOnAFreshDeviceAndStrayNumbersAreSettled)
     scanner::SettleOutOfRange(*device);
     EXPECT_EQ(Word(*device, "resolution"), SANE_FIX(50));
     EXPECT_EQ(scanner::ScanResolution(*device).x, 50.0);
-    ASSERT_TRUE(sanetest::Apply(sanetest::OptionAccess::Of(*device),
-                                {{"mode", "Color"}, {"three-pass", "1"}, {"test-picture", "Grid"}, {"br-x", "25"}}));
+    ASSERT_TRUE(
+        sanetest::Apply(sanetest::OptionAccess::Of(*device),
+                        {{"mode", "Color"}, {"three-pass", "1"}, {"test-picture", "Grid"}, {"br-x", "25"}}));
     const scanner::OptionSettings saved = scanner::ReadSettings(*device);
     EXPECT_EQ(saved.at("test-picture"), "Grid");
     EXPECT_EQ(saved.count("print-options"), 0u) << "a button";

@@ -111,9 +111,9 @@ TEST(PropertySheet, TheButtonsStayAtTheRightEdgeWhenTheSheetChangesSize)
     extra->show();
     const auto gaps = [&] {
         const int right = sheet.OkButton()->parentWidget()->width();
-        return std::vector<int>{right - sheet.ApplyButton()->geometry().right(),
-                                right - sheet.CancelButton()->geometry().right(),
-                                right - sheet.OkButton()->geometry().right(), right - extra->geometry().right()};
+        return std::vector<int>{
+            right - sheet.ApplyButton()->geometry().right(), right - sheet.CancelButton()->geometry().right(),
+            right - sheet.OkButton()->geometry().right(), right - extra->geometry().right()};
     };
     const std::vector<int> before = gaps();
     const QWidget* area = sheet.OkButton()->parentWidget();

@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QDir>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -199,11 +200,23 @@ TEST_F(FolderTreeTest, AFolderChosenDeepDownShowsItsName)
     QTreeWidgetItem* current = m_tree->currentItem();
     ASSERT_NE(current, nullptr);
     ASSERT_EQ(current->text(0), QStringLiteral("年賀状"));
-    QCoreApplication::processEvents();
-    const QRect cell = m_tree->visualItemRect(current);
-    EXPECT_GE(cell.left(), 0);
-    EXPECT_LE(cell.left() + m_tree->fontMetrics().horizontalAdvance(current->text(0)), m_tree->viewport()->width());
-    EXPECT_TRUE(m_tree->viewport()->rect().intersects(cell));
+    const auto nameShows = [&](const QTreeWidgetItem* item) {
+        QCoreApplication::processEvents();
+        const QRect cell = m_tree->visualItemRect(item);
+        const int end =
+            cell.left() + m_tree->iconSize().width() + m_tree->fontMetrics().horizontalAdvance(item->text(0));
+        return cell.left() >= 0 && end <= m_tree->viewport()->width() && cell.bottom() >= 0 &&
+               cell.top() < m_tree->viewport()->height();
+    };
+    EXPECT_TRUE(nameShows(current));
+    // Moving up with the keys and clicking keep the chosen folder's name in sight.
+    QTest::keyClick(m_tree->viewport(), Qt::Key_Up);
+    ASSERT_EQ(m_tree->currentItem(), current->parent());
+    EXPECT_TRUE(nameShows(current->parent()));
+    QTreeWidgetItem* upper = current->parent()->parent();
+    QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, {}, m_tree->visualItemRect(upper).center());
+    ASSERT_EQ(m_tree->currentItem(), upper);
+    EXPECT_TRUE(nameShows(upper));
 }
 
 TEST_F(FolderTreeTest, APathIsReachedThroughTheVolumeWithTheLongestRoot)

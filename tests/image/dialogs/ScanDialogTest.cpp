@@ -163,7 +163,8 @@ TEST_F(ScanDialogTest, OpensOnTheDevicesValuesAndTheNextUseKeepsTheChoices)
         EXPECT_EQ(DeviceNumber("resolution"), 50.0);
         EXPECT_EQ(dialog.findChild<QDoubleSpinBox*>(QStringLiteral("br-x"))->value(), DeviceNumber("br-x"));
         Choose(*dialog.findChild<QComboBox*>(QStringLiteral("mode")), QStringLiteral("Color"));
-        Choose(*dialog.findChild<QComboBox*>(QStringLiteral("test-picture")), QStringLiteral("Color pattern"));
+        Choose(*dialog.findChild<QComboBox*>(QStringLiteral("test-picture")),
+               QStringLiteral("Color pattern"));
         QTRY_VERIFY(dialog.findChild<QCheckBox*>(QStringLiteral("three-pass"))->isEnabled());
         resolution = dialog.findChild<QDoubleSpinBox*>(QStringLiteral("resolution"));
         resolution->setValue(75);
