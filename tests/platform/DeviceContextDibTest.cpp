@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <functional>
 
@@ -172,6 +173,150 @@ TEST(DeviceContextDib, HalftoneAveragesBothAxes)
     EXPECT_NEAR(qRed(image.pixel(2, 1)), 60, 1);
     EXPECT_EQ(Rgb(image, 1, 0), kWhite);
     EXPECT_EQ(Rgb(image, 1, 2), kWhite);
+}
+
+// A source picture of known colours: a DIB of the given depth, stored either way up, or a memory
+// context's bitmap (depth 0).
+struct HalftoneSource
+{
+    static constexpr int kBitmap = 0;
+
+    HalftoneSource(DeviceContext& screen, int depth, int direction, int width, int height,
+                   std::uint32_t& state)
+        : columns(width), dib(width, height * direction, depth == kBitmap ? 24 : depth),
+          colors(width * height)
+    {
+        const auto next = [&state] {
+            state = state * 1664525u + 1013904223u;
+            return state >> 8;
+        };
+        std::vector<QRgb> palette;
+        for (int i = 0; depth != kBitmap && depth <= 8 && i < (1 << depth); ++i)
+            palette.push_back(0xFF000000u | next());
+        if (!palette.empty())
+            dib = PackedDib(width, height * direction, depth, palette);
+        if (depth == kBitmap) {
+            memory.CreateCompatibleDC(&screen);
+            bitmap.CreateCompatibleBitmap(&screen, width, height);
+            memory.SelectObject(bitmap);
+        }
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                QRgb& color = colors[static_cast<std::size_t>(y * width + x)];
+                if (!palette.empty()) {
+                    const int index = static_cast<int>(next() % palette.size());
+                    dib.SetIndex(x, y, index);
+                    color = palette[static_cast<std::size_t>(index)];
+                    continue;
+                }
+                color = 0xFF000000u | next();
+                if (depth == kBitmap) {
+                    bitmap.Image()->setPixel(x, y, color);
+                    continue;
+                }
+                dib.SetRgb(x, y, color);
+                // The fourth byte of a 32-bit pixel means nothing.
+                if (depth == 32)
+                    dib.Row(y)[4 * x + 3] = static_cast<std::uint8_t>(next());
+            }
+        }
+    }
+
+    // The mean of each channel, red, green and blue, over the source pixels of a rectangle.
+    std::array<double, 3> MeanOf(const QRect& block) const
+    {
+        std::array<double, 3> mean{};
+        for (int y = block.top(); y <= block.bottom(); ++y) {
+            for (int x = block.left(); x <= block.right(); ++x) {
+                const QRgb c = colors[static_cast<std::size_t>(y * columns + x)];
+                mean[0] += qRed(c);
+                mean[1] += qGreen(c);
+                mean[2] += qBlue(c);
+            }
+        }
+        for (double& m : mean)
+            m /= block.width() * block.height();
+        return mean;
+    }
+
+    int columns;
+    PackedDib dib;
+    DeviceContext memory;
+    Bitmap bitmap;
+    std::vector<QRgb> colors;
+};
+
+struct ShrinkCase
+{
+    int depth;
+    int direction;
+    QSize block;
+    int width;   // of the destination, two rows high
+    bool turned; // turned over, the destination starts a column left of the surface
+};
+
+void ExpectBlockMeans(const ShrinkCase& c, std::uint32_t& state)
+{
+    const int height = 2;
+    const QSize size(c.width * c.block.width(), height * c.block.height());
+    QImage image = dctest::Filled(c.width + 2, height + 2, 0xFFFFFFFF);
+    DeviceContext dc(image);
+    dc.SetStretchBltMode(HALFTONE);
+    HalftoneSource source(dc, c.depth, c.direction, size.width(), size.height(), state);
+    const int x = c.turned ? c.width - 1 : 1;
+    const int y = c.turned ? height : 1;
+    const int sign = c.turned ? -1 : 1;
+    if (c.depth == HalftoneSource::kBitmap)
+        ASSERT_TRUE(dc.StretchBlt(x, y, sign * c.width, sign * height, &source.memory, 0, 0, size.width(),
+                                  size.height(), SRCCOPY));
+    else
+        ASSERT_EQ(dc.StretchDIBits(x, y, sign * c.width, sign * height, 0, 0, size.width(), size.height(),
+                                   source.dib.Bits(), source.dib.Info(), DIB_RGB_COLORS, SRCCOPY),
+                  size.height());
+    for (int j = 0; j < height; ++j) {
+        for (int i = 0; i < c.width; ++i) {
+            const int px = (c.turned ? -1 : 1) + i;
+            if (px < 0)
+                continue;
+            const int bx = c.turned ? c.width - 1 - i : i;
+            const int by = c.turned ? height - 1 - j : j;
+            const std::array<double, 3> mean =
+                source.MeanOf(QRect(QPoint(bx * c.block.width(), by * c.block.height()), c.block));
+            const QRgb got = image.pixel(px, (c.turned ? 0 : 1) + j);
+            const int channels[3] = {qRed(got), qGreen(got), qBlue(got)};
+            for (int ch = 0; ch < 3; ++ch)
+                ASSERT_NEAR(channels[ch], mean[static_cast<std::size_t>(ch)], 1) << "pixel " << i << "," << j;
+        }
+    }
+}
+
+// Shrunk by whole factors, a halftone stretch gives each destination pixel the mean of its block of
+// source pixels: at every depth and from a memory bitmap, stored either way up, turned over and partly
+// off the surface or not, with rows that end anywhere in the steps the blend takes and blocks of one to
+// three rows.
+TEST(DeviceContextDib, HalftoneShrinkGivesEachPixelTheMeanOfItsBlock)
+{
+    std::vector<ShrinkCase> cases;
+    for (const int depth : {1, 4, 8, 24, 32, HalftoneSource::kBitmap}) {
+        for (const int direction : {1, -1}) {
+            if (depth == HalftoneSource::kBitmap && direction < 0)
+                continue;
+            for (const QSize block :
+                 {QSize(2, 1), QSize(3, 1), QSize(1, 2), QSize(2, 2), QSize(3, 3), QSize(1, 3)})
+                for (const int width : {1, 5, 11, 16})
+                    for (const bool turned : {false, true})
+                        cases.push_back({depth, direction, block, width, turned});
+        }
+    }
+    std::uint32_t state = 7;
+    for (const ShrinkCase& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "depth " << c.depth << " direction " << c.direction << " block " << c.block.width()
+                     << "x" << c.block.height() << " width " << c.width << (c.turned ? " turned" : ""));
+        ExpectBlockMeans(c, state);
+        if (testing::Test::HasFatalFailure())
+            return;
+    }
 }
 
 TEST(DeviceContextDib, EveryDepthDrawsThroughItsColourTable)

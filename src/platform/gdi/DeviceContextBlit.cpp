@@ -148,7 +148,10 @@ void BlitPixels(DcState& st, const raster::RowSource* source, const BlitSpec& sp
     std::vector<std::uint32_t> line(n, 0);
     int decodedRow = INT32_MIN;
     bool decoded = false;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
+    // A smoothed stretch reads every source row: it goes the way they are stored.
+    const bool upward = smooth && smooth->Upward();
+    for (int k = 0; k < area.height(); ++k) {
+        const int y = upward ? area.bottom() - k : area.top() + k;
         // A row the clip hides takes nothing: its source row is not even decoded.
         bool shown = false;
         clip.ForEachRun(y, area.left(), area.right() + 1, [&shown](int, int) { shown = true; });

@@ -19,8 +19,15 @@ class RowSource
 public:
     virtual ~RowSource() = default;
 
+    // BlendRows weighs rows in 1/kWeightOne and gives levels in 1/kLevelOne: both fit 16 signed bits.
+    static constexpr int kWeightOne = 1 << 14;
+    static constexpr int kLevelOne = 1 << 7;
+
     int Width() const { return m_width; }
     int Height() const { return m_height; }
+    // Whether the rows are stored from the bottom up: reading them upward then reads memory forward,
+    // which is much faster for a large picture.
+    virtual bool BottomUp() const { return false; }
 
     // Writes the pixels of row y at the given columns to out (a column below 0 gives 0); false when
     // the row is not available.
@@ -28,6 +35,12 @@ public:
     // The pixels of row y from column first on, all inside the picture: DecodeRow over consecutive
     // columns without the column table.
     virtual bool DecodeSpan(int y, int first, int count, std::uint32_t* out) const;
+    // The columns [first, first + width), all inside the picture, blended over the rows [top, top +
+    // count) by their weights, which add up to kWeightOne: for each column blue, green and red, and for
+    // some sources a fourth number of no meaning. Returns the numbers a column takes, 3 or 4; 0 when a
+    // row is not available.
+    virtual int BlendRows(int top, int count, const std::int16_t* weights, int first, int width,
+                          std::uint16_t* out) const;
 
 protected:
     int m_width = 0;
@@ -44,10 +57,12 @@ public:
     bool Init(const BITMAPINFO* info, const void* bits, UINT usage, UINT firstScan = 0,
               UINT scanCount = 0xFFFFFFFFu);
 
-    bool BottomUp() const { return m_bottomUp; }
+    bool BottomUp() const override { return m_bottomUp; }
     int BitCount() const { return m_bitCount; }
     bool DecodeRow(int y, const int* columns, int count, std::uint32_t* out) const override;
     bool DecodeSpan(int y, int first, int count, std::uint32_t* out) const override;
+    int BlendRows(int top, int count, const std::int16_t* weights, int first, int width,
+                  std::uint16_t* out) const override;
 
 private:
     const std::uint8_t* Row(int y) const;
@@ -68,6 +83,8 @@ public:
     explicit ImageSource(const QImage& image);
     bool DecodeRow(int y, const int* columns, int count, std::uint32_t* out) const override;
     bool DecodeSpan(int y, int first, int count, std::uint32_t* out) const override;
+    int BlendRows(int top, int count, const std::int16_t* weights, int first, int width,
+                  std::uint16_t* out) const override;
 
 private:
     const QImage& m_image;

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/gdi/DibSource.h"
-#include "platform/gdi/StretchTaps.h"
 
 #include <QRect>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -22,23 +22,40 @@ public:
 
     // Writes the area's pixels of destination row y; false when a source row is not available.
     bool Row(int y, std::uint32_t* out);
+    // Whether the rows are best asked for from the bottom up: the source rows are then read in the
+    // order they are stored in.
+    bool Upward() const { return m_upward; }
 
 private:
-    struct Filtered
+    // The source rows a destination row blends, their weights from `weights` on.
+    struct Rows
     {
-        int row;
-        std::vector<std::uint32_t> channels; // four per pixel, in 1/256
+        int top;
+        int count;
+        std::size_t weights;
+    };
+    // The source columns a destination pixel blends, two at a time from `first` on (counted from
+    // m_firstColumn); each pair's weights four times over, from `weights` on.
+    struct Columns
+    {
+        int first;
+        int pairs;
+        std::size_t weights;
     };
 
-    const Filtered* Horizontal(int row);
+    void MergeRows(const RowSource& source, const QRect& dst, const QRect& src, bool mirrorY);
+    void MergeColumns(const RowSource& source, const QRect& dst, const QRect& src, bool mirrorX);
 
     const RowSource& m_source;
     QRect m_area;
-    StretchTaps m_columns;
-    StretchTaps m_rows;
-    std::vector<int> m_decodeColumns;
-    std::vector<std::uint32_t> m_decoded;
-    std::vector<Filtered> m_cache;
+    bool m_upward;
+    std::vector<Rows> m_rows;
+    std::vector<std::int16_t> m_rowWeights;
+    int m_firstColumn = 0;
+    int m_columnCount = 0;
+    std::vector<Columns> m_columns;
+    std::vector<std::int16_t> m_columnWeights;
+    std::vector<std::uint16_t> m_line; // the rows blended: up to four numbers a column, and room to spare
 };
 
 } // namespace platform::raster

@@ -14,6 +14,10 @@ StretchTaps::StretchTaps(int first, int count, int n, int srcStart, int srcLengt
     m_highest = INT_MIN;
     m_start.reserve(static_cast<std::size_t>(count) + 1);
     const double scale = static_cast<double>(srcLength) / n;
+    // A shrinking pixel covers at most scale + 2 source pixels, a growing one two.
+    const std::size_t perPixel = srcLength > n ? static_cast<std::size_t>(scale) + 2 : 2;
+    m_taps.reserve(static_cast<std::size_t>(count) * perPixel);
+    m_exact.reserve(m_taps.capacity());
     for (int i = 0; i < count; ++i) {
         const long long d = static_cast<long long>(first) + i;
         const double k = static_cast<double>(mirror ? n - 1 - d : d);
