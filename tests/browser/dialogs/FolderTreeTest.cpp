@@ -214,7 +214,9 @@ TEST_F(FolderTreeTest, AFolderChosenDeepDownShowsItsName)
     ASSERT_EQ(m_tree->currentItem(), current->parent());
     EXPECT_TRUE(nameShows(current->parent()));
     QTreeWidgetItem* upper = current->parent()->parent();
-    QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, {}, m_tree->visualItemRect(upper).center());
+    const QRect row = m_tree->visualItemRect(upper);
+    QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, {},
+                      QPoint(std::max(row.left(), 0) + 8, row.center().y()));
     ASSERT_EQ(m_tree->currentItem(), upper);
     EXPECT_TRUE(nameShows(upper));
 }
