@@ -5,6 +5,7 @@
 #include "document/AppServices.h"
 #include "document/LabelShape.h"
 #include "document/SplitPrintInfo.h"
+#include "image/ReducedEffect.h"
 #include "model/GeometrySnapshot.h"
 #include "model/KxEventDefine.h"
 #include "model/KxPartsContainer.h"
@@ -383,5 +384,9 @@ void CPondrelDoc::RenderPageImage(CKxPartsContainer* page)
         return;
     block.release();
     const double s = std::max(pw / kPreviewWidth, ph / kPreviewMaxHeight);
-    m_pageImage.Resize(static_cast<int>(pw / s), static_cast<int>(ph / s));
+    const int w = static_cast<int>(pw / s);
+    const int h = static_cast<int>(ph / s);
+    // Reduced with smoothing, the preview keeps thin lines and label outlines.
+    if (!ResizeSmooth(m_pageImage, w, h))
+        m_pageImage.Resize(w, h);
 }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -225,6 +226,29 @@ TEST_F(PageImageTest, PreviewShowsThePartsOnTheLabelAndTheDeskAround)
     EXPECT_EQ(doc.m_pageImage.GetPixelColor(90, 90), RGB(0, 0, 255));
     EXPECT_EQ(doc.m_pageImage.GetPixelColor(1, 1), RGB(0, 78, 152)) << "desk outside the ellipse";
     EXPECT_EQ(doc.m_pageImage.GetPixelColor(90, 30), RGB(255, 255, 255)) << "white label";
+}
+
+// Bars half a millimetre high, 96-dpi pixels under two, shrink to under half a preview pixel: each
+// still tints its row, wherever it falls between the rows a plain reduction would pick.
+TEST_F(PageImageTest, PreviewKeepsThinLines)
+{
+    useForm(PlainForm());
+    std::vector<double> bars;
+    for (int i = 0; i < 10; ++i) {
+        bars.push_back(-1300.0 + 263.0 * i);
+        doc.GetPage(0)->AddPart(
+            new ColourRectPart(DRect{-900.0, bars.back(), 900.0, bars.back() + 5.0}, RGB(0, 0, 0)));
+    }
+    doc.RenderPageImage(doc.GetPage(0));
+    ASSERT_EQ(doc.m_pageImage.m_width, 180);
+    const double perUnit = doc.m_pageImage.m_height / 2970.0;
+    for (const double top : bars) {
+        const int row = static_cast<int>((top + 1485.0 + 2.5) * perUnit);
+        int darkest = 255;
+        for (int y = std::max(row - 1, 0); y <= row + 1; ++y)
+            darkest = std::min(darkest, static_cast<int>(GetRValue(doc.m_pageImage.GetPixelColor(90, y))));
+        EXPECT_LT(darkest, 235) << "bar at " << top;
+    }
 }
 
 class BackgroundCacheTest : public PageImageTest
