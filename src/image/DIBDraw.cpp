@@ -3,6 +3,7 @@
 #include "image/DIBDrawMasked.h"
 #include "image/DibView.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/ShownStretch.h"
 
 #include <cstdint>
 
@@ -15,8 +16,8 @@ void CDIB::Draw(platform::DeviceContext& dc, const RECT& rect, bool /*usePalette
     const std::unique_ptr<CMemory> blended = BlendDibOverTarget(*this, dc, rect);
     const auto* header = blended ? static_cast<const BITMAPINFOHEADER*>(blended->GetPtr())
                                  : reinterpret_cast<const BITMAPINFOHEADER*>(view.header());
-    const void* bits = blended ? static_cast<const BYTE*>(blended->GetPtr()) + sizeof(BITMAPINFOHEADER)
-                               : view.bits();
+    const void* bits =
+        blended ? static_cast<const BYTE*>(blended->GetPtr()) + sizeof(BITMAPINFOHEADER) : view.bits();
     int x = rect.left;
     int y = rect.top;
     int width = static_cast<int>(static_cast<std::int64_t>(rect.right) - rect.left);
@@ -32,7 +33,8 @@ void CDIB::Draw(platform::DeviceContext& dc, const RECT& rect, bool /*usePalette
             height = -height;
         }
     }
-    const int oldMode = dc.SetStretchBltMode(COLORONCOLOR);
+    const int oldMode =
+        dc.SetStretchBltMode(platform::ShownStretchMode(dc, rect, header->biWidth, header->biHeight));
     dc.StretchDIBits(x, y, width, height, 0, 0, header->biWidth, header->biHeight, bits,
                      reinterpret_cast<const BITMAPINFO*>(header), DIB_RGB_COLORS, SRCCOPY);
     dc.SetStretchBltMode(oldMode);

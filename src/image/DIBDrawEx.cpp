@@ -3,6 +3,7 @@
 #include "image/DibFunctions.h"
 #include "image/DibView.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/ShownStretch.h"
 #include "records/ImageEffect.h"
 #include "render/RenderServices.h"
 #include "render/Screen.h"
@@ -58,20 +59,11 @@ void Stretch(DeviceContext& dc, const RECT& dest, const Picture& picture, DWORD 
     dc.SetStretchBltMode(oldMode);
 }
 
-// A picture shown on the screen smaller than it is keeps its thin lines: it is reduced with smoothing.
-// Printers and enlargements keep the plain stretch.
+// A picture shown on the screen smaller than it is keeps its thin lines.
 void StretchShown(DeviceContext& dc, const RECT& dest, const Picture& picture)
 {
-    int mode = COLORONCOLOR;
-    if (!dc.IsPrinting()) {
-        POINT corners[2] = {{dest.left, dest.top}, {dest.right, dest.bottom}};
-        dc.LPtoDP(corners, 2);
-        const std::int64_t width = std::abs(static_cast<std::int64_t>(corners[1].x) - corners[0].x);
-        const std::int64_t height = std::abs(static_cast<std::int64_t>(corners[1].y) - corners[0].y);
-        if (width < picture.header->biWidth || height < std::abs(picture.header->biHeight))
-            mode = HALFTONE;
-    }
-    Stretch(dc, dest, picture, SRCCOPY, mode);
+    Stretch(dc, dest, picture, SRCCOPY,
+            platform::ShownStretchMode(dc, dest, picture.header->biWidth, picture.header->biHeight));
 }
 
 // A mapping that turns both axes over would mirror the picture; given from the opposite corner it is

@@ -117,9 +117,6 @@ protected:
     // Stretches a whole packed-DIB picture to the destination: a plain copy, or the invert sequence
     // while printing inverted.
     void StretchPicture(int x, int y, int width, int height, const void* bits, const BITMAPINFO* info);
-    // Whether a picture of the source size drawn over the rectangle shows smaller on the screen, where
-    // it is smoothed so that its thin lines stay.
-    bool ShownReduced(int x, int y, int width, int height, int sourceWidth, int sourceHeight);
 
     // Drawing state.
     double m_gamma = 1.0;

@@ -5,6 +5,7 @@
 #include "image/DIB.h"
 #include "image/DibView.h"
 #include "image/ReducedEffect.h"
+#include "platform/gdi/ShownStretch.h"
 #include "render/Gradient.h"
 
 #include <algorithm>
@@ -317,24 +318,13 @@ void CFDC::FillImageRotatedRect(const DRect& rect, double angle, DPoint rotation
     RestoreDC(saved);
 }
 
-bool CFDC::ShownReduced(int x, int y, int width, int height, int sourceWidth, int sourceHeight)
-{
-    if (IsPrinting())
-        return false;
-    RECT device{x, y, SaturatedInt(static_cast<long long>(x) + width),
-                SaturatedInt(static_cast<long long>(y) + height)};
-    LPtoDP(&device);
-    NormalizeRect(device);
-    return static_cast<long long>(device.right) - device.left < sourceWidth ||
-           static_cast<long long>(device.bottom) - device.top < sourceHeight;
-}
-
 void CFDC::StretchPicture(int x, int y, int width, int height, const void* bits, const BITMAPINFO* info)
 {
     const int sourceWidth = info->bmiHeader.biWidth;
     const int sourceHeight = SaturatedInt(std::llabs(static_cast<long long>(info->bmiHeader.biHeight)));
-    const int oldMode = SetStretchBltMode(
-        ShownReduced(x, y, width, height, sourceWidth, sourceHeight) ? HALFTONE : COLORONCOLOR);
+    const RECT dest{x, y, SaturatedInt(static_cast<std::int64_t>(x) + width),
+                    SaturatedInt(static_cast<std::int64_t>(y) + height)};
+    const int oldMode = SetStretchBltMode(platform::ShownStretchMode(*this, dest, sourceWidth, sourceHeight));
     if (!m_printInvert) {
         StretchDIBits(x, y, width, height, 0, 0, sourceWidth, sourceHeight, bits, info, DIB_RGB_COLORS,
                       SRCCOPY);

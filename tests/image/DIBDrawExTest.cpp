@@ -365,26 +365,32 @@ TEST(DibDrawEx, AReducedPictureKeepsItsThinLinesOnTheScreen)
     CDIB dib;
     ASSERT_EQ(dib.Attach(block.get()), IMAGE_OK);
     block.release();
-    int missedOnPaper = 0;
-    for (bool paper : {false, true}) {
-        for (int height = 140; height < 160; ++height) {
-            SCOPED_TRACE(height);
-            QImage page(220, 200, QImage::Format_RGB32);
-            page.fill(Qt::white);
-            {
-                platform::DeviceContext dc(page);
-                dc.SetPrinting(paper);
-                const int top = height % 7;
-                dib.DrawEx(dc, RECT{10, top, 10 + height * 4 / 3, top + height}, nullptr, 0, 0, false, false,
-                           false, 0, false, false);
+    // The effect road and the plain one (thumbnails and swatches).
+    for (const bool plain : {false, true}) {
+        int missedOnPaper = 0;
+        for (bool paper : {false, true}) {
+            for (int height = 140; height < 160; ++height) {
+                SCOPED_TRACE(testing::Message() << height << (plain ? " plain" : " effect"));
+                QImage page(220, 200, QImage::Format_RGB32);
+                page.fill(Qt::white);
+                {
+                    platform::DeviceContext dc(page);
+                    dc.SetPrinting(paper);
+                    const int top = height % 7;
+                    const RECT rect{10, top, 10 + height * 4 / 3, top + height};
+                    if (plain)
+                        dib.Draw(dc, rect, false, false);
+                    else
+                        dib.DrawEx(dc, rect, nullptr, 0, 0, false, false, false, 0, false, false);
+                }
+                const int darkest = Darkest(page, 50, 0, 200);
+                if (paper)
+                    missedOnPaper += darkest == 255;
+                else
+                    EXPECT_LT(darkest, 235);
             }
-            const int darkest = Darkest(page, 50, 0, 200);
-            if (paper)
-                missedOnPaper += darkest == 255;
-            else
-                EXPECT_LT(darkest, 235);
         }
+        // Printing picks one source row per printed row, as it always did.
+        EXPECT_GT(missedOnPaper, 0);
     }
-    // Printing picks one source row per printed row, as it always did.
-    EXPECT_GT(missedOnPaper, 0);
 }
