@@ -42,9 +42,9 @@ CKxImageParts::CKxImageParts()
 }
 
 CKxImageParts::CKxImageParts(const CKxImageParts& other)
-    : CKxRectParts(other), m_effect(other.m_effect), m_appliedEffect(other.m_appliedEffect),
-      m_nShadowOn(other.m_nShadowOn), m_shadowColor(other.m_shadowColor), m_nShadowX(other.m_nShadowX),
-      m_nShadowY(other.m_nShadowY)
+    : CKxRectParts(other), m_nShadowOn(other.m_nShadowOn), m_shadowColor(other.m_shadowColor),
+      m_nShadowX(other.m_nShadowX), m_nShadowY(other.m_nShadowY), m_effect(other.m_effect),
+      m_appliedEffect(other.m_appliedEffect)
 {
 }
 

@@ -65,11 +65,6 @@ constexpr CALENDAR_BOX kDefaultBoxes[CCalendarOption::kItemCount] = {
     {100, 720, 500, 790}, {500, 720, 900, 790}, {100, 800, 900, 870},
     {650, 650, 950, 950}, {100, 880, 900, 960}, {330, 650, 630, 950}};
 
-RECT NormalRect(int x1, int y1, int x2, int y2)
-{
-    return RECT{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
-}
-
 std::string Cp932(const char* utf8)
 {
     return platform::FromUtf8(utf8);
