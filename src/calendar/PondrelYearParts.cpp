@@ -106,9 +106,9 @@ std::string CPondrelYearParts::FormatYear(int format, int year)
     return platform::FromUtf8(FormatYearUtf8(format, year));
 }
 
-void CPondrelYearParts::FillFormatList(std::vector<std::string>& list)
+void CPondrelYearParts::FillFormatList(std::vector<std::string>& list, int year)
 {
-    for (const char* sample :
-         {"2007", "07", "2007年", "07年", "19", "19年", "平成19年", "亥年", "平成19年・亥年"})
-        list.push_back(platform::FromUtf8(sample));
+    // Each sample is what its format writes for the year shown, so the era follows the year.
+    for (int format = 0; format < kFormatCount; ++format)
+        list.push_back(FormatYear(format, year));
 }

@@ -31,8 +31,9 @@ public:
     // CP932 text of a year in a format (0..8; others as 0). Dates from May 2019 are 令和, earlier ones
     // 平成; a year alone takes the era of its 31 December.
     static std::string FormatYear(int format, int year);
-    // The formats' samples (CP932), in format order.
-    static void FillFormatList(std::vector<std::string>& list);
+    static constexpr int kFormatCount = 9;
+    // The formats' samples (CP932) for a year, in format order.
+    static void FillFormatList(std::vector<std::string>& list, int year);
 
     std::int32_t m_nValue = 0;
     std::int32_t m_nFormat = 0;

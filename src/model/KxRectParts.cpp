@@ -112,10 +112,10 @@ void CKxRectParts::ScaledCorners(CKxEventDefine* ctx, double sx, double sy, doub
         corners[i] = DPoint{ox + sx * (corners[i].x - ox), oy + sy * (corners[i].y - oy)};
 }
 
+// No lock test: a locked part still follows its group's resize and a calendar property copy; the
+// commands that resize a single part refuse locked parts themselves.
 void CKxRectParts::Scale(CKxEventDefine* ctx, double sx, double sy, double ox, double oy)
 {
-    if (m_bLocked)
-        return;
     DPoint* corners = GetPoints();
     if (corners)
         ScaledCorners(ctx, sx, sy, ox, oy, corners);

@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QTextCursor>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -152,7 +153,7 @@ void CFontInputPage::SetupKind()
     if (year) {
         m_spin->SetRange(kFirstYear, kLastYear);
         m_spin->SetPos(m_nNumber);
-        CPondrelYearParts::FillFormatList(formats);
+        CPondrelYearParts::FillFormatList(formats, m_nNumber);
     } else {
         CPondrelMonthParts::FillFormatList(formats);
     }
@@ -240,9 +241,19 @@ void CFontInputPage::OnYearChanged()
         return;
     ReadControls();
     m_nNumber = year;
+    RefreshYearSamples();
     BuildText();
     WriteControls();
     m_pane->Invalidate();
+}
+
+void CFontInputPage::RefreshYearSamples()
+{
+    std::vector<std::string> formats;
+    CPondrelYearParts::FillFormatList(formats, m_nNumber);
+    const int count = std::min(m_formats->count(), static_cast<int>(formats.size()));
+    for (int row = 0; row < count; ++row)
+        m_formats->item(row)->setText(platform::ToUnicode(formats[static_cast<std::size_t>(row)]));
 }
 
 void CFontInputPage::OnMonth(int month)

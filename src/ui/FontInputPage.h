@@ -65,6 +65,8 @@ private:
     void BuildText();
     void OnTextChanged();
     void OnYearChanged();
+    // The year formats' samples follow the year shown.
+    void RefreshYearSamples();
     void OnMonth(int month);
     void OnFormat();
     void PutCaretAtEnd();

@@ -49,11 +49,17 @@ TEST(YearParts, FormatsByTable)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Year(c.format, c.year), c.text) << c.format << " " << c.year;
-    std::vector<std::string> samples;
-    CPondrelYearParts::FillFormatList(samples);
-    ASSERT_EQ(samples.size(), 9u);
-    for (int format = 0; format < 9; ++format)
-        EXPECT_EQ(samples[format], CPondrelYearParts::FormatYear(format, 2007)) << format;
+    // The samples write what the formats write for the year shown: no 平成 sample in a 令和 year.
+    for (int year : {2007, 2026}) {
+        std::vector<std::string> samples;
+        CPondrelYearParts::FillFormatList(samples, year);
+        ASSERT_EQ(samples.size(), 9u);
+        for (int format = 0; format < 9; ++format)
+            EXPECT_EQ(samples[format], CPondrelYearParts::FormatYear(format, year)) << format;
+    }
+    std::vector<std::string> reiwa;
+    CPondrelYearParts::FillFormatList(reiwa, 2026);
+    EXPECT_EQ(platform::ToUtf8(reiwa[6]), "令和8年");
 }
 
 TEST(MonthParts, FormatsByTableAndClamping)

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -102,6 +103,80 @@ TEST(CutOutShapes, BezierDesignsHaveTheTableSegmentCounts)
     EXPECT_EQ(heart->points[1].x, 96);
     EXPECT_EQ(heart->points[2].x, 120);
     EXPECT_EQ(heart->points[2].y, 16);
+}
+
+namespace {
+
+// The filled share of a row (0 top, 100 bottom, in percent of the height) of a kind's outline in a
+// 200 x 200 box, and whether the box's centre is filled.
+struct Silhouette
+{
+    QImage image;
+    double Row(int percent) const
+    {
+        const int y = std::min(image.height() - 1, image.height() * percent / 100);
+        int filled = 0;
+        for (int x = 0; x < image.width(); ++x)
+            filled += image.pixel(x, y) == 0xFF000000u;
+        return double(filled) / image.width();
+    }
+    bool Filled(int xPercent, int yPercent) const
+    {
+        return image.pixel(image.width() * xPercent / 100, image.height() * yPercent / 100) == 0xFF000000u;
+    }
+};
+
+Silhouette SilhouetteOf(int kind)
+{
+    CDIB dib;
+    int count = 0;
+    const auto points = dib.MakeClipOutline(RECT{0, 0, 200, 200}, Shape(kind), 0, 0, count);
+    Silhouette s{QImage(200, 200, QImage::Format_RGB32)};
+    s.image.fill(Qt::white);
+    QPolygon polygon(count);
+    for (int i = 0; i < count; ++i)
+        polygon.setPoint(i, points[i].x, points[i].y);
+    QPainter painter(&s.image);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawPolygon(polygon);
+    return s;
+}
+
+} // namespace
+
+TEST(CutOutShapes, NamedShapesLookLikeTheirNames)
+{
+    // 扇型: a point at the bottom, full width across the middle.
+    const Silhouette fan = SilhouetteOf(9);
+    EXPECT_LT(fan.Row(98), 0.1);
+    EXPECT_GT(fan.Row(50), 0.9);
+    // クラブ: one lobe on top, three across, a narrow stem on a wider foot.
+    const Silhouette club = SilhouetteOf(12);
+    EXPECT_LT(club.Row(10), 0.5);
+    EXPECT_GT(club.Row(60), 0.9);
+    EXPECT_LT(club.Row(88), 0.2);
+    EXPECT_GT(club.Row(99), club.Row(88));
+    // スペード: a point on top, full width at the lobes, a stem on a foot.
+    const Silhouette spade = SilhouetteOf(13);
+    EXPECT_LT(spade.Row(2), 0.1);
+    EXPECT_GT(spade.Row(52), 0.9);
+    EXPECT_LT(spade.Row(85), 0.3);
+    EXPECT_GT(spade.Row(99), spade.Row(85));
+    // 葉っぱ: a point on top, a short thin stalk below the blade.
+    const Silhouette leaf = SilhouetteOf(15);
+    EXPECT_LT(leaf.Row(2), 0.1);
+    EXPECT_GT(leaf.Row(40), 0.8);
+    EXPECT_LT(leaf.Row(95), 0.15);
+    // 水滴: a point on top, round and wide below.
+    const Silhouette drop = SilhouetteOf(16);
+    EXPECT_LT(drop.Row(2), 0.1);
+    EXPECT_GT(drop.Row(70), 0.9);
+    EXPECT_GT(drop.Row(95), 0.4);
+    // 三日月: the middle of the box is empty, the outer rim filled.
+    const Silhouette moon = SilhouetteOf(18);
+    EXPECT_FALSE(moon.Filled(40, 50));
+    EXPECT_TRUE(moon.Filled(90, 50));
 }
 
 TEST(CutOutShapes, EveryKindIsClosedInsideItsRectangle)

@@ -185,6 +185,90 @@ TEST(PcdGraphicsMagick, DecodesTheBaseScenes)
     ASSERT_TRUE(image);
 }
 
+namespace {
+
+// A delta stream that ends at once: its Huffman tables (one entry each), then a sync marker whose row
+// number is the scene's height, so the 1536 x 1024 scene is the base scene enlarged.
+QByteArray EmptyDeltas(int tables, int rows)
+{
+    QByteArray stream;
+    for (int t = 0; t < tables; ++t)
+        stream.append(QByteArray::fromHex("0000000000"));
+    stream.append(QByteArray(4, '\0'));
+    stream.append(QByteArray::fromHex("fffffe"));
+    stream.append(static_cast<char>(rows >> 7));
+    stream.append(QByteArray(4, '\0'));
+    return stream;
+}
+
+// The base file grown by the deltas of the larger scenes, with its pack attributes naming the largest.
+QByteArray WithLargerScenes(QByteArray file, int largest)
+{
+    constexpr int kSector = 0x800;
+    file.resize(388 * kSector, '\0');
+    file.append(EmptyDeltas(1, 1024));
+    file.resize(401 * kSector, '\0');
+    file.append(EmptyDeltas(3, 2048));
+    file.resize(404 * kSector, '\0');
+    file[0xE02] = static_cast<char>((static_cast<unsigned char>(file[0xE02]) & ~0x0c) | (largest << 2));
+    return file;
+}
+
+} // namespace
+
+TEST(PcdGraphicsMagick, TheLargerScenesAreOfferedWhenTheFileHoldsThem)
+{
+    QTemporaryDir dir;
+    QFile base(QString::fromStdString(WritePcd(dir.filePath("photo.pcd"), 40, 40, 200)));
+    ASSERT_TRUE(base.open(QIODevice::ReadOnly));
+    const QByteArray whole = base.readAll();
+    struct Case
+    {
+        int largest;
+        std::uint32_t mask;
+    };
+    for (const Case& c : {Case{0, 0x0e}, Case{1, 0x1e}, Case{2, 0x3e}}) {
+        const QString path = dir.filePath(QStringLiteral("large%1.pcd").arg(c.largest));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(WithLargerScenes(whole, c.largest));
+        out.close();
+        platform::PcdLibrary& library = platform::GetPcdLibrary();
+        platform::PcdLibrary::Image image = nullptr;
+        ASSERT_EQ(library.Open(path.toStdString(), &image), 0);
+        std::uint32_t mask = 0;
+        EXPECT_EQ(library.Resolutions(image, &mask, nullptr), 0);
+        library.Close(image);
+        EXPECT_EQ(mask, c.mask) << c.largest;
+        for (int resolution = 4; resolution <= 5; ++resolution) {
+            HGLOBAL dib = nullptr;
+            const int result = CPCD::Load(path.toStdString(), resolution, 11, &dib);
+            platform::GlobalBlock owned(dib);
+            if ((c.mask & (1u << resolution)) == 0) {
+                EXPECT_EQ(result, 4) << resolution;
+                continue;
+            }
+            // Our delta stream for the largest scene is not one the decoder takes; it must fail cleanly.
+            if (resolution == 5) {
+                if (result != 0)
+                    EXPECT_EQ(dib, nullptr);
+                continue;
+            }
+            ASSERT_EQ(result, 0) << resolution;
+            platform::GlobalLockGuard lock(dib);
+            const auto* h = lock.as<BITMAPINFOHEADER>();
+            const int width = 768 << (resolution - 3);
+            const int height = 512 << (resolution - 3);
+            EXPECT_EQ(h->biWidth, width);
+            EXPECT_EQ(h->biHeight, height);
+            const auto* centre =
+                lock.as<std::uint8_t>() + 40 + (height / 2) * DibRowBytes(width, 24) + width / 2 * 3;
+            EXPECT_NEAR(centre[0], 200, 24) << resolution;
+            EXPECT_NEAR(centre[2], 40, 24) << resolution;
+        }
+    }
+}
+
 TEST(PcdGraphicsMagick, CutsAndStrangersFailCleanly)
 {
     QTemporaryDir dir;

@@ -178,6 +178,16 @@ TEST(KxGroupPartsTest, LockedGroupIgnoresTransforms)
     }
 }
 
+TEST(KxGroupPartsTest, ALockedChildIsResizedWithItsGroup)
+{
+    FrameContext ctx;
+    auto group = NewGroup();
+    group->GetChild(0)->SetLocked(1);
+    group->Scale(&ctx, 2, 2, 0, 0);
+    EXPECT_TRUE(Near(group->GetChild(0)->GetStoredPoints()[1], Pt(200, 100)));
+    EXPECT_TRUE(Bounds(*group).IsEqual(DRect{0, 0, 400, 200}));
+}
+
 TEST(KxGroupPartsTest, TransformsReachEveryChild)
 {
     auto group = NewGroup();

@@ -183,27 +183,40 @@ TEST(KxRectPartsTest, BoxesWithoutExtentNeverGetInfiniteFactors)
     }
 }
 
-TEST(KxRectPartsTest, LockedRectangleIgnoresEveryTransformScaleIncluded)
+TEST(KxRectPartsTest, LockedRectangleRefusesMovesButFollowsScale)
 {
     FrameContext ctx(true);
-    const std::vector<std::function<void(CKxRectParts&)>> transforms = {
-        [&](CKxRectParts& r) { r.Scale(&ctx, 2, 2, 0, 0); },
-        [&](CKxRectParts& r) { r.Scale(nullptr, 3, 0.5, 7, 7); },
+    const std::vector<std::function<void(CKxRectParts&)>> refused = {
         [&](CKxRectParts& r) { r.MoveHandle(&ctx, 4, 10, 10); },
         [&](CKxRectParts& r) { r.Move(10, 10); },
         [&](CKxRectParts& r) { r.Rotate(45, nullptr); },
         [&](CKxRectParts& r) { r.SetAngle(10); },
         [&](CKxRectParts& r) { r.Flip(&ctx, true); },
-        [&](CKxRectParts& r) { r.MakeSquare(); },
     };
-    for (std::size_t i = 0; i < transforms.size(); ++i) {
+    for (std::size_t i = 0; i < refused.size(); ++i) {
         CKxRectParts rect = MakeRect(Pt(0, 0), Pt(100, 40), 30);
         rect.SetLocked(1);
-        transforms[i](rect);
+        refused[i](rect);
         EXPECT_TRUE(Near(rect.GetStoredPoints()[0], Pt(0, 0), 1e-9)) << i;
         EXPECT_TRUE(Near(rect.GetStoredPoints()[1], Pt(100, 40), 1e-9)) << i;
         EXPECT_DOUBLE_EQ(rect.GetAngle(), 30) << i;
         EXPECT_EQ(rect.GetFlipFlags(), 0) << i;
+    }
+    // A locked part inside a resized group, or re-sized by a property copy, still follows the scale.
+    const std::vector<std::function<void(CKxRectParts&)>> scaled = {
+        [&](CKxRectParts& r) { r.Scale(&ctx, 2, 2, 0, 0); },
+        [&](CKxRectParts& r) { r.Scale(nullptr, 3, 0.5, 7, 7); },
+        [&](CKxRectParts& r) { r.MakeSquare(); },
+    };
+    for (std::size_t i = 0; i < scaled.size(); ++i) {
+        CKxRectParts locked = MakeRect(Pt(0, 0), Pt(100, 40), 30);
+        locked.SetLocked(1);
+        CKxRectParts free = MakeRect(Pt(0, 0), Pt(100, 40), 30);
+        scaled[i](locked);
+        scaled[i](free);
+        EXPECT_FALSE(Near(locked.GetStoredPoints()[1], Pt(100, 40), 1e-9)) << i;
+        for (int k = 0; k < 2; ++k)
+            EXPECT_TRUE(Near(locked.GetStoredPoints()[k], free.GetStoredPoints()[k], 1e-9)) << i;
     }
 }
 

@@ -220,13 +220,13 @@ TEST_F(FontSheetPagesTest, ColourPageKindsColoursAndImages)
     first->m_useCount = 2;
     std::vector<CKxImageItem*> offered{first, new CKxImageItem};
     std::vector<int> contents;
-    DialogOpeners::ScopedImageChooserOpener chooser([&offered, &contents](QWidget*, int content,
-                                                                         CKxImageItem** item) {
-        contents.push_back(content);
-        *item = offered.front();
-        offered.erase(offered.begin());
-        return true;
-    });
+    DialogOpeners::ScopedImageChooserOpener chooser(
+        [&offered, &contents](QWidget*, int content, CKxImageItem** item) {
+            contents.push_back(content);
+            *item = offered.front();
+            offered.erase(offered.begin());
+            return true;
+        });
     ClickBox(page.Panel()->Radio(1));
     emit page.Panel()->ImageButton()->clicked();
     EXPECT_EQ(page.m_image.get(), first);
@@ -295,6 +295,10 @@ TEST_F(FontSheetPagesTest, InputPageNumbersAndLimits)
     EXPECT_EQ(year.m_nNumber, 2015);
     EXPECT_EQ(year.GetText(), CPondrelYearParts::FormatYear(0, 2015));
     EXPECT_EQ(year.YearEdit()->text(), QStringLiteral("2015"));
+    EXPECT_EQ(year.FormatList()->item(6)->text(), QStringLiteral("平成27年"));
+    year.YearEdit()->setText(QStringLiteral("2026"));
+    EXPECT_EQ(year.FormatList()->item(6)->text(), QStringLiteral("令和8年"));
+    EXPECT_EQ(year.FormatList()->item(8)->text(), QStringLiteral("令和8年・午年"));
 
     arrange = [](CFontSheet& s) {
         s.m_nPartKind = 2;

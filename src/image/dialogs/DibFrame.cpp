@@ -11,9 +11,11 @@
 #include "ui/DialogOpeners.h"
 
 #include <QGridLayout>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -68,6 +70,7 @@ CDibFrame::CDibFrame(QWidget* parent) : CDibPage(QStringLiteral(" 型抜き "), 
     m_grid = Make(kGridId, new CDrawnControl(
                                this, QSize(kGridWidth, kGridHeight), [this](QPainter& p) { PaintGrid(p); },
                                [this](QMouseEvent* event) { OnGridMouse(event); }));
+    m_grid->installEventFilter(this);
     grid->addWidget(m_grid, 0, 0, 2, 1);
     grid->addWidget(MakePreview(QSize(220, 220)), 0, 1);
     auto* reset = Make(1359, new QPushButton(QStringLiteral("リセット"), this));
@@ -159,6 +162,27 @@ int CDibFrame::CellAt(QPoint point)
         return -1;
     const int cell = column + kGridColumns * row;
     return cell < kShapeKindCount ? cell : -1;
+}
+
+QString CDibFrame::ToolTipAt(QPoint point)
+{
+    const int cell = CellAt(point);
+    return cell < 0 ? QString() : ShapeKindName(cell);
+}
+
+bool CDibFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    // Each icon names its shape.
+    if (watched == m_grid && event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString tip = ToolTipAt(help->pos());
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, m_grid);
+        return true;
+    }
+    return CDibPage::eventFilter(watched, event);
 }
 
 void CDibFrame::OnGridMouse(QMouseEvent* event)

@@ -40,6 +40,8 @@ public:
 
     // The grid cell under a point of the grid area, -1 for none.
     static int CellAt(QPoint point);
+    // The name of the shape under a point of the grid area, empty for none.
+    static QString ToolTipAt(QPoint point);
     QWidget* Grid() const { return m_grid; }
     RECT GetImageRect() const { return m_imageRect; }
     RECT GetFrameRect() const { return m_frame; }
@@ -51,6 +53,7 @@ public:
     void Reset();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void DrawPreview(platform::DeviceContext& dc) override;
     void OnPreviewMouse(QMouseEvent* event) override;
 

@@ -34,6 +34,11 @@ struct Scene
     int height;
 };
 constexpr Scene kScenes[] = {{4, 192, 128}, {23, 384, 256}, {96, 768, 512}};
+// The larger scenes are coded as deltas over the base scene; they start 4 sectors after it. The image
+// pack attributes (bits 2-3 of the byte at 0xE02) name the largest scene the file holds: 1 the
+// 1536 x 1024 one, 2 also the 3072 x 2048 one.
+constexpr std::size_t kDeltaSector = 96 + 288 + 4;
+constexpr std::size_t kPackAttributes = 0xE02;
 
 // The library (and the many decoders it pulls in) is opened on the first Photo CD decoded, not at
 // every start of the program.
@@ -60,7 +65,8 @@ std::optional<Magick> OpenMagick()
         !Resolve(handle, "DestroyExceptionInfo", m.DestroyExceptionInfo) ||
         !Resolve(handle, "CloneImageInfo", m.CloneImageInfo) ||
         !Resolve(handle, "DestroyImageInfo", m.DestroyImageInfo) ||
-        !Resolve(handle, "BlobToImage", m.BlobToImage) || !Resolve(handle, "DispatchImage", m.DispatchImage) ||
+        !Resolve(handle, "BlobToImage", m.BlobToImage) ||
+        !Resolve(handle, "DispatchImage", m.DispatchImage) ||
         !Resolve(handle, "DestroyImage", m.DestroyImage)) {
         dlclose(handle);
         return std::nullopt;
@@ -130,6 +136,13 @@ std::uint16_t GraphicsMagickPcd::Resolutions(Image image, std::uint32_t* mask, s
         const Scene& s = kScenes[n];
         if (open->bytes.size() >= s.sector * kSector + std::size_t(s.width) * s.height * 3 / 2)
             *mask |= 1u << (n + 1);
+    }
+    const int largest = (static_cast<std::uint8_t>(open->bytes[kPackAttributes]) >> 2) & 3;
+    if ((*mask & (1u << 3)) && open->bytes.size() > kDeltaSector * kSector) {
+        if (largest >= 1)
+            *mask |= 1u << 4;
+        if (largest >= 2)
+            *mask |= 1u << 5;
     }
     return 0;
 }
@@ -207,7 +220,8 @@ std::uint16_t GraphicsMagickPcd::Decode(Image image, int, HGLOBAL* dib)
             colours[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
         auto* rows = reinterpret_cast<std::uint8_t*>(header + 1) + table;
         for (long y = 0; y < height && status == 0; ++y) {
-            if (!magick->DispatchImage(picture, 0, y, width, 1, "BGR", CharPixel, pixels.data(), &exception)) {
+            if (!magick->DispatchImage(picture, 0, y, width, 1, "BGR", CharPixel, pixels.data(),
+                                       &exception)) {
                 status = StatusOf(exception);
                 break;
             }

@@ -4,7 +4,9 @@
 #include "image/dialogs/ShapeIcons.h"
 #include "ui/PositionPage.h"
 
+#include <QHelpEvent>
 #include <QPushButton>
+#include <QToolTip>
 #include <QTest>
 
 #include <cstdlib>
@@ -81,6 +83,30 @@ TEST(DibFrameIcons, EveryShapeHasAnIconAndAName)
     EXPECT_EQ(ShapeKindName(1), QStringLiteral("円形"));
     EXPECT_EQ(ShapeKindName(19), QStringLiteral("星形２"));
     EXPECT_EQ(ShapeKindName(37), QStringLiteral("No.37"));
+}
+
+TEST_F(DibFrameTest, EachIconNamesItsShapeInATip)
+{
+    Open(0);
+    ASSERT_TRUE(ShowPage(Page()));
+    QWidget* grid = Page().Grid();
+    const struct
+    {
+        QPoint at;
+        QString tip;
+    } cases[] = {{{5 + 35 + 10, 5 + 35 + 10}, QStringLiteral("扇型")},
+                 {{5 + 35 * 4 + 10, 5 + 35 + 10}, QStringLiteral("クラブ")},
+                 {{5 + 35 * 2 + 10, 5 + 70 + 10}, QStringLiteral("三日月")},
+                 {{230, 225}, QStringLiteral("No.54")},
+                 {{250, 220}, QString()}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(CDibFrame::ToolTipAt(c.at), c.tip);
+        QHelpEvent help(QEvent::ToolTip, c.at, grid->mapToGlobal(c.at));
+        EXPECT_TRUE(QApplication::sendEvent(grid, &help));
+        // A tip being hidden fades out later; only a shown one can be read at once.
+        if (!c.tip.isEmpty())
+            EXPECT_EQ(QToolTip::text(), c.tip);
+    }
 }
 
 TEST_F(DibFrameTest, ShapeChangesToAndFromNoneReportTheCutSize)
@@ -218,10 +244,11 @@ TEST_F(DibFrameTest, ThePreviewFadesThePictureAroundTheShape)
     const QImage shown = Page().RenderPreview();
     const RECT image = CDibPage::FitInto(Page().PreviewArea(), 100, 80);
     // Near the lower corners the heart has left the picture; its middle lies inside.
-    for (const QPoint p : {QPoint(image.left + 12, image.bottom - 12), QPoint(image.right - 12, image.bottom - 12)}) {
+    for (const QPoint p :
+         {QPoint(image.left + 12, image.bottom - 12), QPoint(image.right - 12, image.bottom - 12)}) {
         const COLORREF c = ColorAt(shown, p.x(), p.y());
-        EXPECT_TRUE(GetRValue(c) > 0x20 && GetRValue(c) < 0xFF && GetGValue(c) > 0x40 && GetGValue(c) < 0xFF &&
-                    GetBValue(c) > 0x80 && GetBValue(c) < 0xFF)
+        EXPECT_TRUE(GetRValue(c) > 0x20 && GetRValue(c) < 0xFF && GetGValue(c) > 0x40 &&
+                    GetGValue(c) < 0xFF && GetBValue(c) > 0x80 && GetBValue(c) < 0xFF)
             << std::hex << c;
     }
     EXPECT_EQ(ColorAt(shown, (image.left + image.right) / 2, (image.top + image.bottom) / 2),
