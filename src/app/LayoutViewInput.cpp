@@ -358,6 +358,9 @@ void LayoutViewInput::OnButtonUp(QMouseEvent* event)
     m_bLeftDown = false;
     m_lastMouse = event->position().toPoint();
     m_modifiers = event->modifiers();
+    // A press on a ruler gave the view the mouse until now.
+    if (QWidget::mouseGrabber() == m_view.viewport())
+        m_view.viewport()->releaseMouse();
     ReleaseAt(ToDocument(m_lastMouse), KeyFlags(event->modifiers()));
 }
 

@@ -11,6 +11,7 @@
 #include "platform/profile/Profile.h"
 #include "ui/AppResources.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -295,10 +296,19 @@ void CPondrelView::LoadGuideLines()
 
 void CPondrelView::AddGuideFromRuler(bool horizontalRuler, QPoint rulerPoint)
 {
-    const DPoint point = ClientToDoc(rulerPoint);
-    if (horizontalRuler)
-        m_guides.Horizontal().push_back(point.y - ViewGuides::kRulerGuideOffset);
-    else
-        m_guides.Vertical().push_back(point.x - ViewGuides::kRulerGuideOffset);
+    DPoint point = ClientToDoc(rulerPoint);
+    if (horizontalRuler) {
+        point.y -= ViewGuides::kRulerGuideOffset;
+        m_guides.Horizontal().push_back(point.y);
+    } else {
+        point.x -= ViewGuides::kRulerGuideOffset;
+        m_guides.Vertical().push_back(point.x);
+    }
     viewport()->update();
+    // The press goes on to the tools: the select tool finds the new guide under it and drags it, and
+    // let go over a ruler it goes again. The ruler holds the pressed mouse, so the view takes it.
+    viewport()->grabMouse();
+    const Qt::KeyboardModifiers keys = QGuiApplication::keyboardModifiers();
+    const UINT flags = (keys & Qt::ShiftModifier ? MK_SHIFT : 0) | (keys & Qt::ControlModifier ? MK_CONTROL : 0);
+    m_pInput->GetManager().OnButtonDown(m_pPage, flags, point.x, point.y);
 }

@@ -28,6 +28,16 @@ double WithSignOf(double magnitude, double sign)
     return std::copysign(std::abs(magnitude), sign);
 }
 
+// The move feedback at an offset: the selection's outline, or the rule of a table in cell mode.
+void DrawMoveOutline(CKxEventDefine* context, CKxParts* pressed, CKxPartsContainer* page, bool table,
+                     DPoint offset)
+{
+    if (table)
+        pressed->DrawHandleFeedback(context, 0, offset.x, offset.y);
+    else
+        context->DrawSelectionOutline(page, offset);
+}
+
 } // namespace
 
 void CKxSelectTool::OnButtonDown(CKxPartsContainer* page, UINT flags, DPoint point)
@@ -322,20 +332,17 @@ void CKxSelectTool::MovePartsFeedback(CKxPartsContainer* page, UINT flags, DPoin
         }
         m_pContext->ClampMove(&d, page->GetSelectionBounds());
         point = DPoint{m_start.x + d.x, m_start.y + d.y};
-        if (!table) {
-            // The first drawing shows the selection where it started; later ones erase the last outline.
+        // A cell range that stays in its cell has nothing to redraw.
+        if (!(table && m_pPart->GetCellFlag() != 0 &&
+              !static_cast<CKxHyouParts*>(m_pPart)->IsOtherCell(d.x, d.y))) {
+            // The first drawing shows the feedback where it started; later ones erase the last one.
             if (!m_bFeedbackLost || m_bFirstMove)
-                m_pContext->DrawSelectionOutline(page, old);
+                DrawMoveOutline(m_pContext, m_pPart, page, table, old);
             if (m_bFirstMove)
                 m_bStartOutline = 1;
             m_bFeedbackLost = 0;
             m_pContext->AutoScroll(m_pManager, page, point);
-            m_pContext->DrawSelectionOutline(page, d);
-        } else if (!(m_pPart->GetCellFlag() != 0 &&
-                     !static_cast<CKxHyouParts*>(m_pPart)->IsOtherCell(d.x, d.y))) {
-            m_pPart->DrawHandleFeedback(m_pContext, 0, old.x, old.y);
-            m_pContext->AutoScroll(m_pManager, page, point);
-            m_pPart->DrawHandleFeedback(m_pContext, 0, d.x, d.y);
+            DrawMoveOutline(m_pContext, m_pPart, page, table, d);
         }
     }
     m_last = point;
@@ -351,12 +358,16 @@ void CKxSelectTool::OnViewScrolled()
 
 void CKxSelectTool::EraseMoveOutlines(CKxPartsContainer* page)
 {
-    if (m_bFirstMove || PressedTableInCellMode(page))
+    const bool table = PressedTableInCellMode(page);
+    // A cell range repaints itself instead of drawing feedback.
+    if (m_bFirstMove || (table && m_pPart->GetCellFlag() != 0)) {
+        m_bStartOutline = 0;
         return;
+    }
     if (!m_bFeedbackLost)
-        m_pContext->DrawSelectionOutline(page, DPoint{m_last.x - m_start.x, m_last.y - m_start.y});
+        DrawMoveOutline(m_pContext, m_pPart, page, table, DPoint{m_last.x - m_start.x, m_last.y - m_start.y});
     if (m_bStartOutline)
-        m_pContext->DrawSelectionOutline(page, DPoint{});
+        DrawMoveOutline(m_pContext, m_pPart, page, table, DPoint{});
     m_bStartOutline = 0;
 }
 
@@ -551,8 +562,12 @@ bool CKxSelectTool::End(bool, CKxPartsContainer* page, bool returnToSelect)
         cancelled = true;
         break;
     case 3:
-        if (m_pGuide)
+        if (m_pGuide) {
+            // The guide stays where it was; its drag line goes.
+            if (auto* context = dynamic_cast<CPondrelEvent*>(m_pContext))
+                context->DrawGuideFeedback(*m_pGuide, m_pGuide->horizontal ? m_last.y : m_last.x);
             m_pContext->InvalidateDocRect(nullptr, true);
+        }
         cancelled = true;
         break;
     case 4:

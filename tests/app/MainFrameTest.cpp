@@ -3,6 +3,7 @@
 #include "app/MainFrame.h"
 #include "app/PondrelView.h"
 #include "app/WindowPlacement.h"
+#include "edit/LayoutViewFixture.h"
 #include "edit/HorRulerBar.h"
 #include "edit/VerRulerBar.h"
 #include "model/KxPartsContainer.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QTest>
 #include <QToolBar>
+#include <QWindow>
 
 #include <map>
 #include <string>
@@ -345,6 +347,64 @@ TEST_F(FrameTest, TheRulerOriginCommandTogglesAndIsStored)
     EXPECT_EQ(Profile().GetProfileInt("Settings", "DisplayRulerCenter", 1), 0);
     // The zero mark moves from the page centre to its left edge, half the page's device width.
     EXPECT_EQ(centredOrigin - frame->GetHorRuler()->Origin(), frame->GetHorRuler()->Extent() / 2);
+}
+
+// The mouse goes through the window as the system delivers it: the press to the ruler under it, the
+// moves and the release to whichever widget holds the mouse.
+TEST_F(FrameTest, AGuidePulledFromARulerLandsWhereLetGoAndGoesBackIntoTheRuler)
+{
+    CMainFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    CPondrelView* view = frame->GetLayoutView();
+    QWindow* window = frame->windowHandle();
+    ASSERT_NE(window, nullptr);
+    QWidget* port = view->viewport();
+    const auto inWindow = [&](QWidget* widget, QPoint p) { return widget->mapTo(frame, p); };
+    struct Case
+    {
+        bool horizontal;
+        QPoint onRuler;
+        QPoint intoPage; // in the view's client area
+        bool backToRuler;
+    };
+    const Case cases[] = {
+        {true, QPoint(150, 10), QPoint(160, 150), false},
+        {true, QPoint(250, 10), QPoint(260, 300), true},
+        {false, QPoint(9, 80), QPoint(200, 90), false},
+        {false, QPoint(9, 250), QPoint(300, 260), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.horizontal << " " << c.backToRuler);
+        QWidget* ruler = c.horizontal ? static_cast<QWidget*>(frame->GetHorRuler()) : frame->GetVerRuler();
+        std::vector<double>& guides = c.horizontal ? view->GetGuides().Horizontal() : view->GetGuides().Vertical();
+        const std::vector<double> before = guides;
+        const QPoint letGo = c.backToRuler ? inWindow(ruler, c.onRuler) : inWindow(port, c.intoPage);
+        QTest::mousePress(window, Qt::LeftButton, {}, inWindow(ruler, c.onRuler));
+        QTest::mouseMove(window, inWindow(port, c.intoPage / 2));
+        QTest::mouseMove(window, inWindow(port, c.intoPage));
+        EXPECT_FALSE(layouttest::ShowsNoFeedback(*view)) << "the guide follows the mouse";
+        QTest::mouseMove(window, letGo);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, letGo);
+        ProcessEvents();
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+        EXPECT_TRUE(layouttest::ShowsNoFeedback(*view));
+        if (c.backToRuler) {
+            EXPECT_EQ(guides, before);
+            continue;
+        }
+        ASSERT_EQ(guides.size(), before.size() + 1);
+        const DPoint at = view->ClientToDoc(c.intoPage);
+        EXPECT_DOUBLE_EQ(guides.back(), c.horizontal ? at.y : at.x);
+    }
+
+    // Esc ends the drag: its line goes with it.
+    QTest::mousePress(window, Qt::LeftButton, {}, inWindow(frame->GetHorRuler(), QPoint(350, 10)));
+    QTest::mouseMove(window, inWindow(port, QPoint(360, 200)));
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_TRUE(layouttest::ShowsNoFeedback(*view));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow(port, QPoint(360, 200)));
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_TRUE(layouttest::ShowsNoFeedback(*view));
 }
 
 TEST(SheetTabTest, TheCheckBoxStandsAtTheRightEndAndMovesOnTheSelectedTab)

@@ -26,6 +26,18 @@ namespace layouttest {
 
 constexpr int kZoom100Command = 32783;
 
+// Whether the view shows its page as a paint draws it without any feedback: true when its overlay is
+// empty.
+inline bool ShowsNoFeedback(CPondrelView& view)
+{
+    QImage plain(view.viewport()->size(), QImage::Format_RGB32);
+    platform::DeviceContext dc(plain);
+    view.PrepareDC(dc);
+    view.DrawContents(dc);
+    dc.Flush();
+    return view.RenderClient() == plain;
+}
+
 // A layout view over a new A4 document at 100 % and 96 dpi, driven with QTest through its viewport.
 class LayoutViewFixture : public ::testing::Test
 {
@@ -121,17 +133,7 @@ protected:
     }
     bool Enabled(int id) { return State(id).first; }
 
-    // The page as a paint draws it without any feedback: equal to RenderClient when the overlay is empty.
-    QImage PlainRendering()
-    {
-        QImage image(Port()->size(), QImage::Format_RGB32);
-        platform::DeviceContext dc(image);
-        view->PrepareDC(dc);
-        view->DrawContents(dc);
-        dc.Flush();
-        return image;
-    }
-    bool OverlayIsEmpty() { return view->RenderClient() == PlainRendering(); }
+    bool OverlayIsEmpty() { return ShowsNoFeedback(*view); }
 
     // One pixel at 100 % and 96 dpi is 254 / 96 document units; points round-trip within that.
     static constexpr double kPixel = 254.0 / 96.0 + 0.01;

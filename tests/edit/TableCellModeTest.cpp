@@ -125,6 +125,30 @@ TEST_F(TableCellModeTest, AnInnerRuleIsSelectedDraggedWithinItsNeighboursAndUndo
     EXPECT_EQ(Stored(*restored), before);
 }
 
+TEST_F(TableCellModeTest, ARuleDraggedOrCancelledLeavesNoFeedbackOnTheView)
+{
+    CKxHyouParts* table = AddTable();
+    // The first press on an inner rule switches cell mode on and drags the rule at once.
+    Press(DPoint{-100, 100});
+    Move(DPoint{-50, 100});
+    Move(DPoint{0, 100});
+    EXPECT_FALSE(OverlayIsEmpty()) << "the drag shows where the rule goes";
+    Release(DPoint{0, 100});
+    ASSERT_TRUE(Input().IsFineSelect());
+    EXPECT_NEAR(table->ColumnRule(1).start.x, 0, kPixel);
+    EXPECT_TRUE(OverlayIsEmpty());
+
+    // Another rule pressed, dragged and given up with Esc stays where it was, and so does the view.
+    Press(DPoint{100, 100});
+    Move(DPoint{150, 100});
+    Move(DPoint{200, 100});
+    Key(Qt::Key_Escape);
+    EXPECT_TRUE(OverlayIsEmpty());
+    Release(DPoint{200, 100});
+    EXPECT_EQ(table->ColumnRule(2).start.x, 100);
+    EXPECT_TRUE(OverlayIsEmpty());
+}
+
 TEST_F(TableCellModeTest, DraggingOverCellsSelectsARangeToMergeAndUnmerge)
 {
     CKxHyouParts* table = AddTable();
