@@ -135,6 +135,10 @@ HelpWindow::HelpWindow(const QString& folder, QWidget* parent) : QWidget(parent,
     connect(m_pBrowser, &QTextBrowser::forwardAvailable, m_pForward, &QToolButton::setEnabled);
     connect(m_pBrowser, &QTextBrowser::sourceChanged, this,
             [this] { setWindowTitle(QStringLiteral("ペルノバ２ ヘルプ - ") + m_pBrowser->documentTitle()); });
+    connect(m_pSides, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == 1)
+            m_pQuery->setFocus();
+    });
     connect(find, &QPushButton::clicked, this, [this] { Search(m_pQuery->text()); });
     connect(m_pQuery, &QLineEdit::returnPressed, this, [this] { Search(m_pQuery->text()); });
     for (QListWidget* list : {m_pContents, m_pResults})
