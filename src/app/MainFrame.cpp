@@ -19,6 +19,7 @@
 #include "model/KxPartsContainer.h"
 #include "platform/fonts/FontconfigSource.h"
 #include "platform/profile/Profile.h"
+#include "ui/AppHelp.h"
 #include "ui/AppResources.h"
 #include "ui/DecoBar.h"
 #include "ui/EditBar.h"
@@ -691,6 +692,11 @@ bool CMainFrame::UpdateCommandState(int id, bool* enabled, bool* checked)
     case kEnvironmentCommand:
     case kTwainSourceCommand:
     case kPaletteConfigCommand:
+    case AppHelp::kHelpFinderCommand:
+    case AppHelp::kHelpUsingCommand:
+    case AppHelp::kContextHelpCommand:
+    case AppHelp::kHelpCommand:
+    case AppHelp::kDefaultHelpCommand:
         *enabled = true;
         return true;
     case kEndEditCommand:
@@ -869,6 +875,8 @@ void CMainFrame::OnCommand(int id)
         OnPaletteConfig();
         return;
     default:
+        if (AppHelp::RunCommand(id))
+            return;
         CSDIFrameWnd::OnCommand(id);
         return;
     }

@@ -34,6 +34,7 @@
 #include "print/dialogs/PrintSetupDlg.h"
 #include "ui/PSheet.h"
 #include <QPushButton>
+#include "ui/AppHelp.h"
 #include "ui/AppResources.h"
 
 #include <QDesktopServices>
@@ -145,6 +146,8 @@ bool CPondrelApp::InitInstance(const QStringList& arguments)
     LoadColorPattern(-1);
     InstallUserSettingsFile();
     InstallSampleDocument();
+    AppHelp::SetFolder(QString::fromStdString(platform::JoinPath(m_strProgramFolder, "help")));
+    AppHelp::InstallKeys();
 
     if (GetScreenDepth() < kMinScreenDepth) {
         DoMessageBox(LoadResString(kLowColourMessage), QMessageBox::Critical);

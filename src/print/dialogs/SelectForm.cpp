@@ -4,6 +4,7 @@
 #include "platform/cp932/Cp932.h"
 #include "platform/profile/Profile.h"
 #include "print/dialogs/UserSheetDlg.h"
+#include "ui/AppHelp.h"
 #include "ui/AppResources.h"
 #include "ui/DialogOpeners.h"
 
@@ -88,7 +89,8 @@ CSelectForm::CSelectForm(QWidget* parent) : QDialog(parent)
     auto* buttons = new QDialogButtonBox(this);
     m_ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
-    buttons->addButton(QStringLiteral("ヘルプ(&H)"), QDialogButtonBox::HelpRole)->setEnabled(false);
+    QPushButton* help = buttons->addButton(QStringLiteral("ヘルプ(&H)"), QDialogButtonBox::HelpRole);
+    connect(help, &QPushButton::clicked, this, [this] { AppHelp::ShowFor(this); });
 
     auto* left = new QVBoxLayout;
     left->addWidget(kindBox);
