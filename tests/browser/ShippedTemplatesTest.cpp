@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,38 @@ TEST_F(ShippedTemplatesTest, EveryLabelLayoutOfThePaperFileHasABlankTemplateOnIt
         EXPECT_EQ(platform::ToUtf8(doc.m_formData.m_strProductName), product) << name;
         EXPECT_FALSE(doc.GetPage(0)->GetParts().empty()) << name;
     }
+}
+
+// Addresses, names and index titles differ from label to label: each label has its own page. Business
+// cards, discs and stickers repeat one design: one page a block. A design on labels of their own is on
+// every label's page.
+TEST_F(ShippedTemplatesTest, LabelsMeantToDifferHaveAPageEach)
+{
+    const std::set<std::string> ownPageUses = {"宛名ラベル", "名札", "名前ラベル", "インデックス"};
+    int ownPages = 0;
+    int shared = 0;
+    for (const QString& name : Templates()) {
+        SCOPED_TRACE(name.toStdString());
+        CPondrelDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(PathOf(name)));
+        const CFormData& form = doc.m_formData;
+        if (!form.IsFixed())
+            continue;
+        const bool own = ownPageUses.count(platform::ToUtf8(form.m_strSheetUse)) != 0;
+        EXPECT_EQ(doc.IsOneDesignPerBlock(), !own);
+        EXPECT_EQ(doc.GetPageCount(), own ? form.GetLabelCount() : static_cast<int>(form.m_fixed.size()));
+        (own ? ownPages : shared) += 1;
+        const std::size_t designParts = doc.GetPage(0)->GetParts().size();
+        for (int index = 1; index < doc.GetPageCount() && designParts > 0; ++index)
+            EXPECT_EQ(doc.GetPage(index)->GetParts().size(), designParts) << "label " << index;
+    }
+    EXPECT_GT(ownPages, 30);
+    EXPECT_GT(shared, 30);
+    CPondrelDoc address;
+    ASSERT_TRUE(address.OnOpenDocument(PathOf(QStringLiteral("宛名ラベル.pvt"))));
+    ASSERT_EQ(address.GetPageCount(), 12);
+    EXPECT_FALSE(address.GetPage(11)->GetParts().empty());
+    EXPECT_NE(address.GetPage(11)->GetParts().front(), address.GetPage(0)->GetParts().front());
 }
 
 } // namespace

@@ -17,7 +17,9 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -57,7 +59,9 @@ void BlankBackground(CKxPartsContainer& page, const CFormData& form)
     page.SetBackground(background);
 }
 
-// The one sheet of the document takes the form as a new document does; every label shares one design.
+// The one sheet of the document takes the form as a new document does. Where every label shares one
+// design the block's one page holds it; where each label has its own page, each page gets a copy, so
+// that any label can be changed on its own.
 void MakeDocument(CPondrelDoc& doc, const Design& design)
 {
     SheetStore& sheets = GetAppServices().GetSheetStore();
@@ -65,12 +69,16 @@ void MakeDocument(CPondrelDoc& doc, const Design& design)
     auto sheet = std::make_unique<CChildDoc>(&doc);
     sheet->m_formData.Copy(design.form);
     sheet->m_formData.ConvertToTenthMm();
-    sheet->m_nOneDesignPerBlock = 1;
+    sheet->m_nOneDesignPerBlock = design.oneDesignPerBlock;
     sheet->RebuildPages(false);
-    if (design.draw)
-        design.draw(*sheet->GetPage(0));
-    else
+    if (design.draw) {
+        for (int index = 0; index < sheet->GetPageCount(); ++index)
+            design.draw(*sheet->GetPage(index));
+    } else {
+        // The first page alone: the preview is made of it, and a background on every label would send
+        // each one through the banded print for nothing.
         BlankBackground(*sheet->GetPage(0), sheet->m_formData);
+    }
     sheets.Insert(0, std::move(sheet), std::string());
     sheets.SetCurrentSheet(1);
     doc.ClearPages();
@@ -236,6 +244,15 @@ std::string ShortUse(const std::string& use)
     return use;
 }
 
+// Whether the paper's labels are meant to hold each its own contents (addresses, names, index titles),
+// by its sheet use; business cards, discs, round and oval stickers repeat one design.
+bool LabelsDiffer(const CFormData& paper)
+{
+    static const char* const uses[] = {"宛名ラベル", "名札", "名前ラベル", "インデックス"};
+    const std::string use = platform::ToUtf8(paper.m_strSheetUse);
+    return std::any_of(std::begin(uses), std::end(uses), [&](const char* one) { return use == one; });
+}
+
 } // namespace
 
 std::string BlankTemplateName(const CFormData& paper)
@@ -277,6 +294,7 @@ std::vector<Design> Designs(const PaperList& papers)
         design.fileName = fileName;
         design.form.Copy(form);
         design.draw = draw;
+        design.oneDesignPerBlock = form.IsFixed() && LabelsDiffer(form) ? 0 : 1;
     };
     for (const Made& m : made)
         add(m.fileName, FindPaper(papers, m.group, m.product), m.draw);

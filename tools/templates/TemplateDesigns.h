@@ -17,8 +17,11 @@ struct Design
 {
     std::string fileName; // UTF-8
     CFormData form;       // as the paper file defines it
-    // Lays the design out on the sheet's first page (the shared page of every label); null: blank.
+    // Lays the design out on a page: the shared page of a block's labels, or each label's own; null: blank.
     void (*draw)(CKxPartsContainer& page) = nullptr;
+    // 0 where each label is meant to hold its own contents (addresses, names, index titles): one page a
+    // label; 1 where every label of a block is the same: one page a block.
+    int oneDesignPerBlock = 1;
 };
 
 // The blank template's name for a label paper, by its use and layout: "名刺 10面 (91×55)",
