@@ -28,6 +28,7 @@
 #include "ui/HotBar.h"
 #include "ui/PartsDlgBar.h"
 #include "ui/ToolButton.h"
+#include "ui/WindowPlace.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -317,8 +318,17 @@ void CMainFrame::ApplyPlacement(const WindowPlacement& placement)
 {
     const RECT& r = placement.normalRect;
     if (r.right > r.left && r.bottom > r.top) {
-        move(r.left, r.top);
-        resize(r.right - r.left, r.bottom - r.top);
+        // The frame's corner and the client's size. Stored on another screen or at another scale, the
+        // window is brought onto this screen and made to fit it.
+        const QRect stored(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        WindowPlace::PlaceUntilFramed(*this, [stored](QWidget& window) {
+            const QMargins margins = WindowPlace::FrameMargins(window);
+            // The minimum size wins over the stored one, so it is fitted as the frame it will make.
+            const QRect frame(stored.topLeft(), stored.size().expandedTo(window.minimumSize()).grownBy(margins));
+            const QRect fitted = WindowPlace::FitInto(frame, WindowPlace::AvailableArea(frame, nullptr));
+            window.move(fitted.topLeft());
+            window.resize(fitted.size().shrunkBy(margins));
+        });
     }
     if (placement.showCmd == WindowPlacement::kShowMaximized)
         setWindowState(windowState() | Qt::WindowMaximized);

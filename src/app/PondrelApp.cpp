@@ -798,8 +798,18 @@ bool CPondrelApp::IsPrintDirectOff(const platform::DeviceContext& dc) const
 
 void CPondrelApp::ShowMessage(const std::string& text)
 {
+    ShowMessageBox(text, QMessageBox::Information);
+}
+
+void CPondrelApp::ShowWarning(const std::string& text)
+{
+    ShowMessageBox(text, QMessageBox::Warning);
+}
+
+void CPondrelApp::ShowMessageBox(const std::string& text, QMessageBox::Icon icon)
+{
     m_bMessageBox = true;
-    DoMessageBox(QString::fromStdString(text), QMessageBox::Information);
+    DoMessageBox(QString::fromStdString(text), icon);
     m_bMessageBox = false;
 }
 

@@ -185,6 +185,7 @@ public:
     int GetPrintFrame() const override { return m_nPrintFrame; }
     unsigned GetDeskColor() const override { return m_colorScheme[0]; }
     void ShowMessage(const std::string& text) override;
+    void ShowWarning(const std::string& text) override;
     CQRmakerPro* GetQrControl() const override { return m_pQrControl; }
     void SetQrControl(CQRmakerPro* control) override { m_pQrControl = control; }
     void BeginWaitBox(const std::string& message) override;
@@ -242,6 +243,7 @@ protected:
     virtual bool OpenUrl(const QUrl& url);
 
 private:
+    void ShowMessageBox(const std::string& text, QMessageBox::Icon icon);
     bool ProcessShellCommand();
     // Opening a picture or a file of an unknown kind makes a new document on a chosen paper.
     DocumentBase* OpenAsNewDocument(const std::string& path, bool picture);

@@ -202,8 +202,11 @@ DocumentBase* CSDIWinApp::OpenDocumentFile(const std::string& path)
     DocumentBase* document = EnsureDocument();
     if (!document || !SaveModified() || !EnsureFrame())
         return nullptr;
-    if (!document->OnOpenDocument(path))
+    if (!document->OnOpenDocument(path)) {
+        // The document stays, under the name the save question may just have given it.
+        UpdateFrameTitle();
         return nullptr;
+    }
     document->SetPathName(path, true);
     UpdateFrameTitle();
     if (!m_bFrameHidden)

@@ -85,6 +85,8 @@ public:
     virtual unsigned GetDeskColor() const { return 0x00984E00; }
     // A message box with an OK button over the main window (UTF-8 text); without windows nothing shows.
     void ShowMessage(const std::string& text) override { (void)text; }
+    // The same box with the warning icon, for a failure.
+    virtual void ShowWarning(const std::string& text) { ShowMessage(text); }
     // The main frame hands over the control of its QR-code host (null: none); GetQrControl answers it.
     virtual void SetQrControl(CQRmakerPro* control) { (void)control; }
     // The modeless wait box with a message (CP932) while a document loads, and its removal.

@@ -105,5 +105,5 @@ void DocumentBase::ReportSaveLoadException(const std::string& path, const std::e
     } else {
         text = name + "を開けませんでした。\nファイルが壊れているか、読み込めない形式です。";
     }
-    GetAppServices().ShowMessage(text);
+    GetAppServices().ShowWarning(text);
 }

@@ -143,7 +143,7 @@ void CheckSignature(std::string_view stored)
 {
     if (stored == kSignature)
         return;
-    GetAppServices().ShowMessage(kWrongFileMessage);
+    GetAppServices().ShowWarning(kWrongFileMessage);
     throw platform::UserException("not a document file");
 }
 

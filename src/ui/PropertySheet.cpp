@@ -4,6 +4,7 @@
 #include "ui/PropertyPage.h"
 #include "ui/WindowPlace.h"
 
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTabWidget>
@@ -153,18 +154,32 @@ void CPropertySheet::showEvent(QShowEvent* event)
         OnInitDialog();
         // The pages have their sizes only now, after the dialog placed itself for its first size.
         if (!m_bPlaced) {
-            if (layout())
-                layout()->activate();
-            WindowPlace::CentreOnOwner(*this);
+            SettleLayouts();
+            WindowPlace::PlaceUntilFramed(*this, WindowPlace::CentreOnOwner);
         }
         m_bFirstShown = true;
     }
     QDialog::showEvent(event);
 }
 
+void CPropertySheet::SettleLayouts()
+{
+    // Controls a page put in its layout as it was activated show only by a queued call, and tell their
+    // sizes through posted layout requests, one level of parents at a time: the sheet is centred at
+    // the size it is shown at, not before.
+    for (int level = 0; level < 8; ++level) {
+        const QList<QWidget*> widgets = findChildren<QWidget*>();
+        for (QWidget* widget : widgets)
+            QCoreApplication::sendPostedEvents(widget, QEvent::MetaCall);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+    if (layout())
+        layout()->activate();
+}
+
 void CPropertySheet::RestoreWindowRect(const QRect& frame)
 {
-    WindowPlace::Restore(*this, frame);
+    WindowPlace::PlaceUntilFramed(*this, [frame](QWidget& window) { WindowPlace::Restore(window, frame); });
     m_bPlaced = true;
 }
 

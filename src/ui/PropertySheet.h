@@ -75,6 +75,7 @@ private:
     void ActivatePage(int index);
     void OnTabChanged(int index);
     void PlaceButtons();
+    void SettleLayouts();
     void KeepOnScreen();
 
     std::vector<CPropertyPage*> m_pages;

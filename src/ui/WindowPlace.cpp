@@ -1,6 +1,7 @@
 #include "ui/WindowPlace.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -22,6 +23,49 @@ const QWidget* OwnerOf(const QWidget& window)
     const QWidget* parent = window.parentWidget();
     return parent ? parent->window() : nullptr;
 }
+
+// Watches a placed window until the window manager frames it, then places it again when the guess
+// of its frame was wrong. Owned by the window, gone after its one look.
+class FrameWatch : public QObject
+{
+public:
+    // guess: the margins place went by.
+    FrameWatch(QWidget& window, std::function<void(QWidget&)> place, const QMargins& guess)
+        : QObject(&window), m_window(window), m_place(std::move(place)), m_guess(guess), m_size(window.size())
+    {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != &m_window || m_done || !Telling(event->type()))
+            return false;
+        const QMargins own = MarginsOf(&m_window);
+        if (own.isNull())
+            return false;
+        m_done = true;
+        m_window.removeEventFilter(this);
+        if (!m_window.isMaximized() && !m_window.isFullScreen() && (own != m_guess || m_window.size() != m_size))
+            m_place(m_window);
+        deleteLater();
+        return false;
+    }
+
+private:
+    // The events that follow the window manager's framing of the window.
+    static bool Telling(QEvent::Type type)
+    {
+        return type == QEvent::Move || type == QEvent::Resize || type == QEvent::Paint ||
+               type == QEvent::WindowActivate || type == QEvent::UpdateRequest;
+    }
+
+    QWidget& m_window;
+    std::function<void(QWidget&)> m_place;
+    QMargins m_guess;
+    QSize m_size;
+    bool m_done = false;
+};
 
 } // namespace
 
@@ -104,6 +148,14 @@ void CentreOnOwner(QWidget& window)
     const QRect around = owner && owner->isVisible() ? FrameRect(*owner) : AvailableArea(QRect(), owner);
     frame.moveCenter(around.center());
     window.setGeometry(FitInto(frame, AvailableArea(frame, owner)).marginsRemoved(margins));
+}
+
+void PlaceUntilFramed(QWidget& window, const std::function<void(QWidget&)>& place)
+{
+    const QMargins guess = FrameMargins(window);
+    place(window);
+    if (MarginsOf(&window).isNull())
+        new FrameWatch(window, place, guess);
 }
 
 } // namespace WindowPlace

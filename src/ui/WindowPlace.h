@@ -3,6 +3,8 @@
 #include <QMargins>
 #include <QRect>
 
+#include <functional>
+
 class QWidget;
 
 // Placing top-level windows by their frame, the rectangle the user sees and the one that is stored.
@@ -23,5 +25,9 @@ QRect FitInto(const QRect& frame, const QRect& area);
 void Restore(QWidget& window, const QRect& frame);
 // Centres the window's frame on its owner's frame (on the screen without an owner), on the screen.
 void CentreOnOwner(QWidget& window);
+// Runs place now and once more when the window manager has framed the window, if its own margins
+// differ from those place went by or the window's size changed meanwhile: a window not yet framed
+// borrows another window's margins, and a window that shows no handle has a narrower frame.
+void PlaceUntilFramed(QWidget& window, const std::function<void(QWidget&)>& place);
 
 } // namespace WindowPlace

@@ -612,8 +612,9 @@ TEST_F(FileCommandsTest, AFailedSaveIsReportedAndTheOldFileStaysByteForByte)
     app->saveAsAnswers = {Path("missing/new.pv2")};
     frame->ExecuteCommand(kFileSaveAs);
     ASSERT_EQ(app->messages.size(), 1u);
-    EXPECT_TRUE(app->messages[0].contains(QStringLiteral("保存できませんでした")))
+    EXPECT_TRUE(app->messages[0].contains(QStringLiteral("「new.pv2」を保存できませんでした")))
         << app->messages[0].toStdString();
+    EXPECT_EQ(app->icons[0], QMessageBox::Warning);
     EXPECT_EQ(Doc()->GetPathName(), doc);
     EXPECT_TRUE(Doc()->IsModified());
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("doc.pv2[*] - ペルノバ２"));
@@ -633,6 +634,48 @@ TEST_F(FileCommandsTest, AFailedSaveIsReportedAndTheOldFileStaysByteForByte)
     EXPECT_TRUE(Doc()->IsModified());
     EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::Files),
               QStringList{QStringLiteral("doc.pv2")});
+}
+
+// Saved under a name at the question before a damaged file, the document on the screen keeps that name;
+// every failure to open names its file and carries the warning icon.
+TEST_F(FileCommandsTest, AFailedOpenLeavesTheDocumentItsNameAndIsToldAsAWarning)
+{
+    const std::string damaged = Write("damaged.pv2", DocumentWithBoxes({0}).left(300));
+    QByteArray foreign = DocumentWithBoxes({0});
+    foreign[4] = 'X'; // the title signature
+    const std::string stranger = Write("stranger.pv2", foreign);
+    Start();
+    app->AddToRecentFileList(stranger);
+    app->AddToRecentFileList(damaged);
+    Doc()->SetModifiedFlag(true);
+    app->saveAnswer = 1;
+    const std::string work = Path("work1.pv2");
+    app->saveAsAnswers = {work};
+    frame->ExecuteCommand(kFirstRecentFile);
+    ASSERT_EQ(app->saveNames.size(), 1u);
+    EXPECT_TRUE(platform::FileExists(work));
+    EXPECT_EQ(Doc()->GetPathName(), work);
+    EXPECT_FALSE(Doc()->IsModified());
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("work1.pv2[*] - ペルノバ２"));
+    ASSERT_EQ(app->messages.size(), 1u);
+    EXPECT_TRUE(app->messages[0].startsWith(QStringLiteral("「damaged.pv2」を開けませんでした。")))
+        << app->messages[0].toStdString();
+
+    // The next save goes to that name without asking.
+    Doc()->SetModifiedFlag(true);
+    Keys(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(app->saveNames.size(), 1u);
+    EXPECT_FALSE(Doc()->IsModified());
+
+    // A file of another program is told in the words the file format gives it.
+    const std::vector<QString> recent = Recent();
+    const auto index = std::find(recent.begin(), recent.end(), QString::fromStdString(stranger));
+    ASSERT_NE(index, recent.end());
+    frame->ExecuteCommand(kFirstRecentFile + static_cast<int>(index - recent.begin()));
+    ASSERT_EQ(app->messages.size(), 2u);
+    EXPECT_EQ(app->messages[1], QStringLiteral("「ペルノバ２」のファイルでないか、ファイルが壊れています。"));
+    EXPECT_EQ(app->icons, (std::vector<QMessageBox::Icon>{QMessageBox::Warning, QMessageBox::Warning}));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("work1.pv2[*] - ペルノバ２"));
 }
 
 TEST_F(FileCommandsTest, SavingWhileEditingTextInPlaceSavesTheTypedTextAndTheEditingGoesOn)

@@ -17,7 +17,9 @@
 #include <QComboBox>
 #include <QPainter>
 #include <QDockWidget>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 #include <QToolBar>
 #include <QWindow>
@@ -74,10 +76,14 @@ TEST(WindowPlacementTest, DefaultIsEightyFivePercentCentredWithTheMenu)
 
 TEST_F(FrameTest, AStoredPlacementIsAppliedUnlessTheWindowWasClosedMinimised)
 {
-    Profile().WriteProfileString("Settings", "WindowsPosition", "0,1,-1,-1,-1,-1,30,40,1330,1040");
+    Profile().WriteProfileString("Settings", "WindowsPosition", "0,1,-1,-1,-1,-1,30,40,730,540");
     CMainFrame* frame = Open();
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->size(), QSize(1300, 1000));
+    // The window is brought onto the screen, which the bars of its minimum size may not let it fit.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(frame->size(), QSize(700, 500).expandedTo(frame->minimumSize()).boundedTo(area.size()).expandedTo(
+                                 frame->minimumSize()));
+    EXPECT_EQ(frame->pos().y(), 40);
     EXPECT_EQ(frame->GetStartPlacement().normalRect.left, 30);
     app.GetMainWnd()->hide();
 
@@ -89,6 +95,40 @@ TEST_F(FrameTest, AStoredPlacementIsAppliedUnlessTheWindowWasClosedMinimised)
     EXPECT_EQ(stored.size(), before);
     EXPECT_EQ(stored.GetStartPlacement().showCmd, WindowPlacement::kShowMinimized);
     EXPECT_EQ(stored.GetStartPlacement().normalRect.right, 530);
+}
+
+// A place stored on a larger screen, or at a smaller scale, comes back on this screen and fits it.
+TEST_F(FrameTest, AStoredPlacementLargerThanTheScreenIsBroughtOntoItAndFitted)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct
+    {
+        const char* name;
+        QRect stored;
+    } cases[] = {
+        {"larger", QRect(area.topLeft() + QPoint(120, 60), area.size() + QSize(102, 106))},
+        {"off the right and bottom", QRect(area.bottomRight() - QPoint(200, 100), area.size() / 2)},
+        {"off the left and top", QRect(area.topLeft() - QPoint(300, 250), area.size() / 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRect& r = c.stored;
+        Profile().WriteProfileString("Settings", "WindowsPosition",
+                                     QStringLiteral("0,1,-1,-1,-1,-1,%1,%2,%3,%4")
+                                         .arg(r.left())
+                                         .arg(r.top())
+                                         .arg(r.left() + r.width())
+                                         .arg(r.top() + r.height())
+                                         .toStdString());
+        CMainFrame frame;
+        ASSERT_EQ(frame.OnCreate(), 0);
+        const QRect placed(frame.pos(), frame.frameGeometry().size());
+        EXPECT_TRUE(area.contains(placed)) << placed.x() << "," << placed.y() << " " << placed.width() << "x"
+                                           << placed.height();
+        EXPECT_EQ(frame.size(), r.size().expandedTo(frame.minimumSize()).boundedTo(area.size()));
+        // The stored place itself is kept as it was.
+        EXPECT_EQ(frame.GetStartPlacement().normalRect.left, r.left());
+    }
 }
 
 TEST_F(FrameTest, NineStoredNumbersGiveTheDefaultPlacement)

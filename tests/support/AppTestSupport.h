@@ -87,9 +87,10 @@ public:
     }
     bool greeting = false;
 
-    int DoMessageBox(const QString& text, QMessageBox::Icon) override
+    int DoMessageBox(const QString& text, QMessageBox::Icon icon) override
     {
         messages.push_back(text);
+        icons.push_back(icon);
         return QMessageBox::Ok;
     }
     int GetScreenDepth() const override { return screenDepth; }
@@ -119,6 +120,7 @@ public:
     std::vector<QUrl> openedUrls;
     bool urlOpens = true;
     std::vector<QString> messages;
+    std::vector<QMessageBox::Icon> icons;
     std::vector<QString> saveQuestions;
     int saveAnswer = 0;
     int screenDepth = 32;

@@ -13,13 +13,16 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTest>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <utility>
 #include <vector>
@@ -342,4 +345,25 @@ TEST_F(BackGroundSheetTest, TheImageFrameShowsThePartsPictureAndEachNewChoice)
     }
     // Closing the sheet and the part lets go of the picture exactly once (the sanitizers watch).
     sheet.reject();
+}
+
+// The colour page makes its controls as the sheet first shows: the sheet is still centred on its owner
+// at the size it is shown at (across: the small offscreen screen is lower than the sheet), and it keeps
+// that size.
+TEST_F(BackGroundSheetTest, TheSheetOpensCentredOnItsOwnerAtItsShownSize)
+{
+    QWidget owner;
+    owner.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    owner.show();
+    CKxBackGround edited;
+    CBackGroundSheet centred(QStringLiteral("背景の詳細設定"), -1, &owner);
+    centred.m_pBackground = &edited;
+    centred.show();
+    const QRect shown = centred.frameGeometry();
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(centred.frameGeometry(), shown);
+    EXPECT_LE(std::abs(shown.center().x() - owner.frameGeometry().center().x()), 1)
+        << shown.x() << " " << shown.width();
+    centred.reject();
 }

@@ -1,7 +1,9 @@
 // Dialogs on a virtual X server with a window manager that frames them: a stored place comes back as
 // it was left, a maximised window comes back maximised, and a dialog without one opens centred on its
 // owner. Skipped where no window manager can be started.
+#include "app/OpeningDlg.h"
 #include "browser/dialogs/ViewerFileOpenSheet.h"
+#include "parts/dialogs/BarcodeQRpage.h"
 #include "platform/profile/Profile.h"
 #include "platform/volumes/VolumeList.h"
 #include "support/MountTableFake.h"
@@ -22,6 +24,7 @@
 #include <QWindow>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -148,6 +151,26 @@ TEST_F(DialogPlacementTest, TheOpenDialogComesBackWhereAndAsLargeAsItWasLeft)
     }
 }
 
+// The greeting has no sizing handle and so a narrower frame than the open dialog: the dialog's stored
+// place is still its own frame, and it opens five times at the same place and size.
+TEST_F(DialogPlacementTest, TheOpenDialogFromTheGreetingKeepsItsFrame)
+{
+    COpeningDlg greeting(m_owner.get());
+    greeting.show();
+    ASSERT_TRUE(Settle(greeting));
+    std::vector<QRect> frames;
+    for (int time = 1; time <= 5; ++time) {
+        SCOPED_TRACE(time);
+        auto sheet = Shown(&greeting);
+        frames.push_back(Frame(*sheet));
+        QTest::keyClick(sheet.get(), Qt::Key_Escape);
+        EXPECT_FALSE(sheet->isVisible());
+    }
+    for (std::size_t i = 1; i < frames.size(); ++i)
+        EXPECT_EQ(frames[i], frames[0]) << "open " << i + 1;
+    EXPECT_TRUE(Available().contains(frames[0]));
+}
+
 TEST_F(DialogPlacementTest, AMaximisedOpenDialogComesBackMaximisedAndOnTheScreen)
 {
     struct Case
@@ -223,6 +246,29 @@ TEST_F(DialogPlacementTest, ASheetWithoutAStoredPlaceOpensCentredOnItsOwner)
     EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
     EXPECT_TRUE(Available().contains(Frame(sheet)));
     sheet.reject();
+}
+
+// The QR sheet's page makes its controls as the sheet first shows, in a process where no sheet was
+// shown before: the sheet is centred on its owner at the size it is shown at, its title bar on the
+// screen.
+TEST_F(DialogPlacementTest, TheQrSheetOpensCentredOnItsOwnerWithItsTitleOnTheScreen)
+{
+    QRCODE_SETTING setting;
+    QRCODE_PARAM param{};
+    CBarcodeQRpage page;
+    page.m_pSetting = &setting;
+    page.m_pParam = &param;
+    CPropertySheet sheet(QStringLiteral("QRｺｰﾄﾞ"), m_owner.get());
+    sheet.SetNoApply(true);
+    sheet.AddPage(&page);
+    sheet.show();
+    ASSERT_TRUE(Settle(sheet));
+    const QRect frame = Frame(sheet);
+    EXPECT_TRUE(Available().contains(frame)) << frame.x() << "," << frame.y();
+    const QPoint offset = frame.center() - Frame(*m_owner).center();
+    EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
+    sheet.reject();
+    sheet.RemovePage(&page);
 }
 
 } // namespace

@@ -5,11 +5,9 @@
 #include "platform/volumes/VolumeList.h"
 #include "platform/volumes/VolumeMonitor.h"
 
-#include <QHeaderView>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
-#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStandardPaths>
 
@@ -58,6 +56,19 @@ bool NameBefore(const QString& a, const QString& b)
     return folded != 0 ? folded < 0 : a < b;
 }
 
+// One of the user's XDG folders, as a local path; empty when the desktop names none.
+std::string UserFolder(QStandardPaths::StandardLocation location)
+{
+    return QFile::encodeName(QStandardPaths::writableLocation(location)).toStdString();
+}
+
+// Items of the user's folders carry their whole path; the text of a volume or folder item is its part.
+bool IsUserFolder(CFolderTree::ItemKind kind)
+{
+    return kind == CFolderTree::kDesktop || kind == CFolderTree::kHome || kind == CFolderTree::kDocuments ||
+           kind == CFolderTree::kPictures;
+}
+
 bool EndsWithSlash(const std::string& path)
 {
     return !path.empty() && path.back() == '/';
@@ -90,13 +101,8 @@ QIcon FolderIcon()
 } // namespace
 
 CFolderTree::CFolderTree(platform::VolumeList& volumes, platform::VolumeMonitor* monitor, QWidget* parent)
-    : QTreeWidget(parent), m_volumes(volumes)
+    : CSidewaysTree(parent), m_volumes(volumes)
 {
-    setHeaderHidden(true);
-    // A long folder name scrolls sideways rather than being cut.
-    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    header()->setStretchLastSection(false);
-    setTextElideMode(Qt::ElideNone);
     connect(this, &QTreeWidget::itemExpanded, this, &CFolderTree::OnItemExpanded);
     connect(this, &QTreeWidget::itemCollapsed, this, &CFolderTree::OnItemCollapsed);
     connect(this, &QTreeWidget::currentItemChanged, this, &CFolderTree::OnCurrentChanged);
@@ -129,11 +135,10 @@ void CFolderTree::RebuildTree()
 int CFolderTree::BuildRootItems()
 {
     StopDriveWatches();
-    InsertRootFolder(
-        kDesktop,
-        QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)).toStdString(),
-        "user-desktop");
+    InsertRootFolder(kDesktop, UserFolder(QStandardPaths::DesktopLocation), "user-desktop");
+    InsertRootFolder(kHome, UserFolder(QStandardPaths::HomeLocation), "user-home");
     InsertRootFolder(kDocuments, platform::DocumentsFolder(), "folder-documents");
+    InsertRootFolder(kPictures, UserFolder(QStandardPaths::PicturesLocation), "folder-pictures");
     m_volumes.Refresh();
     int made = 0;
     // Making an item may read the list again.
@@ -146,11 +151,17 @@ int CFolderTree::BuildRootItems()
 
 void CFolderTree::InsertRootFolder(ItemKind kind, const std::string& path, const char* iconName)
 {
-    // An XDG folder that is not there gets no item.
+    // An XDG folder that is not there gets no item, nor one that is another's (documents in the home).
     if (path.empty() || !platform::DirectoryExists(path))
         return;
+    const QString folder = QString::fromStdString(path);
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        if (QDir(topLevelItem(i)->data(0, kPathRole).toString()) == QDir(folder))
+            return;
     auto* item = new QTreeWidgetItem(this);
-    item->setText(0, QDir(QString::fromStdString(path)).dirName());
+    // The home folder's own name is the user's login.
+    item->setText(0, kind == kHome ? QStringLiteral("ホーム") : QDir(folder).dirName());
+    item->setToolTip(0, folder);
     item->setIcon(0, QIcon::fromTheme(QLatin1String(iconName), FolderIcon()));
     item->setData(0, kKindRole, kind);
     item->setData(0, kPathRole, QString::fromStdString(path));
@@ -287,7 +298,7 @@ std::string CFolderTree::GetItemPath(const QTreeWidgetItem* item) const
     std::vector<std::string> pieces;
     for (; item; item = item->parent()) {
         const ItemKind kind = KindOf(item);
-        if (kind == kDesktop || kind == kDocuments)
+        if (IsUserFolder(kind))
             pieces.push_back(item->data(0, kPathRole).toString().toStdString());
         else
             pieces.push_back(item->text(0).toStdString());
@@ -503,28 +514,6 @@ void CFolderTree::RevealText(QTreeWidgetItem* item)
     executeDelayedItemsLayout();
     // Not scrollToItem, which passes by this view's own scrolling.
     scrollTo(indexFromItem(item));
-}
-
-void CFolderTree::scrollTo(const QModelIndex& index, ScrollHint hint)
-{
-    // The view itself scrolls back to the column's start, where a deep folder's name lies right of
-    // what the narrow tree shows: it goes on sideways to the name, with its expand button if there is
-    // room.
-    QTreeWidget::scrollTo(index, hint);
-    if (!index.isValid())
-        return;
-    // Items just shown may not have widened the column yet, which limits the sideways scroll.
-    header()->resizeSections(QHeaderView::ResizeToContents);
-    updateGeometries();
-    const int left = visualRect(index).left();
-    const int end = left + iconSize().width() + fontMetrics().horizontalAdvance(index.data().toString()) + 8;
-    const int width = viewport()->width();
-    if (left >= 0 && end <= width)
-        return;
-    const int least = end - width; // the shift that brings the name's end in
-    const int most = left;         // the shift beyond which its start goes out
-    const int shift = least > most ? most : std::clamp(left - indentation(), least, most);
-    horizontalScrollBar()->setValue(horizontalScrollBar()->value() + shift);
 }
 
 void CFolderTree::SelectItem(QTreeWidgetItem* item)

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "browser/DriveWatcher.h"
+#include "browser/dialogs/SidewaysTree.h"
 #include "platform/volumes/Volume.h"
-
-#include <QTreeWidget>
 
 #include <cstdint>
 #include <map>
@@ -15,12 +14,12 @@ class VolumeList;
 class VolumeMonitor;
 } // namespace platform
 
-// The folder tree of the browser pages: Desktop and Documents (when they exist), then one item per
-// volume whose text is its mount root. Folder items are made when their parent opens and dropped when
+// The folder tree of the browser pages: the desktop, the home folder, the documents and the pictures
+// folder (those that exist, each once), then one item per volume whose text is its mount root. Folder items are made when their parent opens and dropped when
 // it closes; an item that may hold folders carries an empty placeholder child for its expand button.
 // The folders of the items shown on fixed volumes and RAM disks are watched, and volumes that come and
 // go are followed, so the tree keeps in step with the disks while it is open.
-class CFolderTree : public QTreeWidget
+class CFolderTree : public CSidewaysTree
 {
     Q_OBJECT
 public:
@@ -31,6 +30,8 @@ public:
         kDocuments,
         kDrive,
         kPlaceholder,
+        kHome,
+        kPictures,
     };
     static constexpr const char* kNotReadyText = "%1 にｱｸｾｽできません。 \n\nﾃﾞﾊﾞｲｽの準備ができていません。";
 
@@ -40,7 +41,7 @@ public:
 
     // Empties the tree and builds its top level again.
     void RebuildTree();
-    // Desktop, Documents and the volumes; the number of volume items made.
+    // The user's folders and the volumes; the number of volume items made.
     int BuildRootItems();
     bool InsertDriveItem(const platform::Volume& volume);
     // Makes the sub-folders of path the item's children, sorted; the number made.
@@ -86,7 +87,6 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 private:
     void OnItemExpanded(QTreeWidgetItem* item);

@@ -3,6 +3,7 @@
 #include "browser/AlbumContent.h"
 #include "browser/AlbumInfo.h"
 #include "browser/AlbumObj.h"
+#include "browser/dialogs/SidewaysTree.h"
 #include "browser/dialogs/ViewerSheet.h"
 #include "browser/dialogs/ViewerTreeImages.h"
 #include "image/DIB.h"
@@ -57,9 +58,9 @@ CViewerAlbumPage::CViewerAlbumPage(QWidget* parent)
     m_nMode = ImagePicker::kIllustration;
     // The album page alone leaves a preview on a right click anywhere.
     m_bAnyRightClickLeavesPreview = true;
-    m_tree = new QTreeWidget(this);
+    // Album names, deep in their categories, are longer than the tree is wide.
+    m_tree = new CSidewaysTree(this);
     SetControlId(m_tree, kTreeId);
-    m_tree->setHeaderHidden(true);
     m_tree->setGeometry(kTreeRect);
     m_tree->installEventFilter(this);
     // The keys reach the tree before the grid's scroll bar.
@@ -125,6 +126,7 @@ void CViewerAlbumPage::InsertNode(QTreeWidgetItem* parent, const CAlbumInfo& nod
 {
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_tree);
     item->setText(0, QString::fromStdString(node.m_strName));
+    item->setToolTip(0, item->text(0));
     item->setIcon(0, NodeIcon(node.IsCategory()));
     // An empty child lets the category open; its children are made when it does.
     if (withChildren)

@@ -111,20 +111,39 @@ protected:
     std::unique_ptr<CFolderTree> m_tree;
 };
 
-TEST_F(FolderTreeTest, TopLevelHasTheDesktopThenAnItemPerVolumeNamedByItsRoot)
+TEST_F(FolderTreeTest, TopLevelHasTheUserFoldersThenAnItemPerVolumeNamedByItsRoot)
 {
-    // No Documents folder in this HOME: no item for it.
-    EXPECT_EQ(TopTexts(), (std::vector<std::string>{"Desktop", Root("fixed"), Root("fixed/inner"),
+    // No Documents or Pictures folder in this HOME: no item for them.
+    EXPECT_EQ(TopTexts(), (std::vector<std::string>{"Desktop", "ホーム", Root("fixed"), Root("fixed/inner"),
                                                     Root("home"), Root("usb")}));
     EXPECT_EQ(CFolderTree::KindOf(m_tree->topLevelItem(0)), CFolderTree::kDesktop);
     EXPECT_EQ(m_tree->GetItemPath(m_tree->topLevelItem(0)), Path("home/Desktop"));
+    EXPECT_EQ(CFolderTree::KindOf(m_tree->topLevelItem(1)), CFolderTree::kHome);
+    EXPECT_EQ(m_tree->GetItemPath(m_tree->topLevelItem(1)), Path("home"));
+    EXPECT_TRUE(HasPlaceholderOnly(m_tree->topLevelItem(1)));
     // A removable volume always offers to open; the others when they hold folders.
     EXPECT_TRUE(HasPlaceholderOnly(Drive("usb")));
     EXPECT_TRUE(HasPlaceholderOnly(Drive("fixed")));
     EXPECT_EQ(Drive("fixed/inner")->childCount(), 0);
     ASSERT_TRUE(MakeDirectory(Path("home/Documents")));
+    ASSERT_TRUE(MakeDirectory(Path("home/Pictures")));
     m_tree->RebuildTree();
-    EXPECT_EQ(TopTexts()[1], "Documents");
+    EXPECT_EQ(TopTexts()[2], "Documents");
+    EXPECT_EQ(TopTexts()[3], "Pictures");
+    EXPECT_EQ(CFolderTree::KindOf(m_tree->topLevelItem(3)), CFolderTree::kPictures);
+    EXPECT_EQ(m_tree->GetItemPath(m_tree->topLevelItem(3)), Path("home/Pictures"));
+
+    // The desktop's folders as the user named them; one that is the home is not shown twice.
+    ASSERT_TRUE(MakeDirectory(Path("config")));
+    ASSERT_TRUE(MakeDirectory(Path("home/写真")));
+    std::ofstream(Path("config/user-dirs.dirs")) << "XDG_DOCUMENTS_DIR=\"$HOME\"\n"
+                                                  << "XDG_PICTURES_DIR=\"$HOME/写真\"\n";
+    m_tree->RebuildTree();
+    const std::vector<std::string> named = TopTexts();
+    ASSERT_GE(named.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(named.begin(), named.begin() + 3),
+              (std::vector<std::string>{"Desktop", "ホーム", "写真"}));
+    EXPECT_EQ(m_tree->GetItemPath(m_tree->topLevelItem(2)), Path("home/写真"));
 }
 
 TEST_F(FolderTreeTest, ItemPathsJoinTheirPiecesWithOneSlash)

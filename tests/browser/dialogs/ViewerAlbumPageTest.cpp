@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QImage>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -200,6 +201,29 @@ TEST_F(ViewerAlbumPageTest, TheStoredAlbumPathReselectsItsAlbum)
     EXPECT_EQ(top->AlbumPage()->GetEntryCount(), 2);
     EXPECT_EQ(top->AlbumPage()->GetEntryLabel(0), "rose.png");
     top->EndDialog(IDCANCEL);
+}
+
+// A long album name deep in its categories is never cut: the tree scrolls sideways to it, and its tool
+// tip tells it whole.
+TEST_F(ViewerAlbumPageTest, ALongNestedAlbumNameScrollsSidewaysAndHasItsToolTip)
+{
+    WriteIndex(Content("Illust.idx"), {"動物,猫,,cats,1", "生き物,空想の生き物,ネコ科の猛獣とその仲間たち,dogs,1"});
+    const std::unique_ptr<CViewerSheet> sheet = Shown("生き物,空想の生き物,ネコ科の猛獣とその仲間たち");
+    QTreeWidget* tree = sheet->AlbumPage()->Tree();
+    QTreeWidgetItem* item = tree->currentItem();
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(item->text(0), QStringLiteral("ネコ科の猛獣とその仲間たち"));
+    EXPECT_EQ(item->toolTip(0), item->text(0));
+    EXPECT_EQ(item->parent()->toolTip(0), QStringLiteral("空想の生き物"));
+    EXPECT_EQ(tree->textElideMode(), Qt::ElideNone);
+    EXPECT_GT(tree->horizontalScrollBar()->maximum(), 0);
+    // The whole name lies within the tree's view.
+    const QRect shown = tree->visualItemRect(item);
+    const int end = shown.left() + tree->iconSize().width() + tree->fontMetrics().horizontalAdvance(item->text(0));
+    EXPECT_GE(shown.left(), 0);
+    EXPECT_LE(end, tree->viewport()->width());
+    EXPECT_GE(tree->columnWidth(0), end - shown.left());
+    sheet->EndDialog(IDCANCEL);
 }
 
 TEST_F(ViewerAlbumPageTest, ACategoryShowsNoThumbnails)
