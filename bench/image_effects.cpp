@@ -3,6 +3,7 @@
 #include "image/DibFunctions.h"
 #include "image/DibView.h"
 #include "image/EffectReference.h"
+#include "image/RowBands.h"
 #include "parts/KxBackGround.h"
 #include "parts/KxImageItem.h"
 #include "platform/gdi/DeviceContext.h"
@@ -19,8 +20,9 @@
 #include <map>
 #include <vector>
 
-// Each adjustment and effect on a photo-like picture beside a plain per-pixel loop of its formula.
-// Heavy neighbourhood operations are also compared on a 1000 x 750 cut, where the plain loops finish.
+// Each adjustment and effect on a photo-like picture beside a plain per-pixel loop of its formula, on
+// all the processors this process may use and (OneThread/) on one. Heavy neighbourhood operations are
+// also compared on a 1000 x 750 cut, where the plain loops finish.
 
 namespace {
 
@@ -55,9 +57,12 @@ void Pixels_(benchmark::State& state, int width, int height)
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * width * height);
 }
 
-// The operation on a fresh copy each iteration; the copy is not timed.
-void RunOperation(benchmark::State& state, const std::function<void(CDIB&)>& operation, int width, int height)
+// The operation on a fresh copy each iteration; the copy is not timed. Threads 0: all processors.
+void RunOperation(benchmark::State& state, const std::function<void(CDIB&)>& operation, int width, int height,
+                  int threads = 0)
 {
+    const rowbands::ScopedThreadCount count(threads);
+    state.counters["threads"] = rowbands::ThreadCount();
     CDIB::SetBleedClock(&FixedClock);
     const Pixels& photo = Photo(width, height);
     for (auto _ : state) {
@@ -207,6 +212,11 @@ void Register()
         const Pair* p = &pair;
         benchmark::RegisterBenchmark((std::string("Op/") + p->name + "/4000x3000").c_str(),
                                      [p](benchmark::State& s) { RunOperation(s, p->operation, 4000, 3000); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(p->heavy ? 1 : 3);
+        benchmark::RegisterBenchmark(
+            (std::string("OneThread/") + p->name + "/4000x3000").c_str(),
+            [p](benchmark::State& s) { RunOperation(s, p->operation, 4000, 3000, 1); })
             ->Unit(benchmark::kMillisecond)
             ->Iterations(p->heavy ? 1 : 3);
         if (p->heavy) {

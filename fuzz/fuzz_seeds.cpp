@@ -58,6 +58,7 @@
 #include <tuple>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -496,8 +497,24 @@ std::string HugeWorldTransformEmf()
     return std::string(bytes.begin(), bytes.end());
 }
 
+// A picture whose effect of the kind asks for a value far past the page's range (the zoom blur's
+// percent, the bleed's pixels).
+std::string EffectBeyondRangeRecord(int kind)
+{
+    const std::string bmp =
+        fuzz::WriteScratchFile("damaged.bmp", Encoded(Picture(QImage::Format_RGB888), "BMP"));
+    auto* picture = WithPicture(Placed(new CKxImageParts, -300, -200, 300, 200), bmp);
+    IMAGE_EFFECT effect = picture->GetEffect();
+    effect.effectKind = kind;
+    effect.effectParam = std::numeric_limits<std::int32_t>::max();
+    picture->SetAttribute(KXATTR_IMAGE_EFFECT, &effect, nullptr);
+    return PageRecord(picture);
+}
+
 void DamagedSeeds()
 {
+    Put("records", "page-picture-zoom-beyond-range", EffectBeyondRangeRecord(8));
+    Put("records", "page-picture-bleed-beyond-range", EffectBeyondRangeRecord(5));
     Put("records", "page-text-units-per-inch", TextUnitsPerInchRecord());
     Put("records", "page-text-far-turned", FarTurnedTextRecord());
     Put("records", "page-table-wide-rules", WideRuleTableRecord());

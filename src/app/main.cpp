@@ -84,9 +84,15 @@ int main(int argc, char** argv)
         app.ExitInstance();
         return status;
     }
-    // Tests start the program and close its window once the event loop runs.
-    if (arguments.contains(QStringLiteral("--test-quit")))
-        QTimer::singleShot(0, app.GetMainWnd(), &QWidget::close);
+    // Tests and benchmarks start the program and close its window once the event loop runs, painted
+    // once as the user would first see it.
+    if (arguments.contains(QStringLiteral("--test-quit"))) {
+        QWidget* window = app.GetMainWnd();
+        QTimer::singleShot(0, window, [window] {
+            window->repaint();
+            window->close();
+        });
+    }
     QObject::connect(&qtApp, &QApplication::lastWindowClosed, &qtApp, &QApplication::quit);
     const int result = QApplication::exec();
     app.ExitInstance();

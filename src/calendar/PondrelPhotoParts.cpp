@@ -39,7 +39,7 @@ CPondrelPhotoParts::CPondrelPhotoParts(const CPondrelPhotoParts& other)
 CPondrelPhotoParts::CPondrelPhotoParts(const CKxImageParts& picture) : CKxImageParts(picture)
 {
     m_shadow = PHOTO_SHADOW{};
-    if (!TakeImagesOf(picture, false))
+    if (!TakeImagesOf(picture, true))
         throw std::bad_alloc();
 }
 

@@ -31,7 +31,7 @@ public:
     CPondrelPhotoParts();
     // The image part's copy (no picture) and the shadow.
     CPondrelPhotoParts(const CPondrelPhotoParts& other);
-    // A plain picture turned into a photo: its records, a deep copy of its picture, the default shadow.
+    // A plain picture turned into a photo: its records, its pictures shared, the default shadow.
     explicit CPondrelPhotoParts(const CKxImageParts& picture);
     ~CPondrelPhotoParts() override;
 

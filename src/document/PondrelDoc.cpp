@@ -250,14 +250,15 @@ void CPondrelDoc::CopyPage(CKxPartsContainer* dst, const CKxPartsContainer* src)
     if (!dst->GetParts().empty())
         SetModifiedFlag();
     dst->DeleteAll();
+    // The copies share the pictures: no part changes a picture in place, and a changed one gets its own.
     if (src->HasBackground()) {
-        if (std::unique_ptr<CKxParts> background = src->GetBackground()->Clone(false))
+        if (std::unique_ptr<CKxParts> background = src->GetBackground()->Clone(true))
             dst->SetBackground(background.release());
     }
     // Walking from the back and adding each copy in front keeps the z-order.
     const CKxPartList& parts = src->GetParts();
     for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
-        std::unique_ptr<CKxParts> copy = (*it)->Clone(false);
+        std::unique_ptr<CKxParts> copy = (*it)->Clone(true);
         if (!copy || !dst->AddPart(copy.get()))
             continue;
         copy.release();

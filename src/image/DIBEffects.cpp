@@ -1,6 +1,7 @@
 #include "image/DIB.h"
 
 #include "image/DibView.h"
+#include "image/RowBands.h"
 #include "records/ImageEffect.h"
 
 #include <algorithm>
@@ -14,8 +15,11 @@ using platform::GlobalBlock;
 
 namespace {
 
-// Damaged records may ask for more; beyond this the blur would run for hours.
+// Damaged records may ask for more than the effect page allows; beyond these the blur would run for
+// hours, the bleed's offsets overflow and the zoom blur take minutes.
 constexpr int kMaxBlurLevel = 10;
+constexpr int kMaxBleedLevel = 10;
+constexpr double kMaxZoomFactor = 1.0;
 
 std::uint32_t RealClock()
 {
@@ -58,25 +62,33 @@ template <class Fn> bool ReplacePixels(CDIB& dib, Fn&& fill)
     return true;
 }
 
+// Every row of the picture in bands on the threads: fn(first, last) writes the rows first..last - 1.
+template <class Fn> void InBands(const DibView& view, Fn&& fn)
+{
+    rowbands::ForEachBand(view.height(), std::int64_t{view.width()} * view.height(), fn);
+}
+
 // The first and last rows and the end pixels of every row copied; fn(x, above, row, below, out) writes
 // each inner pixel, above being the stored row y + 1 and below y - 1.
 template <class Fn> void InnerPixels(const DibView& source, const DibView& target, Fn&& fn)
 {
     const int width = source.width();
     const int height = source.height();
-    for (int r = 0; r < height; ++r) {
-        const BYTE* row = source.row(r);
-        BYTE* out = target.row(r);
-        std::memcpy(out, row, 3 * static_cast<std::size_t>(width));
-        if (r == 0 || r == height - 1 || width < 3)
-            continue;
-        const BYTE* above = source.row(r + 1);
-        const BYTE* below = source.row(r - 1);
-        for (int x = 1; x < width - 1; ++x) {
-            const int i = 3 * x;
-            fn(i, above + i, row + i, below + i, out + i);
+    InBands(source, [&](int first, int last) {
+        for (int r = first; r < last; ++r) {
+            const BYTE* row = source.row(r);
+            BYTE* out = target.row(r);
+            std::memcpy(out, row, 3 * static_cast<std::size_t>(width));
+            if (r == 0 || r == height - 1 || width < 3)
+                continue;
+            const BYTE* above = source.row(r + 1);
+            const BYTE* below = source.row(r - 1);
+            for (int x = 1; x < width - 1; ++x) {
+                const int i = 3 * x;
+                fn(i, above + i, row + i, below + i, out + i);
+            }
         }
-    }
+    });
 }
 
 // Runs a tone table over a 24-bit picture only.
@@ -140,6 +152,68 @@ void BlockRow(const DibView& view, int y, int a, std::vector<BlockStats>& out, s
     }
 }
 
+// The Kuwahara filter of radius a for the stored rows first..last - 1. Every window is the block of side
+// a + 1 whose top-left pixel is one of (x - a, y - a), (x, y - a), (x, y) and (x - a, y); block rows are
+// kept for the last a + 1 stored rows, those above the first row made before it.
+void KuwaharaRows(const DibView& source, const DibView& target, int a, int first, int last)
+{
+    const int width = source.width();
+    const int height = source.height();
+    const int ring = a + 1;
+    const int area = (a + 1) * (a + 1);
+    std::vector<std::vector<BlockStats>> blocks(static_cast<std::size_t>(ring),
+                                                std::vector<BlockStats>(static_cast<std::size_t>(width)));
+    std::vector<int> column(static_cast<std::size_t>(width) * 9);
+    for (int y = std::max(0, first - a); y < first; ++y) {
+        if (y + a < height)
+            BlockRow(source, y, a, blocks[static_cast<std::size_t>(y % ring)], column);
+    }
+    for (int y = first; y < last; ++y) {
+        if (y + a < height)
+            BlockRow(source, y, a, blocks[static_cast<std::size_t>(y % ring)], column);
+        const BYTE* in = source.row(y);
+        BYTE* out = target.row(y);
+        const bool upOk = y - a >= 0;
+        const bool downOk = y + a < height;
+        const std::vector<BlockStats>& upRow =
+            blocks[static_cast<std::size_t>(((y - a) % ring + ring) % ring)];
+        const std::vector<BlockStats>& downRow = blocks[static_cast<std::size_t>(y % ring)];
+        for (int x = 0; x < width; ++x) {
+            const bool leftOk = x - a >= 0;
+            const bool rightOk = x + a < width;
+            const BlockStats* windows[4] = {
+                upOk && leftOk ? &upRow[static_cast<std::size_t>(x - a)] : nullptr,
+                upOk && rightOk ? &upRow[static_cast<std::size_t>(x)] : nullptr,
+                downOk && rightOk ? &downRow[static_cast<std::size_t>(x)] : nullptr,
+                downOk && leftOk ? &downRow[static_cast<std::size_t>(x - a)] : nullptr,
+            };
+            const BlockStats* chosen = nullptr;
+            for (const BlockStats* w : windows) {
+                if (w && (!chosen || w->spread < chosen->spread))
+                    chosen = w;
+            }
+            for (int ch = 0; ch < 3; ++ch)
+                out[3 * x + ch] = chosen ? static_cast<BYTE>(chosen->sum[ch] / area) : in[3 * x + ch];
+        }
+    }
+}
+
+// The generator's state after steps further draws: the step s -> s * 214013 + 2531011 composed with
+// itself by squaring, so that a band of rows starts where the single pass would be.
+std::uint32_t AdvanceBleedState(std::uint32_t state, std::uint64_t steps)
+{
+    std::uint32_t multiplier = 214013u;
+    std::uint32_t increment = 2531011u;
+    while (steps != 0) {
+        if (steps & 1)
+            state = state * multiplier + increment;
+        increment = increment * multiplier + increment;
+        multiplier *= multiplier;
+        steps >>= 1;
+    }
+    return state;
+}
+
 } // namespace
 
 void CDIB::SetBleedClock(BleedClock clock)
@@ -152,16 +226,18 @@ void CDIB::Pale()
     const DibView view(m_hDib, DibView::Bits24);
     if (!view)
         return;
-    for (int r = 0; r < view.height(); ++r) {
-        BYTE* p = view.row(r);
-        BYTE* const end = p + 3 * static_cast<std::size_t>(view.width());
-        for (; p != end; p += 3) {
-            const int l = (p[0] + p[1] + p[2]) / 3;
-            p[0] = static_cast<BYTE>((p[0] + l) >> 1);
-            p[1] = static_cast<BYTE>((p[1] + l) >> 1);
-            p[2] = static_cast<BYTE>((p[2] + l) >> 1);
+    InBands(view, [&view](int first, int last) {
+        for (int r = first; r < last; ++r) {
+            BYTE* p = view.row(r);
+            BYTE* const end = p + 3 * static_cast<std::size_t>(view.width());
+            for (; p != end; p += 3) {
+                const int l = (p[0] + p[1] + p[2]) / 3;
+                p[0] = static_cast<BYTE>((p[0] + l) >> 1);
+                p[1] = static_cast<BYTE>((p[1] + l) >> 1);
+                p[2] = static_cast<BYTE>((p[2] + l) >> 1);
+            }
         }
-    }
+    });
     ClearCache();
 }
 
@@ -170,42 +246,45 @@ void CDIB::OilPaint()
     ReplacePixels(*this, [](const DibView& source, const DibView& target) {
         const int width = source.width();
         const int height = source.height();
-        for (int y = 0; y < height; ++y) {
-            const int top = std::max(0, y - 2);
-            const int bottom = std::min(height - 1, y + 2);
-            // Counts of the 16 levels per channel over the window, moved along the row a column at a
-            // time.
-            int counts[3][16] = {};
-            auto column = [&](int x, int step) {
-                for (int r = top; r <= bottom; ++r) {
-                    const BYTE* p = source.row(r) + 3 * static_cast<std::size_t>(x);
-                    counts[0][p[0] >> 4] += step;
-                    counts[1][p[1] >> 4] += step;
-                    counts[2][p[2] >> 4] += step;
-                }
-            };
-            for (int x = 0; x <= std::min(width - 1, 2); ++x)
-                column(x, 1);
-            const BYTE* in = source.row(y);
-            BYTE* out = target.row(y);
-            for (int x = 0; x < width; ++x) {
-                if (x > 0) {
-                    if (x + 2 < width)
-                        column(x + 2, 1);
-                    if (x - 3 >= 0)
-                        column(x - 3, -1);
-                }
-                for (int ch = 0; ch < 3; ++ch) {
-                    int best = 0;
-                    for (int level = 1; level < 16; ++level) {
-                        if (counts[ch][level] > counts[ch][best])
-                            best = level;
+        InBands(source, [&](int first, int last) {
+            for (int y = first; y < last; ++y) {
+                const int top = std::max(0, y - 2);
+                const int bottom = std::min(height - 1, y + 2);
+                // Counts of the 16 levels per channel over the window, moved along the row a column at a
+                // time.
+                int counts[3][16] = {};
+                auto column = [&](int x, int step) {
+                    for (int r = top; r <= bottom; ++r) {
+                        const BYTE* p = source.row(r) + 3 * static_cast<std::size_t>(x);
+                        counts[0][p[0] >> 4] += step;
+                        counts[1][p[1] >> 4] += step;
+                        counts[2][p[2] >> 4] += step;
                     }
-                    // A level seen once is no level: the channel keeps its value.
-                    out[3 * x + ch] = counts[ch][best] >= 2 ? static_cast<BYTE>(best * 16) : in[3 * x + ch];
+                };
+                for (int x = 0; x <= std::min(width - 1, 2); ++x)
+                    column(x, 1);
+                const BYTE* in = source.row(y);
+                BYTE* out = target.row(y);
+                for (int x = 0; x < width; ++x) {
+                    if (x > 0) {
+                        if (x + 2 < width)
+                            column(x + 2, 1);
+                        if (x - 3 >= 0)
+                            column(x - 3, -1);
+                    }
+                    for (int ch = 0; ch < 3; ++ch) {
+                        int best = 0;
+                        for (int level = 1; level < 16; ++level) {
+                            if (counts[ch][level] > counts[ch][best])
+                                best = level;
+                        }
+                        // A level seen once is no level: the channel keeps its value.
+                        out[3 * x + ch] =
+                            counts[ch][best] >= 2 ? static_cast<BYTE>(best * 16) : in[3 * x + ch];
+                    }
                 }
             }
-        }
+        });
     });
 }
 
@@ -214,43 +293,7 @@ void CDIB::Kuwahara(int a)
     if (a < 0)
         return;
     ReplacePixels(*this, [a](const DibView& source, const DibView& target) {
-        const int width = source.width();
-        const int height = source.height();
-        const int ring = a + 1;
-        const int area = (a + 1) * (a + 1);
-        // Every window is the block of side a + 1 whose top-left pixel is one of (x - a, y - a),
-        // (x, y - a), (x, y) and (x - a, y); block rows are kept for the last a + 1 stored rows.
-        std::vector<std::vector<BlockStats>> blocks(static_cast<std::size_t>(ring),
-                                                    std::vector<BlockStats>(static_cast<std::size_t>(width)));
-        std::vector<int> column(static_cast<std::size_t>(width) * 9);
-        for (int y = 0; y < height; ++y) {
-            if (y + a < height)
-                BlockRow(source, y, a, blocks[static_cast<std::size_t>(y % ring)], column);
-            const BYTE* in = source.row(y);
-            BYTE* out = target.row(y);
-            const bool upOk = y - a >= 0;
-            const bool downOk = y + a < height;
-            const std::vector<BlockStats>& upRow =
-                blocks[static_cast<std::size_t>(((y - a) % ring + ring) % ring)];
-            const std::vector<BlockStats>& downRow = blocks[static_cast<std::size_t>(y % ring)];
-            for (int x = 0; x < width; ++x) {
-                const bool leftOk = x - a >= 0;
-                const bool rightOk = x + a < width;
-                const BlockStats* windows[4] = {
-                    upOk && leftOk ? &upRow[static_cast<std::size_t>(x - a)] : nullptr,
-                    upOk && rightOk ? &upRow[static_cast<std::size_t>(x)] : nullptr,
-                    downOk && rightOk ? &downRow[static_cast<std::size_t>(x)] : nullptr,
-                    downOk && leftOk ? &downRow[static_cast<std::size_t>(x - a)] : nullptr,
-                };
-                const BlockStats* chosen = nullptr;
-                for (const BlockStats* w : windows) {
-                    if (w && (!chosen || w->spread < chosen->spread))
-                        chosen = w;
-                }
-                for (int ch = 0; ch < 3; ++ch)
-                    out[3 * x + ch] = chosen ? static_cast<BYTE>(chosen->sum[ch] / area) : in[3 * x + ch];
-            }
-        }
+        InBands(source, [&](int first, int last) { KuwaharaRows(source, target, a, first, last); });
     });
 }
 
@@ -278,80 +321,89 @@ void CDIB::Blur(int level)
     ReplacePixels(*this, [&](const DibView& source, const DibView& target) {
         const int width = source.width();
         const int height = source.height();
-        // Horizontal pass into the new block, vertical pass from it back into the old one, which is
-        // then swapped back: the new block ends up holding the vertical result.
+        // Horizontal pass into a scratch copy, then the vertical pass from it into the new block; the
+        // second starts when every row of the first is done.
         std::vector<BYTE> scratch(static_cast<std::size_t>(width) * height * 3);
         const std::size_t stride = static_cast<std::size_t>(width) * 3;
-        for (int r = 0; r < height; ++r) {
-            const BYTE* row = source.row(r);
-            BYTE* out = &scratch[static_cast<std::size_t>(r) * stride];
-            for (int x = 0; x < width; ++x) {
-                const int from = std::max(-n, -x);
-                const int to = std::min(n, width - 1 - x);
-                double b = 0, g = 0, red = 0, sum = 0;
-                const BYTE* p = row + 3 * static_cast<std::ptrdiff_t>(x + from);
-                const double* t = &taps[static_cast<std::size_t>(from + n)];
-                for (int i = from; i <= to; ++i, p += 3, ++t) {
-                    b += *t * p[0];
-                    g += *t * p[1];
-                    red += *t * p[2];
-                    sum += *t;
+        InBands(source, [&](int first, int last) {
+            for (int r = first; r < last; ++r) {
+                const BYTE* row = source.row(r);
+                BYTE* out = &scratch[static_cast<std::size_t>(r) * stride];
+                for (int x = 0; x < width; ++x) {
+                    const int from = std::max(-n, -x);
+                    const int to = std::min(n, width - 1 - x);
+                    double b = 0, g = 0, red = 0, sum = 0;
+                    const BYTE* p = row + 3 * static_cast<std::ptrdiff_t>(x + from);
+                    const double* t = &taps[static_cast<std::size_t>(from + n)];
+                    for (int i = from; i <= to; ++i, p += 3, ++t) {
+                        b += *t * p[0];
+                        g += *t * p[1];
+                        red += *t * p[2];
+                        sum += *t;
+                    }
+                    out[3 * x] = ClampByte(b / sum);
+                    out[3 * x + 1] = ClampByte(g / sum);
+                    out[3 * x + 2] = ClampByte(red / sum);
                 }
-                out[3 * x] = ClampByte(b / sum);
-                out[3 * x + 1] = ClampByte(g / sum);
-                out[3 * x + 2] = ClampByte(red / sum);
             }
-        }
-        std::vector<double> acc(stride);
-        for (int r = 0; r < height; ++r) {
-            const int from = std::max(-n, -r);
-            const int to = std::min(n, height - 1 - r);
-            std::fill(acc.begin(), acc.end(), 0.0);
-            double sum = 0;
-            for (int i = from; i <= to; ++i) {
-                const double t = taps[static_cast<std::size_t>(i + n)];
-                const BYTE* p = &scratch[static_cast<std::size_t>(r + i) * stride];
+        });
+        InBands(source, [&](int first, int last) {
+            std::vector<double> acc(stride);
+            for (int r = first; r < last; ++r) {
+                const int from = std::max(-n, -r);
+                const int to = std::min(n, height - 1 - r);
+                std::fill(acc.begin(), acc.end(), 0.0);
+                double sum = 0;
+                for (int i = from; i <= to; ++i) {
+                    const double t = taps[static_cast<std::size_t>(i + n)];
+                    const BYTE* p = &scratch[static_cast<std::size_t>(r + i) * stride];
+                    for (std::size_t j = 0; j < stride; ++j)
+                        acc[j] += t * p[j];
+                    sum += t;
+                }
+                BYTE* out = target.row(r);
                 for (std::size_t j = 0; j < stride; ++j)
-                    acc[j] += t * p[j];
-                sum += t;
+                    out[j] = ClampByte(acc[j] / sum);
             }
-            BYTE* out = target.row(r);
-            for (std::size_t j = 0; j < stride; ++j)
-                out[j] = ClampByte(acc[j] / sum);
-        }
+        });
     });
 }
 
 void CDIB::Bleed(int level)
 {
-    std::uint32_t state = g_bleedClock();
-    auto draw = [&state] {
-        state = state * 214013u + 2531011u;
-        return static_cast<int>((state >> 16) & 0x7FFF);
-    };
-    const double k = level;
+    const std::uint32_t seed = g_bleedClock();
+    const double k = std::clamp(level, -kMaxBleedLevel, kMaxBleedLevel);
     ReplacePixels(*this, [&](const DibView& source, const DibView& target) {
         const int width = source.width();
         const int height = source.height();
-        for (int y = 0; y < height; ++y) {
-            BYTE* out = target.row(y);
-            for (int x = 0; x < width; ++x, out += 3) {
-                const int r1 = draw();
-                const int r2 = draw();
-                const int dx = static_cast<int>((r1 * 2.01 / 32767 - 1) * k);
-                const int dy = static_cast<int>((r2 * 2.01 / 32767 - 1) * k);
-                int sx = x + dx;
-                int sy = y + dy;
-                if (sx < 0 || sx >= width)
-                    sx = x;
-                if (sy < 0 || sy >= height)
-                    sy = y;
-                const BYTE* p = source.row(sy) + 3 * static_cast<std::size_t>(sx);
-                out[0] = p[0];
-                out[1] = p[1];
-                out[2] = p[2];
+        InBands(source, [&](int first, int last) {
+            // Two draws per pixel in stored order.
+            std::uint32_t state = AdvanceBleedState(seed, 2 * std::uint64_t{static_cast<unsigned>(width)} *
+                                                              static_cast<unsigned>(first));
+            auto draw = [&state] {
+                state = state * 214013u + 2531011u;
+                return static_cast<int>((state >> 16) & 0x7FFF);
+            };
+            for (int y = first; y < last; ++y) {
+                BYTE* out = target.row(y);
+                for (int x = 0; x < width; ++x, out += 3) {
+                    const int r1 = draw();
+                    const int r2 = draw();
+                    const int dx = static_cast<int>((r1 * 2.01 / 32767 - 1) * k);
+                    const int dy = static_cast<int>((r2 * 2.01 / 32767 - 1) * k);
+                    int sx = x + dx;
+                    int sy = y + dy;
+                    if (sx < 0 || sx >= width)
+                        sx = x;
+                    if (sy < 0 || sy >= height)
+                        sy = y;
+                    const BYTE* p = source.row(sy) + 3 * static_cast<std::size_t>(sx);
+                    out[0] = p[0];
+                    out[1] = p[1];
+                    out[2] = p[2];
+                }
             }
-        }
+        });
     });
 }
 
@@ -385,63 +437,68 @@ void CDIB::Lens(COLORREF colour, int strength, int radius)
     const double cx = view.width() * 0.5;
     const double cy = view.height() * 0.5;
     const double r = radius;
-    for (int y = 0; y < view.height(); ++y) {
-        BYTE* p = view.row(y);
-        const double dy = y - cy;
-        for (int x = 0; x < view.width(); ++x, p += 3) {
-            const double dx = x - cx;
-            const double d = std::sqrt(dx * dx + dy * dy);
-            if (radius <= 0 || d > r) {
+    InBands(view, [&](int first, int last) {
+        for (int y = first; y < last; ++y) {
+            BYTE* p = view.row(y);
+            const double dy = y - cy;
+            for (int x = 0; x < view.width(); ++x, p += 3) {
+                const double dx = x - cx;
+                const double d = std::sqrt(dx * dx + dy * dy);
+                if (radius <= 0 || d > r) {
+                    for (int ch = 0; ch < 3; ++ch)
+                        p[ch] = tint[static_cast<std::size_t>(ch)][p[ch]];
+                    continue;
+                }
+                const double g = std::pow(d / r, 5);
                 for (int ch = 0; ch < 3; ++ch)
-                    p[ch] = tint[static_cast<std::size_t>(ch)][p[ch]];
-                continue;
+                    p[ch] = ClampByte(p[ch] * (1 - g) + tint[static_cast<std::size_t>(ch)][p[ch]] * g);
             }
-            const double g = std::pow(d / r, 5);
-            for (int ch = 0; ch < 3; ++ch)
-                p[ch] = ClampByte(p[ch] * (1 - g) + tint[static_cast<std::size_t>(ch)][p[ch]] * g);
         }
-    }
+    });
     ClearCache();
 }
 
 void CDIB::ZoomBlur(double factor)
 {
+    factor = std::min(factor, kMaxZoomFactor);
     ReplacePixels(*this, [factor](const DibView& source, const DibView& target) {
         const int width = source.width();
         const int height = source.height();
         const double cx = width * 0.5;
         const double cy = height * 0.5;
-        for (int y = 0; y < height; ++y) {
-            BYTE* out = target.row(y);
-            for (int x = 0; x < width; ++x, out += 3) {
-                const double dx = x - cx;
-                const double dy = y - cy;
-                const double d = std::sqrt(dx * dx + dy * dy);
-                const int n = static_cast<int>(std::clamp(d * factor * 0.1, -1.0, 1.0e9));
-                const BYTE* own = source.row(y) + 3 * static_cast<std::size_t>(x);
-                int sum[3] = {own[0], own[1], own[2]};
-                int count = 1;
-                if (n > 1) {
-                    const double theta = std::atan2(dy, dx);
-                    const double c = std::cos(theta);
-                    const double s = std::sin(theta);
-                    for (int k = 1; k < n; ++k) {
-                        const int sx = static_cast<int>(cx + (d - k) * c);
-                        const int sy = static_cast<int>(cy + (d - k) * s);
-                        if (sx < 0 || sx >= width || sy < 0 || sy >= height)
-                            break;
-                        const BYTE* p = source.row(sy) + 3 * static_cast<std::size_t>(sx);
-                        sum[0] += p[0];
-                        sum[1] += p[1];
-                        sum[2] += p[2];
-                        ++count;
+        InBands(source, [&](int first, int last) {
+            for (int y = first; y < last; ++y) {
+                BYTE* out = target.row(y);
+                for (int x = 0; x < width; ++x, out += 3) {
+                    const double dx = x - cx;
+                    const double dy = y - cy;
+                    const double d = std::sqrt(dx * dx + dy * dy);
+                    const int n = static_cast<int>(std::clamp(d * factor * 0.1, -1.0, 1.0e9));
+                    const BYTE* own = source.row(y) + 3 * static_cast<std::size_t>(x);
+                    int sum[3] = {own[0], own[1], own[2]};
+                    int count = 1;
+                    if (n > 1) {
+                        const double theta = std::atan2(dy, dx);
+                        const double c = std::cos(theta);
+                        const double s = std::sin(theta);
+                        for (int k = 1; k < n; ++k) {
+                            const int sx = static_cast<int>(cx + (d - k) * c);
+                            const int sy = static_cast<int>(cy + (d - k) * s);
+                            if (sx < 0 || sx >= width || sy < 0 || sy >= height)
+                                break;
+                            const BYTE* p = source.row(sy) + 3 * static_cast<std::size_t>(sx);
+                            sum[0] += p[0];
+                            sum[1] += p[1];
+                            sum[2] += p[2];
+                            ++count;
+                        }
                     }
+                    out[0] = static_cast<BYTE>(sum[0] / count);
+                    out[1] = static_cast<BYTE>(sum[1] / count);
+                    out[2] = static_cast<BYTE>(sum[2] / count);
                 }
-                out[0] = static_cast<BYTE>(sum[0] / count);
-                out[1] = static_cast<BYTE>(sum[1] / count);
-                out[2] = static_cast<BYTE>(sum[2] / count);
             }
-        }
+        });
     });
 }
 
@@ -545,12 +602,14 @@ void CDIB::Outline()
         if (!view || !other || other.width() != view.width() || other.height() != view.height())
             return;
         const std::size_t bytes = 3 * static_cast<std::size_t>(view.width());
-        for (int r = 0; r < view.height(); ++r) {
-            BYTE* p = view.row(r);
-            const BYTE* q = other.row(r);
-            for (std::size_t i = 0; i < bytes; ++i)
-                p[i] = ClampByte(255 - std::sqrt(static_cast<double>(p[i] * q[i])));
-        }
+        InBands(view, [&](int first, int last) {
+            for (int r = first; r < last; ++r) {
+                BYTE* p = view.row(r);
+                const BYTE* q = other.row(r);
+                for (std::size_t i = 0; i < bytes; ++i)
+                    p[i] = ClampByte(255 - std::sqrt(static_cast<double>(p[i] * q[i])));
+            }
+        });
     }
     Negative();
 }

@@ -2,6 +2,7 @@
 
 #include "image/ColorSpace.h"
 #include "image/DibView.h"
+#include "image/RowBands.h"
 #include "platform/geometry/Geometry.h"
 #include "platform/math/MulDiv.h"
 #include "records/ImageEffect.h"
@@ -260,18 +261,18 @@ bool CDIB::Colorize(BYTE red, BYTE green, BYTE blue)
         }
     } else {
         const int width = view.width();
-        for (int r = 0; r < view.height(); ++r) {
-            BYTE* p = view.row(r);
-            BYTE* const end = p + 3 * static_cast<std::size_t>(width);
-            for (; p != end; p += 3) {
-                const int largest = std::max({p[0], p[1], p[2]});
-                const int smallest = std::min({p[0], p[1], p[2]});
-                const RGBQUAD& c = table[static_cast<std::size_t>((largest + smallest) >> 1)];
-                p[0] = c.rgbBlue;
-                p[1] = c.rgbGreen;
-                p[2] = c.rgbRed;
+        rowbands::ForEachBand(view.height(), std::int64_t{width} * view.height(), [&](int first, int last) {
+            for (int r = first; r < last; ++r) {
+                BYTE* p = view.row(r);
+                BYTE* const end = p + 3 * static_cast<std::size_t>(width);
+                for (; p != end; p += 3) {
+                    const RGBQUAD& c = table[static_cast<std::size_t>(PixelLightness(p))];
+                    p[0] = c.rgbBlue;
+                    p[1] = c.rgbGreen;
+                    p[2] = c.rgbRed;
+                }
             }
-        }
+        });
     }
     ClearCache();
     return true;
@@ -286,6 +287,40 @@ COLORREF CDIB::ColorizePixel(BYTE red, BYTE green, BYTE blue, COLORREF colour)
                static_cast<BYTE>(c.blue * 255 + 0.5));
 }
 
+namespace {
+
+// The blocks of n x n pixels whose top row is top, each filled with its mean.
+void MosaicBlockRow(const DibView& view, int top, int n)
+{
+    const int width = view.width();
+    const int rows = std::min(n, view.height() - top);
+    for (int left = 0; left < width; left += n) {
+        const int cols = std::min(n, width - left);
+        unsigned sum[3] = {0, 0, 0};
+        for (int r = top; r < top + rows; ++r) {
+            const BYTE* p = view.row(r) + 3 * static_cast<std::size_t>(left);
+            for (int i = 0; i < cols; ++i, p += 3) {
+                sum[0] += p[0];
+                sum[1] += p[1];
+                sum[2] += p[2];
+            }
+        }
+        const unsigned count = static_cast<unsigned>(rows * cols);
+        const BYTE mean[3] = {static_cast<BYTE>(sum[0] / count), static_cast<BYTE>(sum[1] / count),
+                              static_cast<BYTE>(sum[2] / count)};
+        for (int r = top; r < top + rows; ++r) {
+            BYTE* p = view.row(r) + 3 * static_cast<std::size_t>(left);
+            for (int i = 0; i < cols; ++i, p += 3) {
+                p[0] = mean[0];
+                p[1] = mean[1];
+                p[2] = mean[2];
+            }
+        }
+    }
+}
+
+} // namespace
+
 bool CDIB::MosaicBlocks(int n)
 {
     if (n <= 1)
@@ -296,32 +331,11 @@ bool CDIB::MosaicBlocks(int n)
         return false;
     const int width = view.width();
     const int height = view.height();
-    for (int top = 0; top < height; top += n) {
-        const int rows = std::min(n, height - top);
-        for (int left = 0; left < width; left += n) {
-            const int cols = std::min(n, width - left);
-            unsigned sum[3] = {0, 0, 0};
-            for (int r = top; r < top + rows; ++r) {
-                const BYTE* p = view.row(r) + 3 * static_cast<std::size_t>(left);
-                for (int i = 0; i < cols; ++i, p += 3) {
-                    sum[0] += p[0];
-                    sum[1] += p[1];
-                    sum[2] += p[2];
-                }
-            }
-            const unsigned count = static_cast<unsigned>(rows * cols);
-            const BYTE mean[3] = {static_cast<BYTE>(sum[0] / count), static_cast<BYTE>(sum[1] / count),
-                                  static_cast<BYTE>(sum[2] / count)};
-            for (int r = top; r < top + rows; ++r) {
-                BYTE* p = view.row(r) + 3 * static_cast<std::size_t>(left);
-                for (int i = 0; i < cols; ++i, p += 3) {
-                    p[0] = mean[0];
-                    p[1] = mean[1];
-                    p[2] = mean[2];
-                }
-            }
-        }
-    }
+    const int blockRows = (height + n - 1) / n;
+    rowbands::ForEachBand(blockRows, std::int64_t{width} * height, [&](int firstBlock, int lastBlock) {
+        for (int block = firstBlock; block < lastBlock; ++block)
+            MosaicBlockRow(view, block * n, n);
+    });
     ClearCache();
     return true;
 }
@@ -369,51 +383,54 @@ GlobalBlock BlurInto(HGLOBAL picture, double variance)
             sum += w[static_cast<std::size_t>(d + 3)];
         rowWeight[static_cast<std::size_t>(x)] = sum;
     }
-    // Horizontal sums of the seven rows around the one being written, kept in a ring.
-    std::vector<double> ring(stride * 7);
-    std::vector<double> sums(stride);
-    auto across = [&](int r) {
-        const BYTE* row = source.row(r);
-        double* out = &ring[static_cast<std::size_t>(r % 7) * stride];
-        for (int x = 0; x < width; ++x, out += 3) {
-            double b = 0, g = 0, red = 0;
-            const int from = std::max(-3, -x);
-            const int to = std::min(3, width - 1 - x);
-            const BYTE* p = row + 3 * static_cast<std::ptrdiff_t>(x + from);
-            for (int d = from; d <= to; ++d, p += 3) {
-                const double k = w[static_cast<std::size_t>(d + 3)];
-                b += k * p[0];
-                g += k * p[1];
-                red += k * p[2];
+    // Horizontal sums of the seven rows around the one being written, kept in a ring of each band.
+    rowbands::ForEachBand(height, std::int64_t{width} * height, [&](int first, int last) {
+        std::vector<double> ring(stride * 7);
+        std::vector<double> sums(stride);
+        auto across = [&](int r) {
+            const BYTE* row = source.row(r);
+            double* out = &ring[static_cast<std::size_t>(r % 7) * stride];
+            for (int x = 0; x < width; ++x, out += 3) {
+                double b = 0, g = 0, red = 0;
+                const int from = std::max(-3, -x);
+                const int to = std::min(3, width - 1 - x);
+                const BYTE* p = row + 3 * static_cast<std::ptrdiff_t>(x + from);
+                for (int d = from; d <= to; ++d, p += 3) {
+                    const double k = w[static_cast<std::size_t>(d + 3)];
+                    b += k * p[0];
+                    g += k * p[1];
+                    red += k * p[2];
+                }
+                out[0] = b;
+                out[1] = g;
+                out[2] = red;
             }
-            out[0] = b;
-            out[1] = g;
-            out[2] = red;
+        };
+        for (int r = std::max(0, first - 3); r < std::min(first + 3, height); ++r)
+            across(r);
+        for (int r = first; r < last; ++r) {
+            if (r + 3 < height)
+                across(r + 3);
+            const int from = std::max(-3, -r);
+            const int to = std::min(3, height - 1 - r);
+            double columnWeight = 0;
+            std::fill(sums.begin(), sums.end(), 0.0);
+            for (int d = from; d <= to; ++d) {
+                columnWeight += w[static_cast<std::size_t>(d + 3)];
+                const double k = w[static_cast<std::size_t>(d + 3)];
+                const double* p = &ring[static_cast<std::size_t>((r + d) % 7) * stride];
+                for (std::size_t i = 0; i < stride; ++i)
+                    sums[i] += k * p[i];
+            }
+            BYTE* out = target.row(r);
+            for (int x = 0; x < width; ++x) {
+                const double total = columnWeight * rowWeight[static_cast<std::size_t>(x)];
+                for (int c = 0; c < 3; ++c)
+                    out[3 * x + c] =
+                        static_cast<BYTE>(sums[3 * static_cast<std::size_t>(x) + c] / total + 0.5);
+            }
         }
-    };
-    for (int r = 0; r < std::min(3, height); ++r)
-        across(r);
-    for (int r = 0; r < height; ++r) {
-        if (r + 3 < height)
-            across(r + 3);
-        const int from = std::max(-3, -r);
-        const int to = std::min(3, height - 1 - r);
-        double columnWeight = 0;
-        std::fill(sums.begin(), sums.end(), 0.0);
-        for (int d = from; d <= to; ++d) {
-            columnWeight += w[static_cast<std::size_t>(d + 3)];
-            const double k = w[static_cast<std::size_t>(d + 3)];
-            const double* p = &ring[static_cast<std::size_t>((r + d) % 7) * stride];
-            for (std::size_t i = 0; i < stride; ++i)
-                sums[i] += k * p[i];
-        }
-        BYTE* out = target.row(r);
-        for (int x = 0; x < width; ++x) {
-            const double total = columnWeight * rowWeight[static_cast<std::size_t>(x)];
-            for (int c = 0; c < 3; ++c)
-                out[3 * x + c] = static_cast<BYTE>(sums[3 * static_cast<std::size_t>(x) + c] / total + 0.5);
-        }
-    }
+    });
     GetRenderServices().EndWaitCursor();
     return block;
 }

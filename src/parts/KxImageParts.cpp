@@ -92,10 +92,34 @@ CDIB* CKxImageParts::GetDib() const
     return m_pImageItem ? m_pImageItem->GetDib() : nullptr;
 }
 
+CDIB* CKxImageParts::GetDisplayedDib() const
+{
+    BuildDisplayedIfDue();
+    return m_pDispDib;
+}
+
+const IMAGE_EFFECT& CKxImageParts::GetAppliedEffect() const
+{
+    BuildDisplayedIfDue();
+    return m_appliedEffect;
+}
+
 void CKxImageParts::UpdateImage()
 {
     if (!m_pImageItem)
         return;
+    BuildDisplayed();
+}
+
+void CKxImageParts::BuildDisplayedIfDue() const
+{
+    if (m_displayedDue)
+        BuildDisplayed();
+}
+
+void CKxImageParts::BuildDisplayed() const
+{
+    m_displayedDue = false;
     ReleaseDib(m_pDispDib);
     CDIB* stored = GetDib();
     if (!stored || !NeedsDisplayedCopy(m_effect))
@@ -193,7 +217,8 @@ void CKxImageParts::Serialize(platform::Archive& ar)
     if (!std::isfinite(m_effect.gamma) || !std::isfinite(m_effect.cropAngle))
         throw ArchiveException(ArchiveException::Cause::BadFormat, "damaged picture effect record");
     m_pImageItem->Serialize(ar);
-    UpdateImage();
+    // Only the sheet on the screen or the printer needs it; every sheet of a document is loaded.
+    m_displayedDue = true;
 }
 
 void CKxImageParts::MakeSquare()
@@ -281,6 +306,7 @@ std::unique_ptr<CKxParts> CKxImageParts::Clone(bool share) const
 bool CKxImageParts::TakeImagesOf(const CKxImageParts& source, bool share)
 {
     ReleaseImage();
+    m_displayedDue = source.m_displayedDue;
     if (share) {
         if ((m_pImageItem = source.m_pImageItem))
             ++m_pImageItem->m_useCount;

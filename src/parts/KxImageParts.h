@@ -16,8 +16,9 @@ class CScreen;
 
 // A photograph or illustration on a page: the picture as it was loaded (an image item shared by its
 // use count) and the effect record the user edits. The picture is never changed: a displayed copy is
-// rebuilt through the tone and effect operations whenever the record changes, and border, transparent
-// colours, cut-out shape, rotation inside the frame and the pattern blur are applied while drawing.
+// rebuilt through the tone and effect operations whenever the record changes (a loaded part builds it
+// when it is first drawn or asked for), and border, transparent colours, cut-out shape, rotation inside
+// the frame and the pattern blur are applied while drawing. Copies share both pictures.
 class CKxImageParts : public CKxRectParts
 {
     PV2_DECLARE_SERIAL(CKxImageParts)
@@ -40,9 +41,9 @@ public:
     // The stored picture; null without one.
     CDIB* GetDib() const;
     CKxImageItem* GetImageItem() const { return m_pImageItem; }
-    CDIB* GetDisplayedDib() const { return m_pDispDib; }
+    CDIB* GetDisplayedDib() const;
     const IMAGE_EFFECT& GetEffect() const { return m_effect; }
-    const IMAGE_EFFECT& GetAppliedEffect() const { return m_appliedEffect; }
+    const IMAGE_EFFECT& GetAppliedEffect() const;
     // Rebuilds the displayed copy from the stored picture and the record.
     void UpdateImage();
 
@@ -91,11 +92,17 @@ private:
     platform::HGLOBAL MakeFadeMask(const RECT& box, int width, int height) const;
     // The drawing margin around the box: 5 units, or more for the border and the shadow.
     double DrawingMargin() const;
+    // Builds the displayed copy a load left for later.
+    void BuildDisplayedIfDue() const;
+    void BuildDisplayed() const;
 
     CKxImageItem* m_pImageItem = nullptr; // held through its use count
     IMAGE_EFFECT m_effect{};
-    IMAGE_EFFECT m_appliedEffect{};
-    CDIB* m_pDispDib = nullptr; // held through its holder count
+    // The displayed copy and the record it draws with; a loaded part makes them when first needed,
+    // which changes nothing a caller sees.
+    mutable IMAGE_EFFECT m_appliedEffect{};
+    mutable CDIB* m_pDispDib = nullptr; // held through its holder count
+    mutable bool m_displayedDue = false;
     // A shadow's clone draws its mask passes with the mask of the part's own picture.
     const MASK_INFO* m_pShadowMask = nullptr;
 };

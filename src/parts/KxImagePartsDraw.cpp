@@ -78,6 +78,7 @@ void CKxImageParts::Draw(platform::DeviceContext& dc, CKxEventDefine* ctx)
     const bool printing = dc.IsPrinting();
     if ((!IsVisible() && !printing) || !GetDib() || m_nPoints < 2)
         return;
+    BuildDisplayedIfDue();
     if (m_nShadowOn)
         DrawShadow(dc, ctx);
     CDIB& bitmap = m_pDispDib ? *m_pDispDib : *GetDib();
@@ -183,7 +184,8 @@ void CKxImageParts::DrawOffScreen(platform::DeviceContext& dc, CKxEventDefine* c
 
 void CKxImageParts::DrawShadow(platform::DeviceContext& dc, CKxEventDefine* ctx)
 {
-    std::unique_ptr<CKxParts> copy = Clone(false);
+    // The clone's pictures are replaced at once: sharing them costs nothing.
+    std::unique_ptr<CKxParts> copy = Clone(true);
     auto* shadow = dynamic_cast<CKxImageParts*>(copy.get());
     const CDIB* own = GetDib();
     if (!shadow || !own)

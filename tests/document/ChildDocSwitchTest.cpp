@@ -4,6 +4,10 @@
 #include "document/ChildView.h"
 #include "document/PondrelDoc.h"
 #include "document/SheetStore.h"
+#include "image/DIB.h"
+#include "image/DibTestSupport.h"
+#include "parts/KxImageItem.h"
+#include "parts/KxImageParts.h"
 #include "platform/archive/Archive.h"
 
 #include <gtest/gtest.h>
@@ -200,6 +204,39 @@ TEST_F(ChildDocSwitchTest, StoredRecordsCanBeSwitchedToAfterLoading)
     ASSERT_EQ(doc.GetPageCount(), 3);
     EXPECT_EQ(doc.GetPage(1)->GetParts().size(), 1u);
     EXPECT_EQ(doc.m_labelPrintFlags, std::vector<unsigned>(3, 1u));
+}
+
+// A sheet switch moves pictures by reference: the switched-back page holds the same picture and
+// displayed copy as before, and a picture changed afterwards gets its own copy, leaving the record's.
+TEST_F(ChildDocSwitchTest, SwitchingSharesPicturesAndAChangeCopiesThem)
+{
+    auto* photo = new CKxImageParts;
+    ASSERT_TRUE(photo->SetImage(dibtest::MakeDib(9, 7, 24, dibtest::Pattern(24)).release(), nullptr));
+    IMAGE_EFFECT effect = photo->GetEffect();
+    effect.effectKind = 2;
+    ASSERT_TRUE(photo->SetAttribute(KXATTR_IMAGE_EFFECT, &effect, nullptr));
+    doc.GetPage(0)->AddPart(photo);
+    const CDIB* picture = photo->GetDib();
+    const CDIB* displayed = photo->GetDisplayedDib();
+    ASSERT_NE(displayed, nullptr);
+
+    ASSERT_TRUE(sheets().SwitchToSheet(1, false));
+    ASSERT_TRUE(sheets().SwitchToSheet(0, false));
+    auto* back = dynamic_cast<CKxImageParts*>(doc.GetPage(0)->GetParts().front());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetDib(), picture);
+    EXPECT_EQ(back->GetDisplayedDib(), displayed);
+    auto* stored = dynamic_cast<CKxImageParts*>(sheets().GetSheet(0)->GetPage(0)->GetParts().front());
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetImageItem(), back->GetImageItem());
+    EXPECT_EQ(back->GetImageItem()->m_useCount, 2);
+
+    effect.effectKind = 11;
+    ASSERT_TRUE(back->SetAttribute(KXATTR_IMAGE_EFFECT, &effect, nullptr));
+    EXPECT_NE(back->GetDisplayedDib(), displayed);
+    EXPECT_EQ(stored->GetDisplayedDib(), displayed);
+    EXPECT_EQ(displayed->m_refCount, 1);
+    EXPECT_EQ(stored->GetEffect().effectKind, 2);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "image/DIB.h"
 #include "image/DibFunctions.h"
 #include "image/DibView.h"
+#include "image/RowBands.h"
 #include "records/ImageEffect.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,27 @@ TEST_P(EffectsMatchReference, ByteForByteOnPhotoAndTinyPictures)
     }
 }
 
+// The operations split their rows over threads: on an odd-sized picture and a tiny one, any count of
+// threads (more than the rows too) gives the one-thread result.
+TEST_P(EffectsMatchReference, OnThreadsAsOnOneThread)
+{
+    for (const auto& [w, h] : {std::pair{53, 41}, std::pair{2, 7}}) {
+        const Pixels source = effectref::PhotoLike(w, h);
+        auto one = ToDib(source);
+        {
+            const rowbands::ScopedThreadCount single(1);
+            GetParam().operation(*one);
+        }
+        for (int threads : {2, 3, 8}) {
+            const rowbands::ScopedThreadCount several(threads);
+            auto dib = ToDib(source);
+            GetParam().operation(*dib);
+            EXPECT_EQ(FromDib(*dib).bytes, FromDib(*one).bytes)
+                << GetParam().name << " at " << w << " x " << h << " on " << threads << " threads";
+        }
+    }
+}
+
 // The lightness histogram that contrast takes its median from, against a count pixel by pixel: widths
 // around the counting steps of five pixels, and their tails, on rows with padding.
 TEST(DibHistogram, CountsEveryPixelsLightness)
@@ -128,6 +151,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"blur_over_10", [](CDIB& d) { d.Blur(5000); }, [](Pixels& p) { Blur(p, 10); }},
         Case{"bleed_1", [](CDIB& d) { d.Bleed(1); }, [](Pixels& p) { Bleed(p, 1, FixedClock()); }},
         Case{"bleed_7", [](CDIB& d) { d.Bleed(7); }, [](Pixels& p) { Bleed(p, 7, FixedClock()); }},
+        Case{"bleed_over_10", [](CDIB& d) { d.Bleed(std::numeric_limits<int>::max()); },
+             [](Pixels& p) { Bleed(p, 10, FixedClock()); }},
+        Case{"bleed_under_minus_10", [](CDIB& d) { d.Bleed(std::numeric_limits<int>::min()); },
+             [](Pixels& p) { Bleed(p, -10, FixedClock()); }},
         Case{"colour_blend", [](CDIB& d) { d.ColorBlend(RGB(10, 200, 90), 37); },
              [](Pixels& p) { ColorBlend(p, RGB(10, 200, 90), 37); }},
         Case{"colour_blend_clamped", [](CDIB& d) { d.ColorBlend(RGB(10, 200, 90), 180); },
@@ -138,6 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
              [](Pixels& p) { Lens(p, RGB(200, 0, 30), 60, 0); }},
         Case{"zoom", [](CDIB& d) { d.ZoomBlur(1.0); }, [](Pixels& p) { ZoomBlur(p, 1.0); }},
         Case{"zoom_small", [](CDIB& d) { d.ZoomBlur(0.3); }, [](Pixels& p) { ZoomBlur(p, 0.3); }},
+        Case{"zoom_over_100", [](CDIB& d) { d.ZoomBlur(std::numeric_limits<int>::max() / 100.0); },
+             [](Pixels& p) { ZoomBlur(p, 1.0); }},
         Case{"emboss", [](CDIB& d) { d.Emboss(); }, [](Pixels& p) { Emboss(p); }},
         Case{"negative", [](CDIB& d) { d.Negative(); }, [](Pixels& p) { Negative(p); }},
         Case{"posterize_2", [](CDIB& d) { d.Posterize(2); }, [](Pixels& p) { Posterize(p, 2); }},

@@ -233,6 +233,71 @@ TEST(KxImageParts, AnItemlessPartWritesTheEmptyItemAndLoadsAsEmpty)
     EXPECT_THROW(bad.Serialize(damaged), platform::ArchiveException);
 }
 
+// A loaded part makes its displayed copy when first drawn: drawn, it and a clone taken before that
+// look as the part it was saved from.
+TEST(KxImageParts, ALoadedPartDrawsAsThePartItWasSavedFrom)
+{
+    auto part = Picture(31, 17);
+    SetEffect(*part, [](IMAGE_EFFECT& e) {
+        e.effectKind = 2;
+        e.brightness = 15;
+    });
+    Archive ar;
+    part->Serialize(ar);
+    CKxImageParts loaded;
+    Archive in(ar.bytes());
+    loaded.Serialize(in);
+    const std::unique_ptr<CKxParts> early = loaded.Clone(true);
+    Page saved;
+    saved.Draw(*part);
+    Page first;
+    first.Draw(loaded);
+    Page clone;
+    clone.Draw(*early);
+    EXPECT_EQ(first.image, saved.image);
+    EXPECT_EQ(clone.image, saved.image);
+    ASSERT_NE(loaded.GetDisplayedDib(), nullptr);
+    EXPECT_EQ(Bytes(*loaded.GetDisplayedDib()), Bytes(*part->GetDisplayedDib()));
+    EXPECT_EQ(std::memcmp(&loaded.GetAppliedEffect(), &part->GetAppliedEffect(), sizeof(IMAGE_EFFECT)), 0);
+}
+
+// A damaged record's zoom beyond 100 % and bleed beyond 10 pixels draw as the page's largest; the
+// record keeps the stored value.
+TEST(KxImageParts, EffectValuesBeyondThePageAreHeldWhereUsedAndStoredUnchanged)
+{
+    struct Case
+    {
+        int kind;
+        std::int32_t damaged;
+        std::int32_t held;
+    };
+    CDIB::SetBleedClock([] { return 99u; });
+    for (const Case c : {Case{8, std::numeric_limits<std::int32_t>::max(), 100},
+                         Case{5, std::numeric_limits<std::int32_t>::max(), 10},
+                         Case{5, std::numeric_limits<std::int32_t>::min(), -10}}) {
+        SCOPED_TRACE(c.damaged);
+        auto damaged = Picture(23, 13);
+        SetEffect(*damaged, [&c](IMAGE_EFFECT& e) {
+            e.effectKind = c.kind;
+            e.effectParam = c.damaged;
+        });
+        auto held = Picture(23, 13);
+        SetEffect(*held, [&c](IMAGE_EFFECT& e) {
+            e.effectKind = c.kind;
+            e.effectParam = c.held;
+        });
+        ASSERT_NE(damaged->GetDisplayedDib(), nullptr);
+        EXPECT_EQ(Bytes(*damaged->GetDisplayedDib()), Bytes(*held->GetDisplayedDib()));
+        Archive ar;
+        damaged->Serialize(ar);
+        CKxImageParts loaded;
+        Archive in(ar.bytes());
+        loaded.Serialize(in);
+        EXPECT_EQ(loaded.GetEffect().effectParam, c.damaged);
+    }
+    CDIB::SetBleedClock(nullptr);
+}
+
 TEST(KxImageParts, SizesAndProportions)
 {
     auto part = Picture(40, 30);
