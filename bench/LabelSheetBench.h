@@ -24,6 +24,30 @@ inline CFormData LabelForm(std::uint32_t bleed = 0)
     return sheetforms::A4FixedLabels({165.0, 1075.0}, rows, 860.0, 440.0, bleed);
 }
 
+// The blank name-label sheet: 10 columns x 27 rows of rounded 17.8 x 10 mm labels on A4, one page per
+// label.
+inline CFormData NameLabelForm270()
+{
+    std::vector<double> columns;
+    for (int column = 0; column < 10; ++column)
+        columns.push_back(47.5 + 203.0 * column);
+    std::vector<double> rows;
+    for (int row = 0; row < 27; ++row)
+        rows.push_back(135.0 + 100.0 * row);
+    CFormData form = sheetforms::A4FixedLabels(columns, rows, 178.0, 100.0);
+    form.m_fixed.back().shape = 7;
+    return form;
+}
+
+inline std::unique_ptr<CPondrelDoc> MakeNameLabelSheet()
+{
+    auto doc = std::make_unique<CPondrelDoc>();
+    doc->m_formData = NameLabelForm270();
+    doc->m_nOneDesignPerBlock = 0;
+    doc->RebuildPages(false);
+    return doc;
+}
+
 // count overlapping outlined polygons in colours that follow seed, at the given transparency.
 inline void FillLabelPage(CKxPartsContainer& page, int count, int seed, int transparency)
 {

@@ -58,6 +58,20 @@ void ShowSheet(platform::DeviceContext& dc, int width, int height)
     dc.SetViewportOrg(width / 2, height / 2);
 }
 
+// The sheet printed as the layout view prints it, at 600 dpi into an A4 PDF.
+void PrintToPdf(CPondrelDoc& doc, BenchView& view, const QString& path)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(600);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    QPainter painter(&writer);
+    platform::DeviceContext dc(painter, true);
+    ShowSheet(dc, writer.width(), writer.height());
+    doc.DrawForView(dc, &view);
+    dc.Flush();
+    painter.end();
+}
+
 } // namespace
 
 static void BM_PrintSheetToPdfBanded600dpi(benchmark::State& state)
@@ -66,17 +80,8 @@ static void BM_PrintSheetToPdfBanded600dpi(benchmark::State& state)
     BenchView view;
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("sheet.pdf"));
-    for (auto _ : state) {
-        QPdfWriter writer(path);
-        writer.setResolution(600);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-        QPainter painter(&writer);
-        platform::DeviceContext dc(painter, true);
-        ShowSheet(dc, writer.width(), writer.height());
-        doc->DrawForView(dc, &view);
-        dc.Flush();
-        painter.end();
-    }
+    for (auto _ : state)
+        PrintToPdf(*doc, view, path);
     state.counters["pdf_bytes"] = static_cast<double>(QFileInfo(path).size());
     state.counters["labels"] = static_cast<double>(view.counted) / static_cast<double>(state.iterations());
 }
@@ -106,6 +111,37 @@ static void BM_SheetView96dpi(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SheetView96dpi)->Arg(0)->Arg(1)->ArgName("cached")->Unit(benchmark::kMillisecond);
+
+// The blank 270-label name sheet: every label's clip keeps its neighbours out. Printed as /p prints
+// it (600 dpi into a PDF) and painted for the sheet view.
+static void BM_NameLabels270PrintToPdf600dpi(benchmark::State& state)
+{
+    auto doc = bench::MakeNameLabelSheet();
+    BenchView view;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("names.pdf"));
+    for (auto _ : state)
+        PrintToPdf(*doc, view, path);
+    state.counters["labels"] = static_cast<double>(view.counted) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_NameLabels270PrintToPdf600dpi)->Unit(benchmark::kMillisecond);
+
+static void BM_NameLabels270SheetView96dpi(benchmark::State& state)
+{
+    auto doc = bench::MakeNameLabelSheet();
+    BenchView view;
+    const int width = static_cast<int>(kSheetWidth * 96 / 254);
+    const int height = static_cast<int>(kSheetHeight * 96 / 254);
+    QImage image(width, height, QImage::Format_RGB32);
+    platform::DeviceContext dc(image);
+    ShowSheet(dc, width, height);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        doc->DrawForSheetView(dc, &view);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_NameLabels270SheetView96dpi)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

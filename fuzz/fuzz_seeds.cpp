@@ -511,10 +511,91 @@ std::string EffectBeyondRangeRecord(int kind)
     return PageRecord(picture);
 }
 
+// An alpha blend whose source rectangle lies far outside its 4 x 3 bitmap.
+std::string FarSourceAlphaBlendEmf()
+{
+    mftest::Emf e(0, 0, 1000, 1000);
+    const mftest::BlitRect r{10, 10, 40, 40, 0, 0, 54532, 1539};
+    const mftest::Bytes dib = mftest::PackedDib24(4, 3, [](int x, int y) { return mftest::Rgb(x * 60, y * 80, 90); });
+    e.Raw(114, mftest::EmfBlitParams(114, r, 0x00FF0000, dib));
+    const mftest::Bytes bytes = e.Build();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// QR symbols whose version and module size lie far outside what a symbol can have.
+std::string DamagedQrRecord()
+{
+    CKxPartsContainer page;
+    const std::tuple<int, int, double, int> settings[] = {{1, 2147483647, 1.0e300, 1}, {2, -5, -1.0e300, 0}};
+    for (const auto& [type, version, module, autoFit] : settings) {
+        auto* qr = Placed(new CKxQRcodeParts, -200, -200, 200, 200);
+        qr->GetParam().kind = QRCODE_PARAM::kKindText;
+        qr->GetParam().strings[QRCODE_PARAM::kText] = "PelNovar2";
+        QRCODE_SETTING& s = qr->GetSetting();
+        s.symbolType = type;
+        s.version = version;
+        s.moduleSize = module;
+        s.autoFit = autoFit;
+        s.quietZone = 2147483647;
+        s.whiteMargin = 1;
+        page.AddPart(qr);
+    }
+    return std::string(1, '\0') + Bytes(fuzz::Stored(page));
+}
+
+// The 270-label name paper, its rows and columns as the shipped file has them, its sheet size cut.
+const char kNameLabels270[] = "Fixed = 7,17.8,10,0\r\n"
+                              "FixedHorzPos = 4.75,25.05,45.35,65.65,85.95,106.25,126.55,146.85,167.15,187.45\r\n"
+                              "FixedVertPos = 13.5,23.5,33.5,43.5,53.5,63.5,73.5,83.5,93.5,103.5,113.5,123.5,"
+                              "133.5,143.5,153.5,163.5,173.5,183.5,193.5,203.5,213.5,223.5,233.5,243.5,253.5,"
+                              "263.5,273.5\r\n";
+
+std::string CutNameLabelsDefinition()
+{
+    return std::string("ID = 1.0\r\n\r\nGroupName = Names\r\nCompanyName = Any\r\nProductName = 270\r\n"
+                       "SheetSurfaces = 270\r\nSheetType = 0,1,2,0\r\nSheetSize = 210,2\r\n") +
+           kNameLabels270 + "\r\nEND\r\n";
+}
+
+// A document on the 270-label paper whose stored sheet height was cut to a tenth.
+std::string CutNameLabelsDocument()
+{
+    CFormData form;
+    form.m_nLayoutKind = FORMLAYOUT_FIXED;
+    FORMDATA_FIXED block;
+    block.shape = 7;
+    block.width = 178.0;
+    block.height = 100.0;
+    for (int c = 0; c < 10; ++c)
+        block.horzPos.push_back(47.5 + 203.0 * c);
+    for (int r = 0; r < 27; ++r)
+        block.vertPos.push_back(135.0 + 100.0 * r);
+    form.m_fixed.push_back(block);
+    GetAppServices().GetSheetStore().Clear();
+    CPondrelDoc doc;
+    doc.m_formData.Copy(form);
+    doc.m_nOneDesignPerBlock = 0;
+    doc.RebuildPages(true);
+    GetAppServices().InsertSheet(0, std::string());
+    GetAppServices().GetSheetStore().SetCurrentSheet(1);
+    std::string bytes = Bytes(fuzz::Stored(doc));
+    double size[2] = {form.m_dSheetWidth, form.m_dSheetHeight};
+    const std::string stored(reinterpret_cast<const char*>(size), sizeof size);
+    size[1] /= 10;
+    const std::string cut(reinterpret_cast<const char*>(size), sizeof size);
+    for (std::size_t at = bytes.find(stored); at != std::string::npos; at = bytes.find(stored, at + 1))
+        bytes.replace(at, cut.size(), cut);
+    return bytes;
+}
+
 void DamagedSeeds()
 {
     Put("records", "page-picture-zoom-beyond-range", EffectBeyondRangeRecord(8));
     Put("records", "page-picture-bleed-beyond-range", EffectBeyondRangeRecord(5));
+    Put("metafile", "alpha-blend-far-source-emf", Selected(fuzz::kEnhancedMetafile, FarSourceAlphaBlendEmf()));
+    Put("records", "page-qr-damaged-settings", DamagedQrRecord());
+    Put("paper_definitions", "names-270-sheet-cut.SFT", CutNameLabelsDefinition());
+    Put("document", "names-270-sheet-cut.pv2", CutNameLabelsDocument());
     Put("records", "page-text-units-per-inch", TextUnitsPerInchRecord());
     Put("records", "page-text-far-turned", FarTurnedTextRecord());
     Put("records", "page-table-wide-rules", WideRuleTableRecord());

@@ -25,7 +25,7 @@ constexpr std::size_t kMinPageBytes = 2 + 4;
 
 // More labels than any paper holds: a form claiming more (a few grid positions can multiply to
 // millions) is damaged, and its print flags and page walks must not be made.
-constexpr int kMaxLabelsPerSheet = 100000;
+constexpr int kMaxLabelsPerSheet = CFormData::kMaxLabels;
 
 std::uint32_t AsDword(int v)
 {

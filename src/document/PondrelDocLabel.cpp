@@ -5,7 +5,9 @@
 #include "platform/gdi/DeviceContext.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -181,6 +183,75 @@ int RoundUpEven(std::int64_t v)
 int RoundDownEven(int v)
 {
     return v - v % 2;
+}
+
+// Where a neighbour's shape can still take something out of a label's clip: the label's rectangle on
+// the sheet (logical units of the sheet's mapping) within the device's clip box, widened by a few device
+// pixels for the snapping and rounding of the regions. Only the neighbours that meet it are built, so a
+// sheet of n labels builds a few regions per label instead of n.
+class NeighbourWindow
+{
+public:
+    NeighbourWindow(const platform::DeviceContext& dc, const DRect& paper, double x, double y, double width,
+                    double height, double margin)
+        : m_paper(paper)
+    {
+        SIZE pixels{4, 4};
+        dc.DPtoLP(&pixels);
+        m_slack = std::abs(static_cast<double>(pixels.cx)) + std::abs(static_cast<double>(pixels.cy)) + 4.0;
+        const DRect own = Grown(SheetRect(x, y, width, height), margin + m_slack);
+        RECT clip{};
+        if (dc.GetClipBox(&clip) == NULLREGION) {
+            m_empty = true;
+            return;
+        }
+        clip = NormalizedRect(clip);
+        const DRect box = Grown(DRect{double(clip.left), double(clip.top), double(clip.right),
+                                      double(clip.bottom)},
+                                m_slack);
+        m_empty = !m_area.Intersect(own, box);
+    }
+
+    // Whether the label at (x, y) of the size, grown by margin on every side, may reach the window.
+    bool Meets(double x, double y, double width, double height, double margin) const
+    {
+        if (m_empty)
+            return false;
+        const DRect r = Grown(SheetRect(x, y, width, height), margin);
+        return r.left < m_area.right && m_area.left < r.right && r.top < m_area.bottom && m_area.top < r.bottom;
+    }
+
+private:
+    DRect SheetRect(double x, double y, double width, double height) const
+    {
+        const double left = m_paper.left + x;
+        const double top = m_paper.top + y;
+        return DRect{std::min(left, left + width), std::min(top, top + height), std::max(left, left + width),
+                     std::max(top, top + height)};
+    }
+
+    static DRect Grown(DRect r, double by)
+    {
+        r.Inflate(std::abs(by), std::abs(by));
+        return r;
+    }
+
+    DRect m_paper;
+    DRect m_area;
+    double m_slack = 0.0;
+    bool m_empty = false;
+};
+
+// The clip region ends inside the clip the device had: what lies outside it was never to be painted,
+// and the neighbours there were not taken out.
+void SelectWithinOldClip(platform::DeviceContext& dc, platform::Region& region)
+{
+    platform::Region old;
+    if (dc.GetClipRgn(old) == 1) {
+        const platform::Region mine = region;
+        region.CombineRgn(mine, old, RGN_AND);
+    }
+    dc.SelectClipRgn(&region);
 }
 
 } // namespace
@@ -453,8 +524,11 @@ void CPondrelDoc::SetSheetLabelClip(platform::DeviceContext& dc, CKxPartsContain
     dc.SetWindowOrg(origin.x, origin.y);
 
     if (labels && labelIndex >= 0) {
+        const NeighbourWindow window(dc, paper, position.x, position.y, size.x, size.y, margin);
         ForEachSheetLabel(m_formData, [&](const SheetLabel& other) {
-            if (other.number == labelIndex)
+            const int otherMargin = other.fixed ? 0 : other.info.BleedMargin();
+            if (other.number == labelIndex ||
+                !window.Meets(other.x, other.y, other.info.width, other.info.height, otherMargin))
                 return true;
             RECT r = SnapToDevice(dc, TruncToInt(other.x), TruncToInt(other.y), TruncToInt(other.info.width),
                                   TruncToInt(other.info.height));
@@ -463,7 +537,6 @@ void CPondrelDoc::SetSheetLabelClip(platform::DeviceContext& dc, CKxPartsContain
             MoveOriginToLabelHeld(dc, origin, paper, DPoint{r.left + 1.0, r.top + 1.0},
                                   DPoint{static_cast<double>(ow), static_cast<double>(oh)});
             platform::Region neighbour;
-            const int otherMargin = other.fixed ? 0 : other.info.BleedMargin();
             if (CreateLabelShapeRegion(dc, neighbour, ow, oh, other.info.shape, otherMargin, nullptr,
                                        &other.info.holeDiameter) ||
                 !neighbour.IsEmpty()) {
@@ -474,7 +547,7 @@ void CPondrelDoc::SetSheetLabelClip(platform::DeviceContext& dc, CKxPartsContain
             return true;
         });
     }
-    dc.SelectClipRgn(&region);
+    SelectWithinOldClip(dc, region);
     dc.SetWindowOrg(origin.x, origin.y);
 }
 
@@ -527,8 +600,10 @@ void CPondrelDoc::SetLabelBleedClip(platform::DeviceContext& dc, CKxPartsContain
 
     const platform::Region whole = region;
     if (labelIndex >= 0) {
+        const NeighbourWindow window(dc, paper, own.x, own.y, own.info.width, own.info.height, margin);
         ForEachSheetLabel(m_formData, [&](const SheetLabel& other) {
-            if (other.number == own.number)
+            if (other.number == own.number || !window.Meets(other.x, other.y, other.info.width,
+                                                            other.info.height, other.info.BleedMargin()))
                 return true;
             double ox = other.x;
             double oy = other.y;
@@ -552,7 +627,7 @@ void CPondrelDoc::SetLabelBleedClip(platform::DeviceContext& dc, CKxPartsContain
         });
     }
     if (!region.EqualRgn(whole))
-        dc.SelectClipRgn(&region);
+        SelectWithinOldClip(dc, region);
     dc.SetWindowOrg(origin.x, origin.y);
 }
 

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <utility>
 
 namespace {
@@ -233,6 +235,51 @@ std::int64_t LabelsOf(const FORMDATA_FIXED& r)
     return static_cast<std::int64_t>(r.horzPos.size()) * static_cast<std::int64_t>(r.vertPos.size());
 }
 
+// The longest sheet a paper form may have: a hundred metres of roll paper, in tenths of a millimetre.
+constexpr double kMaxSheetTenths = 1.0e6;
+
+// Tenths of a millimetre per unit of the form; a unit the conversion leaves alone counts as tenths.
+double TenthsPerUnit(std::int32_t unit)
+{
+    if (unit == FORMUNIT_MM)
+        return 10.0;
+    if (unit == FORMUNIT_INCH)
+        return 254.0;
+    return 1.0;
+}
+
+bool Finite(std::initializer_list<double> values)
+{
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+// Decoration corners within the box of width w and height h grown by its larger side on every side.
+bool DecosWithin(const std::vector<FORMDATA_DECO>& decos, double w, double h)
+{
+    const double reach = std::max(w, h);
+    const auto within = [&](double v, double side) { return v >= -reach && v <= side + reach; };
+    return std::all_of(decos.begin(), decos.end(), [&](const FORMDATA_DECO& d) {
+        return Finite({d.x1, d.y1, d.x2, d.y2}) && within(d.x1, w) && within(d.x2, w) && within(d.y1, h) &&
+               within(d.y2, h);
+    });
+}
+
+// A label of a record: a size above 0 and no larger than the sheet, a bleed and a hole within reach,
+// its decorations within reach of it.
+template <typename Record> bool PossibleLabel(const Record& r, double sheetW, double sheetH)
+{
+    const double reach = std::max(sheetW, sheetH);
+    return Finite({r.width, r.height, r.hole.diameter}) && r.width > 0.0 && r.height > 0.0 &&
+           r.width <= sheetW && r.height <= sheetH && r.bleed / 100.0 <= reach &&
+           std::fabs(r.hole.diameter) <= reach && DecosWithin(r.decos, r.width, r.height);
+}
+
+// A label at (x, y) of the size meets the sheet.
+bool OnTheSheet(double x, double y, double w, double h, double sheetW, double sheetH)
+{
+    return std::isfinite(x) && std::isfinite(y) && x < sheetW && x + w > 0.0 && y < sheetH && y + h > 0.0;
+}
+
 } // namespace
 
 CFormData::CFormData() : m_strGroupName(kStandardGroup), m_strProductName("A4") {}
@@ -380,6 +427,46 @@ void CFormData::Load(Archive& ar)
     else
         LoadRecords(ar, count, kSheetDecoBytes, m_sheetDecos, LoadSheetDeco);
     ar.ReadInt();
+    if (!IsPossiblePaper())
+        throw ArchiveException(ArchiveException::Cause::BadFormat, "a paper form no paper can hold");
+}
+
+bool CFormData::IsPossiblePaper() const
+{
+    const double longest = kMaxSheetTenths / TenthsPerUnit(m_nUnit);
+    if (!Finite({m_dSheetWidth, m_dSheetHeight, m_dOffsetX, m_dOffsetY}) || !(m_dSheetWidth > 0.0) ||
+        !(m_dSheetHeight > 0.0) || m_dSheetWidth > longest || m_dSheetHeight > longest ||
+        std::fabs(m_dOffsetX) > longest || std::fabs(m_dOffsetY) > longest)
+        return false;
+    if (IsPlainSheet())
+        return DecosWithin(m_sheetDecos, m_dSheetWidth, m_dSheetHeight);
+    std::int64_t labels = 0;
+    for (const FORMDATA_FIXED& r : m_fixed)
+        labels += LabelsOf(r);
+    if (IsFree())
+        labels = static_cast<std::int64_t>(m_free.size());
+    return labels <= kMaxLabels && LabelsLieOnTheSheet();
+}
+
+bool CFormData::LabelsLieOnTheSheet() const
+{
+    const double w = m_dSheetWidth;
+    const double h = m_dSheetHeight;
+    if (IsFree()) {
+        return std::all_of(m_free.begin(), m_free.end(), [&](const FORMDATA_FREE& r) {
+            return PossibleLabel(r, w, h) && OnTheSheet(r.x, r.y, r.width, r.height, w, h);
+        });
+    }
+    return std::all_of(m_fixed.begin(), m_fixed.end(), [&](const FORMDATA_FIXED& r) {
+        if (!PossibleLabel(r, w, h))
+            return false;
+        const bool columns = std::all_of(r.horzPos.begin(), r.horzPos.end(), [&](double x) {
+            return OnTheSheet(x, 0.0, r.width, r.height, w, h);
+        });
+        return columns && std::all_of(r.vertPos.begin(), r.vertPos.end(), [&](double y) {
+                   return OnTheSheet(0.0, y, r.width, r.height, w, h);
+               });
+    });
 }
 
 int CFormData::GetLabelCount(int* columns, int* rows) const

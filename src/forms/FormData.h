@@ -45,6 +45,13 @@ public:
     // Reset, then a deep copy of everything but the version.
     void Copy(const CFormData& source);
 
+    // Whether the form is one a paper can hold: a sheet of a size above 0 and within the largest roll,
+    // every length finite, at most kMaxLabels labels, each no larger than the sheet and lying on it,
+    // bleeds, holes and decoration areas within reach of their label (or sheet). Values in the form's
+    // own unit.
+    bool IsPossiblePaper() const;
+    static constexpr int kMaxLabels = 10000;
+
     // The form's archive form inside the sheet record. Loading replaces the whole form; a damaged
     // record throws the archive's exception and leaves the form as it was.
     void Serialize(platform::Archive& ar);
@@ -111,6 +118,8 @@ private:
     bool ReadFixedLine(std::string_view line);
     bool ReadFreeLine(std::string_view line);
     bool ReadSheetDecoLine(std::string_view line);
+    // The label rectangles of IsPossiblePaper, for each record.
+    bool LabelsLieOnTheSheet() const;
     // Any Fixed, Free or sheet-decoration record read so far.
     bool HasLayoutRecords() const;
     // Every layout record places at least one label (a plain sheet always does).

@@ -250,9 +250,10 @@ bool CFormData::ReadDefinition(const std::vector<std::string>& lines, std::size_
     auto finish = [&](bool result) {
         // A record also needs every required header value: a plain sheet without a usable size would
         // otherwise reach the paper list with no size at all. A Fixed block without rows or columns
-        // has no label, and a sheet of no labels would have no page to save.
+        // has no label, and a sheet of no labels would have no page to save. A record no paper can hold
+        // (labels off its sheet, a sheet cut short) is damaged.
         if (complete)
-            *complete = isComplete && marks == kAllRequired && HasLabels() ? 1 : 0;
+            *complete = isComplete && marks == kAllRequired && HasLabels() && IsPossiblePaper() ? 1 : 0;
         return result;
     };
 

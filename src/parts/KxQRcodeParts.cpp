@@ -11,6 +11,8 @@
 #include "platform/geometry/Geometry.h"
 #include "platform/qr/QRmakerPro.h"
 
+#include <QImage>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -26,6 +28,10 @@ constexpr int kMicroMaxVersion = 4;
 constexpr int kSymbolMicro = 2;
 constexpr int kLevelQ = 2;
 constexpr double kFarAway = 1.0e8;
+// What the module fit can make of the module size, in millimetres, and the widest quiet zone offered.
+constexpr double kMinModuleSize = 0.13;
+constexpr double kMaxModuleSize = 1.0;
+constexpr int kMaxQuietZone = 10;
 
 int Whole(double v)
 {
@@ -46,6 +52,19 @@ void CrossedBoxOnScreen(platform::DeviceContext& dc, CKxEventDefine* ctx, const 
 {
     if (OnScreen(dc, ctx))
         DrawCrossedBox(dc, Whole(r.left), Whole(r.top), Whole(r.right), Whole(r.bottom));
+}
+
+// The settings a damaged record brings, held to what a symbol can have where they are used: the version
+// to 1 to 40 (Micro QR 1 to 4), the module size and the quiet zone to what the program makes. The part
+// keeps and stores its own values.
+QRCODE_SETTING Held(QRCODE_SETTING s)
+{
+    const int last = s.symbolType == kSymbolMicro ? kMicroMaxVersion : kQrMaxVersion;
+    s.version = std::clamp(s.version, 1, last);
+    s.moduleSize = std::isnan(s.moduleSize) ? kMinModuleSize
+                                            : std::clamp(s.moduleSize, kMinModuleSize, kMaxModuleSize);
+    s.quietZone = std::clamp(s.quietZone, 0, kMaxQuietZone);
+    return s;
 }
 
 } // namespace
@@ -114,8 +133,9 @@ void CKxQRcodeParts::MoveHandle(CKxEventDefine* ctx, int handle, double dx, doub
         CKxRectParts::MoveHandle(ctx, handle, dx, dy);
 }
 
-double CKxQRcodeParts::GetSymbolSize(const QRCODE_SETTING& setting, bool whiteMargin)
+double CKxQRcodeParts::GetSymbolSize(const QRCODE_SETTING& stored, bool whiteMargin)
 {
+    const QRCODE_SETTING setting = Held(stored);
     int modules = setting.symbolType == kSymbolMicro ? 2 * setting.version + 9 : 4 * setting.version + 17;
     if (whiteMargin)
         modules += 2 * setting.quietZone;
@@ -175,21 +195,21 @@ void CKxQRcodeParts::Draw(platform::DeviceContext& dc, CKxEventDefine* ctx)
     DrawSymbol(BuildQrPayload(m_param), dc, ctx);
 }
 
-void CKxQRcodeParts::SearchVersion(const std::string& payload, platform::DeviceContext& dc,
-                                   CQRmakerPro& control)
+void CKxQRcodeParts::SearchVersion(QRCODE_SETTING& setting, const std::string& payload,
+                                   platform::DeviceContext& dc, CQRmakerPro& control)
 {
-    const int saved = m_setting.version;
-    const bool micro = m_setting.symbolType == kSymbolMicro;
+    const int saved = setting.version;
+    const bool micro = setting.symbolType == kSymbolMicro;
     const int last = micro ? kMicroMaxVersion : kQrMaxVersion;
-    m_setting.autoFit = 0;
-    m_setting.version = micro ? (m_setting.errorLevel == kLevelQ ? 4 : 2) : 1;
+    setting.autoFit = 0;
+    setting.version = micro ? (setting.errorLevel == kLevelQ ? 4 : 2) : 1;
     bool found = false;
     // Every version up to the last is tried at most once: a payload no version holds ends the search.
-    while (m_setting.version <= last) {
-        const int result = GenerateQrCodeFile(dc, control, m_setting, kSearchResolution, payload);
-        ++m_setting.version;
+    while (setting.version <= last) {
+        const int result = GenerateQrCodeFile(dc, control, setting, kSearchResolution, payload);
+        ++setting.version;
         if (result == kQrVersionChanged) {
-            --m_setting.version;
+            --setting.version;
             found = true;
             break;
         }
@@ -198,8 +218,57 @@ void CKxQRcodeParts::SearchVersion(const std::string& payload, platform::DeviceC
             break;
         }
     }
-    m_setting.version = found ? control.GetVersion() : saved;
-    m_setting.autoFit = 1;
+    setting.version = found ? control.GetVersion() : saved;
+    setting.autoFit = 1;
+}
+
+void CKxQRcodeParts::FitModuleSize(QRCODE_SETTING& setting, double frameWidth, double frameHeight)
+{
+    const bool margin = setting.whiteMargin != 0;
+    // The fit steps from a size it can reach: a damaged one would take forever to come down.
+    setting.moduleSize = Held(setting).moduleSize;
+    double size = GetSymbolSize(setting, margin);
+    const bool fitted = size <= frameWidth && size <= frameHeight;
+    for (;;) {
+        const double before = setting.moduleSize;
+        if (fitted) {
+            if (size > frameWidth || size > frameHeight) {
+                setting.moduleSize = before - 0.01;
+                break;
+            }
+            setting.moduleSize += 0.01;
+        } else {
+            if (size <= frameWidth && size <= frameHeight)
+                break;
+            setting.moduleSize -= 0.01;
+        }
+        const int m = static_cast<int>(std::trunc(setting.moduleSize * 100));
+        if (m < 13) {
+            setting.moduleSize = 0.13;
+            break;
+        }
+        if (m > 100) {
+            setting.moduleSize = 1.0;
+            break;
+        }
+        size = GetSymbolSize(setting, margin);
+    }
+}
+
+QRCODE_SETTING CKxQRcodeParts::SettingAsDrawn(const QRCODE_SETTING& setting, const std::string& payload,
+                                              CQRmakerPro& control)
+{
+    QRCODE_SETTING drawn = setting;
+    if (!setting.autoFit || payload.empty())
+        return drawn;
+    // The frame MakeSquare gives the symbol of setting: its whole size plus one unit.
+    const double frame = Whole(GetSymbolSize(setting, setting.whiteMargin != 0)) + 1.0;
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    platform::DeviceContext dc(scratch);
+    drawn.binaryInput = 0;
+    SearchVersion(drawn, payload, dc, control);
+    FitModuleSize(drawn, frame, frame);
+    return drawn;
 }
 
 DRect CKxQRcodeParts::Frame(bool withControl) const
@@ -254,7 +323,7 @@ void CKxQRcodeParts::DrawSymbol(const std::string& payload, platform::DeviceCont
     m_setting.binaryInput = 0;
     CQRmakerPro* control = GetPartServices().GetQrControl();
     if (control && m_setting.autoFit)
-        SearchVersion(payload, dc, *control);
+        SearchVersion(m_setting, payload, dc, *control);
     DRect frame = Frame(control != nullptr);
     const double frameWidth = frame.right - frame.left;
     const double frameHeight = frame.bottom - frame.top;
@@ -265,42 +334,18 @@ void CKxQRcodeParts::DrawSymbol(const std::string& payload, platform::DeviceCont
 
     const bool margin = m_setting.whiteMargin != 0;
     double size = GetSymbolSize(m_setting, margin);
-    if (m_setting.autoFit) {
-        const bool fitted = size <= frameWidth && size <= frameHeight;
-        for (;;) {
-            const double before = m_setting.moduleSize;
-            if (fitted) {
-                if (size > frameWidth || size > frameHeight) {
-                    m_setting.moduleSize = before - 0.01;
-                    break;
-                }
-                m_setting.moduleSize += 0.01;
-            } else {
-                if (size <= frameWidth && size <= frameHeight)
-                    break;
-                m_setting.moduleSize -= 0.01;
-            }
-            const int m = static_cast<int>(std::trunc(m_setting.moduleSize * 100));
-            if (m < 13) {
-                m_setting.moduleSize = 0.13;
-                break;
-            }
-            if (m > 100) {
-                m_setting.moduleSize = 1.0;
-                break;
-            }
-            size = GetSymbolSize(m_setting, margin);
-        }
-    }
+    if (m_setting.autoFit)
+        FitModuleSize(m_setting, frameWidth, frameHeight);
 
     const int resolution = Resolution(dc, ctx);
+    const QRCODE_SETTING held = Held(m_setting);
     control->SetOption26(0);
-    control->SetErrorLevel(m_setting.errorLevel);
-    control->SetModel(m_setting.symbolType + 1);
-    control->SetVersion(static_cast<short>(std::clamp(m_setting.version, -32768, 32767)));
-    control->SetQuietZone(margin ? static_cast<short>(std::clamp(m_setting.quietZone, 0, 32767)) : 0);
+    control->SetErrorLevel(held.errorLevel);
+    control->SetModel(held.symbolType + 1);
+    control->SetVersion(static_cast<short>(held.version));
+    control->SetQuietZone(margin ? static_cast<short>(held.quietZone) : 0);
     control->SetResolution(static_cast<short>(std::clamp(resolution, 1, 32767)));
-    const double cell = resolution * m_setting.moduleSize / 25.4 * ZoomFactor(dc, ctx, resolution);
+    const double cell = resolution * held.moduleSize / 25.4 * ZoomFactor(dc, ctx, resolution);
     control->SetCellSize(static_cast<short>(std::clamp(std::trunc(cell), 1.0, 32767.0)));
     control->SetRotation(QuarterTurns());
     control->SetOption16(1);

@@ -49,8 +49,18 @@ public:
     static double GetSymbolSize(const QRCODE_SETTING& setting, bool whiteMargin);
     int GetSymbolSizeInt() const;
 
+    // With auto-fit set: the settings the part draws with once its frame has been fitted to the symbol
+    // of setting (MakeSquare), the version found for the payload and the module size fitted to that
+    // frame. Without auto-fit, an empty payload or a payload no version holds: setting as it is.
+    static QRCODE_SETTING SettingAsDrawn(const QRCODE_SETTING& setting, const std::string& payload,
+                                         CQRmakerPro& control);
+
 private:
-    void SearchVersion(const std::string& payload, platform::DeviceContext& dc, CQRmakerPro& control);
+    // The least version that holds the payload (the version kept when none does).
+    static void SearchVersion(QRCODE_SETTING& setting, const std::string& payload, platform::DeviceContext& dc,
+                              CQRmakerPro& control);
+    // The module size in steps of 0.01 that fits the symbol into the frame, from 0.13 to 1.0.
+    static void FitModuleSize(QRCODE_SETTING& setting, double frameWidth, double frameHeight);
     DRect Frame(bool withControl) const;
     int Resolution(const platform::DeviceContext& dc, CKxEventDefine* ctx) const;
     double ZoomFactor(const platform::DeviceContext& dc, CKxEventDefine* ctx, int resolution) const;

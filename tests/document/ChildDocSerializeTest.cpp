@@ -164,7 +164,7 @@ TEST_F(ChildDocSerializeTest, PageCountMustBeWhatTheFormMakes)
     huge.m_fixed.push_back(Block(std::vector<double>(400, 10.0), std::vector<double>(400, 10.0), 5.0, 5.0));
     CFormData many = PlainForm();
     many.m_nLayoutKind = FORMLAYOUT_FIXED;
-    many.m_fixed.push_back(Block(std::vector<double>(300, 10.0), std::vector<double>(300, 10.0), 5.0, 5.0));
+    many.m_fixed.push_back(Block(std::vector<double>(90, 10.0), std::vector<double>(90, 10.0), 5.0, 5.0));
     CFormData strange = PlainForm();
     strange.m_nLayoutKind = 9;
 
@@ -195,7 +195,7 @@ TEST_F(ChildDocSerializeTest, PageCountMustBeWhatTheFormMakes)
         {"only the second count counts", ThreeLabelForm(), 1, 99, 3, 3, 0, std::nullopt},
         {"the first count is not taken", ThreeLabelForm(), 1, 3, 1, 1, 0, Cause::BadFormat},
         {"more labels than any paper holds", huge, 1, 1, 1, 1, 0, Cause::BadFormat},
-        {"page count beyond the bytes", many, 0, 90000, 90000, 0, 0, Cause::Memory},
+        {"page count beyond the bytes", many, 0, 8100, 8100, 0, 0, Cause::Memory},
         {"sheet background cut short", PlainForm(), 1, 1, 1, 1, 1, Cause::EndOfFile},
     };
     for (const Case& c : cases) {

@@ -801,3 +801,29 @@ TEST_F(DocumentFileTest, ADocumentOnEveryShippedFormSavesAndReopens)
     }
     EXPECT_TRUE(app.messages.empty());
 }
+
+// A document whose label paper has its sheet size cut (its labels then lie off the sheet) is damaged:
+// refused with the message, the open document kept.
+TEST_F(DocumentFileTest, ALabelPaperWithItsSheetSizeCutIsRefusedWithTheMessage)
+{
+    const CFormData labels = sheetforms::TwelveLabelForm();
+    Build({{labels, {0}, "labels"}});
+    QByteArray bytes = SaveToBytes();
+    double size[2] = {labels.m_dSheetWidth, labels.m_dSheetHeight};
+    const QByteArray stored(reinterpret_cast<const char*>(size), sizeof size);
+    size[1] = labels.m_dSheetHeight / 10;
+    const QByteArray cut(reinterpret_cast<const char*>(size), sizeof size);
+    ASSERT_GE(bytes.indexOf(stored), 0);
+    bytes.replace(stored, cut);
+    const std::string path = Path("cut.pv2");
+    WriteFile(path, bytes);
+
+    BuildOpenDocument();
+    const DocState before = State();
+    app.messages.clear();
+    EXPECT_FALSE(doc.OnOpenDocument(path));
+    ASSERT_EQ(app.messages.size(), 1u);
+    EXPECT_NE(app.messages[0].find("cut.pv2"), std::string::npos);
+    EXPECT_NE(app.messages[0].find("ファイルが壊れている"), std::string::npos);
+    EXPECT_EQ(State(), before);
+}

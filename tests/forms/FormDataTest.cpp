@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -621,3 +623,83 @@ TEST(FormDataPreviewTest, SheetIsCentredIsotropicallyWithItsOffset)
 }
 
 } // namespace
+
+namespace {
+
+// The blank name-label paper: 10 x 27 rounded labels of 178 x 100 on A4, in tenths of a millimetre.
+CFormData NameLabels270()
+{
+    std::vector<double> columns;
+    for (int c = 0; c < 10; ++c)
+        columns.push_back(47.5 + 203.0 * c);
+    std::vector<double> rows;
+    for (int r = 0; r < 27; ++r)
+        rows.push_back(135.0 + 100.0 * r);
+    CFormData form = sheetforms::A4FixedLabels(columns, rows, 178.0, 100.0);
+    form.m_fixed[0].shape = 7;
+    return form;
+}
+
+} // namespace
+
+// A stored form no paper can hold is damaged: the 270-label paper with its sheet size cut, labels off
+// their sheet or larger than it, lengths that are not finite, more labels than a sheet takes, a
+// bleed, a hole or a decoration far beyond its label. The form loading into stays as it was.
+TEST(FormDataArchiveTest, FormsNoPaperCanHoldFailTheLoad)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        const char* what;
+        std::function<void(CFormData&)> damage;
+    };
+    const Case cases[] = {
+        {"sheet height cut", [](CFormData& f) { f.m_dSheetHeight = 29.7; }},
+        {"sheet width cut", [](CFormData& f) { f.m_dSheetWidth = 2.0; }},
+        {"no width", [](CFormData& f) { f.m_dSheetWidth = 0.0; }},
+        {"negative height", [](CFormData& f) { f.m_dSheetHeight = -2970.0; }},
+        {"sheet not a number", [&](CFormData& f) { f.m_dSheetWidth = nan; }},
+        {"offset infinite", [&](CFormData& f) { f.m_dOffsetY = inf; }},
+        {"sheet a kilometre", [](CFormData& f) { f.m_dSheetHeight = 1.0e7; }},
+        {"label wider than the sheet", [](CFormData& f) { f.m_fixed[0].width = 2101.0; }},
+        {"label without height", [](CFormData& f) { f.m_fixed[0].height = 0.0; }},
+        {"a column off the right", [](CFormData& f) { f.m_fixed[0].horzPos.back() = 2100.0; }},
+        {"a row above the top", [](CFormData& f) { f.m_fixed[0].vertPos.front() = -100.0; }},
+        {"a row not a number", [&](CFormData& f) { f.m_fixed[0].vertPos[3] = nan; }},
+        {"bleed beyond the sheet", [](CFormData& f) { f.m_fixed[0].bleed = 400000; }},
+        {"hole beyond the sheet", [](CFormData& f) { f.m_fixed[0].hole.diameter = 1.0e6; }},
+        {"decoration far away", [](CFormData& f) { f.m_fixed[0].decos.push_back(Deco(4, 0, 0, 1.0e7, 50)); }},
+        {"too many labels",
+         [](CFormData& f) { f.m_fixed[0].horzPos.insert(f.m_fixed[0].horzPos.end(), 400, 100.0); }},
+        {"free label off the sheet",
+         [](CFormData& f) {
+             f.m_nLayoutKind = FORMLAYOUT_FREE;
+             f.m_fixed.clear();
+             f.m_free = {Label(100, 100, 300, 200), Label(100, 3000, 300, 200)};
+         }},
+        {"sheet decoration far away",
+         [](CFormData& f) {
+             f.m_nLayoutKind = FORMLAYOUT_PLAIN;
+             f.m_fixed.clear();
+             f.m_sheetDecos = {Deco(1, 0, 0, 100, -1.0e7)};
+         }},
+    };
+    const CFormData intact = NameLabels270();
+    EXPECT_EQ(Load(Store(intact)).GetLabelCount(), 270);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFormData damaged;
+        damaged.Copy(intact);
+        c.damage(damaged);
+        CFormData target = TwoGrids();
+        Archive ar(Store(damaged));
+        try {
+            target.Serialize(ar);
+            ADD_FAILURE() << "loaded";
+        } catch (const ArchiveException& e) {
+            EXPECT_EQ(e.cause(), ArchiveException::Cause::BadFormat);
+        }
+        EXPECT_EQ(target.m_fixed.size(), 2u);
+    }
+}

@@ -166,7 +166,7 @@ TEST_F(PaperDefinitionsTest, HeaderValuesAreTakenAsWritten)
 {
     const PaperList papers = LoadRecords({
         {"  GroupName =   ラベル", "CompanyName = 汎用", "ProductName = 名刺  ", "SheetUse = 名刺用",
-         "SheetSurfaces = 10面", "SheetType = 1,1,9,3", "SheetSize = 8.5, 11", "PrintOffset = 0.5,0.25",
+         "SheetSurfaces = 10面", "SheetType = 1,1,9,3", "SheetSize = 1200.5, 1300", "PrintOffset = 0.5,0.25",
          "MEDIATYPEE = 123abc", "mediatypec = 45", "Banner = 1", "Fixed = 4,1160,1160,0.5,{150}",
          "FixedHorzPos = 1,2", "FixedHorzPos = 3", "FixedVertPos = 4", "Fixed = 2, 10, 20, 0",
          "FixedHorzPos = 5", "FixedVertPos = 6, 7", "FixedDeco = 4,1,2,3,4"},
@@ -184,8 +184,8 @@ TEST_F(PaperDefinitionsTest, HeaderValuesAreTakenAsWritten)
     EXPECT_EQ(f.m_nPaperCode, 9);
     EXPECT_EQ(f.m_nReserved, 3);
     EXPECT_EQ(f.m_nBanner, 1);
-    EXPECT_EQ(f.m_dSheetWidth, 8.5);
-    EXPECT_EQ(f.m_dSheetHeight, 11);
+    EXPECT_EQ(f.m_dSheetWidth, 1200.5);
+    EXPECT_EQ(f.m_dSheetHeight, 1300);
     EXPECT_EQ(f.m_dOffsetX, 0.5);
     EXPECT_EQ(f.m_dOffsetY, 0.25);
     ASSERT_EQ(f.m_fixed.size(), 2u);
@@ -222,7 +222,6 @@ TEST_F(PaperDefinitionsTest, HoleFieldNeedsABracePair)
         {"Fixed = 0,117,117,0,{41", 0, 0},
         {"Fixed = 0,117,117,0,}41{", 0, 0},
         {"Fixed = 0,117,117,-2,{}", 0, 0},
-        {"Fixed = 0,117,117,1e12,{1}", 1, UINT32_MAX},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixedLine);
@@ -232,6 +231,9 @@ TEST_F(PaperDefinitionsTest, HoleFieldNeedsABracePair)
         EXPECT_EQ(papers[0]->m_fixed[0].hole.diameter, c.hole);
         EXPECT_EQ(papers[0]->m_fixed[0].bleed, c.bleed);
     }
+    // A bleed past the range of the record (held at its end) reaches beyond any sheet: not a paper.
+    EXPECT_TRUE(LoadRecords({FixedRecord({"Fixed = 0,117,117,1e12,{1}", "FixedHorzPos = 0", "FixedVertPos = 0"})})
+                    .empty());
 }
 
 TEST_F(PaperDefinitionsTest, VersionLineAndEndDecideWhatIsRead)
@@ -587,4 +589,48 @@ TEST_F(PaperDefinitionsTest, ALoneCarriageReturnInAValueReadsBackAsItWasRead)
     EXPECT_EQ(loaded[0]->m_strSheetSurfaces, "\rq1");
     EXPECT_EQ(loaded[0]->m_strSheetUse, "a\rb\r");
     EXPECT_EQ(loaded[0]->m_strProductName, "line feed"); // a line feed cannot stay inside its line
+}
+
+// A record no paper can hold is not taken: the 270-label name paper with its sheet size cut, or with a
+// label off its sheet. A user-sheet file of such records yields no sheet and is not an empty file, so
+// the program tells the user it could not be read and keeps it.
+TEST_F(PaperDefinitionsTest, RecordsNoPaperCanHoldAreNotTaken)
+{
+    const Lines names = {"GroupName = 名前ラベル",
+                         "CompanyName = 汎用",
+                         "ProductName = A4 名前ラベル 270面 (17.8×10)",
+                         "SheetUse = 名前ラベル",
+                         "SheetSurfaces = 270面",
+                         "SheetType = 0,1,2,0",
+                         "SheetSize = 210,297",
+                         "PrintOffset = 0,0",
+                         "Banner = 0",
+                         "Fixed = 7,17.8,10,0",
+                         "FixedHorzPos = 4.75,25.05,45.35,65.65,85.95,106.25,126.55,146.85,167.15,187.45",
+                         "FixedVertPos = 13.5,23.5,33.5,43.5,53.5,63.5,73.5,83.5,93.5,103.5,113.5,123.5,133.5,"
+                         "143.5,153.5,163.5,173.5,183.5,193.5,203.5,213.5,223.5,233.5,243.5,253.5,263.5,273.5"};
+    const PaperList intact = LoadRecords({names});
+    ASSERT_EQ(intact.size(), 1u);
+    EXPECT_EQ(intact[0]->GetLabelCount(), 270);
+    auto replaced = [&](const std::string& key, const std::string& line) {
+        Lines lines = names;
+        for (std::string& l : lines) {
+            if (l.rfind(key, 0) == 0)
+                l = line;
+        }
+        return lines;
+    };
+    const std::vector<Lines> damaged = {
+        replaced("SheetSize", "SheetSize = 210,2"),
+        replaced("SheetSize", "SheetSize = 21,297"),
+        replaced("SheetSize", "SheetSize = 210,1000000"),
+        replaced("Fixed = ", "Fixed = 7,17.8,400,0"),
+        replaced("FixedHorzPos", "FixedHorzPos = 4.75,250.5"),
+    };
+    for (const Lines& record : damaged)
+        EXPECT_TRUE(LoadRecords({record}).empty()) << record[6] << " " << record[9] << " " << record[10];
+    const std::string user = WriteRecords({damaged[0]});
+    PaperList papers;
+    EXPECT_FALSE(LoadPaperDefinitions(user, true, papers));
+    EXPECT_FALSE(IsEmptyPaperDefinitionFile(user));
 }

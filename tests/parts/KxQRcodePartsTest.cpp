@@ -14,6 +14,7 @@
 #include <QRect>
 #include <QTemporaryDir>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -427,6 +428,54 @@ TEST_F(KxQRcodePartsTest, EveryTruncationAndANonFiniteModuleSizeFailTheLoad)
             ADD_FAILURE() << "loaded";
         } catch (const platform::ArchiveException& e) {
             EXPECT_EQ(e.cause(), platform::ArchiveException::Cause::BadFormat);
+        }
+    }
+}
+
+// A damaged record's version (outside 1 to 40, Micro QR 1 to 4), module size and quiet zone are held
+// to their ranges where the part draws and measures them; the part keeps and stores what it read.
+TEST_F(KxQRcodePartsTest, DamagedVersionsModuleSizesAndQuietZonesAreHeldWhereUsed)
+{
+    struct Case
+    {
+        int type, version;
+        double moduleSize;
+        int quietZone, autoFit;
+        short controlVersion, controlQuietZone;
+    };
+    const Case cases[] = {
+        {1, INT_MAX, 0.38, 4, 0, 40, 4},    {1, INT_MIN, 0.38, 4, 0, 0, 4}, {1, 41, 0.38, 4, 0, 40, 4},
+        {2, 5, 0.38, 4, 0, 4, 4},           {2, -3, 0.38, 4, 0, 0, 4},      {1, 6, 0.38, INT_MAX, 0, 6, 10},
+        {1, 6, 1e300, INT_MIN, 0, 6, 0},    {1, 6, -1e300, 4, 0, 6, 4},     {1, 6, 1e300, 4, 1, 0, 4},
+        {1, INT_MAX, -1e300, INT_MAX, 1, 0, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " v" << c.version << " m" << c.moduleSize << " q"
+                                        << c.quietZone << " fit " << c.autoFit);
+        QRCODE_SETTING& s = m_part.GetSetting();
+        s = QRCODE_SETTING{0, c.type, 1, c.version, 3, c.moduleSize, c.quietZone, c.autoFit, 1};
+        const QByteArray stored = Store(m_part);
+        CKxQRcodeParts loaded;
+        platform::Archive in(stored);
+        loaded.Serialize(in);
+
+        const double size = CKxQRcodeParts::GetSymbolSize(loaded.GetSetting(), true);
+        EXPECT_GE(size, 0.13 * 11 * 10);
+        EXPECT_LE(size, 1.0 * (177 + 20) * 10);
+        m_part.GetSetting() = loaded.GetSetting();
+        DrawOnScreen(100);
+        if (c.autoFit == 0) {
+            // 0: a version held at 1, which the control raises to what the payload needs when it draws.
+            if (c.controlVersion != 0) {
+                EXPECT_EQ(m_control.GetVersion(), c.controlVersion);
+            }
+            EXPECT_GE(m_control.GetVersion(), 1);
+            EXPECT_LE(m_control.GetVersion(), c.type == 2 ? 4 : 40);
+            EXPECT_EQ(m_control.GetQuietZone(), c.controlQuietZone);
+            EXPECT_EQ(Store(m_part), stored);
+        } else {
+            EXPECT_GE(m_part.GetSetting().moduleSize, 0.13 - 1e-9);
+            EXPECT_LE(m_part.GetSetting().moduleSize, 1.0 + 1e-9);
         }
     }
 }

@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+#include <sys/resource.h>
+
 #include <functional>
 #include <string>
 
@@ -112,6 +114,14 @@ std::vector<BlitKind> Kinds()
         {"EMF StretchBlt", stretched, emf(77)},
         {"EMF StretchDIBits", stretched, emf(81)},
     };
+}
+
+// The most memory the process has held so far, in KiB.
+long PeakResidentKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 
 struct RopCase
@@ -237,5 +247,33 @@ TEST(MetafileBlits, SourceRowsFarOutsideTheBitmapDrawNothingOfIt)
             EXPECT_NE(At(image, 14, 14), kBottom);
             EXPECT_EQ(At(image, 80, 5), kDst);
         }
+    }
+}
+
+// An alpha blend whose source rectangle lies mostly outside its 4 x 3 bitmap reads only the bitmap's
+// pixels, onto the part of the destination they cover; nothing is allocated for the rest, up to the
+// largest source a record may name.
+TEST(MetafileBlits, AlphaBlendSourcesBeyondTheirBitmapReadOnlyTheBitmap)
+{
+    const Bytes small = PackedDib24(4, 3, [](int, int) { return ToRgb(kTop); });
+    const DWORD opaque = 0x00FF0000; // AC_SRC_OVER, constant alpha 255
+    const auto play = [&](const BlitRect& r) {
+        return PlayEmf(EmfScene().Raw(114, EmfBlitParams(114, r, opaque, small)).Build());
+    };
+    // The source's left half lies before the bitmap: the bitmap shows on the destination's right half.
+    QImage image = play(BlitRect{10, 10, 40, 30, -4, 0, 8, 3});
+    EXPECT_EQ(At(image, 20, 25), kDst);
+    EXPECT_EQ(At(image, 40, 25), kTop);
+    EXPECT_EQ(At(image, 52, 25), kDst);
+
+    const BlitRect far[] = {{10, 10, 40, 40, 0, 0, 54532, 1539},
+                            {10, 10, 40, 40, 0, 0, 65536, 65536},
+                            {10, 10, 40, 40, -65532, -65533, 65536, 65536}};
+    for (const BlitRect& r : far) {
+        SCOPED_TRACE(testing::Message() << r.xs << "," << r.ys << " " << r.ws << " x " << r.hs);
+        const long before = PeakResidentKb();
+        image = play(r);
+        ASSERT_LT(PeakResidentKb() - before, 64 * 1024);
+        EXPECT_EQ(At(image, 45, 45), kDst);
     }
 }

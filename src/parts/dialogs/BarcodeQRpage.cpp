@@ -157,6 +157,9 @@ QWidget* CBarcodeQRpage::BuildSizeControls()
     connect(m_versionCombo, &QComboBox::currentIndexChanged, this, &CBarcodeQRpage::OnVersionChanged);
     connect(m_moduleEdit, &QLineEdit::textChanged, this, &CBarcodeQRpage::OnModuleTextChanged);
     connect(m_moduleUpDown, &QSpinBox::valueChanged, this, &CBarcodeQRpage::OnModuleUpDown);
+    connect(m_autoFit, &QCheckBox::toggled, this, &CBarcodeQRpage::OnDrawnFiguresChanged);
+    connect(m_whiteMargin, &QCheckBox::toggled, this, &CBarcodeQRpage::OnDrawnFiguresChanged);
+    connect(m_quietCombo, &QComboBox::currentIndexChanged, this, &CBarcodeQRpage::OnDrawnFiguresChanged);
     return box;
 }
 
@@ -175,6 +178,10 @@ QWidget* CBarcodeQRpage::BuildDataRows()
     }
     m_textEdit = new QPlainTextEdit(box);
     grid->addWidget(m_textEdit, 0, 1, 7, 1);
+    // The content decides the version the symbol is drawn at.
+    for (QLineEdit* edit : m_edits)
+        connect(edit, &QLineEdit::textChanged, this, &CBarcodeQRpage::OnDrawnFiguresChanged);
+    connect(m_textEdit, &QPlainTextEdit::textChanged, this, &CBarcodeQRpage::OnDrawnFiguresChanged);
     for (QComboBox*& combo : m_hiddenCombos) {
         combo = new QComboBox(box);
         combo->addItem(QString());
@@ -200,6 +207,25 @@ bool CBarcodeQRpage::OnInitDialog()
     return true;
 }
 
+QRCODE_SETTING CBarcodeQRpage::ShownSetting() const
+{
+    CQRmakerPro* control = GetPartServices().GetQrControl();
+    if (!control || !m_autoFit->isChecked() || m_sizeCombo->currentIndex() == kCustomSize)
+        return m_setting;
+    QRCODE_PARAM typed;
+    ReadContent(typed);
+    // Nothing typed yet: nothing will be drawn but the preset.
+    if (std::all_of(std::begin(typed.strings), std::end(typed.strings),
+                    [](const std::string& text) { return text.empty(); }))
+        return m_setting;
+    QRCODE_SETTING asked = m_setting;
+    asked.autoFit = 1;
+    asked.whiteMargin = m_whiteMargin->isChecked() ? 1 : 0;
+    if (m_quietCombo->currentIndex() >= 0)
+        asked.quietZone = m_quietCombo->currentIndex() + kFirstQuietZone;
+    return CKxQRcodeParts::SettingAsDrawn(asked, BuildQrPayload(typed), *control);
+}
+
 void CBarcodeQRpage::LoadSizeControls()
 {
     const QSignalBlocker blockSize(m_sizeCombo);
@@ -207,14 +233,22 @@ void CBarcodeQRpage::LoadSizeControls()
     const QSignalBlocker blockModule(m_moduleEdit);
     SetComboIndex(m_sizeCombo, m_setting.sizePreset);
     m_nSizeIndex = m_sizeCombo->currentIndex();
-    SetComboIndex(m_levelCombo, m_setting.errorLevel);
-    SetComboIndex(m_versionCombo, m_setting.version - 1);
-    m_moduleEdit->setText(QString::asprintf("%.2f", m_setting.moduleSize));
+    m_shown = ShownSetting();
+    SetComboIndex(m_levelCombo, m_shown.errorLevel);
+    SetComboIndex(m_versionCombo, m_shown.version - 1);
+    m_moduleEdit->setText(QString::asprintf("%.2f", m_shown.moduleSize));
+}
+
+void CBarcodeQRpage::OnDrawnFiguresChanged()
+{
+    if (!m_bInitialised || m_sizeCombo->currentIndex() == kCustomSize)
+        return;
+    LoadSizeControls();
+    ShowSymbolSize();
 }
 
 void CBarcodeQRpage::LoadFromRecords()
 {
-    LoadSizeControls();
     SetComboIndex(m_quietCombo, m_setting.quietZone - kFirstQuietZone);
     m_autoFit->setChecked(m_setting.autoFit != 0);
     m_whiteMargin->setChecked(m_setting.whiteMargin != 0);
@@ -225,11 +259,14 @@ void CBarcodeQRpage::LoadFromRecords()
     for (int i = 0; i < 12; ++i)
         m_edits[i]->setText(Text(m_param.strings[i]));
     m_textEdit->setPlainText(Text(m_param.strings[P::kText]));
+    // Last: what the size controls show follows the content and the checks.
+    LoadSizeControls();
 }
 
 void CBarcodeQRpage::ShowSymbolSize()
 {
-    const double size = CKxQRcodeParts::GetSymbolSize(m_setting, false) / 10;
+    const QRCODE_SETTING& shown = m_sizeCombo->currentIndex() == kCustomSize ? m_setting : m_shown;
+    const double size = CKxQRcodeParts::GetSymbolSize(shown, false) / 10;
     m_sizeText->setText(QString::asprintf("%.2f × %.2f mm", size, size));
 }
 
@@ -348,12 +385,14 @@ void CBarcodeQRpage::OnPurpose(int purpose)
 {
     m_param.purpose = purpose;
     UpdateControls(true);
+    OnDrawnFiguresChanged();
 }
 
 void CBarcodeQRpage::OnKind(int kind)
 {
     m_param.kind = kind;
     UpdateControls(true);
+    OnDrawnFiguresChanged();
 }
 
 void CBarcodeQRpage::ReadContent(QRCODE_PARAM& param) const
@@ -375,9 +414,15 @@ void CBarcodeQRpage::WriteRecords(const QRCODE_PARAM& typed)
         m_setting.errorLevel = m_levelCombo->currentIndex();
     if (m_sizeCombo->currentIndex() >= 0)
         m_setting.sizePreset = m_sizeCombo->currentIndex();
-    if (m_versionCombo->currentIndex() >= 0)
-        m_setting.version = m_versionCombo->currentIndex() + 1;
-    m_setting.moduleSize = ParseModuleSize(Bytes(m_moduleEdit->text()));
+    if (m_sizeCombo->currentIndex() != kCustomSize) {
+        // A preset: the version and module size shown, those the symbol is drawn with.
+        m_setting.version = m_shown.version;
+        m_setting.moduleSize = m_shown.moduleSize;
+    } else {
+        if (m_versionCombo->currentIndex() >= 0)
+            m_setting.version = m_versionCombo->currentIndex() + 1;
+        m_setting.moduleSize = ParseModuleSize(Bytes(m_moduleEdit->text()));
+    }
     m_setting.autoFit = m_autoFit->isChecked() ? 1 : 0;
     if (m_quietCombo->currentIndex() >= 0)
         m_setting.quietZone = m_quietCombo->currentIndex() + kFirstQuietZone;
@@ -389,7 +434,9 @@ bool CBarcodeQRpage::OnKillActive()
 {
     QRCODE_PARAM typed;
     ReadContent(typed);
-    const std::string refusal = CheckQrFields(typed, Bytes(m_moduleEdit->text()));
+    // Only a typed module size is checked: a preset's follows the content.
+    const bool custom = m_sizeCombo->currentIndex() == kCustomSize;
+    const std::string refusal = CheckQrFields(typed, custom ? Bytes(m_moduleEdit->text()) : "1.00");
     if (!refusal.empty()) {
         DialogOpeners::ShowMessage(this, QString::fromStdString(refusal));
         return false;

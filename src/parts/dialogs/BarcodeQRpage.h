@@ -55,6 +55,11 @@ private:
     QWidget* BuildSizeControls();
     QWidget* BuildDataRows();
     void LoadSizeControls();
+    // The settings shown: with a preset size and auto-fit, the version and module size the part will
+    // be drawn with for the typed content; otherwise the page's own settings.
+    QRCODE_SETTING ShownSetting() const;
+    // Shows the version, module size and symbol size anew after what decides them changed.
+    void OnDrawnFiguresChanged();
     void LoadFromRecords();
     void ShowSymbolSize();
     void UpdateControls(bool reset);
@@ -71,6 +76,8 @@ private:
 
     QRCODE_SETTING m_setting;
     QRCODE_PARAM m_param;
+    // What the size controls show (ShownSetting when they were last loaded).
+    QRCODE_SETTING m_shown;
     bool m_bInitialised = false;
     int m_nSizeIndex = -1;
 

@@ -4,9 +4,11 @@
 #include "platform/gdi/DcState.h"
 #include "platform/gdi/DibSource.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace platform {
 
@@ -108,15 +110,11 @@ void FillGradientTriangle(DcState& st, const TRIVERTEX& a, const TRIVERTEX& b, c
     });
 }
 
-// The source rectangle as premultiplied ARGB pixels; a 32-bit BI_RGB DIB brings its fourth byte.
-QImage PremultipliedFromDib(const void* bits, const BITMAPINFO* info, const QRect& src)
+// The pixels of visible (a rectangle within the DIB) as premultiplied ARGB; a 32-bit BI_RGB DIB brings
+// its fourth byte.
+QImage PremultipliedFromDib(const raster::DibSource& dib, const void* bits, const BITMAPINFO* info,
+                            const QRect& visible)
 {
-    raster::DibSource dib;
-    if (!dib.Init(info, bits, DIB_RGB_COLORS))
-        return {};
-    const QRect visible = src & QRect(0, 0, dib.Width(), dib.Height());
-    if (visible.isEmpty())
-        return {};
     QImage out(visible.size(), QImage::Format_ARGB32_Premultiplied);
     if (out.isNull())
         return {};
@@ -139,7 +137,19 @@ QImage PremultipliedFromDib(const void* bits, const BITMAPINFO* info, const QRec
         for (int i = 0; i < visible.width(); ++i)
             row[i] = (row[i] & 0xFFFFFFu) | (std::uint32_t(raw[4 * columns[i] + 3]) << 24);
     }
-    return out.copy(QRect(src.topLeft() - visible.topLeft(), src.size()));
+    return out;
+}
+
+// The part [from, to) of a source span of length n starting at start, as the matching part of the
+// destination span at d of extent e.
+std::pair<int, int> DestinationPart(int d, int e, int start, int n, int from, int to)
+{
+    const auto at = [&](long long s) {
+        const double v = d + static_cast<double>(s - start) * e / n;
+        return static_cast<int>(std::clamp(std::round(v), double(INT32_MIN), double(INT32_MAX)));
+    };
+    const int a = at(from);
+    return {a, at(to) - a};
 }
 
 // Blends picture (premultiplied) over the device rectangle with the constant alpha.
@@ -214,8 +224,22 @@ bool DeviceContext::AlphaBlend(int x, int y, int width, int height, const void* 
     if (!bits || !info || widthSrc <= 0 || heightSrc <= 0 || widthSrc > kMaxBlendSide ||
         heightSrc > kMaxBlendSide)
         return false;
-    const QImage picture = PremultipliedFromDib(bits, info, QRect(xSrc, ySrc, widthSrc, heightSrc));
-    return !picture.isNull() && BlendImage(x, y, width, height, picture, blend);
+    raster::DibSource dib;
+    if (!dib.Init(info, bits, DIB_RGB_COLORS))
+        return false;
+    // Only the source within the bitmap is read, onto the part of the destination it covers: a source
+    // rectangle far outside a small bitmap allocates nothing for what is not there.
+    const QRect src(xSrc, ySrc, widthSrc, heightSrc);
+    const QRect visible = src & QRect(0, 0, dib.Width(), dib.Height());
+    if (visible.isEmpty())
+        return false;
+    const auto [dx, dw] = DestinationPart(x, width, src.left(), src.width(), visible.left(), visible.right() + 1);
+    const auto [dy, dh] =
+        DestinationPart(y, height, src.top(), src.height(), visible.top(), visible.bottom() + 1);
+    if (dw == 0 || dh == 0)
+        return true;
+    const QImage picture = PremultipliedFromDib(dib, bits, info, visible);
+    return !picture.isNull() && BlendImage(dx, dy, dw, dh, picture, blend);
 }
 
 bool DeviceContext::BlendImage(int x, int y, int width, int height, const QImage& picture,

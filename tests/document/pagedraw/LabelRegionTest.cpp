@@ -289,3 +289,81 @@ TEST_F(LabelRegionTest, AbsurdRecordsFromADamagedFileDrawAndClipWithoutFaults)
 }
 
 } // namespace
+
+// A sheet of 10 x 6 rounded labels of 80 x 80 with a bleed that reaches over the next label into the
+// one after it: each label's clip keeps out every label its bleed reaches, near or two away, and
+// stays inside the clip the device had.
+TEST_F(LabelRegionTest, ManyLabelsNeverPaintOverAnyNeighbourTheirBleedReaches)
+{
+    CFormData form = PlainForm(1000.0, 600.0);
+    form.m_nLayoutKind = FORMLAYOUT_FIXED;
+    std::vector<double> columns;
+    for (int c = 0; c < 10; ++c)
+        columns.push_back(10.0 + 90.0 * c);
+    form.m_fixed.push_back(Block(columns, {10.0, 110.0, 210.0, 310.0, 410.0, 510.0}, 80.0, 80.0, 12000));
+    form.m_fixed.back().shape = LABEL_SHAPE_ROUND_RECT;
+    useForm(form);
+    CentreAt(dc, 500, 300);
+    // Label 23: row 2, column 3, at 280..360 x 210..290, its bleed 120 units around it.
+    const struct
+    {
+        int x, y;
+        bool in;
+    } points[] = {
+        {320, 250, true},  {365, 250, true},  {320, 200, true},  {180, 250, true},  // own and the gaps
+        {410, 250, false}, {230, 250, false}, {320, 150, false}, {320, 350, false}, // next labels
+        {230, 150, false}, {410, 350, false},                                       // diagonal ones
+        {460, 250, true},  {465, 250, false}, {170, 250, false}, {320, 95, true},   // two away
+    };
+    auto check = [&](const char* what) {
+        for (const auto& p : points) {
+            SCOPED_TRACE(testing::Message() << what << " " << p.x << "," << p.y);
+            EXPECT_EQ(clipped(p.x, p.y), p.in);
+        }
+    };
+    dc.SelectClipRgn(nullptr);
+    doc.SetSheetLabelClip(dc, doc.GetPage(23), 23, 280.0, 210.0, 80.0, 80.0, LABEL_SHAPE_ROUND_RECT);
+    check("sheet clip");
+
+    // Under a clip of the left part of the device the label's clip ends inside it.
+    platform::Region left;
+    left.CreateRectRgn(0, 0, 340, 600);
+    dc.SelectClipRgn(&left);
+    doc.SetSheetLabelClip(dc, doc.GetPage(23), 23, 280.0, 210.0, 80.0, 80.0, LABEL_SHAPE_ROUND_RECT);
+    EXPECT_TRUE(clipped(320, 250));
+    EXPECT_FALSE(clipped(345, 250));
+    EXPECT_FALSE(clipped(230, 250));
+    EXPECT_FALSE(clipped(170, 250));
+    EXPECT_TRUE(clipped(185, 250));
+}
+
+// A free label far away whose own bleed reaches a label is taken out of that label's clips.
+TEST_F(LabelRegionTest, AFarLabelWhoseBleedReachesALabelIsTakenOut)
+{
+    CFormData form = PlainForm(1000.0, 600.0);
+    form.m_nLayoutKind = FORMLAYOUT_FREE;
+    form.m_free = {Label(100.0, 100.0, 100.0, 100.0), Label(400.0, 100.0, 100.0, 100.0, 25000)};
+    useForm(form);
+    CentreAt(dc, 500, 300);
+    for (bool bleedClip : {false, true}) {
+        SCOPED_TRACE(bleedClip ? "bleed clip" : "sheet clip");
+        dc.SelectClipRgn(nullptr);
+        if (bleedClip)
+            doc.SetLabelBleedClip(dc, doc.GetPage(0), 0);
+        else
+            doc.SetSheetLabelClip(dc, doc.GetPage(0), 0, 100.0, 100.0, 100.0, 100.0, LABEL_SHAPE_RECT);
+        EXPECT_TRUE(clipped(125, 150));
+        EXPECT_FALSE(clipped(175, 150));
+        // Within a clip of the device's top half.
+        platform::Region top;
+        top.CreateRectRgn(0, 0, 1000, 140);
+        dc.SelectClipRgn(&top);
+        if (bleedClip)
+            doc.SetLabelBleedClip(dc, doc.GetPage(0), 0);
+        else
+            doc.SetSheetLabelClip(dc, doc.GetPage(0), 0, 100.0, 100.0, 100.0, 100.0, LABEL_SHAPE_RECT);
+        EXPECT_TRUE(clipped(125, 120));
+        EXPECT_FALSE(clipped(125, 160));
+        EXPECT_FALSE(clipped(175, 120));
+    }
+}

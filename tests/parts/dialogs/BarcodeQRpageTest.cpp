@@ -1,12 +1,15 @@
 // The QR page in its sheet, run the way the insert and properties commands run it.
+#include "parts/KxQRcodeParts.h"
 #include "parts/QrPartsTestSupport.h"
 #include "parts/dialogs/BarcodeQRpage.h"
 #include "ui/DialogOpeners.h"
+#include "platform/gdi/DeviceContext.h"
 #include "ui/PropertySheet.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QImage>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -222,14 +225,54 @@ TEST_F(BarcodeQRpageTest, OkWritesTheRecordsOnceTheControlEncodes)
     Type(page.FieldEdit(P::kReading), "ﾋｮｳ");
     Type(page.FieldEdit(P::kTel1), "012-345");
     page.WhiteMarginCheck()->setChecked(true);
+    const int shownVersion = page.VersionCombo()->currentIndex() + 1;
+    const int files = m_control.files;
     ClickOk();
     EXPECT_TRUE(messages.empty());
     EXPECT_FALSE(sheet.isVisible());
     EXPECT_EQ(param.strings[P::kName], Sjis("表計算"));
     EXPECT_EQ(param.strings[P::kTel1], "012-345");
     EXPECT_EQ(setting.whiteMargin, 1);
-    EXPECT_EQ(setting.version, 6);
-    EXPECT_EQ(m_control.files, 1);
+    EXPECT_EQ(setting.version, shownVersion);
+    EXPECT_EQ(m_control.files - files, 1);
+}
+
+// With a preset size and auto-fit the page shows the version, module size and symbol size the part is
+// drawn with once its frame fits the symbol, not the preset's figures.
+TEST_F(BarcodeQRpageTest, WithAutoFitThePageShowsWhatIsDrawn)
+{
+    Open();
+    Type(page.FieldEdit(P::kName), "表計算");
+    Type(page.FieldEdit(P::kReading), "ﾋｮｳ");
+    Type(page.FieldEdit(P::kTel1), "012-345");
+    page.SizeCombo()->setCurrentIndex(2);
+    ASSERT_TRUE(page.AutoFitCheck()->isChecked());
+    const int shownVersion = page.VersionCombo()->currentIndex() + 1;
+    const QString shownModule = page.ModuleSizeEdit()->text();
+    const QString shownSize = page.SizeText()->text();
+    EXPECT_LT(shownVersion, 8);
+    EXPECT_NE(shownModule, QStringLiteral("0.52"));
+    ClickOk();
+    ASSERT_TRUE(messages.empty());
+
+    // The view fits the part's frame to the symbol, then draws it.
+    m_services.mainWindow = true;
+    CKxQRcodeParts part;
+    part.GetSetting() = setting;
+    part.GetParam() = param;
+    const DPoint corners[2] = {{0, 0}, {10, 10}};
+    part.SetStoredPoints(corners, 2);
+    part.RecalcRotated();
+    part.MakeSquare();
+    QImage image(400, 400, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    platform::DeviceContext dc(image);
+    part.Draw(dc, nullptr);
+    EXPECT_EQ(part.GetSetting().version, shownVersion);
+    EXPECT_EQ(QString::asprintf("%.2f", part.GetSetting().moduleSize), shownModule);
+    const double side = CKxQRcodeParts::GetSymbolSize(part.GetSetting(), false) / 10;
+    EXPECT_EQ(QString::asprintf("%.2f × %.2f mm", side, side), shownSize);
+    EXPECT_EQ(m_control.draws, 1);
 }
 
 TEST_F(BarcodeQRpageTest, WithoutAControlOkShowsTheMissingControlMessageAndStays)
