@@ -58,9 +58,7 @@ template <typename Record> void CopyGradient(const Record& r, FILL_STYLE& out, i
         out.stopColors[i] = r.stopColor[i];
     }
     out.repeatCount = r.gradRepeat;
-    out.gradientExParam[0] = static_cast<WORD>(r.gradFlags);
-    out.gradientExParam[1] = static_cast<WORD>(r.gradParam1);
-    out.gradientExParam[2] = r.gradParam2;
+    GetGradientWords(r, out.gradientExParam);
 }
 
 int HatchKind(std::int32_t kind)

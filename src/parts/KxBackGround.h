@@ -114,6 +114,33 @@ static_assert(offsetof(BACKGROUND_FRAME, gradParam1) == 104);
 static_assert(offsetof(BACKGROUND_FRAME, gradParam2) == 108);
 static_assert(offsetof(BACKGROUND_FRAME, gradRepeat) == 110);
 
+// The five gradient words of a fill or frame record (flags, parameters A and B, the two further words
+// that drawing does not read). Flags and A sit in the low halves of the two 32-bit fields, where
+// drawing reads them, and the further words in their high halves; B is the 16-bit field.
+template <typename Record> void GetGradientWords(const Record& r, WORD words[5])
+{
+    const auto low = [](std::int32_t v) {
+        return static_cast<WORD>(static_cast<std::uint32_t>(v) & 0xFFFFu);
+    };
+    const auto high = [](std::int32_t v) { return static_cast<WORD>(static_cast<std::uint32_t>(v) >> 16); };
+    words[0] = low(r.gradFlags);
+    words[1] = low(r.gradParam1);
+    words[2] = r.gradParam2;
+    words[3] = high(r.gradFlags);
+    words[4] = high(r.gradParam1);
+}
+
+template <typename Record> void SetGradientWords(Record& r, const WORD words[5])
+{
+    const auto join = [](WORD low, WORD high) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(low) | static_cast<std::uint32_t>(high)
+                                                                               << 16);
+    };
+    r.gradFlags = join(words[0], words[3]);
+    r.gradParam1 = join(words[1], words[4]);
+    r.gradParam2 = words[2];
+}
+
 // The background of a page or a label: a colour, hatch, gradient or picture fill over the page and an
 // optional frame along its outline. The page owns it apart from its list of parts.
 class CKxBackGround : public CKxRectParts

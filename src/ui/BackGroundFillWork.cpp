@@ -18,9 +18,7 @@ template <typename Block> TEXT_FILL FromBlock(const Block& block, COLORREF secon
     work.gradAngle = block.gradAngle;
     work.gradOffsetX = block.gradCenterX;
     work.gradOffsetY = block.gradCenterY;
-    work.gradExParam[0] = static_cast<WORD>(block.gradFlags);
-    work.gradExParam[1] = static_cast<WORD>(block.gradParam1);
-    work.gradExParam[2] = block.gradParam2;
+    GetGradientWords(block, work.gradExParam);
     // A damaged count is read no further than the arrays.
     work.gradColorNum = static_cast<WORD>(std::clamp<int>(block.stopCount, 2, 8));
     for (int i = 0; i < 8; ++i) {
@@ -40,9 +38,7 @@ template <typename Block> void ToBlock(const TEXT_FILL& work, Block& block)
     block.gradAngle = work.gradAngle;
     block.gradCenterX = work.gradOffsetX;
     block.gradCenterY = work.gradOffsetY;
-    block.gradFlags = work.gradExParam[0];
-    block.gradParam1 = work.gradExParam[1];
-    block.gradParam2 = work.gradExParam[2];
+    SetGradientWords(block, work.gradExParam);
     block.stopCount = static_cast<WORD>(std::clamp<int>(work.gradColorNum, 2, 8));
     for (int i = 0; i < 8; ++i) {
         block.stopPos[i] = work.gradColorPos[i];

@@ -7,8 +7,7 @@ struct BACKGROUND_FRAME;
 
 // The background's fill and frame blocks as the fill-style panel's working record and back. Kinds go
 // 0 colour .. 3 image in the blocks and 1 .. 4 in the working record; the second colour is the fill's
-// hatch background and the frame's hatch line; the gradient's flag word and two parameters are the
-// first three words.
+// hatch background and the frame's hatch line; all five gradient words are carried.
 class BackGroundFillWork
 {
 public:

@@ -1,6 +1,8 @@
 #include "ui/BackGroundSheet.h"
 
+#include "document/PondrelDoc.h"
 #include "parts/KxBackGround.h"
+#include "ui/BackGroundPreview.h"
 #include "ui/DialogIds.h"
 
 #include <QPushButton>
@@ -30,6 +32,13 @@ bool CBackGroundSheet::OnInitDialog()
     m_checkPage.m_pBackground = m_pBackground;
     m_checkPage.m_pDocument = m_pDocument;
     m_colorPage.m_pDocument = m_pDocument;
+    if (m_pDocument) {
+        // Both previews show the background on the shape of the page being edited.
+        DPoint size;
+        m_pDocument->GetPageSize(&size, m_pDocument->GetCurrentPage());
+        for (CBackGroundPreview* preview : {m_colorPage.Preview(), m_framePage.Preview()})
+            preview->m_pageSize = QSizeF(size.x, size.y);
+    }
     CPSheet::OnInitDialog();
     m_pNoBackground = new QPushButton(QStringLiteral("背景無し"), ButtonArea());
     CPropertyPage::SetControlId(m_pNoBackground, kNoBackgroundId);

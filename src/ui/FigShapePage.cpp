@@ -129,16 +129,13 @@ CFigShapePage::CFigShapePage(CFigureSheet* sheet) : CPropertyPage(QStringLiteral
     connect(Spin(kRadiusYSpin), &CSpinButtonCtrl::deltaPos, this, [this](int, int delta, bool* refuse) {
         OnRadiusSpin(Edit(kRadiusY), Spin(kRadiusYSpin), m_dHalfHeight, delta, refuse);
     });
-    connect(Spin(kVerticesSpin), &CSpinButtonCtrl::deltaPos, this, [this](int, int delta, bool*) {
-        Slider(kVerticesSlider)->setValue(Whole(Edit(kVertices)->text()) + delta);
-    });
-    connect(Spin(kRatioSpin), &CSpinButtonCtrl::deltaPos, this, [this](int, int delta, bool*) {
-        Slider(kRatioSlider)->setValue(Whole(Edit(kRatio)->text()) + delta);
-    });
+    connect(Spin(kVerticesSpin), &CSpinButtonCtrl::deltaPos, this,
+            [this](int, int delta, bool*) { OnCountSpin(Edit(kVertices), Spin(kVerticesSpin), delta); });
+    connect(Spin(kRatioSpin), &CSpinButtonCtrl::deltaPos, this,
+            [this](int, int delta, bool*) { OnCountSpin(Edit(kRatio), Spin(kRatioSpin), delta); });
+    // Every road that moves a trackbar (drag, a click in its track, keys, the wheel) rewrites the edits.
     for (int id : {kRadiusXSlider, kRadiusYSlider, kVerticesSlider, kRatioSlider})
-        connect(Slider(id), &QSlider::sliderMoved, this, &CFigShapePage::OnSliderMoved);
-    for (int id : {kVerticesSlider, kRatioSlider})
-        connect(Slider(id), &QSlider::actionTriggered, this, &CFigShapePage::OnSliderMoved);
+        connect(Slider(id), &QSlider::valueChanged, this, &CFigShapePage::OnSliderMoved);
     connect(m_actualSize, &QCheckBox::clicked, this, &CFigShapePage::OnActualSize);
 }
 
@@ -188,6 +185,9 @@ bool CFigShapePage::OnInitDialog()
     CPropertyPage::OnInitDialog();
     if (m_nTypeMask == 0)
         m_nClosed = 0;
+    // Ranges set below move no edit: the edits are the starting values.
+    const QSignalBlocker a(Slider(kRadiusXSlider)), b(Slider(kRadiusYSlider)), c(Slider(kVerticesSlider)),
+        d(Slider(kRatioSlider));
     const int halfW = static_cast<int>(m_dHalfWidth);
     const int halfH = static_cast<int>(m_dHalfHeight);
     Spin(kRadiusXSpin)->SetRange(0, halfW);
@@ -298,18 +298,25 @@ void CFigShapePage::OnRadiusSpin(QLineEdit* edit, CSpinButtonCtrl* spin, double 
     m_preview->update();
 }
 
+void CFigShapePage::OnCountSpin(QLineEdit* edit, CSpinButtonCtrl* spin, int delta)
+{
+    // The arrows step the number in the edit, as a buddy with integer display does; the edit's
+    // change then moves its trackbar.
+    const int value = std::clamp(Whole(edit->text()) + delta, spin->GetLower(), spin->GetUpper());
+    edit->setText(QString::number(value));
+    OnEdited();
+}
+
 void CFigShapePage::OnSliderMoved()
 {
     const auto rewrite = [](QLineEdit* edit, const QString& text) {
         if (edit->text() != text)
             edit->setText(text);
     };
-    rewrite(Edit(kRadiusX),
-            QString::asprintf("%.1f", std::max(0, Slider(kRadiusXSlider)->sliderPosition()) / 10.0));
-    rewrite(Edit(kRadiusY),
-            QString::asprintf("%.1f", std::max(0, Slider(kRadiusYSlider)->sliderPosition()) / 10.0));
-    rewrite(Edit(kVertices), QString::number(std::clamp(Slider(kVerticesSlider)->sliderPosition(), 3, 60)));
-    rewrite(Edit(kRatio), QString::number(std::clamp(Slider(kRatioSlider)->sliderPosition(), 0, 100)));
+    rewrite(Edit(kRadiusX), QString::asprintf("%.1f", std::max(0, Slider(kRadiusXSlider)->value()) / 10.0));
+    rewrite(Edit(kRadiusY), QString::asprintf("%.1f", std::max(0, Slider(kRadiusYSlider)->value()) / 10.0));
+    rewrite(Edit(kVertices), QString::number(std::clamp(Slider(kVerticesSlider)->value(), 3, 60)));
+    rewrite(Edit(kRatio), QString::number(std::clamp(Slider(kRatioSlider)->value(), 0, 100)));
     UpdateData(true);
     m_preview->update();
 }

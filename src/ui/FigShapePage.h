@@ -61,6 +61,7 @@ private:
     void OnRadioClicked(bool ratio);
     void OnClosedClicked();
     void OnRadiusSpin(QLineEdit* edit, CSpinButtonCtrl* spin, double half, int delta, bool* refuse);
+    void OnCountSpin(QLineEdit* edit, CSpinButtonCtrl* spin, int delta);
     void OnSliderMoved();
     void OnActualSize();
     void RefreshScrollBars();

@@ -179,6 +179,15 @@ CFillStylePanel::CFillStylePanel(TEXT_FILL* fill, const FillPanelOptions& option
     });
     connect(m_details, &QPushButton::clicked, this, &CFillStylePanel::OnDetails);
     connect(m_repeat, &QLineEdit::textChanged, this, &CFillStylePanel::OnRepeat);
+    connect(m_repeat, &QLineEdit::editingFinished, this, [this] {
+        if (m_repeat->text().isEmpty())
+            ShowRepeat();
+    });
+    // The arrows step from the count in force, also from one typed since.
+    connect(m_repeatSpin, &CSpinButtonCtrl::deltaPos, this, [this](int, int, bool*) {
+        const QSignalBlocker blocker(m_repeat);
+        m_repeatSpin->SetPos(m_fill->gradRepeatCount);
+    });
     connect(m_styleScroll, &CScrollBar::scrolled, this, &CFillStylePanel::OnStyleScroll);
     connect(m_sampleScroll, &CScrollBar::scrolled, this, &CFillStylePanel::OnSampleScroll);
     connect(m_image, &QPushButton::clicked, this, &CFillStylePanel::OnChooseImage);
@@ -469,15 +478,20 @@ void CFillStylePanel::OnDetails()
     emit changed();
 }
 
+void CFillStylePanel::ShowRepeat()
+{
+    const QSignalBlocker blocker(m_repeat);
+    m_repeat->setText(QString::number(m_fill->gradRepeatCount));
+}
+
 void CFillStylePanel::OnRepeat()
 {
     bool ok = false;
     const int repeat = m_repeat->text().toInt(&ok);
     if (!ok || repeat < 1 || repeat > 10) {
-        if (m_options.restoreRepeat && !m_repeat->text().isEmpty()) {
-            const QSignalBlocker blocker(m_repeat);
-            m_repeat->setText(QString::number(m_fill->gradRepeatCount));
-        }
+        // The edit shows the count in force; an empty one is a number still being typed.
+        if (!m_repeat->text().isEmpty())
+            ShowRepeat();
         return;
     }
     if (repeat == m_fill->gradRepeatCount)

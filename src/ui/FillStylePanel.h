@@ -55,8 +55,6 @@ struct FillPanelOptions
     int cellMargin = 10;
     // The first colour's label in colour mode (the text pages name it after what they fill).
     const char* solidColorLabel = "影の色(&C)";
-    // A repeat count outside 1 to 10 puts the previous one back into the edit.
-    bool restoreRepeat = false;
     FillPanelPageOptions page;
 };
 
@@ -142,6 +140,7 @@ private:
     void OnSample(int k);
     void OnDetails();
     void OnRepeat();
+    void ShowRepeat();
     void SetUpStyleScroll(int row);
     void OnStyleScroll(int code, int thumb);
     void OnSampleScroll(int code, int thumb);

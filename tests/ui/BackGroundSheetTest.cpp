@@ -1,4 +1,5 @@
 // The background sheet and its pages, writing into the background at once.
+#include "document/PondrelDoc.h"
 #include "image/DIB.h"
 #include "image/DibTestSupport.h"
 #include "parts/KxBackGround.h"
@@ -8,7 +9,9 @@
 #include "ui/ColorButton.h"
 #include "ui/DialogOpeners.h"
 #include "ui/FillStylePanel.h"
+#include "ui/GradButton.h"
 #include "ui/SpinButtonCtrl.h"
+#include "support/LabelForms.h"
 
 #include <gtest/gtest.h>
 
@@ -366,4 +369,89 @@ TEST_F(BackGroundSheetTest, TheSheetOpensCentredOnItsOwnerAtItsShownSize)
     EXPECT_LE(std::abs(shown.center().x() - owner.frameGeometry().center().x()), 1)
         << shown.x() << " " << shown.width();
     centred.reject();
+}
+
+TEST_F(BackGroundSheetTest, ThePreviewsTakeTheShapeOfTheEditedPage)
+{
+    // A business card (91 x 55 mm) of a label sheet, and a landscape plain sheet.
+    struct Case
+    {
+        const char* name;
+        CFormData form;
+        int orientation;
+        double ratio; // width / height
+    };
+    CFormData landscape;
+    landscape.m_dSheetWidth = 2970.0;
+    landscape.m_dSheetHeight = 2100.0;
+    const Case cases[] = {
+        {"card", sheetforms::A4FixedLabels({100.0, 1100.0}, {150.0, 800.0}, 910.0, 550.0), 1, 910.0 / 550.0},
+        {"landscape", landscape, 1, 2970.0 / 2100.0},
+    };
+    background.m_fill.kind = BGKIND_COLOR;
+    background.m_fill.color = 0x0000FF;
+    background.m_nFrameOn = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPondrelDoc doc;
+        doc.m_formData = c.form;
+        doc.m_nOrientation = c.orientation;
+        doc.RebuildPages(false);
+        CBackGroundSheet shown(QStringLiteral("背景の設定"), -1);
+        shown.m_pBackground = &background;
+        shown.m_pDocument = &doc;
+        shown.show();
+        for (int pageIndex : {0, 1}) {
+            shown.SetActivePage(pageIndex);
+            CBackGroundPreview* preview =
+                pageIndex == 0 ? shown.m_colorPage.Preview() : shown.m_framePage.Preview();
+            preview->resize(202, 202);
+            const QImage image = preview->Render();
+            QRect red;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (image.pixel(x, y) == qRgb(255, 0, 0))
+                        red |= QRect(x, y, 1, 1);
+            ASSERT_FALSE(red.isEmpty()) << preview->width() << "x" << preview->height();
+            EXPECT_NEAR(double(red.width()) / red.height(), c.ratio, 0.02);
+        }
+        shown.reject();
+    }
+}
+
+TEST_F(BackGroundSheetTest, AllFiveGradientWordsReachTheBackgroundAndItsDrawing)
+{
+    // Flags 1, A 30, B 50 and the two further words 7 and 9, kept by the fill and by the frame page.
+    const auto setWords = [](auto& block) {
+        block.kind = BGKIND_GRADIENT;
+        block.gradKind = 6;
+        block.gradFlags = 0x00070001;
+        block.gradParam1 = 0x0009001E;
+        block.gradParam2 = 50;
+    };
+    setWords(background.m_fill);
+    setWords(background.m_frame);
+    background.m_frame.width = 30;
+    background.m_nFrameOn = 1;
+    Open();
+    // A colour sample changes the stops and stores the page's whole record.
+    for (int pageIndex : {0, 1}) {
+        sheet.SetActivePage(pageIndex);
+        CFillStylePanel* panel = pageIndex == 0 ? sheet.m_colorPage.Panel() : sheet.m_framePage.Panel();
+        QTest::mouseClick(panel->SampleButton(1), Qt::LeftButton);
+        EXPECT_EQ(panel->SelectedSample(), 1);
+    }
+    EXPECT_NE(background.m_fill.stopColor[0], 0xFFFFFFu);
+    EXPECT_NE(background.m_frame.stopColor[0], 0xFFFFFFu);
+    FILL_STYLE fill{};
+    FILL_STYLE frame{};
+    background.GetFillStyle(fill, 256);
+    background.GetFrameStyle(frame, 256);
+    const WORD expected[5] = {1, 30, 50, 7, 9};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(fill.gradientExParam[i], expected[i]) << i;
+        EXPECT_EQ(frame.gradientExParam[i], expected[i]) << i;
+    }
+    EXPECT_EQ(background.m_fill.gradFlags, 0x00070001);
+    EXPECT_EQ(background.m_frame.gradParam1, 0x0009001E);
 }

@@ -16,6 +16,7 @@
 #include "ui/PenStyleComboBox.h"
 #include "ui/ScrollBar.h"
 #include "ui/SpinButtonCtrl.h"
+#include "support/WindowMouse.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include <cmath>
 #include <cstdlib>
@@ -523,4 +525,55 @@ TEST(FigureSheetRoad, DefaultWithAGradientThenCancelKeepsTheDefaultsAndChangesNo
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], QStringLiteral("現在の設定をデフォルトとして登録しました"));
     EXPECT_EQ(std::memcmp(&part->GetFillStyle(), &solid, sizeof solid), 0);
+}
+
+// The shape page's arrows, a click in a trackbar's track and its keys all change the number shown
+// and what OK writes, as a drag does. Clicks go through the window as a user's mouse.
+TEST(FigureSheetRoad, EveryRoadOnTheShapePageChangesWhatOkWrites)
+{
+    CKxPartsContainer page;
+    CKxFigParts* star = AddFigure(page, KXFIG_POLYGON, 0);
+    CKxFigParts* rounded = AddFigure(page, KXFIG_ROUNDRECT, 0);
+    SHAPE_STYLE shape = star->GetShapeStyle();
+    shape.starFlag = 1;
+    shape.vertexCount = 5;
+    shape.starRatio = 38;
+    shape.roundness = DPoint{50, 50};
+    star->SetAttribute(KXATTR_SHAPE, &shape, nullptr);
+    rounded->SetAttribute(KXATTR_SHAPE, &shape, nullptr);
+    std::vector<QString> shown;
+    const int result =
+        CFigureSheet::EditSelection(nullptr, &page, nullptr, nullptr, [&](CFigureSheet& sheet) {
+            sheet.show();
+            sheet.SetActivePage(2);
+            CFigShapePage& p = sheet.m_shapePage;
+            windowmouse::Click(p.Spin(1254)->UpButton());
+            windowmouse::Click(p.Spin(1256)->DownButton());
+            windowmouse::Click(p.Spin(1256)->DownButton());
+            // A click in the horizontal radius's track right of the handle: one page step of 10.
+            QSlider* horizontal = p.Slider(1543);
+            const QPoint track(horizontal->width() - 4, horizontal->height() / 2);
+            windowmouse::Press(horizontal, track);
+            windowmouse::Release(horizontal, track);
+            horizontal->setFocus();
+            QTest::keyClick(horizontal, Qt::Key_Right);
+            p.Slider(1544)->setFocus();
+            QTest::keyClick(p.Slider(1544), Qt::Key_Left);
+            for (int id : {1121, 1122, 1168, 1174})
+                shown.push_back(p.Edit(id)->text());
+            EXPECT_EQ(p.Slider(1545)->value(), 6);
+            windowmouse::Click(sheet.OkButton());
+            return sheet.result();
+        });
+    EXPECT_EQ(result, QDialog::Accepted);
+    ASSERT_EQ(shown.size(), 4u);
+    // Two parts: the half sizes stay 100 mm, so the radii at 50 % read 50.0 mm.
+    EXPECT_EQ(shown[0], QStringLiteral("6"));
+    EXPECT_EQ(shown[1], QStringLiteral("36"));
+    EXPECT_EQ(shown[2], QStringLiteral("51.1"));
+    EXPECT_EQ(shown[3], QStringLiteral("49.9"));
+    EXPECT_EQ(star->GetShapeStyle().vertexCount, 6);
+    EXPECT_EQ(star->GetShapeStyle().starRatio, 36.0);
+    EXPECT_NEAR(rounded->GetShapeStyle().roundness.x, 51.1, 1e-9);
+    EXPECT_NEAR(rounded->GetShapeStyle().roundness.y, 49.9, 1e-9);
 }

@@ -168,16 +168,32 @@ TEST(FillStylePanel, AStyleClickWritesTheStyleButNoStopsAndASampleKeepsTheRepeat
     EXPECT_EQ(panel.SampleButton(8)->m_nSelected, 1);
 }
 
-TEST(FillStylePanel, RepeatCountsOutside1To10AreNotTaken)
+TEST(FillStylePanel, RepeatCountsOutside1To10AreNotTakenAndTheEditShowsTheCountInForce)
 {
     TEXT_FILL fill = GradientFill();
     Host host(&fill);
-    for (const char* typed : {"0", "11", "x"}) {
-        host.panel->RepeatEdit()->setText(QString::fromLatin1(typed));
+    QLineEdit* edit = host.panel->RepeatEdit();
+    for (const char* typed : {"0", "11", "x", "-2"}) {
+        edit->setText(QString::fromLatin1(typed));
         EXPECT_EQ(fill.gradRepeatCount, 3) << typed;
+        EXPECT_EQ(edit->text(), QStringLiteral("3")) << typed;
     }
-    host.panel->RepeatEdit()->setText(QStringLiteral("7"));
+    // Typed key by key: "1" is taken, "12" gives it back.
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("12"));
+    EXPECT_EQ(fill.gradRepeatCount, 1);
+    EXPECT_EQ(edit->text(), QStringLiteral("1"));
+    // An emptied edit waits for the typing to end.
+    edit->clear();
+    EXPECT_EQ(edit->text(), QString());
+    emit edit->editingFinished();
+    EXPECT_EQ(edit->text(), QStringLiteral("1"));
+    // The arrows step from the typed count.
+    edit->setText(QStringLiteral("7"));
     EXPECT_EQ(fill.gradRepeatCount, 7);
+    host.panel->RepeatSpin()->Step(1);
+    EXPECT_EQ(fill.gradRepeatCount, 8);
+    EXPECT_EQ(edit->text(), QStringLiteral("8"));
 }
 
 TEST(FillStylePanel, AFramesOnlyRepaintDrawsNoCell)

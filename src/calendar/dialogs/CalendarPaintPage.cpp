@@ -109,7 +109,6 @@ bool CCalendarPaintPage::OnInitDialog()
     const int kinds[5] = {1, 4, 3, 2, 0};
     std::copy(kinds, kinds + 5, options.page.radioKinds);
     options.solidColorLabel = "面色(&C)   ";
-    options.restoreRepeat = true;
     m_panel = new CFillStylePanel(&m_fill, options, this);
     static_cast<QGridLayout*>(layout())->addWidget(m_panel, 0, 0);
     connect(m_panel, &CFillStylePanel::changed, this, &CCalendarPaintPage::OnPanelChanged);

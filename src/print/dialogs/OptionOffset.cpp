@@ -211,8 +211,9 @@ void COptionOffset::OnLButtonDown(const QPoint& point)
         setCursor(LoadAppCursor(AppCursor::Hand));
         return;
     }
+    // The press already holds the mouse for the preview until the button goes up: Qt sends the
+    // preview every move and the release, also outside it. An explicit grab would take them away.
     m_bDragging = true;
-    grabMouse();
     setCursor(LoadAppCursor(AppCursor::Grab));
     m_dragStart = point;
     m_nDragOffsetX = m_nOffsetX;
@@ -247,7 +248,6 @@ void COptionOffset::OnLButtonUp(const QPoint&)
     if (!m_bDragging)
         return;
     m_bDragging = false;
-    releaseMouse();
     setCursor(LoadAppCursor(AppCursor::Hand));
 }
 
@@ -282,7 +282,10 @@ bool COptionOffset::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonRelease: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const QPoint point = preview->mapTo(this, mouse->position().toPoint());
-        if (event->type() == QEvent::MouseMove)
+        // A drag whose release went elsewhere (the window lost the mouse) ends at the next move.
+        if (event->type() == QEvent::MouseMove && m_bDragging && !(mouse->buttons() & Qt::LeftButton))
+            OnLButtonUp(point);
+        else if (event->type() == QEvent::MouseMove)
             OnMouseMove(point);
         else if (mouse->button() == Qt::LeftButton)
             event->type() == QEvent::MouseButtonPress ? OnLButtonDown(point) : OnLButtonUp(point);

@@ -2,6 +2,7 @@
 
 #include "document/SplitPrintInfo.h"
 #include "print/dialogs/PrintTestSupport.h"
+#include "support/WindowMouse.h"
 #include "ui/PropertySheet.h"
 
 #include <gtest/gtest.h>
@@ -65,11 +66,13 @@ protected:
     QString Text(int id) { return page.Item<QLabel>(id)->text(); }
     QScrollBar* Bar(int id) { return page.Item<QScrollBar>(id); }
     QWidget* Preview() { return page.GetDlgItem(COptionOffset::kPreviewId); }
+    // Through the window, as a user's mouse: points in the preview's coordinates.
     void Drag(QPoint from, QPoint to)
     {
-        QTest::mousePress(Preview(), Qt::LeftButton, {}, from);
-        QTest::mouseMove(Preview(), to);
-        QTest::mouseRelease(Preview(), Qt::LeftButton, {}, to);
+        windowmouse::Press(Preview(), from);
+        windowmouse::Move(Preview(), (from + to) / 2);
+        windowmouse::Move(Preview(), to);
+        windowmouse::Release(Preview(), to);
     }
 
     CPondrelDoc doc;
@@ -123,6 +126,24 @@ TEST_F(OptionOffsetTest, DragsMoveTwoTenthsOfAMillimetrePerPixel)
         EXPECT_EQ(page.m_nOffsetX, -140);
         EXPECT_EQ(page.m_nOffsetY, 14);
     }
+}
+
+TEST_F(OptionOffsetTest, AfterADragTheSheetStillTakesClicks)
+{
+    const QPoint start = Preview()->rect().center();
+    // Let go outside the preview: the move and the release still reach the drag.
+    Drag(start, start + QPoint(20, Preview()->height() / 2 + 14));
+    EXPECT_EQ(page.m_nOffsetX, 40);
+    EXPECT_FALSE(page.IsDragging());
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    windowmouse::Click(page.GetDlgItem(COptionOffset::kResetId));
+    EXPECT_EQ(page.m_nOffsetX, 0);
+    EXPECT_EQ(page.m_nOffsetY, 0);
+    // The bar's arrow end is one line step.
+    QScrollBar* bar = Bar(COptionOffset::kHorizontalBarId);
+    windowmouse::Press(bar, QPoint(bar->width() - 3, bar->height() / 2));
+    windowmouse::Release(bar, QPoint(bar->width() - 3, bar->height() / 2));
+    EXPECT_GT(page.m_nOffsetX, 0);
 }
 
 TEST_F(OptionOffsetTest, ResetAndCancelPutBothOffsetsToZero)

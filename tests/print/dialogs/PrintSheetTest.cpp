@@ -11,6 +11,7 @@
 #include "print/dialogs/PrintOptionSheetRunnerImpl.h"
 #include "print/dialogs/PrintTestSupport.h"
 #include "support/ModalTestSupport.h"
+#include "support/WindowMouse.h"
 #include "ui/DialogIds.h"
 #include "ui/DialogOpeners.h"
 #include "ui/printer/QtPrinterSystem.h"
@@ -217,6 +218,43 @@ TEST_F(PrintSheetTest, CancelLeavesTheDocumentAsItWas)
     EXPECT_EQ(doc.m_nPrintOffsetY, 7);
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(GetAppServices().GetSplitPrintInfo().enabled, 7);
+}
+
+TEST_F(PrintSheetTest, AfterADragInTheOffsetPreviewTheButtonsStillAnswer)
+{
+    // Dragged by 10 and 5 pixels, then "確定" keeps the offsets; dragged again, then キャンセル.
+    const struct
+    {
+        bool confirm;
+        int endCode;
+        int x;
+        int y;
+    } cases[] = {{true, CPrintSheet::PRINT_SHEET_CONFIRM, 20, 10}, {false, QDialog::Rejected, 20, 10}};
+    doc.m_nPrintOffsetX = 0;
+    doc.m_nPrintOffsetY = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.confirm);
+        bool stuck = false;
+        modaltest::WhenShown<CPrintSheet>([&c, &stuck](CPrintSheet& shown) {
+            shown.SetActivePage(1);
+            QWidget* preview = shown.GetPage(1)->GetDlgItem(COptionOffset::kPreviewId);
+            const QPoint start = preview->rect().center();
+            windowmouse::Press(preview, start);
+            windowmouse::Move(preview, start + QPoint(10, 5));
+            windowmouse::Release(preview, start + QPoint(10, 5));
+            windowmouse::Click(c.confirm ? shown.m_btnConfirm : shown.CancelButton());
+            // A sheet the click did not reach would wait for ever.
+            stuck = shown.isVisible();
+            if (stuck)
+                shown.done(IDCANCEL);
+        });
+        EXPECT_EQ(RunPrintOptionSheet(doc, sheet), 0);
+        EXPECT_FALSE(stuck);
+        EXPECT_EQ(sheet.result(), c.endCode);
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+        EXPECT_EQ(doc.m_nPrintOffsetX, c.x);
+        EXPECT_EQ(doc.m_nPrintOffsetY, c.y);
+    }
 }
 
 TEST_F(PrintSheetTest, APrinterWithoutDeviceEndsTheSheetWithCancel)
