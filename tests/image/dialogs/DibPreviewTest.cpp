@@ -4,6 +4,8 @@
 #include "image/dialogs/DibBright.h"
 #include "image/dialogs/DibCheck.h"
 #include "image/dialogs/DibFilter.h"
+#include "image/dialogs/DibFrame.h"
+#include "image/dialogs/DibStyle.h"
 #include "image/ReducedEffect.h"
 #include "platform/math/MulDiv.h"
 
