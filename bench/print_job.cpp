@@ -1,5 +1,6 @@
 // Printing a 12-label A4 sheet (a text and a picture per label) to the PDF writer: "/p" as a child
-// process from start to exit, the same job in the process, and the sheet exported at 300 dpi.
+// process from start to exit, the same job in the process, and the sheet exported at 300 dpi; and an A4
+// page holding one 12-megapixel photo printed in the process.
 #include "BenchSupport.h"
 #include "ViewBenchSupport.h"
 #include "support/LabelForms.h"
@@ -184,6 +185,45 @@ void BM_ExportAt300Dpi(benchmark::State& state, const char* name)
             state.SkipWithError("the export failed");
     }
 }
+// A plain A4 page with a 4000 x 3000 photo at 160 x 120 mm, printed through the bands.
+struct PhotoFixture
+{
+    PhotoFixture()
+    {
+        Fixture& f = Shared();
+        const NewDocumentPaper kept = f.services.paper;
+        f.services.paper = NewDocumentPaper{};
+        doc.OnNewDocument();
+        f.services.paper = kept;
+        auto* picture = new CKxImageParts;
+        picture->SetImage(packeddib::ToGlobal(packeddib::Make24(4000, 3000, [](int x, int y, unsigned char* pixel) {
+                              for (int c = 0; c < 3; ++c)
+                                  pixel[c] = static_cast<unsigned char>((x * (c + 1) + y * 3) & 0xFF);
+                          })),
+                          nullptr);
+        const DPoint box[2] = {{-800.0, -600.0}, {800.0, 600.0}};
+        picture->SetStoredPoints(box, 2);
+        picture->RecalcRotated();
+        doc.GetPage(0)->AddPart(picture);
+    }
+    CPondrelDoc doc;
+};
+
+void BM_InProcessPrintPhoto(benchmark::State& state)
+{
+    Fixture& f = Shared();
+    static PhotoFixture photo;
+    BenchPrintServices print;
+    print.output = f.dir.filePath(QStringLiteral("photo.pdf")).toStdString();
+    BenchSheetView view(photo.doc);
+    CSheetViewPrinter printer(view);
+    for (auto _ : state) {
+        if (!printer.OnFilePrint(ViewPrinter::kPrintDirectCommand))
+            state.SkipWithError("the job failed");
+    }
+}
+BENCHMARK(BM_InProcessPrintPhoto)->Unit(benchmark::kMillisecond);
+
 BENCHMARK_CAPTURE(BM_ExportAt300Dpi, bmp, "sheet.bmp")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ExportAt300Dpi, jpeg, "sheet.jpg")->Unit(benchmark::kMillisecond);
 

@@ -81,7 +81,8 @@ ViewImageExport::Area LayoutViewPrinter::PageArea(const CPondrelDoc& doc, const 
 ViewImageExport::Draw LayoutViewPrinter::PageDrawing(CPondrelDoc& doc, CKxPartsContainer* page)
 {
     return [this, &doc, page](platform::DeviceContext& dc) {
-        m_view.DrawLabelAreas(dc, true);
+        // The page as it prints: no outline of the screen's page around it.
+        doc.DrawLabelAreasAsPrinted(dc, page);
         if (CKxParts* background = page->GetBackground(); background && background->IsVisible())
             doc.DrawBackground(dc, page);
         doc.DrawForView(dc, &m_view);

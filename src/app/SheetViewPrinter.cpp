@@ -122,7 +122,11 @@ bool CSheetViewPrinter::PrintAllSheets(CPrintInfo& info, CPondrelDoc* shown)
         return false;
     const JoinedRun run(info, platform::ToUnicode(PrintLoop::CutJobTitle(JobTitle(shown))));
     const bool printed = PrintEachSheet(info, shown, true);
-    return run.Finish() && printed;
+    if (run.Finish())
+        return printed;
+    if (printed && !info.device->FailureText().isEmpty())
+        DialogOpeners::ShowMessage(GetPrintServices().GetMainWindow(), info.device->FailureText());
+    return false;
 }
 
 bool CSheetViewPrinter::PrintEachSheet(CPrintInfo& info, CPondrelDoc* shown, bool joined)

@@ -32,6 +32,17 @@ void WriteDpi(int dpi)
     platform::AppProfile().WriteProfileInt("Config", "ImageSaveDPI", dpi);
 }
 
+// The file type of the last export, kept beside its resolution: 1 for JPEG, 0 for a bitmap.
+bool LastTypeWasJpeg()
+{
+    return platform::AppProfile().GetProfileInt("Config", "ImageSaveType", 0) == 1;
+}
+
+bool IsJpegPath(const QString& path)
+{
+    return path.right(4).toLower() == QLatin1String(".jpg");
+}
+
 // The image as a packed 24-bit bottom-up device-independent bitmap that carries the image's
 // resolution, so that other programs print it at its size; an empty block without memory.
 platform::GlobalBlock PackDib(const QImage& image)
@@ -69,10 +80,12 @@ platform::GlobalBlock PackDib(const QImage& image)
     return block;
 }
 
-// Pixels over a length in 0.1 mm, as pixels per metre.
+// Pixels over a length in 0.1 mm as pixels per metre, from the whole resolution in dots per inch they
+// were made at: both axes of an export then carry the same figure (300 dpi is 11811).
 int DotsPerMetre(int pixels, int tenthsOfMm)
 {
-    return static_cast<int>(std::llround(static_cast<double>(pixels) * 10000.0 / tenthsOfMm));
+    const long long dpi = std::llround(static_cast<double>(pixels) * kUnitsPerInch / tenthsOfMm);
+    return static_cast<int>(std::llround(static_cast<double>(dpi) * 10000.0 / kUnitsPerInch));
 }
 
 bool WriteDib(platform::GlobalBlock block, const QString& path, bool jpeg)
@@ -115,8 +128,12 @@ DialogOpeners::FileRequest ViewImageExport::Request(const QString& folder)
     request.save = true;
     request.title = QStringLiteral("他形式で保存");
     request.folder = folder;
-    request.filter = QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟ (*.bmp);;JPEG (*.jpg *.JPG)");
+    const QString bitmap = QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟ (*.bmp)");
+    const QString jpeg = QStringLiteral("JPEG (*.jpg *.JPG)");
+    request.filter = bitmap + QStringLiteral(";;") + jpeg;
     request.defaultSuffix = QStringLiteral("bmp");
+    // The dialog comes back with the type last exported.
+    request.selectedFilter = LastTypeWasJpeg() ? jpeg : bitmap;
     return request;
 }
 
@@ -131,6 +148,7 @@ void ViewImageExport::Run(QWidget* parent, int screenDpiX, int screenDpiY, const
         return;
     if (dpi != proposed)
         WriteDpi(dpi);
+    platform::AppProfile().WriteProfileInt("Config", "ImageSaveType", IsJpegPath(path) ? 1 : 0);
     const int width = platform::MulDiv(area.width, StoredDpi(screenDpiX), kUnitsPerInch);
     const int height = platform::MulDiv(area.height, StoredDpi(screenDpiY), kUnitsPerInch);
     if (!Save(parent, path, width, height, area, draw))
@@ -141,7 +159,7 @@ bool ViewImageExport::Save(QWidget* parent, const QString& path, int pixelWidth,
                            const Area& area, const Draw& draw)
 {
     const QString extension = path.right(4).toLower();
-    const bool jpeg = extension == QLatin1String(".jpg");
+    const bool jpeg = IsJpegPath(path);
     if (!jpeg && extension != QLatin1String(".bmp")) {
         DialogOpeners::ShowMessage(parent, ExtensionText());
         return true;

@@ -6,6 +6,7 @@
 #include "ui/QtTranslations.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTimer>
 #include <QTranslator>
 
@@ -50,6 +51,21 @@ void PrintToStandardError(const QString& text)
     std::fprintf(stderr, "%s\n", text.toUtf8().constData());
 }
 
+// A print from the command line writes on standard error only what went wrong: the offscreen
+// platform's notice that a window cannot pass on its size hints (the printing dialog nobody sees) is
+// dropped.
+QtMessageHandler g_defaultHandler = nullptr;
+
+void PrintOnlyMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.contains(QLatin1String("propagateSizeHints")))
+        return;
+    if (g_defaultHandler)
+        g_defaultHandler(type, context, message);
+    else
+        PrintToStandardError(qFormatLogMessage(type, context, message));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -70,9 +86,18 @@ int main(int argc, char** argv)
     const bool printWithoutScreen = IsPrintCommand(CommandLineInfo::Parse(arguments)) &&
                                     QGuiApplication::platformName() == QLatin1String("offscreen");
     const bool messagesToStderr = printWithoutScreen || arguments.contains(QStringLiteral("--test-messages"));
+    const bool printOnly = IsPrintCommand(CommandLineInfo::Parse(arguments));
+    if (printOnly)
+        g_defaultHandler = qInstallMessageHandler(PrintOnlyMessages);
     std::optional<DialogOpeners::ScopedMessageOpener> messageOpener;
     if (messagesToStderr)
         messageOpener.emplace([](QWidget*, const QString& text) { PrintToStandardError(text); });
+    else if (printOnly)
+        // A print started from a terminal on a desktop tells it there too, beside the box.
+        messageOpener.emplace([](QWidget* parent, const QString& text) {
+            PrintToStandardError(text);
+            QMessageBox::warning(parent, DialogOpeners::Caption(), text);
+        });
     CPondrelApp app;
     app.SetMessagesToStandardError(messagesToStderr);
     if (!app.InitInstance(arguments)) {

@@ -123,7 +123,7 @@ std::unique_ptr<CMemory> ComposeOverDevice(platform::HGLOBAL thumbnail, platform
     if (!background)
         return nullptr;
     const GlobalBlock resized(
-        ResizeDibNearest(thumbnail, background->biWidth, std::abs(background->biHeight)));
+        ResizeDibShown(thumbnail, background->biWidth, std::abs(background->biHeight)));
     platform::HGLOBAL alphaHandle = nullptr;
     const GlobalBlock colour(resized ? SplitDib32(resized.get(), &alphaHandle) : nullptr);
     const GlobalBlock alpha(alphaHandle);

@@ -50,7 +50,7 @@ int CNewAlbumObj::ShrinkToFit(int maxWidth, int maxHeight)
         std::min(static_cast<double>(maxHeight) / m_nHeight, static_cast<double>(maxWidth) / m_nWidth);
     const int width = std::max(1, static_cast<int>(m_nWidth * scale + 0.5));
     const int height = std::max(1, static_cast<int>(m_nHeight * scale + 0.5));
-    GlobalBlock resized(ResizeDibNearest(m_hThumbnail, width, height));
+    GlobalBlock resized(ResizeDibShown(m_hThumbnail, width, height));
     if (!resized)
         return 1;
     if (AttachDib(resized.get()) != 0)

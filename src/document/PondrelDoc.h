@@ -128,6 +128,10 @@ public:
     void DrawBackground(platform::DeviceContext& dc, CKxPartsContainer* page);
     // The label frame as a hairline (filled white with whiteFill), then the label's area guides.
     void DrawLabelFrameAndGuides(platform::DeviceContext& dc, CKxPartsContainer* page, bool whiteFill);
+    // What a print shows of the page's label areas, for the page exported as an image: the shapes
+    // filled white without outlines, and the area guides only where prints draw frames.
+    void DrawLabelAreasAsPrinted(platform::DeviceContext& dc, CKxPartsContainer* page);
+    static constexpr int kLabelPaperStyle = 4;
     // Selects the clip region of the page's label; *shapeOut gets the label's shape code.
     void SetLabelClip(platform::DeviceContext& dc, CKxPartsContainer* page, int* shapeOut, int mode);
     // Tile frame and crop marks while one tile of tiled printing prints; false when nothing was drawn.
@@ -146,7 +150,7 @@ public:
                                int shape, int margin, int mode, const FORMDATA_DECO* deco,
                                const double* holeDiameter);
     // The frame of the page's label; width in device pixels, negative for white lines; style 0 draws
-    // nothing, 2 dotted lines, 3 corner marks.
+    // nothing, 2 dotted lines, 3 corner marks, kLabelPaperStyle the shapes as paper shows them.
     void DrawLabelFrames(platform::DeviceContext& dc, CKxPartsContainer* page, int width, int style,
                          const platform::Brush* brush);
     // Label labelIndex at its place on the sheet (dc in sheet coordinates).

@@ -146,6 +146,18 @@ void DrawBackgroundOffscreen(CPondrelDoc& doc, platform::DeviceContext& dc, CKxP
     DrawThroughRenderCache(dc, request);
 }
 
+// The size the area guides of the page are laid out on: its label's, or the paper's.
+DPoint LabelAreaSize(const CPondrelDoc& doc, const CKxPartsContainer* page)
+{
+    DPoint size;
+    LabelRecordInfo info;
+    if (doc.GetLabelRecordInfo(page, &info))
+        size = DPoint{info.width, info.height};
+    else
+        doc.GetPaperSize(&size, false);
+    return size;
+}
+
 } // namespace
 
 void CPondrelDoc::DrawPageContents(platform::DeviceContext& dc, CKxPartsContainer* page, int mode,
@@ -227,12 +239,17 @@ void CPondrelDoc::DrawLabelFrameAndGuides(platform::DeviceContext& dc, CKxPartsC
 {
     const platform::Brush white(kWhite);
     DrawLabelFrames(dc, page, 0, 1, whiteFill ? &white : nullptr);
-    DPoint size;
-    LabelRecordInfo info;
-    if (GetLabelRecordInfo(page, &info))
-        size = DPoint{info.width, info.height};
-    else
-        GetPaperSize(&size, false);
+    const DPoint size = LabelAreaSize(*this, page);
+    DrawLabelAreaGuides(dc, page, &size, nullptr);
+}
+
+void CPondrelDoc::DrawLabelAreasAsPrinted(platform::DeviceContext& dc, CKxPartsContainer* page)
+{
+    const platform::Brush white(kWhite);
+    DrawLabelFrames(dc, page, 0, kLabelPaperStyle, &white);
+    if (GetAppServices().GetPrintFrame() == 0)
+        return;
+    const DPoint size = LabelAreaSize(*this, page);
     DrawLabelAreaGuides(dc, page, &size, nullptr);
 }
 

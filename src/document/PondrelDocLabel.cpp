@@ -395,9 +395,16 @@ void CPondrelDoc::DrawLabelFrames(platform::DeviceContext& dc, CKxPartsContainer
         dc.DPtoLP(&size);
         penWidth = size.cx;
     }
-    const platform::Pen mainPen = style == 2 ? DottedHairline() : platform::Pen(PS_SOLID, penWidth, colour);
-    const platform::Pen secondPen = style == 2 ? DottedHairline() : platform::Pen(PS_SOLID, 0, colour);
-    const platform::Pen dottedPen = DottedHairline();
+    // Paper shows no outline: its shapes are edged in white, so that the fill reaches their edges.
+    const platform::Pen paperPen(PS_SOLID, 0, kWhite);
+    const bool paper = style == kLabelPaperStyle;
+    const platform::Pen mainPen = paper        ? paperPen
+                                  : style == 2 ? DottedHairline()
+                                               : platform::Pen(PS_SOLID, penWidth, colour);
+    const platform::Pen secondPen = paper        ? paperPen
+                                    : style == 2 ? DottedHairline()
+                                                 : platform::Pen(PS_SOLID, 0, colour);
+    const platform::Pen dottedPen = paper ? paperPen : DottedHairline();
     const platform::Pen oldPen = dc.SelectObject(mainPen);
 
     LabelRecordInfo info;

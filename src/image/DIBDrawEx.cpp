@@ -124,11 +124,11 @@ void DrawClippedToShape(CDIB& dib, DeviceContext& dc, const RECT& target, RECT d
 }
 
 void StretchClipped(DeviceContext& dc, const Region& clip, const RECT& dest, const Picture& picture,
-                    DWORD rop)
+                    DWORD rop, int mode = COLORONCOLOR)
 {
     const int saved = dc.SaveDC();
     dc.SelectClipRgn(&clip);
-    Stretch(dc, dest, picture, rop);
+    Stretch(dc, dest, picture, rop, mode);
     dc.RestoreDC(saved);
 }
 
@@ -349,9 +349,11 @@ void CDIB::DrawXor(DeviceContext& dc, const RECT& draw, const DibView& image)
     if (!blackView)
         return;
     const Region box = ClipBoxRegion(dc);
-    StretchClipped(dc, box, draw, PictureOf(image), SRCINVERT);
+    // Both passes smooth alike, so that they still cancel outside the clip.
+    const int mode = platform::ShownStretchMode(dc, draw, image.width(), image.height());
+    StretchClipped(dc, box, draw, PictureOf(image), SRCINVERT, mode);
     Stretch(dc, draw, PictureOf(blackView), SRCCOPY);
-    StretchClipped(dc, box, draw, PictureOf(image), SRCINVERT);
+    StretchClipped(dc, box, draw, PictureOf(image), SRCINVERT, mode);
 }
 
 namespace {

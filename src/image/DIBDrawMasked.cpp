@@ -2,6 +2,7 @@
 
 #include "image/DIB.h"
 #include "image/DibView.h"
+#include "image/ReducedEffect.h"
 #include "platform/gdi/DeviceContext.h"
 #include "render/Screen.h"
 
@@ -19,18 +20,14 @@ std::unique_ptr<CMemory> BlendDibOverTarget(const CDIB& dib, platform::DeviceCon
     const std::int64_t height = static_cast<std::int64_t>(target.bottom) - target.top;
     if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX)
         return nullptr;
-    std::unique_ptr<CDIB> copy = dib.Clone();
-    if (!copy || !copy->Resize(static_cast<int>(width), static_cast<int>(height)))
-        return nullptr;
-
     CScreen screen;
     if (!screen.CaptureDC(dc, target))
         return nullptr;
     const BITMAPINFOHEADER* background = screen.GetImageDib();
-    if (background->biWidth != copy->m_width || background->biHeight != copy->m_height) {
-        if (!copy->Resize(background->biWidth, background->biHeight))
-            return nullptr;
-    }
+    // One step to the captured pixels, smoothed where it shrinks, so that thin lines stay.
+    std::unique_ptr<CDIB> copy = dib.Clone();
+    if (!copy || !ResizeShown(*copy, background->biWidth, background->biHeight))
+        return nullptr;
     const DibView image(copy->m_hDib, DibView::Standard);
     const DibView mask(copy->m_mask.handle, DibView::Bits8);
     if (!image || !mask)

@@ -1,5 +1,6 @@
 #include "image/DibFunctions.h"
 
+#include "image/DIB.h"
 #include "image/DibView.h"
 #include "platform/gdi/StretchTaps.h"
 
@@ -187,47 +188,117 @@ platform::HGLOBAL ResizeDibNearest(platform::HGLOBAL dib, int w, int h)
     return block.release();
 }
 
-platform::HGLOBAL ResizeDibSmooth(platform::HGLOBAL dib, int w, int h)
+namespace {
+
+// Whether a 32-bit image uses its fourth bytes: one whose fourth bytes are all 0 counts as opaque.
+bool HasAlpha(const DibView& image)
+{
+    for (int r = 0; r < image.height(); ++r) {
+        const BYTE* p = image.row(r);
+        for (int x = 0; x < image.width(); ++x)
+            if (p[4 * x + 3] != 0)
+                return true;
+    }
+    return false;
+}
+
+// The smoothed resize of a 24-bit (kChannels 3) or 32-bit (4) image; with weighByAlpha the colours
+// count by their alpha, so that transparent pixels lend no colour to the edges beside them.
+template <int kChannels>
+void ResizeSmoothRows(const DibView& src, const DibView& dst, bool weighByAlpha)
 {
     using platform::raster::StretchTaps;
+    const int w = dst.width();
+    const int h = dst.height();
+    const StretchTaps columns(0, w, w, 0, src.width(), false, 0, src.width() - 1);
+    const StretchTaps rows(0, h, h, 0, src.height(), false, 0, src.height() - 1);
+    constexpr std::size_t kStride = kChannels;
+    // Every source row filtered across once, in 1/65536 of a level.
+    std::vector<std::uint32_t> across(static_cast<std::size_t>(w) * kStride * src.height());
+    std::array<std::uint32_t, kChannels> pixel{};
+    for (int r = 0; r < src.height(); ++r) {
+        const BYTE* from = src.row(r);
+        std::uint32_t* to = &across[static_cast<std::size_t>(r) * w * kStride];
+        for (int x = 0; x < w; ++x) {
+            for (const StretchTaps::Tap* t = columns.Begin(x); t != columns.End(x); ++t) {
+                const BYTE* p = from + static_cast<std::size_t>(kChannels) * t->index;
+                for (int ch = 0; ch < kChannels; ++ch)
+                    pixel[ch] = p[ch];
+                if (kChannels == 4 && weighByAlpha) {
+                    for (int ch = 0; ch < 3; ++ch)
+                        pixel[ch] = (pixel[ch] * p[3] + 127) / 255;
+                }
+                for (int ch = 0; ch < kChannels; ++ch)
+                    to[kStride * x + ch] += t->weight * pixel[ch];
+            }
+        }
+    }
+    std::vector<std::uint64_t> sum(static_cast<std::size_t>(w) * kStride);
+    constexpr std::uint64_t kHalf = std::uint64_t{1} << 31;
+    for (int r = 0; r < h; ++r) {
+        std::fill(sum.begin(), sum.end(), 0);
+        for (const StretchTaps::Tap* t = rows.Begin(r); t != rows.End(r); ++t) {
+            const std::uint32_t* from = &across[static_cast<std::size_t>(t->index) * w * kStride];
+            for (std::size_t i = 0; i < sum.size(); ++i)
+                sum[i] += static_cast<std::uint64_t>(t->weight) * from[i];
+        }
+        BYTE* to = dst.row(r);
+        for (std::size_t i = 0; i < sum.size(); ++i)
+            to[i] = static_cast<BYTE>(std::min<std::uint64_t>(255, (sum[i] + kHalf) >> 32));
+        if (kChannels == 4 && weighByAlpha) {
+            // Back from colours weighed by alpha.
+            for (int x = 0; x < w; ++x) {
+                const std::uint64_t alpha = sum[kStride * x + 3];
+                for (int ch = 0; ch < 3; ++ch)
+                    to[kStride * x + ch] =
+                        alpha == 0 ? 0
+                                   : static_cast<BYTE>(std::min<std::uint64_t>(
+                                         255, (sum[kStride * x + ch] * 255 + alpha / 2) / alpha));
+            }
+        }
+    }
+}
+
+} // namespace
+
+platform::HGLOBAL ResizeDibSmooth(platform::HGLOBAL dib, int w, int h)
+{
     if (w < 1 || h < 1)
         return nullptr;
-    DibView src(dib, DibView::Bits24);
+    DibView src(dib, DibView::Bits24 | DibView::Bits32);
     if (!src)
         return nullptr;
     BITMAPINFOHEADER header = *src.header();
     header.biWidth = w;
     header.biHeight = h;
     auto block = DibView::Allocate(header, nullptr);
-    DibView dst(block.get(), DibView::Bits24);
+    DibView dst(block.get(), DibView::Bits24 | DibView::Bits32);
     if (!dst)
         return nullptr;
-    const StretchTaps columns(0, w, w, 0, src.width(), false, 0, src.width() - 1);
-    const StretchTaps rows(0, h, h, 0, src.height(), false, 0, src.height() - 1);
-    // Every source row filtered across once, in 1/65536 of a level.
-    std::vector<std::uint32_t> across(static_cast<std::size_t>(w) * 3 * src.height());
-    for (int r = 0; r < src.height(); ++r) {
-        const BYTE* from = src.row(r);
-        std::uint32_t* to = &across[static_cast<std::size_t>(r) * w * 3];
-        for (int x = 0; x < w; ++x)
-            for (const StretchTaps::Tap* t = columns.Begin(x); t != columns.End(x); ++t)
-                for (int ch = 0; ch < 3; ++ch)
-                    to[3 * x + ch] += t->weight * from[3 * t->index + ch];
-    }
-    std::vector<std::uint64_t> sum(static_cast<std::size_t>(w) * 3);
-    for (int r = 0; r < h; ++r) {
-        std::fill(sum.begin(), sum.end(), 0);
-        for (const StretchTaps::Tap* t = rows.Begin(r); t != rows.End(r); ++t) {
-            const std::uint32_t* from = &across[static_cast<std::size_t>(t->index) * w * 3];
-            for (std::size_t i = 0; i < sum.size(); ++i)
-                sum[i] += static_cast<std::uint64_t>(t->weight) * from[i];
-        }
-        BYTE* to = dst.row(r);
-        constexpr std::uint64_t kHalf = std::uint64_t{1} << 31;
-        for (std::size_t i = 0; i < sum.size(); ++i)
-            to[i] = static_cast<BYTE>(std::min<std::uint64_t>(255, (sum[i] + kHalf) >> 32));
-    }
+    if (src.bitCount() == 32)
+        ResizeSmoothRows<4>(src, dst, HasAlpha(src));
+    else
+        ResizeSmoothRows<3>(src, dst, false);
     return block.release();
+}
+
+platform::HGLOBAL ResizeDibShown(platform::HGLOBAL dib, int w, int h)
+{
+    int bits = 0;
+    {
+        const DibView src(dib, DibView::Any);
+        if (!src)
+            return nullptr;
+        if (w >= src.width() && h >= src.height())
+            return ResizeDibNearest(dib, w, h);
+        bits = src.bitCount();
+    }
+    if (bits == 24 || bits == 32)
+        return ResizeDibSmooth(dib, w, h);
+    const platform::GlobalBlock wide(CDIB::ConvertTo24(dib));
+    if (platform::HGLOBAL smooth = wide ? ResizeDibSmooth(wide.get(), w, h) : nullptr)
+        return smooth;
+    return ResizeDibNearest(dib, w, h);
 }
 
 MASK_INFO ResizeMaskInfo(const MASK_INFO& mask, int w, int h)

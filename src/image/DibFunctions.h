@@ -27,9 +27,13 @@ platform::HGLOBAL CreateMaskDib(int w, int h, bool opaque);
 platform::HGLOBAL DuplicateDib(const void* packedDib);
 // The image resized to w x h by nearest neighbour, same depth (1, 4, 8, 24 or 32) and colour table.
 platform::HGLOBAL ResizeDibNearest(platform::HGLOBAL dib, int w, int h);
-// A 24-bit image resized to w x h with smoothing: each pixel averages the area it covers where the
-// picture shrinks and blends its two nearest neighbours where it grows; null for other depths.
+// A 24-bit or 32-bit image resized to w x h with smoothing: each pixel averages the area it covers
+// where the picture shrinks and blends its two nearest neighbours where it grows (a 32-bit image's
+// colours weighed by their alpha); null for other depths.
 platform::HGLOBAL ResizeDibSmooth(platform::HGLOBAL dib, int w, int h);
+// The image resized to w x h as every picture shown smaller is: smoothed where it shrinks (an image of
+// 1, 4 or 8 bits then becomes a 24-bit one), by nearest neighbour where it keeps its size or grows.
+platform::HGLOBAL ResizeDibShown(platform::HGLOBAL dib, int w, int h);
 // The mask resized with ResizeDibNearest; an all-zero record when there is no mask or it fails.
 MASK_INFO ResizeMaskInfo(const MASK_INFO& mask, int w, int h);
 // A 32-bit DIB: blue, green, red from the image (1, 4, 8 or 24 bits), the fourth byte from the red

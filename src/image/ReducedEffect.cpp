@@ -17,11 +17,9 @@ bool HasReach(int kind)
     return kind == 4 || kind == 5 || kind == 13;
 }
 
-} // namespace
-
-bool ResizeSmooth(CDIB& image, int w, int h)
+// Takes a resized block and the mask resized to match; false (the image unchanged) without a block.
+bool TakeResized(CDIB& image, platform::HGLOBAL block, int w, int h)
 {
-    platform::HGLOBAL block = ResizeDibSmooth(image.m_hDib, w, h);
     if (!block)
         return false;
     MASK_INFO mask = ResizeMaskInfo(image.m_mask, w, h);
@@ -31,6 +29,18 @@ bool ResizeSmooth(CDIB& image, int w, int h)
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool ResizeSmooth(CDIB& image, int w, int h)
+{
+    return TakeResized(image, ResizeDibSmooth(image.m_hDib, w, h), w, h);
+}
+
+bool ResizeShown(CDIB& image, int w, int h)
+{
+    return TakeResized(image, ResizeDibShown(image.m_hDib, w, h), w, h);
 }
 
 void ApplySpecialEffectReduced(CDIB& image, const IMAGE_EFFECT& effect, int sourceWidth)

@@ -23,13 +23,10 @@ using platform::Pen;
 
 namespace {
 
-// A fill picture shown smaller on the screen is smoothed, so that its thin lines stay; printers get
-// the plain resize.
-bool FitPicture(CDIB& picture, int w, int h, bool screen)
+// A fill picture shown smaller is smoothed, on the screen and on paper, so that its thin lines stay.
+bool FitPicture(CDIB& picture, int w, int h)
 {
-    if (screen && (w < picture.m_width || h < picture.m_height) && ResizeSmooth(picture, w, h))
-        return true;
-    return picture.Resize(w, h);
+    return ResizeShown(picture, w, h) || picture.Resize(w, h);
 }
 
 constexpr double kDegree = std::numbers::pi / 180.0;
@@ -312,7 +309,7 @@ void CFDC::FillImageRotatedRect(const DRect& rect, double angle, DPoint rotation
         const bool fits =
             deviceWidth > 0 && deviceHeight > 0 && deviceWidth * deviceHeight <= kMaxResizedPixels;
         if (clone && (!fits || FitPicture(*clone, static_cast<int>(deviceWidth),
-                                          static_cast<int>(deviceHeight), !IsPrinting())))
+                                          static_cast<int>(deviceHeight))))
             clone->Draw(*this, box, false, false);
     }
     RestoreDC(saved);

@@ -43,6 +43,8 @@ public:
         QString folder;
         QString filter;
         QString defaultSuffix;
+        // The file type shown first; empty for the filter's first.
+        QString selectedFilter;
     };
     using FileOpener = std::function<QString(QWidget* parent, const FileRequest& request)>;
     // The image chooser on the background pictures (content 1) or the illustrations (0): true when a

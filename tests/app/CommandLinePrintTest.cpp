@@ -8,6 +8,7 @@
 #include "records/StyleRecords.h"
 #include "support/AppTestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -209,6 +210,46 @@ TEST_F(CommandLinePrintTest, PrintingStartsOnlyWhatItUses)
     ASSERT_TRUE(platform::AppProfile().GetProfileBinary("ToolbarInfo", "State", stored));
     EXPECT_EQ(stored, std::vector<std::uint8_t>(std::begin(layout), std::end(layout)));
     ExpectSheetPrinted();
+}
+
+// Run as a user runs it from a shell: a print that succeeds writes nothing on standard error; one whose PDF
+// cannot be written says in Japanese which file and why, and ends with status 1.
+TEST_F(CommandLinePrintTest, AFailedPrintSaysWhatCouldNotBeWrittenAndWhy)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    const Run printed = RunAsUser({QStringLiteral("/p"), document}, environment);
+    EXPECT_EQ(printed.status, 0);
+    EXPECT_EQ(printed.errors, QString());
+
+    // A folder where the PDF would go.
+    ASSERT_TRUE(QFile::remove(pdf));
+    ASSERT_TRUE(QDir().mkdir(pdf));
+    const Run folder = RunAsUser({QStringLiteral("/p"), document}, environment);
+    EXPECT_EQ(folder.status, 1);
+    EXPECT_TRUE(folder.errors.contains(QStringLiteral("「%1」を書き込めませんでした。").arg(pdf)))
+        << folder.errors.toStdString();
+    EXPECT_TRUE(folder.errors.contains(QStringLiteral("同じ名前のフォルダがあります。")))
+        << folder.errors.toStdString();
+
+    // A folder that cannot be written (unless the test runs with every right).
+    const QString locked = QString::fromStdString(Path("locked"));
+    ASSERT_TRUE(QDir().mkdir(locked));
+    const QString inside = locked + QStringLiteral("/doc.pv2");
+    ASSERT_TRUE(QFile::copy(document, inside));
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+    if (QFileInfo(locked).isWritable()) {
+        QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        GTEST_SKIP() << "every folder can be written";
+    }
+    const Run readOnly = RunAsUser({QStringLiteral("/p"), inside}, environment);
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(readOnly.status, 1);
+    EXPECT_TRUE(readOnly.errors.contains(QStringLiteral("「%1/doc.pdf」を書き込めませんでした。").arg(locked)))
+        << readOnly.errors.toStdString();
+    EXPECT_TRUE(readOnly.errors.contains(QStringLiteral("書き込む権限がありません。")))
+        << readOnly.errors.toStdString();
 }
 
 } // namespace

@@ -3,9 +3,12 @@
 #include "app/LayoutViewPrinter.h"
 #include "app/PrintTestSupport.h"
 
+#include <QFile>
 #include <QImage>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -116,6 +119,42 @@ TEST_F(LayoutViewPrintTest, ExportWritesThePageWithItsParts)
         EXPECT_EQ(std::lround(image.dotsPerMeterX() * 0.0254), 150);
         EXPECT_EQ(std::lround(image.dotsPerMeterY() * 0.0254), 150);
     }
+}
+
+// The print has no outline round the page, and neither has the export: every pixel of its four edges is
+// the paper's white, at 300 dpi as at 150. A bitmap at 300 dpi says 11811 pixels per metre on both axes.
+TEST_F(LayoutViewPrintTest, AnExportedPageHasNoFrameAndOneResolution)
+{
+    QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("page.bmp"));
+    for (const QSize size : {QSize(2480, 3508), QSize(1240, 1754)}) {
+        SCOPED_TRACE(size.width());
+        ASSERT_TRUE(view->GetPrinter().SaveAsImage(path, size.width(), size.height(), 2100, 2970,
+                                                   RECT{-1050, -1485, 1050, 1485}));
+        const QImage image = QImage(path).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(image.size(), size);
+        int framed = 0;
+        for (int x = 0; x < image.width(); ++x)
+            framed += (image.pixel(x, 0) & 0xFFFFFF) != 0xFFFFFF || (image.pixel(x, image.height() - 1) & 0xFFFFFF) != 0xFFFFFF;
+        for (int y = 0; y < image.height(); ++y)
+            framed += (image.pixel(0, y) & 0xFFFFFF) != 0xFFFFFF || (image.pixel(image.width() - 1, y) & 0xFFFFFF) != 0xFFFFFF;
+        EXPECT_EQ(framed, 0);
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray header = file.read(54);
+    ASSERT_EQ(header.size(), 54);
+    std::int32_t perMetre[2] = {};
+    std::memcpy(perMetre, header.constData() + 38, sizeof perMetre);
+    // The last export was at 150 dpi.
+    EXPECT_EQ(perMetre[0], 5906);
+    EXPECT_EQ(perMetre[1], 5906);
+    ASSERT_TRUE(view->GetPrinter().SaveAsImage(path, 2480, 3508, 2100, 2970, RECT{-1050, -1485, 1050, 1485}));
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    std::memcpy(perMetre, file.read(54).constData() + 38, sizeof perMetre);
+    EXPECT_EQ(perMetre[0], 11811);
+    EXPECT_EQ(perMetre[1], 11811);
 }
 
 } // namespace

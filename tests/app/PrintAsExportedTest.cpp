@@ -380,4 +380,56 @@ TEST_F(PrintAsExportedTest, EveryPartKindPrintsOnBothRoadsWhereAndAsLargeAsTheEx
     }
 }
 
+namespace {
+
+// 1600 x 1200 white with forty black columns one pixel wide, 40 pixels apart.
+platform::HGLOBAL FineLines()
+{
+    return dibtest::MakeDib(1600, 1200, 24, [](int x, int) { return x % 40 == 20 ? 0x000000u : 0xFFFFFFu; })
+        .release();
+}
+
+// The dark runs along row y between x0 and x1: one for each thin line the picture shows.
+int LinesAlong(const QImage& image, int y, int x0, int x1)
+{
+    int lines = 0;
+    bool inLine = false;
+    for (int x = x0; x <= x1; ++x) {
+        const bool dark = qGray(image.pixel(x, y)) < 230;
+        lines += dark && !inLine;
+        inLine = dark;
+    }
+    return lines;
+}
+
+} // namespace
+
+// A photo with forty fine lines, placed at 80 x 60 mm: the export shows all forty, and so does the print
+// on both roads, smoothed through the same rule.
+TEST_F(PrintAsExportedTest, APhotosFineLinesPrintAsTheExportShowsThem)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "pdftoppm is not installed";
+    CFormData plain;
+    plain.m_dSheetWidth = kSheetWidth;
+    plain.m_dSheetHeight = kSheetHeight;
+    NewSheet(plain);
+    auto* photo = Placed(new CPondrelPhotoParts, DRect{-400.0, -700.0, 400.0, -100.0});
+    ASSERT_TRUE(photo->SetImage(FineLines(), nullptr));
+    doc.GetPage(0)->AddPart(photo);
+    // The picture's middle row and its columns at 300 dpi, a few pixels inside its edges.
+    const int y = (-400 + 762) * kDpi / 254;
+    const int x0 = (-400 + 508) * kDpi / 254 + 4;
+    const int x1 = (400 + 508) * kDpi / 254 - 4;
+    const QImage exported = Exported();
+    ASSERT_FALSE(exported.isNull());
+    EXPECT_EQ(LinesAlong(exported, y, x0, x1), 40);
+    for (bool banded : {false, true}) {
+        SCOPED_TRACE(banded ? "bitmap road" : "direct road");
+        const QImage printed = Printed(banded);
+        ASSERT_FALSE(printed.isNull());
+        EXPECT_EQ(LinesAlong(printed, y, x0, x1), 40);
+    }
+}
+
 } // namespace

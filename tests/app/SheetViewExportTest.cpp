@@ -221,4 +221,28 @@ TEST_F(SheetViewExportTest, BmpAndJpegCarryTheirResolution)
     EXPECT_TRUE(messages.empty());
 }
 
+// The dialog comes back with the type of the last export, and shows it chosen.
+TEST_F(SheetViewExportTest, TheDialogKeepsTheLastType)
+{
+    QString offered;
+    DialogOpeners::ScopedSaveImageOpener opener([&](QWidget*, const DialogOpeners::FileRequest& request, int*) {
+        offered = request.selectedFilter;
+        return QString();
+    });
+    const auto offeredAfter = [&](const char* name) {
+        Export(dir.filePath(QString::fromLatin1(name)), 100);
+        printer.OnCommand(ViewPrinter::kSaveAsImageCommand);
+        return offered;
+    };
+    EXPECT_TRUE(offeredAfter("first.jpg").startsWith(QStringLiteral("JPEG")));
+    EXPECT_TRUE(offeredAfter("again.jpg").startsWith(QStringLiteral("JPEG")));
+    EXPECT_TRUE(offeredAfter("then.bmp").startsWith(QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟ")));
+    EXPECT_TRUE(messages.empty());
+
+    Export(dir.filePath(QStringLiteral("last.jpg")), 100);
+    CSaveImageDialog dialog(nullptr, ViewImageExport::Request(dir.path()));
+    EXPECT_TRUE(dialog.selectedNameFilter().startsWith(QStringLiteral("JPEG")));
+    EXPECT_EQ(dialog.defaultSuffix(), QStringLiteral("jpg"));
+}
+
 } // namespace

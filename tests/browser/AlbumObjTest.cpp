@@ -457,6 +457,68 @@ TEST(NewAlbumObjShrink, FitsTheLargerSideAndLeavesSmallerThumbnailsAlone)
     EXPECT_EQ(empty.ShrinkToFit(120), 2);
 }
 
+namespace {
+
+// The dark runs along the thumbnail's middle row: one for each thin line it shows.
+int ThumbnailLines(const CAlbumObj& entry)
+{
+    const DibView view(entry.GetThumbnail(), DibView::Any);
+    if (!view)
+        return -1;
+    const auto palette = view.palette();
+    const BYTE* row = view.row(view.height() / 2);
+    int lines = 0;
+    bool inLine = false;
+    for (int x = 0; x < view.width(); ++x) {
+        const BYTE* bgr = DibView::PixelBgr(row, x, view.bitCount(), palette);
+        const bool dark = (bgr[0] + bgr[1] + bgr[2]) / 3 < 250;
+        lines += dark && !inLine;
+        inLine = dark;
+    }
+    return lines;
+}
+
+} // namespace
+
+// A photo, and a scanned form of one bit a pixel, with forty black lines a pixel wide: the picture
+// chooser's thumbnail of 120 pixels shows all forty.
+TEST(NewAlbumObjShrink, AThumbnailKeepsThePicturesThinLines)
+{
+    for (const int bits : {24, 1}) {
+        SCOPED_TRACE(bits);
+        CNewAlbumObj entry;
+        const std::vector<std::uint32_t> blackWhite{0x000000u, 0xFFFFFFu};
+        GlobalBlock dib = dibtest::MakeDib(
+            1600, 1200, bits,
+            [bits](int x, int) -> std::uint32_t {
+                const bool line = x % 40 == 20;
+                return bits == 1 ? (line ? 0u : 1u) : (line ? 0x000000u : 0xFFFFFFu);
+            },
+            bits == 1 ? blackWhite : std::vector<std::uint32_t>{});
+        ASSERT_EQ(entry.AttachDib(dib.get()), 0);
+        dib.release();
+        ASSERT_EQ(entry.ShrinkToFit(120, 120), 0);
+        EXPECT_EQ(entry.GetWidth(), 120);
+        EXPECT_EQ(ThumbnailLines(entry), 40);
+    }
+}
+
+// Reduced, a transparent pixel lends no colour to its opaque neighbours.
+TEST(NewAlbumObjShrink, TransparentPixelsDoNotDarkenTheEdges)
+{
+    CNewAlbumObj entry;
+    // Transparent black on the left half, opaque red on the right.
+    GiveThumbnail(entry, 400, 10, 32, [](int x, int) { return x < 205 ? 0x00000000u : 0xFFFF0000u; });
+    ASSERT_EQ(entry.ShrinkToFit(120, 120), 0);
+    const DibView view(entry.GetThumbnail(), DibView::Bits32);
+    ASSERT_TRUE(view);
+    // Pixel 61 covers the source's 203.3 to 206.7: half transparent, and red.
+    const BYTE* edge = view.row(0) + 4 * 61;
+    EXPECT_GE(edge[2], 250) << "red";
+    EXPECT_NEAR(edge[3], 128, 30) << "alpha";
+    EXPECT_EQ(view.row(0)[4 * 10 + 3], 0);
+}
+
 TEST(AlbumObjDraw, TransparentPixelsShowTheBackgroundThrough)
 {
     CAlbumObj entry;

@@ -355,22 +355,23 @@ int Darkest(const QImage& image, int x, int top, int bottom)
 
 } // namespace
 
-// A photo of 1600 x 1200 with a horizon 6 pixels thick shown at about an eighth of its size: on the
-// screen every copy shows the horizon, wherever it lies and whatever its size; on paper the plain
-// stretch stays.
-TEST(DibDrawEx, AReducedPictureKeepsItsThinLinesOnTheScreen)
+// A photo of 1600 x 1200 with a horizon 6 pixels thick shown at about an eighth of its size: every copy
+// shows the horizon, wherever it lies and whatever its size, on the screen and on paper alike.
+TEST(DibDrawEx, AReducedPictureKeepsItsThinLinesOnTheScreenAndOnPaper)
 {
     auto block =
         MakeDib(1600, 1200, 24, [](int, int row) { return row >= 597 && row < 603 ? 0x202020u : 0xFFFFFFu; });
     CDIB dib;
     ASSERT_EQ(dib.Attach(block.get()), IMAGE_OK);
     block.release();
-    // The effect road and the plain one (thumbnails and swatches).
-    for (const bool plain : {false, true}) {
-        int missedOnPaper = 0;
+    // The effect road and the plain one (thumbnails and swatches), and the inverting print passes.
+    enum Road { kEffect, kPlain, kInverted };
+    for (const Road road : {kEffect, kPlain, kInverted}) {
         for (bool paper : {false, true}) {
+            if (road == kInverted && !paper)
+                continue;
             for (int height = 140; height < 160; ++height) {
-                SCOPED_TRACE(testing::Message() << height << (plain ? " plain" : " effect"));
+                SCOPED_TRACE(testing::Message() << height << " road " << road << (paper ? " paper" : " screen"));
                 QImage page(220, 200, QImage::Format_RGB32);
                 page.fill(Qt::white);
                 {
@@ -378,19 +379,13 @@ TEST(DibDrawEx, AReducedPictureKeepsItsThinLinesOnTheScreen)
                     dc.SetPrinting(paper);
                     const int top = height % 7;
                     const RECT rect{10, top, 10 + height * 4 / 3, top + height};
-                    if (plain)
+                    if (road == kPlain)
                         dib.Draw(dc, rect, false, false);
                     else
-                        dib.DrawEx(dc, rect, nullptr, 0, 0, false, false, false, 0, false, false);
+                        dib.DrawEx(dc, rect, nullptr, 0, 0, false, false, road == kInverted, 0, false, false);
                 }
-                const int darkest = Darkest(page, 50, 0, 200);
-                if (paper)
-                    missedOnPaper += darkest == 255;
-                else
-                    EXPECT_LT(darkest, 235);
+                EXPECT_LT(Darkest(page, 50, 0, 200), 235);
             }
         }
-        // Printing picks one source row per printed row, as it always did.
-        EXPECT_GT(missedOnPaper, 0);
     }
 }

@@ -4,6 +4,7 @@
 #include "image/DIBEX2.h"
 #include "image/DibView.h"
 #include "image/ImageResult.h"
+#include "image/ReducedEffect.h"
 #include "platform/gdi/Brush.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiConstants.h"
@@ -427,7 +428,7 @@ bool CDibBokashi::BuildCache(int width, int height)
         platform::GlobalFree(vignette);
         return false;
     }
-    if (!mask.Resize(width, height) || !m_pCache->Resize(width, height))
+    if (!mask.Resize(width, height) || !ResizeShown(*m_pCache, width, height))
         return false;
     std::unique_ptr<CMemory> blended;
     {

@@ -377,7 +377,7 @@ void CDibFilter::DrawPreview(platform::DeviceContext& dc)
     const int h = fitted.bottom - fitted.top;
     if (!m_pScaled && (m_pDib->m_width > w || m_pDib->m_height > h)) {
         m_pScaled = m_pDib->Clone();
-        if (m_pScaled && !m_pScaled->Resize(w, h))
+        if (m_pScaled && !ResizeShown(*m_pScaled, w, h))
             m_pScaled.reset();
     }
     m_pWork = (m_pScaled ? *m_pScaled : *m_pDib).Clone();

@@ -1,6 +1,7 @@
 #include "image/dialogs/DibSheet.h"
 
 #include "image/DIB.h"
+#include "image/ReducedEffect.h"
 #include "image/dialogs/DibBokashi.h"
 #include "image/dialogs/DibBright.h"
 #include "image/dialogs/DibCheck.h"
@@ -109,7 +110,8 @@ void CDibSheet::MakeWorkingImage()
     if (size.cx == m_pSourceDib->m_width && size.cy == m_pSourceDib->m_height)
         return;
     auto copy = std::make_unique<CDIB>();
-    if (!copy->Copy(*m_pSourceDib) || !copy->Resize(size.cx, size.cy))
+    // Reduced with smoothing, so that the previews keep the picture's thin lines.
+    if (!copy->Copy(*m_pSourceDib) || !ResizeShown(*copy, size.cx, size.cy))
         return;
     m_pOwnWorking = std::move(copy);
     m_pWorking = m_pOwnWorking.get();

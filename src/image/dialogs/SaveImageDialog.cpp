@@ -24,6 +24,11 @@ CSaveImageDialog::CSaveImageDialog(QWidget* parent, const DialogOpeners::FileReq
         if (const QString suffix = SuffixOf(filter); !suffix.isEmpty())
             setDefaultSuffix(suffix);
     });
+    if (!request.selectedFilter.isEmpty()) {
+        selectNameFilter(request.selectedFilter);
+        if (const QString suffix = SuffixOf(request.selectedFilter); !suffix.isEmpty())
+            setDefaultSuffix(suffix);
+    }
     AddResolutionRow();
 }
 

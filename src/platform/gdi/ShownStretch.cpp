@@ -10,8 +10,6 @@ namespace platform {
 
 int ShownStretchMode(const DeviceContext& dc, const RECT& dest, int sourceWidth, int sourceHeight)
 {
-    if (dc.IsPrinting())
-        return COLORONCOLOR;
     POINT corners[2] = {{dest.left, dest.top}, {dest.right, dest.bottom}};
     dc.LPtoDP(corners, 2);
     const std::int64_t width = std::llabs(static_cast<std::int64_t>(corners[1].x) - corners[0].x);

@@ -29,6 +29,7 @@ public:
     // A job's end: the document stays open for the next one.
     bool EndDoc() override { return m_state == State::Open; }
     void AbortDoc() override;
+    QString FailureText() const override { return m_device.FailureText(); }
 
     // Ends the document; true when it was started and ended with every page.
     bool Finish();

@@ -33,4 +33,7 @@ public:
     virtual bool EndPage() = 0;
     virtual bool EndDoc() = 0;
     virtual void AbortDoc() = 0;
+    // Why the last StartDoc or EndDoc failed, when the device can tell: what could not be written
+    // and why; empty otherwise.
+    virtual QString FailureText() const { return QString(); }
 };

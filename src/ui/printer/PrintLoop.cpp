@@ -121,7 +121,8 @@ PrintLoop::Result PrintLoop::Run(PrintJobClient& client, CPrintInfo& info, const
         disabled.Enable();
         client.OnEndPrinting(device.GetDC(), info);
         dialog.reset();
-        DialogOpeners::ShowMessage(job.mainWindow, StartFailedText());
+        const QString why = device.FailureText();
+        DialogOpeners::ShowMessage(job.mainWindow, why.isEmpty() ? StartFailedText() : why);
         return Result::StartFailed;
     }
 
@@ -168,5 +169,8 @@ PrintLoop::Result PrintLoop::Run(PrintJobClient& client, CPrintInfo& info, const
     disabled.Enable();
     client.OnEndPrinting(device.GetDC(), info);
     dialog.reset();
+    // A file that could not be put in place is told; a cancelled job is not.
+    if (!error && !ended && !device.FailureText().isEmpty())
+        DialogOpeners::ShowMessage(job.mainWindow, device.FailureText());
     return ended ? Result::Printed : Result::Aborted;
 }

@@ -9,7 +9,36 @@
 #include <QPrinterInfo>
 #include <QTemporaryFile>
 
+#include <cerrno>
 #include <cstdio>
+
+namespace {
+
+// Why a file could not be made or put in place, from the error number of the failed call.
+QString ReasonOf(int error, const QString& folder)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("フォルダ「%1」に書き込む権限がありません。").arg(folder);
+    case EROFS:
+        return QStringLiteral("フォルダ「%1」は読み取り専用です。").arg(folder);
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("フォルダ「%1」がありません。").arg(folder);
+    case EISDIR:
+    case ENOTEMPTY:
+    case EEXIST:
+        return QStringLiteral("同じ名前のフォルダがあります。");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("ディスクの空きが足りません。");
+    default:
+        return QStringLiteral("書き込みに失敗しました（エラー番号 %1）。").arg(error);
+    }
+}
+
+} // namespace
 
 QtPrintDevice::QtPrintDevice(QPrinter& printer) : m_printer(printer)
 {
@@ -77,27 +106,46 @@ void QtPrintDevice::ReadCapabilities(platform::DeviceContext& dc) const
     platform::QtPrinterSetup(m_printer).CreatePrinterDC(dc);
 }
 
+QString QtPrintDevice::WriteFailureText(const QString& file, const QString& reason)
+{
+    return QStringLiteral("「%1」を書き込めませんでした。%2").arg(QDir::toNativeSeparators(file), reason);
+}
+
 bool QtPrintDevice::StartDoc(const QString& docName, const QString& outputFile)
 {
+    m_failure.clear();
     if (m_painter.isActive())
         return false;
     m_printer.setDocName(docName);
     if (PrintsToFile()) {
         if (outputFile.isEmpty())
             return false;
+        const QFileInfo target(outputFile);
+        const QString folder = QDir::toNativeSeparators(target.absolutePath());
+        // Known before a page is drawn: the file's place is taken by a folder.
+        if (target.isDir()) {
+            m_failure = WriteFailureText(outputFile, ReasonOf(EISDIR, folder));
+            return false;
+        }
         m_target = outputFile;
         m_previousOutput = m_printer.outputFileName();
-        const QFileInfo target(outputFile);
         QTemporaryFile temporary(
             target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
         temporary.setAutoRemove(false);
-        if (!temporary.open())
+        errno = 0;
+        if (!temporary.open()) {
+            const int error = errno;
+            m_failure = WriteFailureText(outputFile, ReasonOf(error != 0 ? error : EACCES, folder));
+            m_target.clear();
             return false;
+        }
         m_temporary = temporary.fileName();
         temporary.close();
         m_printer.setOutputFileName(m_temporary);
     }
     if (!m_painter.begin(&m_printer)) {
+        if (PrintsToFile())
+            m_failure = WriteFailureText(m_target, ReasonOf(EACCES, QFileInfo(m_target).absolutePath()));
         EndFileOutput();
         return false;
     }
@@ -137,8 +185,14 @@ bool QtPrintDevice::EndDoc()
     ReadCapabilities(m_dc);
     if (m_temporary.isEmpty())
         return ended;
+    errno = 0;
     const bool placed = ended && std::rename(QFile::encodeName(m_temporary).constData(),
                                              QFile::encodeName(m_target).constData()) == 0;
+    if (!placed) {
+        const int error = ended ? errno : EIO;
+        m_failure = WriteFailureText(
+            m_target, ReasonOf(error, QDir::toNativeSeparators(QFileInfo(m_target).absolutePath())));
+    }
     if (placed) {
         // The temporary file was private to the job; the output is an ordinary file.
         QFile::setPermissions(m_target,

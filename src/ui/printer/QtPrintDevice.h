@@ -37,6 +37,10 @@ public:
     bool EndPage() override;
     bool EndDoc() override;
     void AbortDoc() override;
+    QString FailureText() const override { return m_failure; }
+
+    // "「file」を書き込めませんでした。" followed by the reason.
+    static QString WriteFailureText(const QString& file, const QString& reason);
 
 private:
     void ReadCapabilities(platform::DeviceContext& dc) const;
@@ -51,4 +55,5 @@ private:
     QString m_target;
     QString m_temporary;
     QString m_previousOutput;
+    QString m_failure;
 };

@@ -4,12 +4,15 @@
 #include "image/dialogs/DibBright.h"
 #include "image/dialogs/DibCheck.h"
 #include "image/dialogs/DibFilter.h"
+#include "image/dialogs/DibFrame.h"
+#include "image/dialogs/DibStyle.h"
 #include "image/ReducedEffect.h"
 #include "platform/math/MulDiv.h"
 
 #include <QCheckBox>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace dibsheettest;
@@ -240,4 +243,58 @@ TEST_F(DibPreviewTest, BlurTypeEffectsLookInThePreviewsAsThePictureReduced)
         TearDown();
     }
     CDIB::SetBleedClock(nullptr);
+}
+
+namespace {
+
+// The dark runs along row y of box: one for each thin line the preview shows.
+int LinesAlong(const QImage& image, int y, const QRect& box)
+{
+    int lines = 0;
+    bool inLine = false;
+    for (int x = box.left(); x <= box.right(); ++x) {
+        const bool dark = qGray(image.pixel(x, y)) < 250;
+        lines += dark && !inLine;
+        inLine = dark;
+    }
+    return lines;
+}
+
+double RowMean(const QImage& image, int y, const QRect& box)
+{
+    double sum = 0;
+    for (int x = box.left(); x <= box.right(); ++x)
+        sum += qGray(image.pixel(x, y));
+    return sum / box.width();
+}
+
+} // namespace
+
+// A 1600 x 1200 photo with forty black columns a pixel wide and a one-pixel horizon: the previews of
+// 枠, 型抜き and 特殊効果 show all forty lines and the horizon, as the export of the picture does.
+TEST_F(DibPreviewTest, ThePreviewsKeepThePicturesThinLines)
+{
+    picture = Picture(1600, 1200, [](int x, int y) { return x % 40 == 20 || y == 600 ? 0x000000u : 0xFFFFFFu; });
+    OpenOn(3);
+    CDibPage* pages[] = {&sheet->StylePage(), &sheet->FramePage(), &sheet->FilterPage()};
+    for (CDibPage* page : pages) {
+        SCOPED_TRACE(page->GetCaption().toStdString());
+        ASSERT_TRUE(ShowPage(*page));
+        const CDIB& working = *page->m_pDib;
+        const RECT fitted = CDibPage::FitInto(page->PreviewArea(), working.m_width, working.m_height);
+        const QImage shown = page->RenderPreview();
+        // The shape page places the picture its own way, on white.
+        const RECT area = page->PreviewArea();
+        const QRect box = page == &sheet->FramePage()
+                              ? InkBox(shown, QRect(QPoint(area.left + 2, area.top + 2),
+                                                    QPoint(area.right - 3, area.bottom - 3)))
+                              : QRect(QPoint(fitted.left, fitted.top), QPoint(fitted.right - 1, fitted.bottom - 1));
+        ASSERT_GT(box.width(), 150);
+        EXPECT_EQ(LinesAlong(shown, box.top() + box.height() / 4, box), 40);
+        // The horizon darkens its row clearly against a row without it.
+        double horizon = 255;
+        for (int y = box.center().y() - 3; y <= box.center().y() + 3; ++y)
+            horizon = std::min(horizon, RowMean(shown, y, box));
+        EXPECT_LT(horizon, RowMean(shown, box.top() + box.height() / 4, box) - 8);
+    }
 }
