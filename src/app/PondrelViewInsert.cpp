@@ -46,24 +46,26 @@ constexpr int kLastFigureCommand = 32826;
 constexpr double kTableSide = 254.0;
 bool OpenTableSheet(QWidget* parent, HYOU_INFO& info)
 {
+    // The sheet hands its pages back when it closes: the page outlives it.
+    CHyouInfoPage page;
     CPropertySheet sheet(QStringLiteral("表罫線"), parent);
     sheet.SetNoApply(true);
-    auto* page = new CHyouInfoPage;
-    sheet.AddPage(page);
+    sheet.AddPage(&page);
     if (sheet.exec() != QDialog::Accepted)
         return false;
-    info = page->m_info;
+    info = page.m_info;
     return true;
 }
 
 bool OpenQrSheet(QWidget* parent, QRCODE_SETTING& setting, QRCODE_PARAM& param)
 {
+    // The sheet hands its pages back when it closes: the page outlives it.
+    CBarcodeQRpage page;
     CPropertySheet sheet(QStringLiteral("QRｺｰﾄﾞ"), parent);
     sheet.SetNoApply(true);
-    auto* page = new CBarcodeQRpage;
-    page->m_pSetting = &setting;
-    page->m_pParam = &param;
-    sheet.AddPage(page);
+    page.m_pSetting = &setting;
+    page.m_pParam = &param;
+    sheet.AddPage(&page);
     return sheet.exec() == QDialog::Accepted;
 }
 

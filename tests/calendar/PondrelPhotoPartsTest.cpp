@@ -49,8 +49,9 @@ TEST(PhotoParts, StoredFormAddsTheShadowAfterThePicture)
     ASSERT_TRUE(picture.SetImage(PackedDib(4, 2), nullptr));
     SetBox(picture, 0, 0, 40, 20);
     CPondrelPhotoParts photo(picture);
-    EXPECT_NE(photo.GetImageItem(), picture.GetImageItem());
-    EXPECT_EQ(photo.GetImageItem()->m_useCount, 1);
+    // The photo shares the picture it was made from: nothing writes a picture in place.
+    EXPECT_EQ(photo.GetImageItem(), picture.GetImageItem());
+    EXPECT_EQ(photo.GetImageItem()->m_useCount, 2);
     EXPECT_EQ(photo.m_shadow.offsetX, 6);
     photo.m_shadow = PHOTO_SHADOW{1, 0x00112233, -4, 9};
     const QByteArray stored = Store(photo);

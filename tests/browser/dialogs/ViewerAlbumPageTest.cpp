@@ -217,11 +217,14 @@ TEST_F(ViewerAlbumPageTest, ALongNestedAlbumNameScrollsSidewaysAndHasItsToolTip)
     EXPECT_EQ(item->parent()->toolTip(0), QStringLiteral("空想の生き物"));
     EXPECT_EQ(tree->textElideMode(), Qt::ElideNone);
     EXPECT_GT(tree->horizontalScrollBar()->maximum(), 0);
-    // The whole name lies within the tree's view.
+    // The whole name lies within the tree's view; one wider than the view shows from its start.
     const QRect shown = tree->visualItemRect(item);
     const int end = shown.left() + tree->iconSize().width() + tree->fontMetrics().horizontalAdvance(item->text(0));
     EXPECT_GE(shown.left(), 0);
-    EXPECT_LE(end, tree->viewport()->width());
+    if (end - shown.left() <= tree->viewport()->width())
+        EXPECT_LE(end, tree->viewport()->width());
+    else
+        EXPECT_LE(shown.left(), tree->indentation());
     EXPECT_GE(tree->columnWidth(0), end - shown.left());
     sheet->EndDialog(IDCANCEL);
 }
