@@ -21,9 +21,9 @@
 #include <QImage>
 #include <QProcessEnvironment>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <spawn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -45,6 +45,19 @@ struct Run
     double seconds = -1.0;
     double peakMegabytes = 0.0;
 };
+
+// VmHWM of a running process, in kilobytes; 0 when it cannot be read.
+long HighWaterKilobytes(pid_t pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
 
 // The program started with arguments in environment; seconds from start to exit and its peak resident
 // memory. Negative seconds when it failed.
@@ -69,13 +82,22 @@ Run RunChild(const QString& program, const QStringList& arguments, const QString
     pid_t pid = 0;
     if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
         return {};
+    // The child's own high-water mark, read while it runs: its rusage would report this process's,
+    // which the spawn hands on through exec.
     int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid)
-        return {};
+    long peakKilobytes = 0;
+    for (;;) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid)
+            break;
+        if (done != 0)
+            return {};
+        peakKilobytes = std::max(peakKilobytes, HighWaterKilobytes(pid));
+        usleep(2000);
+    }
     Run run;
     run.seconds = timer.nsecsElapsed() / 1e9;
-    run.peakMegabytes = usage.ru_maxrss / 1024.0;
+    run.peakMegabytes = peakKilobytes / 1024.0;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         run.seconds = -1.0;
     return run;
