@@ -4,6 +4,7 @@
 #include "app/LayoutViewPrinter.h"
 #include "app/PondrelApp.h"
 #include "document/PondrelDoc.h"
+#include "edit/PondrelEvent.h"
 #include "model/KxEventDefine.h"
 #include "model/KxParts.h"
 #include "model/KxPartsContainer.h"
@@ -303,12 +304,14 @@ void CPondrelView::AddGuideFromRuler(bool horizontalRuler, QPoint rulerPoint)
     } else {
         point.x -= ViewGuides::kRulerGuideOffset;
         m_guides.Vertical().push_back(point.x);
+        m_pInput->GetContext().PreferVerticalGuideOnce();
     }
     viewport()->update();
     // The press goes on to the tools: the select tool finds the new guide under it and drags it, and
     // let go over a ruler it goes again. The ruler holds the pressed mouse, so the view takes it.
     viewport()->grabMouse();
     const Qt::KeyboardModifiers keys = QGuiApplication::keyboardModifiers();
-    const UINT flags = (keys & Qt::ShiftModifier ? MK_SHIFT : 0) | (keys & Qt::ControlModifier ? MK_CONTROL : 0);
+    const UINT flags =
+        (keys & Qt::ShiftModifier ? MK_SHIFT : 0) | (keys & Qt::ControlModifier ? MK_CONTROL : 0);
     m_pInput->GetManager().OnButtonDown(m_pPage, flags, point.x, point.y);
 }

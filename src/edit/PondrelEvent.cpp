@@ -367,26 +367,28 @@ void CPondrelEvent::OnDoubleClick(CKxPartsContainer* page, UINT flags)
         m_pEditView->SendCommand(kPropertiesCommand);
 }
 
-int CPondrelEvent::GetGuideCursor(DPoint point, GuideHit* record)
+int CPondrelEvent::HitHorizontalGuide(DPoint device, GuideHit* record)
 {
-    if (!m_pEditView)
-        return 0;
-    LPtoDP(&point);
     if (const std::vector<double>* horz = m_pEditView->GetHorzGuides()) {
         for (const double y : *horz) {
             DPoint g{0, y};
             LPtoDP(&g);
-            if (IsNearNarrow(g.y, point.y)) {
+            if (IsNearNarrow(g.y, device.y)) {
                 *record = GuideHit{1, y, kCursorSizeNS};
                 return kCursorSizeNS;
             }
         }
     }
+    return 0;
+}
+
+int CPondrelEvent::HitVerticalGuide(DPoint device, GuideHit* record)
+{
     if (const std::vector<double>* vert = m_pEditView->GetVertGuides()) {
         for (const double x : *vert) {
             DPoint g{x, 0};
             LPtoDP(&g);
-            if (IsNearNarrow(g.x, point.x)) {
+            if (IsNearNarrow(g.x, device.x)) {
                 *record = GuideHit{0, x, kCursorSizeWE};
                 return kCursorSizeWE;
             }
@@ -395,10 +397,26 @@ int CPondrelEvent::GetGuideCursor(DPoint point, GuideHit* record)
     return 0;
 }
 
+int CPondrelEvent::GetGuideCursor(DPoint point, GuideHit* record)
+{
+    if (!m_pEditView)
+        return 0;
+    LPtoDP(&point);
+    if (m_bVerticalFirst) {
+        if (const int cursor = HitVerticalGuide(point, record))
+            return cursor;
+        return HitHorizontalGuide(point, record);
+    }
+    if (const int cursor = HitHorizontalGuide(point, record))
+        return cursor;
+    return HitVerticalGuide(point, record);
+}
+
 GuideHit* CPondrelEvent::HitGuide(ToolManagerState* manager, CKxPartsContainer*, UINT, DPoint point)
 {
     GuideHit record;
     const int cursor = GetGuideCursor(point, &record);
+    m_bVerticalFirst = false;
     m_guideHit.cursor = cursor;
     if (!cursor)
         return nullptr;

@@ -79,6 +79,9 @@ public:
 
     // The guide within reach of point (device pixels): fills record and answers its cursor, else 0.
     int GetGuideCursor(DPoint point, GuideHit* record);
+    // The next guide hit looks at the vertical guides first: a guide just pulled from the vertical
+    // ruler is caught even where it crosses a horizontal one.
+    void PreferVerticalGuideOnce() { m_bVerticalFirst = true; }
     // The dotted line across the client area at a guide position; drawn twice it is gone.
     void DrawGuideFeedback(const GuideHit& record, double position);
     // The cursor of a selection handle.
@@ -121,6 +124,10 @@ private:
     int m_bStashedModified = 0;
     GuideHit m_guideHit;
     int m_bCaptured = 0;
+    bool m_bVerticalFirst = false;
+
+    int HitHorizontalGuide(DPoint device, GuideHit* record);
+    int HitVerticalGuide(DPoint device, GuideHit* record);
 };
 
 // a lies strictly within b +- 12, respectively b +- 10.

@@ -81,8 +81,10 @@ TEST_F(FrameTest, AStoredPlacementIsAppliedUnlessTheWindowWasClosedMinimised)
     ASSERT_NE(frame, nullptr);
     // The window is brought onto the screen, which the bars of its minimum size may not let it fit.
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_EQ(frame->size(), QSize(700, 500).expandedTo(frame->minimumSize()).boundedTo(area.size()).expandedTo(
-                                 frame->minimumSize()));
+    EXPECT_EQ(frame->size(), QSize(700, 500)
+                                 .expandedTo(frame->minimumSize())
+                                 .boundedTo(area.size())
+                                 .expandedTo(frame->minimumSize()));
     EXPECT_EQ(frame->pos().y(), 40);
     EXPECT_EQ(frame->GetStartPlacement().normalRect.left, 30);
     app.GetMainWnd()->hide();
@@ -123,8 +125,8 @@ TEST_F(FrameTest, AStoredPlacementLargerThanTheScreenIsBroughtOntoItAndFitted)
         CMainFrame frame;
         ASSERT_EQ(frame.OnCreate(), 0);
         const QRect placed(frame.pos(), frame.frameGeometry().size());
-        EXPECT_TRUE(area.contains(placed)) << placed.x() << "," << placed.y() << " " << placed.width() << "x"
-                                           << placed.height();
+        EXPECT_TRUE(area.contains(placed))
+            << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
         EXPECT_EQ(frame.size(), r.size().expandedTo(frame.minimumSize()).boundedTo(area.size()));
         // The stored place itself is kept as it was.
         EXPECT_EQ(frame.GetStartPlacement().normalRect.left, r.left());
@@ -416,7 +418,8 @@ TEST_F(FrameTest, AGuidePulledFromARulerLandsWhereLetGoAndGoesBackIntoTheRuler)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.horizontal << " " << c.backToRuler);
         QWidget* ruler = c.horizontal ? static_cast<QWidget*>(frame->GetHorRuler()) : frame->GetVerRuler();
-        std::vector<double>& guides = c.horizontal ? view->GetGuides().Horizontal() : view->GetGuides().Vertical();
+        std::vector<double>& guides =
+            c.horizontal ? view->GetGuides().Horizontal() : view->GetGuides().Vertical();
         const std::vector<double> before = guides;
         const QPoint letGo = c.backToRuler ? inWindow(ruler, c.onRuler) : inWindow(port, c.intoPage);
         QTest::mousePress(window, Qt::LeftButton, {}, inWindow(ruler, c.onRuler));
@@ -435,6 +438,24 @@ TEST_F(FrameTest, AGuidePulledFromARulerLandsWhereLetGoAndGoesBackIntoTheRuler)
         ASSERT_EQ(guides.size(), before.size() + 1);
         const DPoint at = view->ClientToDoc(c.intoPage);
         EXPECT_DOUBLE_EQ(guides.back(), c.horizontal ? at.y : at.x);
+    }
+
+    // Pulled from the vertical ruler where a horizontal guide crosses, the new guide is the one dragged.
+    {
+        QWidget* ruler = frame->GetVerRuler();
+        const std::vector<double> horizontal = view->GetGuides().Horizontal();
+        std::vector<double>& vertical = view->GetGuides().Vertical();
+        const std::size_t count = vertical.size();
+        QPoint onRuler = ruler->mapFrom(frame, inWindow(port, QPoint(0, 150)));
+        onRuler.setX(9);
+        QTest::mousePress(window, Qt::LeftButton, {}, inWindow(ruler, onRuler));
+        QTest::mouseMove(window, inWindow(port, QPoint(200, 150)));
+        QTest::mouseMove(window, inWindow(port, QPoint(400, 150)));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow(port, QPoint(400, 150)));
+        ProcessEvents();
+        EXPECT_EQ(view->GetGuides().Horizontal(), horizontal);
+        ASSERT_EQ(vertical.size(), count + 1);
+        EXPECT_DOUBLE_EQ(vertical.back(), view->ClientToDoc(QPoint(400, 150)).x);
     }
 
     // Esc ends the drag: its line goes with it.
