@@ -202,6 +202,10 @@ public:
     void Solarize();
     // Applies effectKind of the record with its parameters; other kinds do nothing.
     void ApplySpecialEffect(const IMAGE_EFFECT& effect);
+    // This image becomes a copy of source (mask and no-mask flag too) with the special effect applied.
+    // The filters that write every pixel anew read source itself, so a full-size copy is never held
+    // beside the result. False when memory runs out.
+    bool CopyWithSpecialEffect(const CDIB& source, const IMAGE_EFFECT& effect);
     // The clock Bleed seeds its generator from, in whole seconds; null restores the real clock.
     using BleedClock = std::uint32_t (*)();
     static void SetBleedClock(BleedClock clock);
@@ -247,6 +251,8 @@ public:
     double m_cos = 0.0;
     double m_sin = 0.0;
     int m_noMask = 0; // drawing ignores the mask
+    // Read by the next filter that writes a new block in place of this image's empty one.
+    const CDIB* m_effectSource = nullptr;
 
     platform::HGLOBAL m_hCache = nullptr;
     int m_cacheWidth = 1;

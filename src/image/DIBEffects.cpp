@@ -9,7 +9,12 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 using platform::GlobalBlock;
 
@@ -39,14 +44,16 @@ BYTE ClampByte(double v)
     return v >= 255.0 ? BYTE{255} : v < 1.0 ? BYTE{0} : static_cast<BYTE>(v);
 }
 
-// Writes every row of a new block from the unchanged picture and swaps it in; false leaves the image.
+// Writes every row of a new block from the unchanged picture (or the effect source set for it) and swaps
+// it in; false leaves the image.
 template <class Fn> bool ReplacePixels(CDIB& dib, Fn&& fill)
 {
+    const CDIB* from = std::exchange(dib.m_effectSource, nullptr);
     if (dib.m_bitCount != 24)
         return false;
     GlobalBlock block;
     {
-        const DibView source(dib.m_hDib, DibView::Bits24);
+        const DibView source(from ? from->m_hDib : dib.m_hDib, DibView::Bits24);
         if (!source)
             return false;
         block = DibView::Allocate(*source.header(), nullptr);
@@ -198,6 +205,30 @@ void KuwaharaRows(const DibView& source, const DibView& target, int a, int first
     }
 }
 
+// The lowest of 16 levels holding the largest count, and that count in most.
+int FirstModeLevel(const std::uint8_t* counts, int& most)
+{
+#if defined(__SSE2__)
+    const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(counts));
+    // The largest count spread to every byte: halves, then words of 32 and 16 bits, then bytes.
+    __m128i m = _mm_max_epu8(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+    m = _mm_max_epu8(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
+    m = _mm_max_epu8(
+        m, _mm_shufflelo_epi16(_mm_shufflehi_epi16(m, _MM_SHUFFLE(2, 3, 0, 1)), _MM_SHUFFLE(2, 3, 0, 1)));
+    m = _mm_max_epu8(m, _mm_or_si128(_mm_slli_epi16(m, 8), _mm_srli_epi16(m, 8)));
+    most = _mm_cvtsi128_si32(m) & 0xFF;
+    return __builtin_ctz(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, m))));
+#else
+    int best = 0;
+    for (int level = 1; level < 16; ++level) {
+        if (counts[level] > counts[best])
+            best = level;
+    }
+    most = counts[best];
+    return best;
+#endif
+}
+
 // The generator's state after steps further draws: the step s -> s * 214013 + 2531011 composed with
 // itself by squaring, so that a band of rows starts where the single pass would be.
 std::uint32_t AdvanceBleedState(std::uint32_t state, std::uint64_t steps)
@@ -250,37 +281,45 @@ void CDIB::OilPaint()
             for (int y = first; y < last; ++y) {
                 const int top = std::max(0, y - 2);
                 const int bottom = std::min(height - 1, y + 2);
+                const BYTE* rows[5] = {};
+                const int rowCount = bottom - top + 1;
+                for (int r = 0; r < rowCount; ++r)
+                    rows[r] = source.row(top + r);
                 // Counts of the 16 levels per channel over the window, moved along the row a column at a
-                // time.
-                int counts[3][16] = {};
-                auto column = [&](int x, int step) {
-                    for (int r = top; r <= bottom; ++r) {
-                        const BYTE* p = source.row(r) + 3 * static_cast<std::size_t>(x);
-                        counts[0][p[0] >> 4] += step;
-                        counts[1][p[1] >> 4] += step;
-                        counts[2][p[2] >> 4] += step;
+                // time; a 5 x 5 window counts at most 25.
+                alignas(16) std::uint8_t counts[3][16] = {};
+                auto add = [&](int x) {
+                    for (int r = 0; r < rowCount; ++r) {
+                        const BYTE* p = rows[r] + 3 * static_cast<std::size_t>(x);
+                        ++counts[0][p[0] >> 4];
+                        ++counts[1][p[1] >> 4];
+                        ++counts[2][p[2] >> 4];
+                    }
+                };
+                auto remove = [&](int x) {
+                    for (int r = 0; r < rowCount; ++r) {
+                        const BYTE* p = rows[r] + 3 * static_cast<std::size_t>(x);
+                        --counts[0][p[0] >> 4];
+                        --counts[1][p[1] >> 4];
+                        --counts[2][p[2] >> 4];
                     }
                 };
                 for (int x = 0; x <= std::min(width - 1, 2); ++x)
-                    column(x, 1);
+                    add(x);
                 const BYTE* in = source.row(y);
                 BYTE* out = target.row(y);
                 for (int x = 0; x < width; ++x) {
                     if (x > 0) {
                         if (x + 2 < width)
-                            column(x + 2, 1);
+                            add(x + 2);
                         if (x - 3 >= 0)
-                            column(x - 3, -1);
+                            remove(x - 3);
                     }
                     for (int ch = 0; ch < 3; ++ch) {
-                        int best = 0;
-                        for (int level = 1; level < 16; ++level) {
-                            if (counts[ch][level] > counts[ch][best])
-                                best = level;
-                        }
+                        int most = 0;
+                        const int best = FirstModeLevel(counts[ch], most);
                         // A level seen once is no level: the channel keeps its value.
-                        out[3 * x + ch] =
-                            counts[ch][best] >= 2 ? static_cast<BYTE>(best * 16) : in[3 * x + ch];
+                        out[3 * x + ch] = most >= 2 ? static_cast<BYTE>(best * 16) : in[3 * x + ch];
                     }
                 }
             }
@@ -681,4 +720,53 @@ void CDIB::ApplySpecialEffect(const IMAGE_EFFECT& e)
     default:
         break;
     }
+}
+
+namespace {
+
+// The kinds whose first change of pixels writes a new block from the old one.
+bool FirstStepWritesNewBlock(int kind)
+{
+    switch (kind) {
+    case 2:  // oil paint
+    case 3:  // watercolour: Kuwahara first
+    case 4:  // blur
+    case 5:  // bleed
+    case 8:  // zoom blur
+    case 9:  // emboss
+    case 13: // frosted glass: blur first
+    case 14: // sharpen
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool CDIB::CopyWithSpecialEffect(const CDIB& source, const IMAGE_EFFECT& e)
+{
+    if (&source != this && source.m_hDib && FirstStepWritesNewBlock(e.effectKind)) {
+        Free();
+        m_imageSize = source.m_imageSize;
+        m_width = source.m_width;
+        m_height = source.m_height;
+        m_bitCount = source.m_bitCount;
+        m_effectSource = &source;
+        ApplySpecialEffect(e);
+        m_effectSource = nullptr;
+        if (m_hDib) {
+            m_noMask = source.m_noMask;
+            if (!source.m_mask.handle || source.m_mask.size == 0)
+                return true;
+            m_mask = DuplicateMask(source.m_mask);
+            return m_mask.handle != nullptr;
+        }
+        // A filter that declined (another depth, a level of nothing) wrote nothing, nor did the steps
+        // after it on the empty image: the whole effect again, on a copy.
+    }
+    if (!Copy(source))
+        return false;
+    ApplySpecialEffect(e);
+    return true;
 }

@@ -27,6 +27,12 @@ bool NeedsDisplayedCopy(const IMAGE_EFFECT& e)
            e.effectKind;
 }
 
+// Tone, soft blur and colourising that leave every pixel as it is.
+bool ToneChangesNoPixel(const IMAGE_EFFECT& e)
+{
+    return !e.fadeOn && !e.contrast && !e.brightness && !e.blurLevel && !e.colorizeMode && e.gamma == 1.0;
+}
+
 // A stored cut-out size below 1 % comes only from a damaged record; it counts as 1 %.
 double CutOutPct(std::int32_t pct)
 {
@@ -125,10 +131,19 @@ void CKxImageParts::BuildDisplayed() const
     if (!stored || !NeedsDisplayedCopy(m_effect))
         return;
     auto copy = std::unique_ptr<CDIB>(new (std::nothrow) CDIB);
-    if (!copy || !copy->Copy(*stored))
+    if (!copy)
         return;
-    copy->ApplyToneSteps(m_effect, m_appliedEffect);
-    copy->ApplySpecialEffect(m_effect);
+    if (ToneChangesNoPixel(m_effect)) {
+        // Still empty, the copy only takes the transparent colours through the steps.
+        copy->ApplyToneSteps(m_effect, m_appliedEffect);
+        if (!copy->CopyWithSpecialEffect(*stored, m_effect))
+            return;
+    } else {
+        if (!copy->Copy(*stored))
+            return;
+        copy->ApplyToneSteps(m_effect, m_appliedEffect);
+        copy->ApplySpecialEffect(m_effect);
+    }
     copy->m_refCount = 1;
     m_pDispDib = copy.release();
 }

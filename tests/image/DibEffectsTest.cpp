@@ -365,3 +365,68 @@ TEST(Effects, BleedFollowsTheClockAndStaysNearby)
 }
 
 } // namespace
+
+// Pictures of two or three levels make windows whose counts tie: the lowest tied level wins, as in the
+// reference, at every size where the window meets the edges.
+TEST(Effects, OilPaintTakesTheLowestOfTiedLevels)
+{
+    const BYTE levels[3] = {0x35, 0x92, 0xF0};
+    for (int w = 1; w <= 9; ++w) {
+        for (int h = 1; h <= 6; ++h) {
+            Pixels source{w, h, {}};
+            for (int i = 0; i < w * h * 3; ++i)
+                source.bytes.push_back(levels[(i * 7 + i / 5) % ((w + h) % 2 ? 2 : 3)]);
+            auto dib = ToDib(source);
+            dib->OilPaint();
+            Pixels expected = source;
+            effectref::OilPaint(expected);
+            EXPECT_EQ(FromDib(*dib).bytes, expected.bytes) << w << " x " << h;
+        }
+    }
+}
+
+// A displayed copy made with its effect reading the stored picture is the copy the effect would make in
+// place: every kind, a masked picture, a level that changes nothing and a depth the filters refuse;
+// the stored picture stays as it was.
+TEST(Effects, AnEffectReadingTheStoredPictureGivesTheCopyMadeInPlace)
+{
+    struct FixedBleed
+    {
+        FixedBleed() { CDIB::SetBleedClock(&FixedClock); }
+        ~FixedBleed() { CDIB::SetBleedClock(nullptr); }
+    } fixedBleed;
+    auto masked = ToDib(effectref::PhotoLike(37, 23));
+    const platform::HGLOBAL mask = CreateMaskDib(37, 23, true);
+    masked->m_mask = MASK_INFO{mask, static_cast<DWORD>(platform::GlobalSize(mask)), 37, 23};
+    masked->m_noMask = 1;
+    auto eight = std::make_unique<CDIB>();
+    ASSERT_EQ(eight->Attach(dibtest::MakeDib(9, 9, 8, dibtest::Pattern(8)).release()), IMAGE_OK);
+    for (int kind = 0; kind <= 17; ++kind) {
+        for (int param : {0, 3}) {
+            IMAGE_EFFECT effect = DefaultImageEffect();
+            effect.effectKind = static_cast<WORD>(kind);
+            effect.effectParam = param;
+            effect.effectStrength = 40;
+            for (const CDIB* source :
+                 {static_cast<const CDIB*>(masked.get()), static_cast<const CDIB*>(eight.get())}) {
+                SCOPED_TRACE(testing::Message()
+                             << "kind " << kind << " param " << param << " bits " << source->m_bitCount);
+                const platform::GlobalBlock before(
+                    DuplicateDib(DibView(source->m_hDib, DibView::Any).header()));
+                CDIB inPlace;
+                ASSERT_TRUE(inPlace.Copy(*source));
+                inPlace.ApplySpecialEffect(effect);
+                CDIB read;
+                ASSERT_TRUE(read.CopyWithSpecialEffect(*source, effect));
+                EXPECT_TRUE(dibtest::SamePixels(read.m_hDib, inPlace.m_hDib));
+                EXPECT_EQ(read.m_imageSize, inPlace.m_imageSize);
+                EXPECT_EQ(read.m_noMask, source->m_noMask);
+                EXPECT_EQ(read.m_mask.size, source->m_mask.size);
+                EXPECT_EQ(read.m_mask.handle != nullptr, source->m_mask.handle != nullptr);
+                EXPECT_FALSE(read.m_mask.handle && read.m_mask.handle == source->m_mask.handle);
+                EXPECT_EQ(read.m_effectSource, nullptr);
+                EXPECT_TRUE(dibtest::SamePixels(source->m_hDib, before.get()));
+            }
+        }
+    }
+}

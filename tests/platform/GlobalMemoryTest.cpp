@@ -42,3 +42,41 @@ TEST(GlobalMemory, ReAllocKeepsBytesAndZeroesGrowth)
     EXPECT_EQ(lock.as<unsigned char>()[3], 0xAB);
     EXPECT_EQ(lock.as<unsigned char>()[15], 0);
 }
+
+// Blocks of a photo's size live in their own mapping; sizes cross between that and the heap.
+TEST(GlobalMemory, LargeBlocksAreZeroedAndKeepTheirBytesAcrossReAlloc)
+{
+    constexpr std::size_t kLarge = std::size_t{9} << 20;
+    const std::size_t steps[] = {std::size_t{20} << 20, kLarge + 3, 4096, std::size_t{12} << 20};
+    GlobalBlock block = GlobalBlock::allocate(kLarge);
+    ASSERT_TRUE(block);
+    std::size_t size = kLarge;
+    {
+        GlobalLockGuard lock(block.get());
+        auto* bytes = lock.as<unsigned char>();
+        EXPECT_EQ(bytes[0], 0);
+        EXPECT_EQ(bytes[size - 1], 0);
+        bytes[0] = 0x11;
+        bytes[100] = 0x22;
+    }
+    for (const std::size_t next : steps) {
+        SCOPED_TRACE(next);
+        ASSERT_EQ(GlobalReAlloc(block.get(), next), block.get());
+        EXPECT_EQ(block.size(), next);
+        GlobalLockGuard lock(block.get());
+        auto* bytes = lock.as<unsigned char>();
+        EXPECT_EQ(bytes[0], 0x11);
+        EXPECT_EQ(bytes[100], 0x22);
+        if (next > size) {
+            EXPECT_EQ(bytes[size], 0);
+            EXPECT_EQ(bytes[next - 1], 0);
+        }
+        bytes[next - 1] = 0x33;
+        size = next;
+    }
+    GlobalBlock unset = GlobalBlock::allocateUnset(kLarge);
+    ASSERT_TRUE(unset);
+    GlobalLockGuard lock(unset.get());
+    lock.as<unsigned char>()[kLarge - 1] = 0x44;
+    EXPECT_EQ(lock.as<unsigned char>()[kLarge - 1], 0x44);
+}
