@@ -20,17 +20,16 @@ namespace {
 
 constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 
-// A displayed copy is needed for any tone, blur, colourising or special effect.
-bool NeedsDisplayedCopy(const IMAGE_EFFECT& e)
-{
-    return e.fadeOn || e.contrast || e.brightness || e.blurLevel || e.colorizeMode || e.gamma != 1.0 ||
-           e.effectKind;
-}
-
 // Tone, soft blur and colourising that leave every pixel as it is.
 bool ToneChangesNoPixel(const IMAGE_EFFECT& e)
 {
     return !e.fadeOn && !e.contrast && !e.brightness && !e.blurLevel && !e.colorizeMode && e.gamma == 1.0;
+}
+
+// A displayed copy is needed for any tone, blur, colourising or special effect.
+bool NeedsDisplayedCopy(const IMAGE_EFFECT& e)
+{
+    return !ToneChangesNoPixel(e) || e.effectKind;
 }
 
 // A stored cut-out size below 1 % comes only from a damaged record; it counts as 1 %.
