@@ -2,12 +2,16 @@
 
 #include <sys/mman.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#elif defined(__has_feature)
+#if defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#include <sanitizer/asan_interface.h>
+#define PV2_ADDRESS_SANITIZER 1
 #endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define PV2_ADDRESS_SANITIZER 1
+#endif
+#ifdef PV2_ADDRESS_SANITIZER
+#include <sanitizer/asan_interface.h>
 #endif
 
 #include <algorithm>
@@ -30,15 +34,6 @@ struct GlobalMemoryBlock
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PV2_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define PV2_ADDRESS_SANITIZER 1
-#endif
 
 #ifdef PV2_ADDRESS_SANITIZER
 // The sanitizer guards heap blocks; a mapped block gets the same guard on the bytes past its end.
