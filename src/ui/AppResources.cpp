@@ -92,6 +92,7 @@ void AddItems(QMenu* menu, const QJsonArray& items)
             QAction* action = menu->addAction(item.value(QLatin1String("text")).toString());
             const int id = item.value(QLatin1String("id")).toInt();
             SetCommandId(action, id);
+            action->setStatusTip(CommandPrompt(id));
             action->setEnabled(false);
             commands.emplace_back(action, id);
         }
@@ -313,6 +314,12 @@ QString CommandTip(int commandId)
     const QString text = LoadResString(commandId);
     const qsizetype newline = text.indexOf(QLatin1Char('\n'));
     return newline < 0 ? text : text.mid(newline + 1);
+}
+
+QString CommandPrompt(int commandId)
+{
+    const QString text = LoadResString(commandId);
+    return text.left(text.indexOf(QLatin1Char('\n')));
 }
 
 bool BuildMenuBar(QMenuBar* bar, int menuId)

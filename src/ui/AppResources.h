@@ -19,9 +19,12 @@ class QWidget;
 QString LoadResString(int id);
 // A command's tool tip: the part of its string after "\n", else the whole string; empty without one.
 QString CommandTip(int commandId);
+// A command's prompt for the status bar: the part of its string before "\n", else the whole string.
+QString CommandPrompt(int commandId);
 
 // Fills a menu bar from a menu (128 the layout view, 131 the sheet-tab view). Every item's action
-// carries its command id and starts disabled, so that commands nobody handles stay disabled.
+// carries its command id and its prompt (the status bar shows it while the item is hovered) and starts
+// disabled, so that commands nobody handles stay disabled.
 // False, with the bar emptied, for a menu that does not exist.
 bool BuildMenuBar(QMenuBar* bar, int menuId);
 // The first sub-menu of a menu (context menus 138, 140, 599), owned by parent; null when missing.

@@ -1,10 +1,15 @@
-// The selection pane of the status bar after the commands that change the selection's geometry.
+// The status bar: the selection pane after the commands that change the geometry, and the menu prompts.
 #include "app/PropertiesFixture.h"
 #include "document/PondrelDoc.h"
 #include "parts/KxLineParts.h"
 #include "platform/cp932/Cp932.h"
 #include "platform/gdi/DeviceContext.h"
 #include "text/PondrelTextParts.h"
+#include "ui/AppResources.h"
+
+#include <QAction>
+#include <QMenuBar>
+#include <QStatusBar>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +90,38 @@ TEST_F(StatusBarTest, UndoDeleteAndTheFontSizeShowWhatIsSelectedNow)
     view->UpdateStatusText();
     frame->ExecuteCommand(CPondrelView::kDeleteCommand);
     EXPECT_EQ(Pane(), QString());
+}
+
+// A hovered menu item puts its prompt, where the string table gives one, in the status bar.
+TEST_F(StatusBarTest, AHoveredMenuItemShowsItsPrompt)
+{
+    const auto hover = [this](int id) {
+        for (QAction* action : CommandActions(frame->menuBar())) {
+            if (CommandIdOf(action) == id) {
+                action->showStatusText(frame->menuBar());
+                return frame->statusBar()->currentMessage();
+            }
+        }
+        return QStringLiteral("no item %1").arg(id);
+    };
+    const struct
+    {
+        bool sheetView;
+        int id;
+        QString prompt;
+    } cases[] = {
+        {false, CPondrelView::kDeleteCommand, QStringLiteral("選択された部品を削除")},
+        {false, CPondrelView::kScanCommand, QStringLiteral("TWAIN機器からのイメージ入力")},
+        {false, 32810, QStringLiteral("円形")},
+        {false, 57600, QString()},
+        {true, 33230, QStringLiteral("複数のブロックの年月を一括変更する")},
+        {true, CMainFrame::kTwainSourceCommand, QStringLiteral("TWAIN設定")},
+    };
+    for (const auto& c : cases) {
+        if (c.sheetView)
+            frame->ExecuteCommand(CMainFrame::kShowSheetViewCommand);
+        EXPECT_EQ(hover(c.id).toStdString(), c.prompt.toStdString()) << c.id;
+    }
 }
 
 } // namespace
