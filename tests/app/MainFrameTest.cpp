@@ -541,43 +541,60 @@ TEST_F(FrameTest, ARulerPullWithAFigureToolArmedDragsAGuideAndKeepsTheTool)
         return view->OnUpdateCommand(kRectangleTool, &enabled, &checked) && checked &&
                tools.GetCurrentTool() == &tools.GetRectTool();
     };
+    int menus = 0;
+    view->GetInput().showContextMenu = [&](QPoint, const std::vector<LayoutViewInput::MenuItem>&) {
+        ++menus;
+    };
     frame->ExecuteCommand(kRectangleTool);
     ASSERT_TRUE(rectangleArmed());
+    enum class Ending
+    {
+        letGo,
+        escape,
+        rightPress,
+    };
     const struct
     {
         bool horizontal;
-        bool escape;
+        Ending ending;
         QPoint onRuler;
         QPoint intoPage;
     } cases[] = {
-        {true, false, QPoint(150, 10), QPoint(160, 150)},
-        {false, false, QPoint(9, 80), QPoint(200, 90)},
-        {true, true, QPoint(250, 10), QPoint(260, 300)},
-        {false, true, QPoint(9, 250), QPoint(300, 260)},
+        {true, Ending::letGo, QPoint(150, 10), QPoint(160, 150)},
+        {false, Ending::letGo, QPoint(9, 80), QPoint(200, 90)},
+        {true, Ending::escape, QPoint(250, 10), QPoint(260, 300)},
+        {false, Ending::escape, QPoint(9, 250), QPoint(300, 260)},
+        {true, Ending::rightPress, QPoint(350, 10), QPoint(360, 200)},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.horizontal ? "horizontal" : "vertical") << " " << c.escape);
+        SCOPED_TRACE(testing::Message()
+                     << (c.horizontal ? "horizontal " : "vertical ") << static_cast<int>(c.ending));
         QWidget* ruler = c.horizontal ? static_cast<QWidget*>(frame->GetHorRuler()) : frame->GetVerRuler();
         std::vector<double>& guides =
             c.horizontal ? view->GetGuides().Horizontal() : view->GetGuides().Vertical();
         const std::vector<double> across =
             c.horizontal ? view->GetGuides().Vertical() : view->GetGuides().Horizontal();
         std::vector<double> expected = guides;
-        if (!c.escape) {
+        if (c.ending == Ending::letGo) {
             const DPoint at = view->ClientToDoc(c.intoPage);
             expected.push_back(c.horizontal ? at.y : at.x);
         }
         QTest::mousePress(window, Qt::LeftButton, {}, inWindow(ruler, c.onRuler));
         QTest::mouseMove(window, inWindow(port, c.intoPage / 2));
         QTest::mouseMove(window, inWindow(port, c.intoPage));
-        if (c.escape)
+        if (c.ending == Ending::escape)
             QTest::keyClick(window, Qt::Key_Escape);
+        if (c.ending == Ending::rightPress) {
+            QTest::mousePress(window, Qt::RightButton, {}, inWindow(port, c.intoPage));
+            QTest::mouseRelease(window, Qt::RightButton, {}, inWindow(port, c.intoPage));
+        }
         QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow(port, c.intoPage));
         ProcessEvents();
         EXPECT_TRUE(page->GetParts().empty());
         EXPECT_EQ(guides, expected);
         EXPECT_EQ(c.horizontal ? view->GetGuides().Vertical() : view->GetGuides().Horizontal(), across);
         EXPECT_TRUE(rectangleArmed());
+        EXPECT_EQ(menus, 0);
         EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
         EXPECT_TRUE(layouttest::ShowsNoFeedback(*view));
     }
