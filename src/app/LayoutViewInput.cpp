@@ -563,6 +563,11 @@ void LayoutViewInput::OnRButtonDown(QMouseEvent* event)
     const DPoint point = ToDocument(event->position().toPoint());
     const UINT flags = KeyFlags(event->modifiers());
     CKxPartsContainer* page = m_view.GetPage();
+    // During a pull from a ruler a right press only abandons the pull.
+    if (m_manager.IsPullingGuide()) {
+        m_manager.OnRButtonDown(page, flags, point.x, point.y);
+        return;
+    }
     if (m_bHandTool) {
         EndHandTool();
         m_pContext->SetContextMenuSwitch(0);

@@ -297,21 +297,19 @@ void CPondrelView::LoadGuideLines()
 
 void CPondrelView::AddGuideFromRuler(bool horizontalRuler, QPoint rulerPoint)
 {
+    CKxToolManager& tools = m_pInput->GetManager();
+    tools.EndGuidePull();
     DPoint point = ClientToDoc(rulerPoint);
-    if (horizontalRuler) {
-        point.y -= ViewGuides::kRulerGuideOffset;
-        m_guides.Horizontal().push_back(point.y);
-    } else {
-        point.x -= ViewGuides::kRulerGuideOffset;
-        m_guides.Vertical().push_back(point.x);
-        m_pInput->GetContext().PreferVerticalGuideOnce();
-    }
+    double& position = horizontalRuler ? point.y : point.x;
+    position -= ViewGuides::kRulerGuideOffset;
+    (horizontalRuler ? m_guides.Horizontal() : m_guides.Vertical()).push_back(position);
+    m_pInput->GetContext().BeginRulerPull(horizontalRuler, position);
     viewport()->update();
-    // The press goes on to the tools: the select tool finds the new guide under it and drags it, and
-    // let go over a ruler it goes again. The ruler holds the pressed mouse, so the view takes it.
+    // The select tool drags the new guide whatever tool is armed; let go over a ruler, or abandoned, it
+    // goes again. The ruler holds the pressed mouse, so the view takes it.
     viewport()->grabMouse();
     const Qt::KeyboardModifiers keys = QGuiApplication::keyboardModifiers();
     const UINT flags =
         (keys & Qt::ShiftModifier ? MK_SHIFT : 0) | (keys & Qt::ControlModifier ? MK_CONTROL : 0);
-    m_pInput->GetManager().OnButtonDown(m_pPage, flags, point.x, point.y);
+    tools.PullGuide(m_pPage, flags, point.x, point.y);
 }

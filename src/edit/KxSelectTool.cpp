@@ -42,29 +42,53 @@ void DrawMoveOutline(CKxEventDefine* context, CKxParts* pressed, CKxPartsContain
 
 void CKxSelectTool::OnButtonDown(CKxPartsContainer* page, UINT flags, DPoint point)
 {
-    m_nState = 0;
-    m_pGuide = nullptr;
-    m_bStartOutline = 0;
-    m_bFeedbackLost = 0;
+    ClearPress();
     if (!page || EndInPlaceEdit(page))
         return;
-    m_start = m_last = point;
-    m_nHandle = 0;
-    m_bFirstMove = 1;
+    StartPress(point);
     if (m_pContext->OnViewClick(m_pManager, page, flags, point)) {
         TakeCapture();
         m_nState = kContextDrag;
         return;
     }
-    if (GuideHit* guide = m_pContext->HitGuide(m_pManager, page, flags, point)) {
-        m_pGuide = guide;
-        TakeCapture();
-        m_nState = 3;
+    if (PressGuide(page, flags, point))
         return;
-    }
     if (PressHandle(page, flags, point))
         return;
     PressPart(page, flags, point);
+}
+
+void CKxSelectTool::PullGuide(CKxPartsContainer* page, UINT flags, DPoint point)
+{
+    ClearPress();
+    StartPress(point);
+    PressGuide(page, flags, point);
+}
+
+void CKxSelectTool::ClearPress()
+{
+    m_nState = 0;
+    m_pGuide = nullptr;
+    m_bStartOutline = 0;
+    m_bFeedbackLost = 0;
+}
+
+void CKxSelectTool::StartPress(DPoint point)
+{
+    m_start = m_last = point;
+    m_nHandle = 0;
+    m_bFirstMove = 1;
+}
+
+bool CKxSelectTool::PressGuide(CKxPartsContainer* page, UINT flags, DPoint point)
+{
+    GuideHit* guide = m_pContext->HitGuide(m_pManager, page, flags, point);
+    if (!guide)
+        return false;
+    m_pGuide = guide;
+    TakeCapture();
+    m_nState = 3;
+    return true;
 }
 
 bool CKxSelectTool::PressHandle(CKxPartsContainer* page, UINT flags, DPoint point)

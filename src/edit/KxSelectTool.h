@@ -18,8 +18,13 @@ public:
     void OnKey(CKxPartsContainer* page, UINT key, UINT flags) override;
     bool End(bool deletePart, CKxPartsContainer* page, bool returnToSelect) override;
     void OnViewScrolled() override;
+    // A press that pulls a guide out of a ruler: only the guide is taken, whatever the press lies on.
+    void PullGuide(CKxPartsContainer* page, UINT flags, DPoint point);
 
 private:
+    void ClearPress();
+    void StartPress(DPoint point);
+    bool PressGuide(CKxPartsContainer* page, UINT flags, DPoint point);
     bool PressHandle(CKxPartsContainer* page, UINT flags, DPoint point);
     void PressPart(CKxPartsContainer* page, UINT flags, DPoint point);
     void PressEmptyPlace(CKxPartsContainer* page, UINT flags, DPoint point);

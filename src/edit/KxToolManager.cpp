@@ -2,6 +2,7 @@
 
 #include "document/AppServices.h"
 #include "edit/EditingView.h"
+#include "edit/PondrelEvent.h"
 #include "model/KxEventDefine.h"
 #include "model/KxParts.h"
 #include "model/KxPartsContainer.h"
@@ -24,20 +25,32 @@ void CKxToolManager::OnButtonDown(CKxPartsContainer* page, UINT flags, double x,
 {
     if (!m_pContext)
         return;
+    // A pull whose release never came (the mouse was taken elsewhere) ends before the next press.
+    EndGuidePull();
     m_pTool->OnButtonDown(page, flags, DPoint{x, y});
     CarryOutSwitch();
 }
 
 void CKxToolManager::OnMouseMove(CKxPartsContainer* page, UINT flags, double x, double y)
 {
-    if (m_pContext)
-        m_pTool->OnMouseMove(page, flags, DPoint{x, y});
+    if (!m_pContext)
+        return;
+    if (m_bPulling) {
+        m_select.OnMouseMove(page, flags, DPoint{x, y});
+        return;
+    }
+    m_pTool->OnMouseMove(page, flags, DPoint{x, y});
 }
 
 void CKxToolManager::OnButtonUp(CKxPartsContainer* page, UINT flags, double x, double y)
 {
     if (!m_pContext)
         return;
+    if (m_bPulling) {
+        m_select.OnButtonUp(page, flags, DPoint{x, y});
+        EndPullWhenIdle();
+        return;
+    }
     m_pTool->OnButtonUp(page, flags, DPoint{x, y});
     CarryOutSwitch();
 }
@@ -46,6 +59,7 @@ void CKxToolManager::OnDoubleClick(CKxPartsContainer* page, UINT flags, double, 
 {
     if (!m_pContext)
         return;
+    EndGuidePull();
     m_pTool->OnDoubleClick(page, flags);
     CarryOutSwitch();
 }
@@ -54,6 +68,11 @@ void CKxToolManager::OnRButtonDown(CKxPartsContainer* page, UINT flags, double x
 {
     if (!m_pContext)
         return;
+    if (m_bPulling) {
+        m_select.OnRButtonDown(page, flags, DPoint{x, y});
+        EndPullWhenIdle();
+        return;
+    }
     m_pTool->OnRButtonDown(page, flags, DPoint{x, y});
     CarryOutSwitch();
 }
@@ -62,9 +81,46 @@ void CKxToolManager::OnKey(CKxPartsContainer* page, UINT key, UINT, UINT flags)
 {
     if (!m_pContext)
         return;
+    if (m_bPulling) {
+        m_select.OnKey(page, key, flags);
+        EndPullWhenIdle();
+        return;
+    }
     m_pTool->OnKey(page, key, flags);
     // A tool left by a key (Esc) is left at once, not at the next click, which it would still take.
     CarryOutSwitch();
+}
+
+void CKxToolManager::PullGuide(CKxPartsContainer* page, UINT flags, double x, double y)
+{
+    if (!m_pContext)
+        return;
+    m_bPulling = 1;
+    m_select.PullGuide(page, flags, DPoint{x, y});
+    EndPullWhenIdle();
+}
+
+void CKxToolManager::EndGuidePull()
+{
+    if (!m_bPulling)
+        return;
+    m_select.End(true, nullptr, false);
+    FinishPull();
+}
+
+void CKxToolManager::EndPullWhenIdle()
+{
+    if (m_bPulling && m_select.GetState() == 0)
+        FinishPull();
+}
+
+void CKxToolManager::FinishPull()
+{
+    m_bPulling = 0;
+    // The select tool ending its drag asks for itself; the armed tool stays.
+    m_bSwitchPending = 0;
+    if (auto* context = dynamic_cast<CPondrelEvent*>(m_pContext))
+        context->EndRulerPull();
 }
 
 void CKxToolManager::RequestTool(int kind)
@@ -99,6 +155,7 @@ CKxTool* CKxToolManager::ToolOfKind(int kind)
 
 void CKxToolManager::SwitchTool()
 {
+    EndGuidePull();
     CKxTool* next = ToolOfKind(m_nRequested);
     if (m_nKind != m_nRequested)
         m_pTool->End(true, nullptr, false);
@@ -123,6 +180,7 @@ void CKxToolManager::BeginTool(int kind, CKxPartsContainer* page, CKxParts* part
         if (m_pView)
             m_pView->ActivateView();
     }
+    EndGuidePull();
     m_pTool->End(true, nullptr, false);
     // A switch asked for by a tool ended outside a mouse event (the hand tool left with its view) would
     // otherwise take the new tool's first press.
@@ -168,10 +226,10 @@ void CKxToolManager::BeginTool(int kind, CKxPartsContainer* page, CKxParts* part
 
 DPoint CKxToolManager::GetDragStart() const
 {
-    return m_pTool->GetStart();
+    return m_bPulling ? m_select.GetStart() : m_pTool->GetStart();
 }
 
 DPoint CKxToolManager::GetDragLast() const
 {
-    return m_pTool->GetLast();
+    return m_bPulling ? m_select.GetLast() : m_pTool->GetLast();
 }

@@ -44,6 +44,13 @@ public:
     void OnRButtonDown(CKxPartsContainer* page, UINT flags, double x, double y);
     void OnKey(CKxPartsContainer* page, UINT key, UINT repeat, UINT flags);
 
+    // A pull from a ruler: the select tool drags the guide the press brought out, whatever tool is
+    // armed, and the armed tool takes the mouse again once the guide is let go or the pull is abandoned.
+    void PullGuide(CKxPartsContainer* page, UINT flags, double x, double y);
+    bool IsPullingGuide() const { return m_bPulling != 0; }
+    // Abandons a pull still running; nothing otherwise.
+    void EndGuidePull();
+
     void RequestTool(int kind);
     void SwitchTool();
     // Starts a tool at once. With point (kind 2) the part is placed: built at the point with size
@@ -67,6 +74,9 @@ public:
 private:
     CKxTool* ToolOfKind(int kind);
     void CarryOutSwitch();
+    // After an event of a pull: the pull is over when the select tool no longer drags.
+    void EndPullWhenIdle();
+    void FinishPull();
 
     int m_nKind = kSelect;
     CKxTool* m_pTool = nullptr;
@@ -75,6 +85,7 @@ private:
     int m_bSwitchPending = 0;
     int m_nRequested = 0;
     int m_bPlacing = 0;
+    int m_bPulling = 0;
     CKxSelectTool m_select;
     CKxRectTool m_rect;
     CKxPointTool m_point;

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 namespace {
@@ -402,11 +403,6 @@ int CPondrelEvent::GetGuideCursor(DPoint point, GuideHit* record)
     if (!m_pEditView)
         return 0;
     LPtoDP(&point);
-    if (m_bVerticalFirst) {
-        if (const int cursor = HitVerticalGuide(point, record))
-            return cursor;
-        return HitHorizontalGuide(point, record);
-    }
     if (const int cursor = HitHorizontalGuide(point, record))
         return cursor;
     return HitVerticalGuide(point, record);
@@ -415,8 +411,13 @@ int CPondrelEvent::GetGuideCursor(DPoint point, GuideHit* record)
 GuideHit* CPondrelEvent::HitGuide(ToolManagerState* manager, CKxPartsContainer*, UINT, DPoint point)
 {
     GuideHit record;
-    const int cursor = GetGuideCursor(point, &record);
-    m_bVerticalFirst = false;
+    int cursor = 0;
+    if (m_pulled) {
+        record = *m_pulled;
+        cursor = record.cursor;
+    } else {
+        cursor = GetGuideCursor(point, &record);
+    }
     m_guideHit.cursor = cursor;
     if (!cursor)
         return nullptr;
@@ -458,6 +459,8 @@ void CPondrelEvent::BeginGuideDrag(ToolManagerState* manager, GuideHit* record, 
 
 void CPondrelEvent::DragGuide(ToolManagerState* manager, GuideHit* record, UINT, DPoint point)
 {
+    // A pulled guide let go is placed or, over a ruler, removed below: the pull has nothing left to undo.
+    m_pulled.reset();
     if (!record || !m_pEditView)
         return;
     // The feedback line goes with the drag.
@@ -478,18 +481,47 @@ void CPondrelEvent::DragGuide(ToolManagerState* manager, GuideHit* record, UINT,
         *it = newPosition;
     else
         list->erase(it);
+    for (const double position : {record->position, newPosition})
+        InvalidateGuideStrip(record->horizontal != 0, position);
+}
+
+void CPondrelEvent::InvalidateGuideStrip(bool horizontal, double position)
+{
     ViewHost* host = GetView();
     if (!host)
         return;
     const CRect client = host->GetClientRect();
-    for (const double position : {record->position, newPosition}) {
-        DPoint p = record->horizontal ? DPoint{0, position} : DPoint{position, 0};
-        LPtoDP(&p);
-        const CRect strip = record->horizontal
-                                ? CRect(client.left, TruncToInt(p.y) - 1, client.right, TruncToInt(p.y) + 1)
-                                : CRect(TruncToInt(p.x) - 1, client.top, TruncToInt(p.x) + 1, client.bottom);
-        host->InvalidateRect(&strip, true);
-    }
+    DPoint p = horizontal ? DPoint{0, position} : DPoint{position, 0};
+    LPtoDP(&p);
+    const CRect strip = horizontal
+                            ? CRect(client.left, TruncToInt(p.y) - 1, client.right, TruncToInt(p.y) + 1)
+                            : CRect(TruncToInt(p.x) - 1, client.top, TruncToInt(p.x) + 1, client.bottom);
+    host->InvalidateRect(&strip, true);
+}
+
+void CPondrelEvent::BeginRulerPull(bool horizontal, double position)
+{
+    m_pulled = GuideHit{horizontal ? 1 : 0, position, horizontal ? kCursorSizeNS : kCursorSizeWE};
+}
+
+void CPondrelEvent::EndRulerPull()
+{
+    if (!m_pulled)
+        return;
+    const GuideHit pulled = *m_pulled;
+    m_pulled.reset();
+    if (!m_pEditView)
+        return;
+    std::vector<double>* list =
+        pulled.horizontal ? m_pEditView->GetHorzGuides() : m_pEditView->GetVertGuides();
+    if (!list)
+        return;
+    // The pulled guide was appended: the last one at its place.
+    const auto found = std::find(list->rbegin(), list->rend(), pulled.position);
+    if (found == list->rend())
+        return;
+    list->erase(std::next(found).base());
+    InvalidateGuideStrip(pulled.horizontal != 0, pulled.position);
 }
 
 int CPondrelEvent::OnViewClick(ToolManagerState* manager, CKxPartsContainer*, UINT, DPoint point)

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 
 class CKxTool;
 class CKxToolManager;
@@ -79,9 +80,10 @@ public:
 
     // The guide within reach of point (device pixels): fills record and answers its cursor, else 0.
     int GetGuideCursor(DPoint point, GuideHit* record);
-    // The next guide hit looks at the vertical guides first: a guide just pulled from the vertical
-    // ruler is caught even where it crosses a horizontal one.
-    void PreferVerticalGuideOnce() { m_bVerticalFirst = true; }
+    // A guide just brought out of a ruler: the pull's guide hit takes this one, whatever guide lies
+    // near it. A pull that ends without letting it go (Esc, a right press) takes it away again.
+    void BeginRulerPull(bool horizontal, double position);
+    void EndRulerPull();
     // The dotted line across the client area at a guide position; drawn twice it is gone.
     void DrawGuideFeedback(const GuideHit& record, double position);
     // The cursor of a selection handle.
@@ -124,10 +126,12 @@ private:
     int m_bStashedModified = 0;
     GuideHit m_guideHit;
     int m_bCaptured = 0;
-    bool m_bVerticalFirst = false;
+    std::optional<GuideHit> m_pulled;
 
     int HitHorizontalGuide(DPoint device, GuideHit* record);
     int HitVerticalGuide(DPoint device, GuideHit* record);
+    // The strips one pixel either side of a guide position, across the client area, repainted.
+    void InvalidateGuideStrip(bool horizontal, double position);
 };
 
 // a lies strictly within b +- 12, respectively b +- 10.

@@ -468,6 +468,146 @@ TEST_F(FrameTest, AGuidePulledFromARulerLandsWhereLetGoAndGoesBackIntoTheRuler)
     EXPECT_TRUE(layouttest::ShowsNoFeedback(*view));
 }
 
+// Esc abandons a pull: the guide it brought out of the ruler goes again, as it does after a click on the
+// ruler without a move. A guide dragged out of the page stays where it was.
+TEST_F(FrameTest, EscDuringARulerPullLeavesNoGuide)
+{
+    CMainFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    CPondrelView* view = frame->GetLayoutView();
+    QWindow* window = frame->windowHandle();
+    ASSERT_NE(window, nullptr);
+    QWidget* port = view->viewport();
+    view->setFocus();
+    view->GetGuides().Horizontal() = {500.0};
+    const auto inWindow = [&](QWidget* widget, QPoint p) { return widget->mapTo(frame, p); };
+    const struct
+    {
+        bool horizontal;
+        QPoint onRuler;
+        QPoint intoPage;
+    } cases[] = {
+        {true, QPoint(150, 10), QPoint(160, 150)},
+        {false, QPoint(9, 80), QPoint(200, 90)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.horizontal ? "horizontal ruler" : "vertical ruler");
+        QWidget* ruler = c.horizontal ? static_cast<QWidget*>(frame->GetHorRuler()) : frame->GetVerRuler();
+        const std::vector<double> horizontal = view->GetGuides().Horizontal();
+        const std::vector<double> vertical = view->GetGuides().Vertical();
+        QTest::mousePress(window, Qt::LeftButton, {}, inWindow(ruler, c.onRuler));
+        QTest::mouseMove(window, inWindow(port, c.intoPage / 2));
+        QTest::mouseMove(window, inWindow(port, c.intoPage));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow(port, c.intoPage));
+        ProcessEvents();
+        EXPECT_EQ(view->GetGuides().Horizontal(), horizontal);
+        EXPECT_EQ(view->GetGuides().Vertical(), vertical);
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    }
+
+    // An existing guide's drag cancelled with Esc leaves it in its place.
+    const QPoint onGuide = view->DocToClient(DPoint{0, 500.0}).toPoint() + QPoint(200, 0);
+    ASSERT_TRUE(port->rect().contains(onGuide + QPoint(0, 60)));
+    QTest::mousePress(window, Qt::LeftButton, {}, inWindow(port, onGuide));
+    QTest::mouseMove(window, inWindow(port, onGuide + QPoint(0, 60)));
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow(port, onGuide + QPoint(0, 60)));
+    EXPECT_EQ(view->GetGuides().Horizontal(), std::vector<double>{500.0});
+
+    ASSERT_TRUE(frame->close());
+    EXPECT_EQ(Profile().GetProfileInt("Config", "HorzCount", -1), 1);
+    EXPECT_EQ(Profile().GetProfileInt("Config", "VertCount", -1), 0);
+}
+
+// A pull from a ruler drags a guide whichever tool is armed; the armed tool stays for the page.
+TEST_F(FrameTest, ARulerPullWithAFigureToolArmedDragsAGuideAndKeepsTheTool)
+{
+    constexpr int kRectangleTool = 32807;
+    CMainFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    CPondrelView* view = frame->GetLayoutView();
+    QWindow* window = frame->windowHandle();
+    ASSERT_NE(window, nullptr);
+    QWidget* port = view->viewport();
+    view->setFocus();
+    CKxPartsContainer* page = view->GetPage();
+    ASSERT_NE(page, nullptr);
+    CKxToolManager& tools = view->GetInput().GetManager();
+    const auto inWindow = [&](QWidget* widget, QPoint p) { return widget->mapTo(frame, p); };
+    const auto rectangleArmed = [&] {
+        bool enabled = false;
+        bool checked = false;
+        return view->OnUpdateCommand(kRectangleTool, &enabled, &checked) && checked &&
+               tools.GetCurrentTool() == &tools.GetRectTool();
+    };
+    int menus = 0;
+    view->GetInput().showContextMenu = [&](QPoint, const std::vector<LayoutViewInput::MenuItem>&) {
+        ++menus;
+    };
+    frame->ExecuteCommand(kRectangleTool);
+    ASSERT_TRUE(rectangleArmed());
+    enum class Ending
+    {
+        letGo,
+        escape,
+        rightPress,
+    };
+    const struct
+    {
+        bool horizontal;
+        Ending ending;
+        QPoint onRuler;
+        QPoint intoPage;
+    } cases[] = {
+        {true, Ending::letGo, QPoint(150, 10), QPoint(160, 150)},
+        {false, Ending::letGo, QPoint(9, 80), QPoint(200, 90)},
+        {true, Ending::escape, QPoint(250, 10), QPoint(260, 300)},
+        {false, Ending::escape, QPoint(9, 250), QPoint(300, 260)},
+        {true, Ending::rightPress, QPoint(350, 10), QPoint(360, 200)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << (c.horizontal ? "horizontal " : "vertical ") << static_cast<int>(c.ending));
+        QWidget* ruler = c.horizontal ? static_cast<QWidget*>(frame->GetHorRuler()) : frame->GetVerRuler();
+        std::vector<double>& guides =
+            c.horizontal ? view->GetGuides().Horizontal() : view->GetGuides().Vertical();
+        const std::vector<double> across =
+            c.horizontal ? view->GetGuides().Vertical() : view->GetGuides().Horizontal();
+        std::vector<double> expected = guides;
+        if (c.ending == Ending::letGo) {
+            const DPoint at = view->ClientToDoc(c.intoPage);
+            expected.push_back(c.horizontal ? at.y : at.x);
+        }
+        QTest::mousePress(window, Qt::LeftButton, {}, inWindow(ruler, c.onRuler));
+        QTest::mouseMove(window, inWindow(port, c.intoPage / 2));
+        QTest::mouseMove(window, inWindow(port, c.intoPage));
+        if (c.ending == Ending::escape)
+            QTest::keyClick(window, Qt::Key_Escape);
+        if (c.ending == Ending::rightPress) {
+            QTest::mousePress(window, Qt::RightButton, {}, inWindow(port, c.intoPage));
+            QTest::mouseRelease(window, Qt::RightButton, {}, inWindow(port, c.intoPage));
+        }
+        QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow(port, c.intoPage));
+        ProcessEvents();
+        EXPECT_TRUE(page->GetParts().empty());
+        EXPECT_EQ(guides, expected);
+        EXPECT_EQ(c.horizontal ? view->GetGuides().Vertical() : view->GetGuides().Horizontal(), across);
+        EXPECT_TRUE(rectangleArmed());
+        EXPECT_EQ(menus, 0);
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+        EXPECT_TRUE(layouttest::ShowsNoFeedback(*view));
+    }
+
+    // The tool still draws in the page.
+    QTest::mousePress(window, Qt::LeftButton, {}, inWindow(port, QPoint(100, 100)));
+    QTest::mouseMove(window, inWindow(port, QPoint(150, 140)));
+    QTest::mouseMove(window, inWindow(port, QPoint(200, 180)));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow(port, QPoint(200, 180)));
+    ProcessEvents();
+    EXPECT_EQ(page->GetParts().size(), 1u);
+}
+
 TEST(SheetTabTest, TheCheckBoxStandsAtTheRightEndAndMovesOnTheSelectedTab)
 {
     QImage image(200, 40, QImage::Format_RGB32);

@@ -177,9 +177,12 @@ TEST_F(ViewTest, ARulerClickAddsAGuideFiveMillimetresBeforeThePoint)
     const QPoint rulerPoint(150, 12);
     const DPoint doc = view->ClientToDoc(rulerPoint);
     view->AddGuideFromRuler(true, rulerPoint);
-    view->AddGuideFromRuler(false, rulerPoint);
     ASSERT_EQ(view->GetGuides().Horizontal().size(), 1u);
     EXPECT_DOUBLE_EQ(view->GetGuides().Horizontal()[0], doc.y - 50.0);
+    // A pull whose release never came is abandoned by the next one.
+    view->AddGuideFromRuler(false, rulerPoint);
+    EXPECT_TRUE(view->GetGuides().Horizontal().empty());
+    ASSERT_EQ(view->GetGuides().Vertical().size(), 1u);
     EXPECT_DOUBLE_EQ(view->GetGuides().Vertical()[0], doc.x - 50.0);
 }
 
