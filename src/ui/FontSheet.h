@@ -59,7 +59,6 @@ public:
     // The sheet on the document's text defaults rather than a part: no text and no deformation page,
     // a sample in the previews, and OK refuses image fills, which the defaults cannot keep.
     void SetDefaultsMode();
-    bool IsDefaultsMode() const { return m_bDefaults != 0; }
 
     // Filled by the caller before exec, read back after OK.
     std::string m_strText; // CP932, line breaks as CR LF
