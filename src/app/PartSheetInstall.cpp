@@ -275,6 +275,24 @@ WriteBack OpenText(CPondrelView& view, CPondrelTextParts& part, CPositionPage& p
     };
 }
 
+bool OpenTextDefaults(CPondrelView& view, TEXT_DEFAULTS& defaults)
+{
+    CFontSheet sheet(CFontSheet::kCaptionText, &view);
+    sheet.SetDefaultsMode();
+    sheet.m_style = defaults.style;
+    sheet.m_layout = defaults.layout;
+    sheet.m_frame = defaults.frame;
+    sheet.m_pDocument = view.GetDocument();
+    if (sheet.exec() != QDialog::Accepted)
+        return false;
+    // The sheet refused image fills, so no picture is left behind.
+    defaults.style = sheet.m_style;
+    defaults.style.faceFill.imageItem = 0;
+    defaults.style.shadowFill.imageItem = 0;
+    defaults.frame = sheet.m_frame;
+    return true;
+}
+
 // The picture (mode 4) and photo (mode 3) parts: Apply works on the part at once; the sheet puts it back
 // before the view's undo point, so that the write-back is the one change Undo takes away.
 WriteBack OpenImage(CPondrelView& view, CKxImageParts& part, CPositionPage& page, int mode)
@@ -346,6 +364,7 @@ void InstallPartSheetOpeners()
     openers.calendar = OpenCalendar;
     openers.figure = OpenFigure;
     openers.figureAttributes = OpenFigureAttributes;
+    openers.textDefaults = OpenTextDefaults;
     openers.image = OpenImage;
     DialogOpeners::InstallEffectSheet(OpenEffectSheet);
 }

@@ -9,6 +9,7 @@ class CPondrelTextParts;
 class CPondrelView;
 class CPositionPage;
 struct FIGURE_DEFAULTS;
+struct TEXT_DEFAULTS;
 
 // The attribute sheets of part kinds whose sheets live elsewhere in the program, installed by their
 // owners at start-up. An opener builds its sheet with the position page (filled by the view, flags
@@ -41,6 +42,10 @@ public:
     // selected parts (the view records the undo point first).
     std::function<WriteBack(CPondrelView* view, FIGURE_DEFAULTS& attributes, bool selection)>
         figureAttributes;
+    // The text attributes of 32909 when no text part is selected: the text sheet "文字の設定" on the
+    // document's text defaults, without text and deformation pages. On OK the opener leaves the edited
+    // style and frame in defaults (the layout as it was) and answers true.
+    std::function<bool(CPondrelView& view, TEXT_DEFAULTS& defaults)> textDefaults;
 
     static PartSheetOpeners& Installed();
 };

@@ -307,8 +307,11 @@ public:
     // Figure attributes (32910): the selection's when it holds an unlocked figure part, else the
     // document's defaults (and the part an armed figure tool holds).
     static constexpr int kFigureAttributesCommand = 32910;
-    static constexpr int kTextAttributesCommand = 32909;
     void EditFigureAttributes();
+    // Text attributes (32909): the properties of the first unlocked text part of the selection (the
+    // most recently selected one), else the text sheet on the document's text defaults.
+    static constexpr int kTextAttributesCommand = 32909;
+    void EditTextAttributes();
 
     // Calendar commands: insert calendars through the calendar sheet, re-date the calendar, year and
     // month parts, copy one calendar's look to the others selected.

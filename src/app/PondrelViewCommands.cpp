@@ -100,6 +100,9 @@ bool CPondrelView::DispatchCommand(int id)
     case kFigureAttributesCommand:
         EditFigureAttributes();
         return true;
+    case kTextAttributesCommand:
+        EditTextAttributes();
+        return true;
     case kUndoCommand:
         UndoRedo(false);
         return true;
@@ -206,8 +209,8 @@ bool CPondrelView::OnUpdateCommand(int id, bool* enabled, bool* checked)
         *enabled = PartSheetOpeners::Installed().figureAttributes && !SelectionHasLockedPart();
         return true;
     case kTextAttributesCommand:
-        // No action exists for it.
-        *enabled = false;
+        *enabled = page && PartSheetOpeners::Installed().text && PartSheetOpeners::Installed().textDefaults &&
+                   !SelectionHasLockedPart();
         return true;
     default:
         return false;

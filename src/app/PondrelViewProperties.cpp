@@ -446,6 +446,28 @@ void CPondrelView::EditFigureAttributes()
     ApplyDefaultsToArmedPart(attributes);
 }
 
+void CPondrelView::EditTextAttributes()
+{
+    if (!m_pPage || !m_pDocument)
+        return;
+    for (CKxParts* part : m_pPage->GetSelection()) {
+        if (!part->IsLocked() && dynamic_cast<CPondrelTextParts*>(part)) {
+            ShowPartProperties(part);
+            return;
+        }
+    }
+    const PartSheetOpeners& openers = PartSheetOpeners::Installed();
+    if (!openers.textDefaults)
+        return;
+    TEXT_DEFAULTS defaults = m_pDocument->m_textDefaults;
+    if (!openers.textDefaults(*this, defaults))
+        return;
+    m_pDocument->m_textDefaults = defaults;
+    // With no text selected the text bar shows the defaults.
+    if (CMainFrame* frame = Frame())
+        frame->UpdateTextBar();
+}
+
 void CPondrelView::ApplyDefaultsToArmedPart(const FIGURE_DEFAULTS& attributes)
 {
     const CKxTool* tool = m_pInput->GetManager().GetCurrentTool();

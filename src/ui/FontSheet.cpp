@@ -133,6 +133,14 @@ CFontSheet::~CFontSheet()
     RemovePages();
 }
 
+void CFontSheet::SetDefaultsMode()
+{
+    m_bDefaults = 1;
+    m_bNewPart = 1;
+    RemovePage(m_pInput.get());
+    RemovePage(m_pHenkei.get());
+}
+
 void CFontSheet::SetFillImages(const TextFillImages& images)
 {
     m_faceImage = CloneImageItem(images.face);
@@ -272,6 +280,12 @@ bool CFontSheet::OnCommand(int id)
     const bool commit = id == IDOK || id == ID_APPLY_NOW;
     if (commit && !ValidatePages())
         return true;
+    if (id == IDOK && m_bDefaults) {
+        TEXT_STYLE style = m_style;
+        GetCurrentStyle(style);
+        if (RefuseAsDefaults(style))
+            return true;
+    }
     Gather();
     if (commit)
         TakePageImages();
@@ -300,16 +314,8 @@ void CFontSheet::OnDefault()
         return;
     TEXT_STYLE style = m_style;
     GetCurrentStyle(style);
-    if (style.faceFill.kind == 4) {
-        DialogOpeners::ShowMessage(this,
-                                   QStringLiteral("文字の色がイメージの場合デフォルトとして設定できません"));
+    if (RefuseAsDefaults(style))
         return;
-    }
-    if (style.shadowFill.kind == 4) {
-        DialogOpeners::ShowMessage(this,
-                                   QStringLiteral("影の色がイメージの場合デフォルトとして設定できません"));
-        return;
-    }
     CPondrelDoc* document = m_pDocument ? m_pDocument : GetAppServices().GetSheetStore().GetCurrentDocument();
     if (!document)
         return;
@@ -317,6 +323,30 @@ void CFontSheet::OnDefault()
     style.shadowFill.imageItem = 0;
     document->SetTextDefaults(style, GetTextFrame());
     DialogOpeners::ShowMessage(this, QStringLiteral("現在の設定をデフォルトとして登録しました"));
+}
+
+bool CFontSheet::RefuseAsDefaults(const TEXT_STYLE& style)
+{
+    if (style.faceFill.kind == 4) {
+        DialogOpeners::ShowMessage(this,
+                                   QStringLiteral("文字の色がイメージの場合デフォルトとして設定できません"));
+        return true;
+    }
+    if (style.shadowFill.kind == 4) {
+        DialogOpeners::ShowMessage(this,
+                                   QStringLiteral("影の色がイメージの場合デフォルトとして設定できません"));
+        return true;
+    }
+    return false;
+}
+
+std::string CFontSheet::PreviewText(const TEXT_STYLE& style) const
+{
+    if (!m_bDefaults)
+        return m_pInput->m_strStored;
+    // The defaults have no text of their own: a sample the face can show.
+    return IsJapaneseFace(style.faceName) ? platform::FromUnicode(QStringLiteral("あア亜Aa"))
+                                          : std::string("Aa");
 }
 
 void CFontSheet::GetCurrentStyle(TEXT_STYLE& out) const
@@ -385,7 +415,7 @@ void CFontSheet::PaintPagePreview(platform::DeviceContext& dc, const RECT& rect,
     TEXT_STYLE style = m_style;
     GetCurrentStyle(style);
     m_nNumber = m_pInput->m_nNumber;
-    std::string text = m_pInput->m_strStored;
+    std::string text = PreviewText(style);
     const TEXT_FRAME frame = GetTextFrame();
     if ((frame.toFullWidth || frame.kanjiNumerals) &&
         text.size() > static_cast<std::size_t>(kPreviewHalfLimit))

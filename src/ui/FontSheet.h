@@ -56,6 +56,10 @@ public:
              const std::function<void()>& beforeApply);
     ~CFontSheet() override;
 
+    // The sheet on the document's text defaults rather than a part: no text and no deformation page,
+    // a sample in the previews, and OK refuses image fills, which the defaults cannot keep.
+    void SetDefaultsMode();
+
     // Filled by the caller before exec, read back after OK.
     std::string m_strText; // CP932, line breaks as CR LF
     TEXT_STYLE m_style{};
@@ -126,6 +130,9 @@ private:
     void Gather();
     void TakePageImages();
     void OnDefault();
+    // Shows why the style cannot become the defaults; true when it was refused.
+    bool RefuseAsDefaults(const TEXT_STYLE& style);
+    std::string PreviewText(const TEXT_STYLE& style) const;
     void TakeSnapshots();
     void ApplyTo(CPondrelTextParts* target, CPondrelTextParts* snapshot, bool restore);
     // The layout steps after new values: deformation, the box after a change of direction, the fit.
@@ -147,6 +154,7 @@ private:
     std::unique_ptr<CPondrelTextParts> m_pYearSnapshot;
     std::unique_ptr<CPondrelTextParts> m_pMonthSnapshot;
     int m_bApplied = 0;
+    int m_bDefaults = 0;
     int m_nSnapNoPrint = 0;
     double m_dSnapAngle = 0;
     DPoint m_snapCorners[2]{};
