@@ -444,10 +444,11 @@ TEST_F(KxQRcodePartsTest, DamagedVersionsModuleSizesAndQuietZonesAreHeldWhereUse
         short controlVersion, controlQuietZone;
     };
     const Case cases[] = {
-        {1, INT_MAX, 0.38, 4, 0, 40, 4},    {1, INT_MIN, 0.38, 4, 0, 0, 4}, {1, 41, 0.38, 4, 0, 40, 4},
-        {2, 5, 0.38, 4, 0, 4, 4},           {2, -3, 0.38, 4, 0, 0, 4},      {1, 6, 0.38, INT_MAX, 0, 6, 10},
-        {1, 6, 1e300, INT_MIN, 0, 6, 0},    {1, 6, -1e300, 4, 0, 6, 4},     {1, 6, 1e300, 4, 1, 0, 4},
-        {1, INT_MAX, -1e300, INT_MAX, 1, 0, 10},
+        {1, INT_MAX, 0.38, 4, 0, 40, 4}, {1, INT_MIN, 0.38, 4, 0, 0, 4},
+        {1, 41, 0.38, 4, 0, 40, 4},      {2, 5, 0.38, 4, 0, 4, 4},
+        {2, -3, 0.38, 4, 0, 0, 4},       {1, 6, 0.38, INT_MAX, 0, 6, 10},
+        {1, 6, 1e300, INT_MIN, 0, 6, 0}, {1, 6, -1e300, 4, 0, 6, 4},
+        {1, 6, 1e300, 4, 1, 0, 4},       {1, INT_MAX, -1e300, INT_MAX, 1, 0, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << " v" << c.version << " m" << c.moduleSize << " q"
@@ -477,5 +478,38 @@ TEST_F(KxQRcodePartsTest, DamagedVersionsModuleSizesAndQuietZonesAreHeldWhereUse
             EXPECT_GE(m_part.GetSetting().moduleSize, 0.13 - 1e-9);
             EXPECT_LE(m_part.GetSetting().moduleSize, 1.0 + 1e-9);
         }
+    }
+}
+
+// A damaged module size makes every trial symbol of the version search too large for its work file, so
+// the first drawing after a load kept the damaged version: a print straight after opening showed a
+// version 40 symbol where the screen, once drawn, shows the least version that holds the text.
+TEST_F(KxQRcodePartsTest, ADamagedPartPrintsStraightAfterLoadWhatItPrintsOnceDrawnOnScreen)
+{
+    struct Case
+    {
+        int type, version;
+        double moduleSize;
+    };
+    for (const Case& c : {Case{1, 41, 1e300}, Case{1, 6, 1e300}, Case{1, 41, -1e300}}) {
+        SCOPED_TRACE(testing::Message() << c.type << " v" << c.version << " m" << c.moduleSize);
+        m_part.GetParam().purpose = QRCODE_PARAM::kPurposeGeneral;
+        m_part.GetParam().kind = QRCODE_PARAM::kKindText;
+        m_part.GetParam().strings[QRCODE_PARAM::kText] = "abc";
+        m_part.GetSetting() = QRCODE_SETTING{0, c.type, 1, c.version, 3, c.moduleSize, 4, 1, 0};
+        const QByteArray stored = Store(m_part);
+        const auto load = [&] {
+            platform::Archive in(stored);
+            m_part.Serialize(in);
+        };
+        CKxEventDefine ctx;
+        load();
+        DrawOnScreen(100);
+        DrawOnScreen(100);
+        const QImage settled = DrawPrinted(300, 700, &ctx);
+        load();
+        const QImage straight = DrawPrinted(300, 700, &ctx);
+        EXPECT_EQ(qrtest::DecodeQr(straight), std::optional<std::string>("abc"));
+        EXPECT_TRUE(straight == settled);
     }
 }
