@@ -61,8 +61,8 @@ QRCODE_SETTING Held(QRCODE_SETTING s)
 {
     const int last = s.symbolType == kSymbolMicro ? kMicroMaxVersion : kQrMaxVersion;
     s.version = std::clamp(s.version, 1, last);
-    s.moduleSize =
-        std::isnan(s.moduleSize) ? kMinModuleSize : std::clamp(s.moduleSize, kMinModuleSize, kMaxModuleSize);
+    s.moduleSize = std::isnan(s.moduleSize) ? kMinModuleSize
+                                            : std::clamp(s.moduleSize, kMinModuleSize, kMaxModuleSize);
     s.quietZone = std::clamp(s.quietZone, 0, kMaxQuietZone);
     return s;
 }

@@ -444,11 +444,10 @@ TEST_F(KxQRcodePartsTest, DamagedVersionsModuleSizesAndQuietZonesAreHeldWhereUse
         short controlVersion, controlQuietZone;
     };
     const Case cases[] = {
-        {1, INT_MAX, 0.38, 4, 0, 40, 4}, {1, INT_MIN, 0.38, 4, 0, 0, 4},
-        {1, 41, 0.38, 4, 0, 40, 4},      {2, 5, 0.38, 4, 0, 4, 4},
-        {2, -3, 0.38, 4, 0, 0, 4},       {1, 6, 0.38, INT_MAX, 0, 6, 10},
-        {1, 6, 1e300, INT_MIN, 0, 6, 0}, {1, 6, -1e300, 4, 0, 6, 4},
-        {1, 6, 1e300, 4, 1, 0, 4},       {1, INT_MAX, -1e300, INT_MAX, 1, 0, 10},
+        {1, INT_MAX, 0.38, 4, 0, 40, 4},    {1, INT_MIN, 0.38, 4, 0, 0, 4}, {1, 41, 0.38, 4, 0, 40, 4},
+        {2, 5, 0.38, 4, 0, 4, 4},           {2, -3, 0.38, 4, 0, 0, 4},      {1, 6, 0.38, INT_MAX, 0, 6, 10},
+        {1, 6, 1e300, INT_MIN, 0, 6, 0},    {1, 6, -1e300, 4, 0, 6, 4},     {1, 6, 1e300, 4, 1, 0, 4},
+        {1, INT_MAX, -1e300, INT_MAX, 1, 0, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << " v" << c.version << " m" << c.moduleSize << " q"
@@ -488,15 +487,15 @@ TEST_F(KxQRcodePartsTest, ADamagedPartPrintsStraightAfterLoadWhatItPrintsOnceDra
 {
     struct Case
     {
-        int type, version;
+        int version;
         double moduleSize;
     };
-    for (const Case& c : {Case{1, 41, 1e300}, Case{1, 6, 1e300}, Case{1, 41, -1e300}}) {
-        SCOPED_TRACE(testing::Message() << c.type << " v" << c.version << " m" << c.moduleSize);
+    for (const Case& c : {Case{41, 1e300}, Case{6, 1e300}, Case{41, -1e300}}) {
+        SCOPED_TRACE(testing::Message() << "v" << c.version << " m" << c.moduleSize);
         m_part.GetParam().purpose = QRCODE_PARAM::kPurposeGeneral;
         m_part.GetParam().kind = QRCODE_PARAM::kKindText;
         m_part.GetParam().strings[QRCODE_PARAM::kText] = "abc";
-        m_part.GetSetting() = QRCODE_SETTING{0, c.type, 1, c.version, 3, c.moduleSize, 4, 1, 0};
+        m_part.GetSetting() = QRCODE_SETTING{0, 1, 1, c.version, 3, c.moduleSize, 4, 1, 0};
         const QByteArray stored = Store(m_part);
         const auto load = [&] {
             platform::Archive in(stored);
