@@ -198,27 +198,25 @@ void CKxQRcodeParts::Draw(platform::DeviceContext& dc, CKxEventDefine* ctx)
 void CKxQRcodeParts::SearchVersion(QRCODE_SETTING& setting, const std::string& payload,
                                    platform::DeviceContext& dc, CQRmakerPro& control)
 {
-    const int saved = setting.version;
     const bool micro = setting.symbolType == kSymbolMicro;
     const int last = micro ? kMicroMaxVersion : kQrMaxVersion;
-    setting.autoFit = 0;
-    setting.version = micro ? (setting.errorLevel == kLevelQ ? 4 : 2) : 1;
+    // The trial symbols have the sizes the part draws with: a damaged module size would make every one
+    // too large for its work file, and the first drawing after a load would keep the damaged version.
+    QRCODE_SETTING trial = Held(setting);
+    trial.autoFit = 0;
+    trial.version = micro ? (setting.errorLevel == kLevelQ ? 4 : 2) : 1;
     bool found = false;
     // Every version up to the last is tried at most once: a payload no version holds ends the search.
-    while (setting.version <= last) {
-        const int result = GenerateQrCodeFile(dc, control, setting, kSearchResolution, payload);
-        ++setting.version;
-        if (result == kQrVersionChanged) {
-            --setting.version;
-            found = true;
-            break;
-        }
-        if (result == 0) {
+    while (trial.version <= last) {
+        const int result = GenerateQrCodeFile(dc, control, trial, kSearchResolution, payload);
+        ++trial.version;
+        if (result == kQrVersionChanged || result == 0) {
             found = true;
             break;
         }
     }
-    setting.version = found ? control.GetVersion() : saved;
+    if (found)
+        setting.version = control.GetVersion();
     setting.autoFit = 1;
 }
 

@@ -133,9 +133,9 @@ CFigShapePage::CFigShapePage(CFigureSheet* sheet) : CPropertyPage(QStringLiteral
             [this](int, int delta, bool*) { OnCountSpin(Edit(kVertices), Spin(kVerticesSpin), delta); });
     connect(Spin(kRatioSpin), &CSpinButtonCtrl::deltaPos, this,
             [this](int, int delta, bool*) { OnCountSpin(Edit(kRatio), Spin(kRatioSpin), delta); });
-    // Every road that moves a trackbar (drag, a click in its track, keys, the wheel) rewrites the edits.
+    // Every road that moves a trackbar (drag, a click in its track, keys, the wheel) rewrites its edit.
     for (int id : {kRadiusXSlider, kRadiusYSlider, kVerticesSlider, kRatioSlider})
-        connect(Slider(id), &QSlider::valueChanged, this, &CFigShapePage::OnSliderMoved);
+        connect(Slider(id), &QSlider::valueChanged, this, [this, id] { OnSliderMoved(id); });
     connect(m_actualSize, &QCheckBox::clicked, this, &CFigShapePage::OnActualSize);
 }
 
@@ -307,16 +307,32 @@ void CFigShapePage::OnCountSpin(QLineEdit* edit, CSpinButtonCtrl* spin, int delt
     OnEdited();
 }
 
-void CFigShapePage::OnSliderMoved()
+void CFigShapePage::OnSliderMoved(int slider)
 {
-    const auto rewrite = [](QLineEdit* edit, const QString& text) {
-        if (edit->text() != text)
-            edit->setText(text);
-    };
-    rewrite(Edit(kRadiusX), QString::asprintf("%.1f", std::max(0, Slider(kRadiusXSlider)->value()) / 10.0));
-    rewrite(Edit(kRadiusY), QString::asprintf("%.1f", std::max(0, Slider(kRadiusYSlider)->value()) / 10.0));
-    rewrite(Edit(kVertices), QString::number(std::clamp(Slider(kVerticesSlider)->value(), 3, 60)));
-    rewrite(Edit(kRatio), QString::number(std::clamp(Slider(kRatioSlider)->value(), 0, 100)));
+    // Only the moved trackbar's edit: the others may be empty for a mixed selection, and an edit the
+    // user did not touch must keep each part's own value.
+    const int value = Slider(slider)->value();
+    QString text;
+    int edit = kRadiusX;
+    switch (slider) {
+    case kRadiusXSlider:
+        text = QString::asprintf("%.1f", std::max(0, value) / 10.0);
+        break;
+    case kRadiusYSlider:
+        edit = kRadiusY;
+        text = QString::asprintf("%.1f", std::max(0, value) / 10.0);
+        break;
+    case kVerticesSlider:
+        edit = kVertices;
+        text = QString::number(std::clamp(value, 3, 60));
+        break;
+    default:
+        edit = kRatio;
+        text = QString::number(std::clamp(value, 0, 100));
+        break;
+    }
+    if (Edit(edit)->text() != text)
+        Edit(edit)->setText(text);
     UpdateData(true);
     m_preview->update();
 }

@@ -62,7 +62,7 @@ private:
     void OnClosedClicked();
     void OnRadiusSpin(QLineEdit* edit, CSpinButtonCtrl* spin, double half, int delta, bool* refuse);
     void OnCountSpin(QLineEdit* edit, CSpinButtonCtrl* spin, int delta);
-    void OnSliderMoved();
+    void OnSliderMoved(int slider);
     void OnActualSize();
     void RefreshScrollBars();
     double Roundness(const QString& text, double half) const;

@@ -479,3 +479,36 @@ TEST_F(KxQRcodePartsTest, DamagedVersionsModuleSizesAndQuietZonesAreHeldWhereUse
         }
     }
 }
+
+// A damaged module size makes every trial symbol of the version search too large for its work file, so
+// the first drawing after a load kept the damaged version: a print straight after opening showed a
+// version 40 symbol where the screen, once drawn, shows the least version that holds the text.
+TEST_F(KxQRcodePartsTest, ADamagedPartPrintsStraightAfterLoadWhatItPrintsOnceDrawnOnScreen)
+{
+    struct Case
+    {
+        int version;
+        double moduleSize;
+    };
+    for (const Case& c : {Case{41, 1e300}, Case{6, 1e300}, Case{41, -1e300}}) {
+        SCOPED_TRACE(testing::Message() << "v" << c.version << " m" << c.moduleSize);
+        m_part.GetParam().purpose = QRCODE_PARAM::kPurposeGeneral;
+        m_part.GetParam().kind = QRCODE_PARAM::kKindText;
+        m_part.GetParam().strings[QRCODE_PARAM::kText] = "abc";
+        m_part.GetSetting() = QRCODE_SETTING{0, 1, 1, c.version, 3, c.moduleSize, 4, 1, 0};
+        const QByteArray stored = Store(m_part);
+        const auto load = [&] {
+            platform::Archive in(stored);
+            m_part.Serialize(in);
+        };
+        CKxEventDefine ctx;
+        load();
+        DrawOnScreen(100);
+        DrawOnScreen(100);
+        const QImage settled = DrawPrinted(300, 700, &ctx);
+        load();
+        const QImage straight = DrawPrinted(300, 700, &ctx);
+        EXPECT_EQ(qrtest::DecodeQr(straight), std::optional<std::string>("abc"));
+        EXPECT_TRUE(straight == settled);
+    }
+}

@@ -577,3 +577,71 @@ TEST(FigureSheetRoad, EveryRoadOnTheShapePageChangesWhatOkWrites)
     EXPECT_NEAR(rounded->GetShapeStyle().roundness.x, 51.1, 1e-9);
     EXPECT_NEAR(rounded->GetShapeStyle().roundness.y, 49.9, 1e-9);
 }
+
+// A mixed selection shows its radii, count and ratio empty. Moving one trackbar writes that trackbar's
+// value to every part; every field the user did not touch keeps each part's own value.
+TEST(FigureSheetRoad, AMovedTrackbarLeavesTheMixedFieldsOfTheOthersUnwritten)
+{
+    struct Case
+    {
+        const char* name;
+        int slider;
+        int edit;
+    };
+    for (const Case& c : {Case{"vertex count", 1545, 1121}, Case{"star ratio", 1546, 1122}}) {
+        SCOPED_TRACE(c.name);
+        CKxPartsContainer page;
+        CKxFigParts* rounded = AddFigure(page, KXFIG_ROUNDRECT, 0);
+        CKxFigParts* plain = AddFigure(page, KXFIG_ROUNDRECT, 0);
+        CKxFigParts* five = AddFigure(page, KXFIG_POLYGON, 0);
+        CKxFigParts* seven = AddFigure(page, KXFIG_POLYGON, 0);
+        const auto setShape = [](CKxFigParts* part, DPoint roundness, int vertices, double ratio) {
+            SHAPE_STYLE shape = part->GetShapeStyle();
+            shape.roundness = roundness;
+            shape.starFlag = 1;
+            shape.vertexCount = vertices;
+            shape.starRatio = ratio;
+            part->SetAttribute(KXATTR_SHAPE, &shape, nullptr);
+        };
+        setShape(rounded, DPoint{8, 8}, 5, 38);
+        setShape(plain, DPoint{0, 0}, 5, 38);
+        setShape(five, DPoint{0, 0}, 5, 38);
+        setShape(seven, DPoint{0, 0}, 7, 50);
+        std::vector<QString> shown;
+        const int result =
+            CFigureSheet::EditSelection(nullptr, &page, nullptr, nullptr, [&](CFigureSheet& sheet) {
+                sheet.show();
+                sheet.SetActivePage(2);
+                CFigShapePage& p = sheet.m_shapePage;
+                for (int id : {1168, 1174, 1121, 1122})
+                    EXPECT_TRUE(p.Edit(id)->text().isEmpty()) << id;
+                // A click in the track right of the handle: one page step.
+                QSlider* slider = p.Slider(c.slider);
+                const QPoint track(slider->width() - 4, slider->height() / 2);
+                windowmouse::Press(slider, track);
+                windowmouse::Release(slider, track);
+                for (int id : {1168, 1174, 1121, 1122})
+                    shown.push_back(p.Edit(id)->text());
+                windowmouse::Click(sheet.OkButton());
+                return sheet.result();
+            });
+        EXPECT_EQ(result, QDialog::Accepted);
+        ASSERT_EQ(shown.size(), 4u);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(shown[i].isEmpty(), i != (c.edit == 1121 ? 2 : 3))
+                << i << " " << shown[i].toStdString();
+        EXPECT_EQ(rounded->GetShapeStyle().roundness.x, 8.0);
+        EXPECT_EQ(rounded->GetShapeStyle().roundness.y, 8.0);
+        EXPECT_EQ(plain->GetShapeStyle().roundness.x, 0.0);
+        EXPECT_EQ(plain->GetShapeStyle().roundness.y, 0.0);
+        if (c.edit == 1121) {
+            EXPECT_EQ(five->GetShapeStyle().vertexCount, seven->GetShapeStyle().vertexCount);
+            EXPECT_EQ(five->GetShapeStyle().starRatio, 38.0);
+            EXPECT_EQ(seven->GetShapeStyle().starRatio, 50.0);
+        } else {
+            EXPECT_EQ(five->GetShapeStyle().vertexCount, 5);
+            EXPECT_EQ(seven->GetShapeStyle().vertexCount, 7);
+            EXPECT_EQ(five->GetShapeStyle().starRatio, seven->GetShapeStyle().starRatio);
+        }
+    }
+}
