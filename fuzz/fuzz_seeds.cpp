@@ -486,6 +486,29 @@ std::string WideRuleTableRecord()
     return PageRecord(table.release());
 }
 
+// A table turned by 1.9e230 degrees whose middle row and column rules reach 5.5e303 either side of it.
+std::string FarTurnedTableRecord()
+{
+    std::unique_ptr<CKxHyouParts> table = hyoutest::MakeTable(2, 2, DPoint{300, 120}, DPoint{0, 0});
+    platform::Archive out;
+    table->Serialize(out);
+    std::string record = Bytes(out.bytes());
+    // The angle and the flip word end the record; the rules follow the size, the gap and the settings.
+    const double turn = 1.9e230;
+    record.replace(record.size() - 10, sizeof turn, reinterpret_cast<const char*>(&turn), sizeof turn);
+    const std::size_t rows = 16 + 8 + sizeof(HYOU_INFO);
+    for (const auto& [at, vertical] :
+         {std::pair{rows + sizeof(HYOU_RULE), false}, std::pair{rows + 4 * sizeof(HYOU_RULE), true}}) {
+        HYOU_RULE rule;
+        std::memcpy(&rule, record.data() + at, sizeof rule);
+        for (auto [end, far] : {std::pair{&rule.start, -5.5e303}, std::pair{&rule.end, 5.5e303},
+                                std::pair{&rule.placedStart, -5.5e303}, std::pair{&rule.placedEnd, 5.5e303}})
+            (vertical ? end->y : end->x) = far;
+        record.replace(at, sizeof rule, reinterpret_cast<const char*>(&rule), sizeof rule);
+    }
+    return PageRecord(Loaded<CKxHyouParts>(record).release());
+}
+
 // A rectangle turned by a world transform holding a huge shear.
 std::string HugeWorldTransformEmf()
 {
@@ -599,6 +622,7 @@ void DamagedSeeds()
     Put("records", "page-text-units-per-inch", TextUnitsPerInchRecord());
     Put("records", "page-text-far-turned", FarTurnedTextRecord());
     Put("records", "page-table-wide-rules", WideRuleTableRecord());
+    Put("records", "page-table-far-turned", FarTurnedTableRecord());
     Put("metafile", "huge-world-transform-emf", Selected(fuzz::kEnhancedMetafile, HugeWorldTransformEmf()));
 }
 

@@ -117,7 +117,7 @@ bool CSheetViewPrinter::PrintAllSheets(CPrintInfo& info, CPondrelDoc* shown)
         return PrintEachSheet(info, shown, false);
     // A file per sheet would ask for a name per sheet and scatter one print-out over several files:
     // the run is one file, its pages the sheets in order.
-    info.outputFile = PrintLoop::ChooseOutputFile(info, GetPrintServices().GetMainWindow());
+    info.outputFile = PrintLoop::ChooseOutputFile(info, GetPrintServices().GetMainWindow(), JobTitle(shown));
     if (info.outputFile.isEmpty())
         return false;
     const JoinedRun run(info, platform::ToUnicode(PrintLoop::CutJobTitle(JobTitle(shown))));

@@ -24,6 +24,12 @@ bool IsFileError(const std::exception* error)
     return archive && archive->cause() == ArchiveException::Cause::FileError;
 }
 
+bool IsNotFinite(const std::exception* error)
+{
+    const auto* archive = dynamic_cast<const ArchiveException*>(error);
+    return archive && archive->cause() == ArchiveException::Cause::NotFinite;
+}
+
 } // namespace
 
 void DocumentBase::SetPathName(const std::string& path, bool addToRecentFiles)
@@ -98,6 +104,8 @@ void DocumentBase::ReportSaveLoadException(const std::string& path, const std::e
     if (saving) {
         // The file is written beside the old one and only then renamed over it.
         text = name + "を保存できませんでした。";
+        if (IsNotFinite(error))
+            text += "\n部品に正しくない数値があり、保存すると開けないファイルになります。";
         if (platform::FileExists(path))
             text += "\n元のファイルはそのまま残っています。";
     } else if (IsFileError(error)) {

@@ -33,6 +33,7 @@ void WriteRawDecos(Archive& ar, const std::vector<FORMDATA_DECO>& decos)
 {
     ar.WriteCount(static_cast<std::uint32_t>(decos.size()));
     for (FORMDATA_DECO deco : decos) {
+        platform::RequireFiniteToStore({deco.x1, deco.y1, deco.x2, deco.y2});
         std::fill(std::begin(deco.pad0), std::end(deco.pad0), std::uint8_t{0});
         ar.Write(&deco, sizeof deco);
     }
@@ -88,12 +89,18 @@ void LoadHole(Archive& ar, FORMDATA_HOLE& hole)
     platform::RequireFinite({hole.diameter});
 }
 
+void StoreHole(Archive& ar, const FORMDATA_HOLE& hole)
+{
+    platform::RequireFiniteToStore({hole.diameter});
+    ar.Write(&hole, sizeof hole);
+}
+
 void StoreFixed(Archive& ar, const FORMDATA_FIXED& r)
 {
     StoreShapeAndSize(ar, r);
     ar.WriteInt(r.reserved);
     ar.WriteDword(r.bleed);
-    ar.Write(&r.hole, sizeof r.hole);
+    StoreHole(ar, r.hole);
     WritePositions(ar, r.horzPos);
     WritePositions(ar, r.vertPos);
     WriteRawDecos(ar, r.decos);
@@ -121,7 +128,7 @@ void StoreFree(Archive& ar, const FORMDATA_FREE& r)
     StoreShapeAndSize(ar, r);
     ar.WriteDouble(r.x);
     ar.WriteDouble(r.y);
-    ar.Write(&r.hole, sizeof r.hole);
+    StoreHole(ar, r.hole);
     WriteRawDecos(ar, r.decos);
     ar.WriteDword(r.bleed);
 }

@@ -30,11 +30,13 @@ DPoint Middle(const DPoint& a, const DPoint& b)
     return DPoint{(a.x + b.x) / 2, (a.y + b.y) / 2};
 }
 
-// The polar rotation is not exact even for a zero angle, so an upright rectangle is never turned.
+// The polar rotation is not exact even for a zero angle, so an upright rectangle is never turned. A
+// stored turn of many whole turns is taken by its remainder: in radians it would swallow each corner's
+// own angle and lay the corners on one ray.
 void Turn(double degrees, const DPoint& centre, DPoint* points, int n)
 {
     if (degrees != 0)
-        RotatePoints(Radians(degrees), centre, points, n);
+        RotatePoints(Radians(std::fmod(degrees, 360.0)), centre, points, n);
 }
 
 bool AllFinite(const DPoint* points, int n)

@@ -296,8 +296,10 @@ void CKxBackGround::Serialize(platform::Archive& ar)
 {
     if (ar.IsStoring()) {
         CKxRectParts::Serialize(ar);
+        platform::RequireFiniteToStore({m_fill.gradAngle, m_fill.gradCenterX, m_fill.gradCenterY,
+                                        m_frame.gradAngle, m_frame.gradCenterX, m_frame.gradCenterY});
         ar.Write(&m_fill, sizeof m_fill);
-        ar.Write(&m_effect, sizeof m_effect);
+        WriteImageEffect(ar, m_effect);
         if (m_fill.kind == BGKIND_PICTURE)
             StoreImage(ar, m_pFillImage);
         ar.Write(&m_frame, sizeof m_frame);

@@ -61,14 +61,30 @@ void KeepMarked(LINE_STYLE& line, const LINE_STYLE& previous)
         line.color = previous.color;
 }
 
-void RequireFiniteLine(const LINE_STYLE& line)
+// The doubles of the raw records, checked by the loader and, with the storing check, by the writer.
+using FiniteCheck = void (*)(std::initializer_list<double>);
+
+void RequireFiniteLine(const LINE_STYLE& line, FiniteCheck check = platform::RequireFinite)
 {
-    platform::RequireFinite({line.width});
+    check({line.width});
 }
 
-void RequireFiniteFill(const FILL_STYLE& fill)
+void RequireFiniteFill(const FILL_STYLE& fill, FiniteCheck check = platform::RequireFinite)
 {
-    platform::RequireFinite({fill.gradientAngle, fill.gradientCenter.x, fill.gradientCenter.y});
+    check({fill.gradientAngle, fill.gradientCenter.x, fill.gradientCenter.y});
+}
+
+void RequireFiniteRule(const HYOU_RULE& r, FiniteCheck check = platform::RequireFinite)
+{
+    check({r.start.x, r.start.y, r.end.x, r.end.y, r.placedStart.x, r.placedStart.y, r.placedEnd.x,
+           r.placedEnd.y});
+}
+
+void RequireFiniteCell(const HYOU_CELL& cell, FiniteCheck check = platform::RequireFinite)
+{
+    RequireFiniteFill(cell.fill, check);
+    for (const LINE_STYLE* line : {&cell.top, &cell.right, &cell.bottom, &cell.left})
+        RequireFiniteLine(*line, check);
 }
 
 [[noreturn]] void ThrowBadTable(const std::string& what)
@@ -596,6 +612,7 @@ void CKxHyouParts::ClearSelection()
 void CKxHyouParts::Serialize(platform::Archive& ar)
 {
     if (ar.IsStoring()) {
+        RequireStorable();
         WriteDPoint(ar, m_tableSize);
         ar.WriteDouble(m_dRuleGap);
         ar.Write(&m_info, sizeof m_info);
@@ -607,6 +624,21 @@ void CKxHyouParts::Serialize(platform::Archive& ar)
     }
     ReadTable(ar);
     CKxRectParts::Serialize(ar);
+}
+
+// The records are written raw: their doubles are checked here, as the loader checks them.
+void CKxHyouParts::RequireStorable() const
+{
+    const FiniteCheck check = platform::RequireFiniteToStore;
+    RequireFiniteLine(m_info.frame, check);
+    RequireFiniteLine(m_info.rule, check);
+    RequireFiniteFill(m_info.fill, check);
+    std::for_each(m_pRowRules.get(), m_pRowRules.get() + m_info.rows + 1,
+                  [check](const HYOU_RULE& r) { RequireFiniteRule(r, check); });
+    std::for_each(m_pColumnRules.get(), m_pColumnRules.get() + m_info.columns + 1,
+                  [check](const HYOU_RULE& r) { RequireFiniteRule(r, check); });
+    std::for_each(m_pCells.get(), m_pCells.get() + m_info.cellCount,
+                  [check](const HYOU_CELL& cell) { RequireFiniteCell(cell, check); });
 }
 
 void CKxHyouParts::ReadTable(platform::Archive& ar)
@@ -631,17 +663,12 @@ void CKxHyouParts::ReadTable(platform::Archive& ar)
     ar.ReadExact(rowRules.get(), sizeof(HYOU_RULE) * static_cast<std::size_t>(info.rows + 1));
     ar.ReadExact(columnRules.get(), sizeof(HYOU_RULE) * static_cast<std::size_t>(info.columns + 1));
     ar.ReadExact(cells.get(), sizeof(HYOU_CELL) * static_cast<std::size_t>(info.cellCount));
-    const auto requireRule = [](const HYOU_RULE& r) {
-        platform::RequireFinite({r.start.x, r.start.y, r.end.x, r.end.y, r.placedStart.x, r.placedStart.y,
-                                 r.placedEnd.x, r.placedEnd.y});
-    };
-    std::for_each(rowRules.get(), rowRules.get() + info.rows + 1, requireRule);
-    std::for_each(columnRules.get(), columnRules.get() + info.columns + 1, requireRule);
-    std::for_each(cells.get(), cells.get() + info.cellCount, [](const HYOU_CELL& cell) {
-        RequireFiniteFill(cell.fill);
-        for (const LINE_STYLE* line : {&cell.top, &cell.right, &cell.bottom, &cell.left})
-            RequireFiniteLine(*line);
-    });
+    std::for_each(rowRules.get(), rowRules.get() + info.rows + 1,
+                  [](const HYOU_RULE& r) { RequireFiniteRule(r); });
+    std::for_each(columnRules.get(), columnRules.get() + info.columns + 1,
+                  [](const HYOU_RULE& r) { RequireFiniteRule(r); });
+    std::for_each(cells.get(), cells.get() + info.cellCount,
+                  [](const HYOU_CELL& cell) { RequireFiniteCell(cell); });
     m_tableSize = size;
     m_dRuleGap = gap;
     m_info = info;

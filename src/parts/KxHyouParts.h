@@ -133,6 +133,7 @@ private:
     void PlaceRules(const std::vector<double>& ys, const std::vector<double>& xs);
     void NewGrid();
     void ReadTable(platform::Archive& ar);
+    void RequireStorable() const;
     bool MergedWith(const HYOU_CELL& cell, int row, int column) const;
     HYOU_RULE* RuleOf(RuleRef ref) const;
     int RuleCount(RuleKind kind) const;

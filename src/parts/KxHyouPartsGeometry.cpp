@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -19,10 +20,46 @@ double Radians(double degrees)
     return degrees * std::numbers::pi / 180.0;
 }
 
+// A stored turn of many whole turns is taken by its remainder: in radians it would swallow each
+// point's own angle and lay every point on one ray.
+double HeldDegrees(double degrees)
+{
+    return std::fmod(degrees, 360.0);
+}
+
+int WholeDegrees(double degrees)
+{
+    return RoundToInt(HeldDegrees(degrees));
+}
+
 void Turn(double degrees, DPoint centre, DPoint* points, int n)
 {
     if (degrees != 0)
-        RotatePoints(Radians(degrees), centre, points, n);
+        RotatePoints(Radians(HeldDegrees(degrees)), centre, points, n);
+}
+
+// Rule ends from a damaged file may lie so far from the table that their distance overflows when they
+// are turned or scaled: they are used no further from the centre than anything can be drawn (and the
+// centre of a box at the end of the number range is brought back within it).
+double HeldNear(double v, double centre)
+{
+    constexpr double kFarCentre = std::numeric_limits<double>::max() / 4;
+    const double c = std::clamp(centre, -kFarCentre, kFarCentre);
+    return std::clamp(v, c - kDeviceLimit, c + kDeviceLimit);
+}
+
+void HoldPair(DPoint centre, DPoint pair[2])
+{
+    for (int k = 0; k < 2; ++k)
+        pair[k] = DPoint{HeldNear(pair[k].x, centre.x), HeldNear(pair[k].y, centre.y)};
+}
+
+void TurnRule(double degrees, DPoint centre, DPoint pair[2])
+{
+    if (degrees == 0)
+        return;
+    HoldPair(centre, pair);
+    Turn(degrees, centre, pair, 2);
 }
 
 // The placed end points of a rule as a pair that the geometry functions work on in place.
@@ -76,8 +113,8 @@ void CKxHyouParts::ConstrainRuleLine(int direction, DPoint centre, DPoint pair[2
 {
     if (m_dAngle == 0)
         return;
-    Turn(m_dAngle, centre, pair, 2);
-    const int degrees = ((RoundToInt(m_dAngle) % 360) + 360) % 360;
+    TurnRule(m_dAngle, centre, pair);
+    const int degrees = ((WholeDegrees(m_dAngle) % 360) + 360) % 360;
     const bool level = degrees == 0 || degrees == 180;
     const bool plumb = degrees == 90 || degrees == 270;
     if ((level && direction == 0) || (plumb && direction == 1))
@@ -112,7 +149,7 @@ void CKxHyouParts::NormalizeRules(HYOU_RULE* rules, int n, bool rows, DPoint cen
         HYOU_RULE& r = rules[i];
         r.start = r.placedStart;
         r.end = r.placedEnd;
-        Turn(-m_dAngle, centre, UprightPair(r), 2);
+        TurnRule(-m_dAngle, centre, UprightPair(r));
         if (rows) {
             r.end.y = r.start.y;
             if (r.end.x < r.start.x)
@@ -179,6 +216,7 @@ void CKxHyouParts::MoveHandle(CKxEventDefine* ctx, int handle, double dx, double
     // The box's handle move does not pass through the rules: they are carried over to the new box in
     // the upright frame, keeping their share of its width and height.
     const DRect before = PointsBounds();
+    const DPoint centre = before.CenterPoint();
     const std::vector<HYOU_RULE> rows(m_pRowRules.get(), m_pRowRules.get() + m_info.rows + 1);
     const std::vector<HYOU_RULE> columns(m_pColumnRules.get(), m_pColumnRules.get() + m_info.columns + 1);
     CKxRectParts::MoveHandle(ctx, handle, dx, dy);
@@ -188,13 +226,15 @@ void CKxHyouParts::MoveHandle(CKxEventDefine* ctx, int handle, double dx, double
     };
     for (int i = 0; i <= m_info.rows; ++i) {
         HYOU_RULE& r = m_pRowRules[i];
-        const double y = map(rows[i].start.y, before.top, before.bottom, after.top, after.bottom);
+        const double y =
+            map(HeldNear(rows[i].start.y, centre.y), before.top, before.bottom, after.top, after.bottom);
         r.start = DPoint{after.left, y};
         r.end = DPoint{after.right, y};
     }
     for (int j = 0; j <= m_info.columns; ++j) {
         HYOU_RULE& r = m_pColumnRules[j];
-        const double x = map(columns[j].start.x, before.left, before.right, after.left, after.right);
+        const double x =
+            map(HeldNear(columns[j].start.x, centre.x), before.left, before.right, after.left, after.right);
         r.start = DPoint{x, after.top};
         r.end = DPoint{x, after.bottom};
     }
@@ -207,10 +247,11 @@ void CKxHyouParts::ScaleRules(DPoint origin, double sx, double sy, HYOU_RULE* ru
 {
     for (int i = 0; i < n; ++i) {
         DPoint* pair = PlacedPair(rules[i]);
-        Turn(-m_dAngle, origin, pair, 2);
+        HoldPair(origin, pair);
+        TurnRule(-m_dAngle, origin, pair);
         for (int k = 0; k < 2; ++k)
             pair[k] = DPoint{origin.x + (pair[k].x - origin.x) * sx, origin.y + (pair[k].y - origin.y) * sy};
-        Turn(m_dAngle, origin, pair, 2);
+        TurnRule(m_dAngle, origin, pair);
     }
 }
 
@@ -234,7 +275,7 @@ void CKxHyouParts::Rotate(double degrees, const DPoint* centre)
         Turn(-m_dAngle, c, m_pRotated.get(), m_nRotated);
         const double angle = NormalizeDegrees(m_dAngle + degrees);
         Turn(angle, c, m_pRotated.get(), m_nRotated);
-        const auto turnBack = [this, c](HYOU_RULE& r) { Turn(-m_dAngle, c, PlacedPair(r), 2); };
+        const auto turnBack = [this, c](HYOU_RULE& r) { TurnRule(-m_dAngle, c, PlacedPair(r)); };
         std::for_each(m_pRowRules.get(), m_pRowRules.get() + m_info.rows + 1, turnBack);
         std::for_each(m_pColumnRules.get(), m_pColumnRules.get() + m_info.columns + 1, turnBack);
         m_dAngle = angle;
@@ -251,7 +292,7 @@ void CKxHyouParts::Flip(CKxEventDefine* ctx, bool horizontal)
     if (m_bLocked)
         return;
     CKxRectParts::Flip(ctx, horizontal);
-    const bool upright = RoundToInt(m_dAngle) % 180 == 0;
+    const bool upright = WholeDegrees(m_dAngle) % 180 == 0;
     const bool mirrorX = horizontal == upright;
     const DPoint c = PlacedCornersBounds().CenterPoint();
     Scale(ctx, mirrorX ? -1.0 : 1.0, mirrorX ? 1.0 : -1.0, c.x, c.y);

@@ -210,7 +210,7 @@ void CKxImageParts::Serialize(platform::Archive& ar)
 {
     if (ar.IsStoring()) {
         CKxRectParts::Serialize(ar);
-        ar.Write(&m_effect, sizeof m_effect);
+        WriteImageEffect(ar, m_effect);
         // A part without a picture still writes the item record that every reader expects here.
         if (m_pImageItem) {
             m_pImageItem->Serialize(ar);

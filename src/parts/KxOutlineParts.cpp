@@ -139,7 +139,7 @@ void CKxOutlineParts::SerializeTail(platform::Archive& ar)
         if (m_fill.kind == 4)
             StoreFillItem(ar, m_pImageItem);
         ar.WriteInt(m_bLibraryShape);
-        ar.Write(&m_effect, sizeof m_effect);
+        WriteImageEffect(ar, m_effect);
         return;
     }
     ReleaseImageItem();

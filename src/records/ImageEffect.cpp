@@ -60,3 +60,9 @@ int ReadImageEffect(platform::Archive& ar, IMAGE_EFFECT& effect)
     platform::RequireFinite({effect.cropAngle, effect.gamma});
     return 1;
 }
+
+void WriteImageEffect(platform::Archive& ar, const IMAGE_EFFECT& effect)
+{
+    platform::RequireFiniteToStore({effect.cropAngle, effect.gamma});
+    ar.Write(&effect, sizeof effect);
+}

@@ -129,3 +129,5 @@ IMAGE_EFFECT DefaultImageEffect();
 // that a record cut short keeps the defaults where the stream ended. Every document version stores all
 // 152 bytes; answers 1.
 int ReadImageEffect(platform::Archive& ar, IMAGE_EFFECT& effect);
+// The 152 bytes as they stand; a double the reader would refuse fails the save instead.
+void WriteImageEffect(platform::Archive& ar, const IMAGE_EFFECT& effect);

@@ -187,9 +187,12 @@ void CKxTextParts::Serialize(platform::Archive& ar)
         ar.WriteDword(static_cast<std::uint32_t>(m_nReserved));
         ar.WriteDouble(m_dUnitsPerInch);
         ar.Write(&m_paragraph, sizeof m_paragraph);
+        platform::RequireFiniteToStore({m_gradation.angle, m_gradation.centerX, m_gradation.centerY});
         ar.Write(&m_gradation, sizeof m_gradation);
         platform::GlobalLockGuard lock(m_hText.get());
         if (lock.data()) {
+            // The block goes out raw: what its loader would refuse fails the save instead.
+            CheckLoadedBlock();
             ar.Write(lock.data(), m_hText.size());
             return;
         }

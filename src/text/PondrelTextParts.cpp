@@ -197,6 +197,10 @@ int CPondrelTextParts::UpdateDeformFlag()
 void CPondrelTextParts::Serialize(platform::Archive& ar)
 {
     if (ar.IsStoring()) {
+        // The records are written raw; the loader refuses what these find.
+        if (!LayoutIsFinite(m_layout) || !FillIsFinite(m_style.faceFill) || !FillIsFinite(m_style.shadowFill))
+            throw ArchiveException(ArchiveException::Cause::NotFinite,
+                                   "a text part holds a number that is not finite");
         CKxRectParts::Serialize(ar);
         ar.WriteDouble(m_dUnitsPerInch);
         ar.WriteString(m_strText);

@@ -331,7 +331,8 @@ TEST_F(SheetViewPrinterTest, ThreeSheetsOnThePdfWriterGiveOneFileOfThreePagesWit
     EXPECT_TRUE(printer.OnFilePrint(kPrint));
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].defaultSuffix, QStringLiteral("pdf"));
-    EXPECT_TRUE(asked[0].folder.endsWith(QStringLiteral("Output.pdf")));
+    // The document's title names the proposed file.
+    EXPECT_TRUE(asked[0].folder.endsWith(QStringLiteral("/card.pdf")));
     EXPECT_EQ(PdfInfoField(file, QStringLiteral("Pages")), QStringLiteral("3"));
     EXPECT_EQ(PdfInfoField(file, QStringLiteral("Title")), QStringLiteral("card"));
     EXPECT_EQ(PartColour(0), LabelColour(0, 0));

@@ -4,6 +4,7 @@
 #include "document/PondrelDocTestSupport.h"
 #include "forms/PaperDefinitions.h"
 #include "image/DibTestSupport.h"
+#include "parts/HyouPartsTestSupport.h"
 #include "parts/KxBackGround.h"
 #include "platform/archive/Archive.h"
 #include "platform/files/Files.h"
@@ -21,8 +22,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -697,6 +700,53 @@ TEST_F(DocumentFileTest, ATextPartInAFaceNoLongerInstalledReopensInTheFallbackFa
 
 namespace {
 
+// A 2 x 2 table loaded from a damaged record: turned by 1.9e230 degrees, its middle row rule reaching
+// 5.5e303 either side of the table and its middle column rule as far up and down.
+constexpr double kFarTurn = 1.9e230;
+constexpr double kFarEnd = 5.5e303;
+
+std::unique_ptr<CKxHyouParts> FarTable()
+{
+    auto table = hyoutest::MakeTable(2, 2, DPoint{300, 120}, DPoint{100, 100});
+    Archive out;
+    table->Serialize(out);
+    QByteArray bytes = out.bytes();
+    // The table's own records come first, the rectangle part's angle and flip word last.
+    std::memcpy(bytes.data() + bytes.size() - 10, &kFarTurn, sizeof kFarTurn);
+    const qsizetype rows = 16 + 8 + sizeof(HYOU_INFO);
+    const qsizetype columns = rows + 3 * sizeof(HYOU_RULE);
+    HYOU_RULE rule;
+    std::memcpy(&rule, bytes.constData() + rows + sizeof rule, sizeof rule);
+    rule.start.x = rule.placedStart.x = -kFarEnd;
+    rule.end.x = rule.placedEnd.x = kFarEnd;
+    std::memcpy(bytes.data() + rows + sizeof rule, &rule, sizeof rule);
+    std::memcpy(&rule, bytes.constData() + columns + sizeof rule, sizeof rule);
+    rule.start.y = rule.placedStart.y = -kFarEnd;
+    rule.end.y = rule.placedEnd.y = kFarEnd;
+    std::memcpy(bytes.data() + columns + sizeof rule, &rule, sizeof rule);
+    auto loaded = std::make_unique<CKxHyouParts>();
+    Archive in(bytes);
+    loaded->Serialize(in);
+    return loaded;
+}
+
+bool PlacedRulesFinite(const CKxHyouParts& table)
+{
+    const auto finite = [](const HYOU_RULE& r) {
+        return std::isfinite(r.placedStart.x) && std::isfinite(r.placedStart.y) &&
+               std::isfinite(r.placedEnd.x) && std::isfinite(r.placedEnd.y);
+    };
+    for (int i = 0; i <= table.GetRows(); ++i) {
+        if (!finite(table.RowRule(i)))
+            return false;
+    }
+    for (int j = 0; j <= table.GetColumns(); ++j) {
+        if (!finite(table.ColumnRule(j)))
+            return false;
+    }
+    return true;
+}
+
 bool SaveFailedWithTheMessage(const std::vector<std::string>& messages)
 {
     return messages.size() == 1u && messages[0].find("保存できませんでした") != std::string::npos &&
@@ -826,4 +876,73 @@ TEST_F(DocumentFileTest, ALabelPaperWithItsSheetSizeCutIsRefusedWithTheMessage)
     EXPECT_NE(app.messages[0].find("cut.pv2"), std::string::npos);
     EXPECT_NE(app.messages[0].find("ファイルが壊れている"), std::string::npos);
     EXPECT_EQ(State(), before);
+}
+
+// A table that loads saves into a file that opens: its far turn and far rule ends are held where they
+// are turned, and stored back as they came.
+TEST_F(DocumentFileTest, ATableTurnedAndRuledFarOutSavesIntoAFileThatOpens)
+{
+    Build({{PlainForm(), {0}, "a"}});
+    doc.GetPage(0)->AddPart(FarTable().release());
+    const std::string path = Path("table.pv2");
+    for (double turn : {0.0, 30.0}) {
+        SCOPED_TRACE(turn);
+        auto* table = dynamic_cast<CKxHyouParts*>(doc.GetPage(0)->GetParts().front());
+        ASSERT_NE(table, nullptr);
+        if (turn != 0)
+            table->Rotate(turn, nullptr);
+        ASSERT_TRUE(doc.DoSave(path));
+        ASSERT_TRUE(doc.OnOpenDocument(path));
+        ASSERT_EQ(doc.GetPage(0)->GetParts().size(), 1u);
+        table = dynamic_cast<CKxHyouParts*>(doc.GetPage(0)->GetParts().front());
+        ASSERT_NE(table, nullptr);
+        EXPECT_TRUE(PlacedRulesFinite(*table));
+        if (turn == 0) {
+            EXPECT_EQ(table->GetAngle(), kFarTurn);
+            EXPECT_EQ(table->RowRule(1).start.x, -kFarEnd);
+            EXPECT_EQ(table->RowRule(1).end.x, kFarEnd);
+            EXPECT_EQ(table->ColumnRule(1).end.y, kFarEnd);
+        }
+    }
+    EXPECT_TRUE(app.messages.empty());
+}
+
+// However a number that is not finite reaches a part, the save fails with the message and the old file
+// stays as it was: a double the archive writes, or one inside a record written raw.
+TEST_F(DocumentFileTest, ASaveThatWouldWriteANumberThatIsNotFiniteFailsAndKeepsTheOldFile)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        const char* what;
+        std::function<CKxParts*()> make;
+    };
+    const Case cases[] = {
+        {"rectangle corner", [nan] { return Rect(0, 0, nan, 40); }},
+        {"table frame width",
+         [inf] {
+             HYOU_INFO info = hyoutest::PageInfo(2, 2);
+             info.frame.width = inf;
+             return hyoutest::MakeTable(2, 2, DPoint{300, 120}, DPoint{0, 0}, &info).release();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Build({{PlainForm(), {1}, "a"}});
+        const std::string path = Path("kept.pv2");
+        ASSERT_TRUE(doc.DoSave(path));
+        const QByteArray old = ReadFile(path);
+
+        doc.GetPage(0)->AddPart(c.make());
+        doc.SetModifiedFlag(true);
+        app.messages.clear();
+        EXPECT_FALSE(doc.DoSave(path));
+        EXPECT_TRUE(SaveFailedWithTheMessage(app.messages));
+        ASSERT_FALSE(app.messages.empty());
+        EXPECT_NE(app.messages[0].find("正しくない数値"), std::string::npos);
+        EXPECT_EQ(ReadFile(path), old);
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).filter("kept").size(), 1);
+        EXPECT_TRUE(doc.IsModified());
+    }
 }

@@ -649,24 +649,28 @@ TEST(FormDataArchiveTest, FormsNoPaperCanHoldFailTheLoad)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
+    // A save never writes a number that is not finite: such a case stores the marker, which the stored
+    // bytes then trade for the number.
+    constexpr double kMarker = 8765.4321;
     struct Case
     {
         const char* what;
         std::function<void(CFormData&)> damage;
+        double stored = 0;
     };
     const Case cases[] = {
         {"sheet height cut", [](CFormData& f) { f.m_dSheetHeight = 29.7; }},
         {"sheet width cut", [](CFormData& f) { f.m_dSheetWidth = 2.0; }},
         {"no width", [](CFormData& f) { f.m_dSheetWidth = 0.0; }},
         {"negative height", [](CFormData& f) { f.m_dSheetHeight = -2970.0; }},
-        {"sheet not a number", [&](CFormData& f) { f.m_dSheetWidth = nan; }},
-        {"offset infinite", [&](CFormData& f) { f.m_dOffsetY = inf; }},
+        {"sheet not a number", [](CFormData& f) { f.m_dSheetWidth = kMarker; }, nan},
+        {"offset infinite", [](CFormData& f) { f.m_dOffsetY = kMarker; }, inf},
         {"sheet a kilometre", [](CFormData& f) { f.m_dSheetHeight = 1.0e7; }},
         {"label wider than the sheet", [](CFormData& f) { f.m_fixed[0].width = 2101.0; }},
         {"label without height", [](CFormData& f) { f.m_fixed[0].height = 0.0; }},
         {"a column off the right", [](CFormData& f) { f.m_fixed[0].horzPos.back() = 2100.0; }},
         {"a row above the top", [](CFormData& f) { f.m_fixed[0].vertPos.front() = -100.0; }},
-        {"a row not a number", [&](CFormData& f) { f.m_fixed[0].vertPos[3] = nan; }},
+        {"a row not a number", [](CFormData& f) { f.m_fixed[0].vertPos[3] = kMarker; }, nan},
         {"bleed beyond the sheet", [](CFormData& f) { f.m_fixed[0].bleed = 400000; }},
         {"hole beyond the sheet", [](CFormData& f) { f.m_fixed[0].hole.diameter = 1.0e6; }},
         {"decoration far away", [](CFormData& f) { f.m_fixed[0].decos.push_back(Deco(4, 0, 0, 1.0e7, 50)); }},
@@ -693,7 +697,14 @@ TEST(FormDataArchiveTest, FormsNoPaperCanHoldFailTheLoad)
         damaged.Copy(intact);
         c.damage(damaged);
         CFormData target = TwoGrids();
-        Archive ar(Store(damaged));
+        QByteArray bytes = Store(damaged);
+        if (c.stored != 0) {
+            const qsizetype at =
+                bytes.indexOf(QByteArray(reinterpret_cast<const char*>(&kMarker), sizeof kMarker));
+            ASSERT_GE(at, 0);
+            std::memcpy(bytes.data() + at, &c.stored, sizeof c.stored);
+        }
+        Archive ar(bytes);
         try {
             target.Serialize(ar);
             ADD_FAILURE() << "loaded";

@@ -2,8 +2,15 @@
 #include "parts/HyouPartsTestSupport.h"
 
 #include "model/KxGroupParts.h"
+#include "platform/archive/Archive.h"
 
 #include <gtest/gtest.h>
+
+#include <QByteArray>
+
+#include <cmath>
+#include <cstring>
+#include <utility>
 
 using hyoutest::CellCentre;
 using hyoutest::MakeTable;
@@ -111,6 +118,42 @@ TEST(HyouPartsGeometry, AQuarterTurnLeavesRowRulesExactlyPlumb)
     EXPECT_NEAR((r.placedStart.y - r.placedEnd.y) / (r.placedEnd.x - r.placedStart.x),
                 std::tan(30 * M_PI / 180), 1e-9);
     EXPECT_NEAR(r.start.y, 100, 1e-9);
+}
+
+// A turn of many whole turns, as only a damaged file holds, turns the box and its rules together by its
+// remainder (in radians it would lay every point on one ray).
+TEST(HyouPartsGeometry, AFarTurnTurnsTheBoxAndTheRulesByItsRemainder)
+{
+    const double far = 1.9e230;
+    auto table = MakeTable(2, 2, {300, 120}, {100, 100});
+    platform::Archive out;
+    table->Serialize(out);
+    QByteArray bytes = out.bytes();
+    // The angle and the flip word end the record.
+    std::memcpy(bytes.data() + bytes.size() - 10, &far, sizeof far);
+    CKxHyouParts loaded;
+    platform::Archive in(bytes);
+    loaded.Serialize(in);
+    ASSERT_EQ(loaded.GetAngle(), far);
+    auto expected = MakeTable(2, 2, {300, 120}, {100, 100});
+    expected->SetAngle(std::fmod(far, 360.0));
+    DPoint got[4];
+    DPoint want[4];
+    loaded.GetQuad(got, 0);
+    expected->GetQuad(want, 0);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_NEAR(got[k].x, want[k].x, 1e-6) << k;
+        EXPECT_NEAR(got[k].y, want[k].y, 1e-6) << k;
+    }
+    for (int i = 0; i <= 2; ++i) {
+        for (const auto& [a, b] : {std::pair{loaded.RowRule(i), expected->RowRule(i)},
+                                   std::pair{loaded.ColumnRule(i), expected->ColumnRule(i)}}) {
+            EXPECT_NEAR(a.placedStart.x, b.placedStart.x, 1e-6) << i;
+            EXPECT_NEAR(a.placedStart.y, b.placedStart.y, 1e-6) << i;
+            EXPECT_NEAR(a.placedEnd.x, b.placedEnd.x, 1e-6) << i;
+            EXPECT_NEAR(a.placedEnd.y, b.placedEnd.y, 1e-6) << i;
+        }
+    }
 }
 
 TEST(HyouPartsGeometry, FlippingMirrorsTheRowHeightsAndKeepsTheCells)

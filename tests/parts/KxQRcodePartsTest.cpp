@@ -16,6 +16,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -419,10 +420,17 @@ TEST_F(KxQRcodePartsTest, EveryTruncationAndANonFiniteModuleSizeFailTheLoad)
         platform::Archive in(bytes.left(n));
         EXPECT_THROW(loaded.Serialize(in), platform::ArchiveException) << n;
     }
+    // A save never writes such a size: it is put into the stored bytes.
+    const double marker = 1234.5;
+    m_part.GetSetting().moduleSize = marker;
+    const QByteArray stored = Store(m_part);
+    const qsizetype at = stored.indexOf(QByteArray(reinterpret_cast<const char*>(&marker), sizeof marker));
+    ASSERT_GE(at, 0);
     for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
-        m_part.GetSetting().moduleSize = bad;
+        QByteArray damaged = stored;
+        std::memcpy(damaged.data() + at, &bad, sizeof bad);
         CKxQRcodeParts loaded;
-        platform::Archive in(Store(m_part));
+        platform::Archive in(damaged);
         try {
             loaded.Serialize(in);
             ADD_FAILURE() << "loaded";

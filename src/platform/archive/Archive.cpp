@@ -165,6 +165,7 @@ void Archive::WriteInt(std::int32_t v)
 
 void Archive::WriteDouble(double v)
 {
+    RequireFiniteToStore({v});
     std::uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
     char b[8];
@@ -174,6 +175,7 @@ void Archive::WriteDouble(double v)
 
 void Archive::WriteFloat(float v)
 {
+    RequireFiniteToStore({v});
     std::uint32_t bits;
     std::memcpy(&bits, &v, sizeof bits);
     WriteDword(bits);
@@ -209,6 +211,14 @@ void RequireFinite(std::initializer_list<double> values)
     for (double v : values) {
         if (!std::isfinite(v))
             throw ArchiveException(ArchiveException::Cause::BadFormat, "a stored number is not finite");
+    }
+}
+
+void RequireFiniteToStore(std::initializer_list<double> values)
+{
+    for (double v : values) {
+        if (!std::isfinite(v))
+            throw ArchiveException(ArchiveException::Cause::NotFinite, "a number to be stored is not finite");
     }
 }
 

@@ -30,6 +30,7 @@ public:
         BadFormat, // a malformed record (bad index, bad length form)
         Memory,    // a count or length that cannot be met by the bytes that remain
         FileError, // the underlying file could not be read or written
+        NotFinite, // storing a number that is not finite, which no load would take back
     };
     ArchiveException(Cause cause, const std::string& what) : std::runtime_error(what), m_cause(cause) {}
     Cause cause() const { return m_cause; }
@@ -41,6 +42,10 @@ private:
 // Every double of a loaded record passes through this check: not-a-number or infinity cannot be
 // drawn or computed with, so it fails the load as a damaged record (BadFormat).
 void RequireFinite(std::initializer_list<double> values);
+// Every double a save writes passes through this check (the archive's double and float writes call
+// it, and so does every writer of a raw record whose doubles the loader checks): a number that is not
+// finite fails the save (NotFinite) rather than write a file that the program would refuse to open.
+void RequireFiniteToStore(std::initializer_list<double> values);
 
 class Archive
 {

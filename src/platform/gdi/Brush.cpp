@@ -63,7 +63,8 @@ bool Brush::CreateHatchBrush(int hatchStyle, COLORREF color)
 
 bool Brush::HatchBit(int x, int y) const
 {
-    // The original 8 x 8 patterns: the horizontal line on row 3, the vertical one on column 4,
+    // The 8 x 8 cells of the hatch kinds that documents store, laid on the device grid so that the
+    // hatches of neighbouring shapes join: the horizontal line on row 3, the vertical one on column 4,
     // the diagonals through the cell corners.
     const int cx = x & 7;
     const int cy = y & 7;

@@ -10,10 +10,11 @@
 
 namespace platform::raster {
 
-// One-pixel lines as the original platform draws them: each segment covers its first point and not
-// its last, one pixel per step along the major axis. Styled pens count their pattern in those
-// pixels and the count runs on from segment to segment of one polyline. The patterns (pixels on,
-// off, ...) are those of the original display drivers:
+// One-pixel lines: each segment covers its first point and not its last, one pixel per step along
+// the major axis, so a polyline drawn with an inverting pen touches every pixel once and drawing it
+// again erases it. Styled pens count their pattern in those pixels and the count runs on from
+// segment to segment of one polyline, so a dotted frame keeps its rhythm round the corners. The
+// patterns (pixels on, off, ...) are fixed pixel lengths, the same at every zoom:
 //   PS_DASH        18 on, 6 off
 //   PS_DOT         3 on, 3 off
 //   PS_DASHDOT     9 on, 6 off, 3 on, 6 off

@@ -30,8 +30,9 @@ struct BlitSpec
     QRect src; // source pixels counted from the top, ordered
 };
 
-// The source pixel of destination pixel i of n: the one under the destination pixel's centre, as
-// the original platform picks pixels when it stretches without blending.
+// The source pixel of destination pixel i of n: the one under the destination pixel's centre, so a
+// stretch without blending samples the picture evenly and a mirrored one takes the same pixels in
+// reverse order.
 int SourceIndex(int i, int n, int srcStart, int srcLength, bool mirror)
 {
     const long long k = mirror ? n - 1 - i : i;

@@ -3,7 +3,7 @@
 #include "platform/gdi/WinTypes.h"
 
 // Numeric values of the device-context constants. They are the values stored records and metafiles
-// carry, so they keep the numbers of the original platform.
+// carry, so they keep the numbers those files were written with.
 
 // Mapping modes.
 constexpr int MM_TEXT = 1;

@@ -9,8 +9,9 @@
 #include <cstdint>
 #include <vector>
 
-// Per-pixel raster operations on 32-bit pixels (0xAARRGGBB). Colour bits are combined as the
-// original platform does; the alpha byte of every written pixel becomes opaque.
+// Per-pixel raster operations on 32-bit pixels (0xAARRGGBB). Colour bits are combined bit by bit as
+// each operation's code says, which is what metafiles' stored operations and the views' draw-twice
+// feedback expect; the alpha byte of every written pixel becomes opaque.
 namespace platform::raster {
 
 constexpr std::uint32_t kOpaque = 0xFF000000u;

@@ -7,8 +7,9 @@
 
 namespace platform {
 
-// A region in device units: a set of whole pixels, made of rectangles as on the original platform.
-// Right and bottom edges of the rectangles that make a region are exclusive.
+// A region in device units: a set of whole pixels, made of rectangles, as clipping and the hit tests
+// of drawn shapes need. Right and bottom edges of the rectangles that make a region are exclusive,
+// so the regions of adjacent rectangles meet without overlapping.
 class Region
 {
 public:

@@ -9,9 +9,10 @@
 
 namespace platform::raster {
 
-// Fills polygons the way the original platform does without antialiasing: a pixel belongs to the
-// shape when its centre lies inside (edges through a centre count on the left and top side only),
-// so a polygon with integer corners covers its right and bottom edges exclusively.
+// Fills polygons without antialiasing: a pixel belongs to the shape when its centre lies inside
+// (edges through a centre count on the left and top side only), so a polygon with integer corners
+// covers its right and bottom edges exclusively and shapes that share an edge neither overlap nor
+// leave a gap.
 // Calls run(y, x0, x1) for each run of pixels [x0, x1) of row y inside bounds, rows in order.
 void FillPolygons(const std::vector<QPolygonF>& polygons, bool winding, const QRect& bounds,
                   const std::function<void(int, int, int)>& run);

@@ -71,7 +71,21 @@ std::string PrintLoop::CutJobTitle(std::string_view cp932, std::size_t limit)
     return std::string(cp932.substr(0, end));
 }
 
-QString PrintLoop::ChooseOutputFile(const CPrintInfo& info, QWidget* parent)
+QString PrintLoop::ProposedOutputName(std::string_view title)
+{
+    const QString name = platform::ToUnicode(title);
+    const QFileInfo file(name);
+    QString stem = file.completeBaseName();
+    if (file.suffix().isEmpty()) {
+        // An untitled document's title is cut as the save box cuts it for a file name.
+        const auto cut = std::find_if(name.begin(), name.end(),
+                                      [](QChar c) { return QStringView(u" #%;/\\").contains(c); });
+        stem = name.left(cut - name.begin());
+    }
+    return (stem.isEmpty() ? QStringLiteral("Output") : stem) + QStringLiteral(".pdf");
+}
+
+QString PrintLoop::ChooseOutputFile(const CPrintInfo& info, QWidget* parent, std::string_view title)
 {
     if (!info.outputFile.isEmpty())
         return info.outputFile;
@@ -79,7 +93,7 @@ QString PrintLoop::ChooseOutputFile(const CPrintInfo& info, QWidget* parent)
     request.save = true;
     request.title = QStringLiteral("ファイルへ出力");
     request.folder =
-        QDir(QString::fromStdString(GetAppServices().GetUserFolder())).filePath(QStringLiteral("Output.pdf"));
+        QDir(QString::fromStdString(GetAppServices().GetUserFolder())).filePath(ProposedOutputName(title));
     request.filter = QStringLiteral("PDF (*.pdf)");
     request.defaultSuffix = QStringLiteral("pdf");
     return DialogOpeners::AskFileName(parent, request);
@@ -94,7 +108,7 @@ PrintLoop::Result PrintLoop::Run(PrintJobClient& client, CPrintInfo& info, const
     PrintDevice& device = *info.device;
     QString output;
     if (device.PrintsToFile()) {
-        output = ChooseOutputFile(info, job.mainWindow);
+        output = ChooseOutputFile(info, job.mainWindow, job.title);
         if (output.isEmpty())
             return Result::NotStarted;
     }

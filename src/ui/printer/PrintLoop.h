@@ -19,9 +19,13 @@ public:
     // A job title keeps at most this many CP932 bytes, never half a double-byte character.
     static constexpr std::size_t kTitleLimit = 31;
     static std::string CutJobTitle(std::string_view cp932, std::size_t limit = kTitleLimit);
-    // The file a printer that prints to a file writes: the job's own, else asked for ("Output.pdf" in the
-    // user folder to start with); empty when the user cancels.
-    static QString ChooseOutputFile(const CPrintInfo& info, QWidget* parent);
+    // The file a printer that prints to a file writes: the job's own, else asked for (the document's
+    // name with ".pdf", ProposedOutputName, in the user folder to start with); empty when the user
+    // cancels. title: the job's title, CP932.
+    static QString ChooseOutputFile(const CPrintInfo& info, QWidget* parent, std::string_view title);
+    // The job's title (a saved document's file name, an untitled one's title) as a PDF file name:
+    // "名刺.pv2" gives "名刺.pdf"; "Output.pdf" when nothing is left of it.
+    static QString ProposedOutputName(std::string_view title);
 
     struct Job
     {

@@ -10,6 +10,7 @@
 #include "ui/printer/PrintingDialogPondrel.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -210,6 +211,8 @@ TEST_F(PrintLoopTest, AFileWriterAsksForItsFileUnlessTheJobBringsOne)
             ++asked;
             EXPECT_TRUE(request.save);
             EXPECT_EQ(request.filter, QStringLiteral("PDF (*.pdf)"));
+            // The job's title "doc" names the proposed file.
+            EXPECT_EQ(QFileInfo(request.folder).fileName(), QStringLiteral("doc.pdf"));
             return c.answer;
         });
         client = RunClient{};
@@ -220,6 +223,28 @@ TEST_F(PrintLoopTest, AFileWriterAsksForItsFileUnlessTheJobBringsOne)
         if (c.result == PrintLoop::Result::NotStarted)
             EXPECT_TRUE(client.log.empty());
     }
+}
+
+TEST(PrintLoopTitle, TheProposedPdfTakesTheDocumentsName)
+{
+    struct Case
+    {
+        std::string title; // CP932
+        QString expected;
+    };
+    const Case cases[] = {
+        // "名刺.pv2"
+        {"\x96\xbc\x8e\x68.pv2", QStringLiteral("名刺.pdf")},
+        {"my card.pv2", QStringLiteral("my card.pdf")},
+        {"a.b.pvt", QStringLiteral("a.b.pdf")},
+        // An untitled document's title "無題 " is cut as a save proposes it.
+        {"\x96\xb3\x91\xe8 ", QStringLiteral("無題.pdf")},
+        {"card", QStringLiteral("card.pdf")},
+        {"", QStringLiteral("Output.pdf")},
+        {" #", QStringLiteral("Output.pdf")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PrintLoop::ProposedOutputName(c.title), c.expected) << c.title;
 }
 
 TEST(PrintLoopTitle, CutsAtMost31BytesWithoutHalvingACharacter)
