@@ -82,6 +82,7 @@ QString PrintLoop::ChooseOutputFile(const CPrintInfo& info, QWidget* parent)
         QDir(QString::fromStdString(GetAppServices().GetUserFolder())).filePath(QStringLiteral("Output.pdf"));
     request.filter = QStringLiteral("PDF (*.pdf)");
     request.defaultSuffix = QStringLiteral("pdf");
+    request.helpTopic = QStringLiteral("print-file.html");
     return DialogOpeners::AskFileName(parent, request);
 }
 
