@@ -165,10 +165,10 @@ void GiveOwner(HelpWindow* window, QWidget* owner)
 HelpWindow* WindowFor(QWidget* owner)
 {
     QPointer<HelpWindow>& window = OpenWindow();
+    // Made without an owner: a dialog that owns it from the start hands it back as well when it closes.
     if (!window)
-        window = new HelpWindow(Folder(), owner);
-    else
-        GiveOwner(window, owner);
+        window = new HelpWindow(Folder());
+    GiveOwner(window, owner);
     return window;
 }
 

@@ -427,6 +427,26 @@ TEST_F(HelpTest, OverAModalWindowTheHelpWindowIsItsOwnAndOutlivesIt)
     EXPECT_TRUE(AppHelp::Window()->isVisible());
 }
 
+// Opened first over a modal window that goes away with its scope (the about box, the file dialogs), the
+// help window stays open for the window behind.
+TEST_F(HelpTest, FirstOpenedOverAModalWindowTheHelpWindowOutlivesIt)
+{
+    QWidget behind;
+    behind.show();
+    {
+        QDialog dialog(&behind);
+        QTimer::singleShot(0, &dialog, [&dialog] {
+            QTest::keyClick(&dialog, Qt::Key_F1);
+            EXPECT_EQ(AppHelp::Window()->parentWidget(), &dialog);
+            dialog.reject();
+        });
+        dialog.exec();
+    }
+    ASSERT_NE(AppHelp::Window(), nullptr);
+    EXPECT_EQ(AppHelp::Window()->parentWidget(), &behind);
+    EXPECT_TRUE(AppHelp::Window()->isVisible());
+}
+
 // The dialogs with a Help button: it opens the dialog's own topic.
 TEST_F(HelpTest, TheHelpButtonOfEachDialogOpensItsTopic)
 {
