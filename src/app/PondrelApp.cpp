@@ -834,6 +834,7 @@ std::string CPondrelApp::AskSaveFileName(const std::string& folder, const std::s
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("pv2"));
     dialog.selectFile(QString::fromStdString(name));
+    AppHelp::SetTopic(&dialog, QStringLiteral("save-as.html"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::string();
     return dialog.selectedFiles().front().toStdString();

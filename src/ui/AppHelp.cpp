@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 
 #include <algorithm>
@@ -33,6 +34,7 @@ constexpr std::array kTopics{
     Topic{"CPartsDlgBar", "window.html#objectlist"},
     Topic{"RulerBar", "window.html#rulers"},
     Topic{"COpeningDlg", "start.html"},
+    Topic{"CAboutDlg", "about.html"},
     Topic{"CViewerFileOpenSheet", "menu-file.html#open"},
     Topic{"CViewerFileOpenPage", "menu-file.html#open"},
     Topic{"CSaveImageDialog", "menu-file.html#export"},
@@ -43,6 +45,7 @@ constexpr std::array kTopics{
     Topic{"COptionOffset", "job-print.html#offset"},
     Topic{"CPrintSetupDlg", "job-print.html#printer"},
     Topic{"CPrinterPropertiesDlg", "job-print.html#printer"},
+    Topic{"CPrintingDialogPondrel", "printing.html"},
     Topic{"CFontSheet", "text.html"},
     Topic{"CFontInputPage", "text.html#input"},
     Topic{"CFontStylePage", "text.html#style"},
@@ -53,11 +56,13 @@ constexpr std::array kTopics{
     Topic{"CFontShadowPage", "text.html#shadow"},
     Topic{"CFontHenkeiPage", "text.html#deform"},
     Topic{"CPositionPage", "position.html"},
+    Topic{"CFigureSheet", "figure.html"},
     Topic{"CFigLinePage", "figure.html#line"},
     Topic{"CFigPaintPage", "figure.html#paint"},
     Topic{"CFigShapePage", "figure.html#shape"},
     Topic{"CPolyDlg", "figure.html#polygon"},
     Topic{"CSelectPartsDialog", "figure.html#parts"},
+    Topic{"CBackGroundSheet", "background.html"},
     Topic{"CBackGroundColorPage", "background.html#color"},
     Topic{"CBackGroundFramePage", "background.html#frame"},
     Topic{"CBackGroundCheckPage", "background.html#check"},
@@ -98,6 +103,8 @@ constexpr std::array kTopics{
     Topic{"CGradSetDialog", "colors.html#gradient"},
 };
 
+constexpr char kTopicProperty[] = "pv2HelpTopic";
+
 QString& FolderPath()
 {
     static QString folder;
@@ -116,8 +123,10 @@ bool& HelpMode()
     return on;
 }
 
-QString ClassTopic(const QObject* object)
+QString OwnTopic(const QObject* object)
 {
+    if (const QVariant set = object->property(kTopicProperty); set.isValid())
+        return set.toString();
     for (const QMetaObject* meta = object->metaObject(); meta; meta = meta->superClass())
         for (const Topic& topic : kTopics)
             if (std::strcmp(topic.className, meta->className()) == 0)
@@ -156,10 +165,10 @@ void GiveOwner(HelpWindow* window, QWidget* owner)
 HelpWindow* WindowFor(QWidget* owner)
 {
     QPointer<HelpWindow>& window = OpenWindow();
+    // Made without an owner: a dialog that owns it from the start hands it back as well when it closes.
     if (!window)
-        window = new HelpWindow(Folder(), owner);
-    else
-        GiveOwner(window, owner);
+        window = new HelpWindow(Folder());
+    GiveOwner(window, owner);
     return window;
 }
 
@@ -201,6 +210,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // Escape is a shortcut in the main window: help mode takes it first, as a key press.
+        if (event->type() == QEvent::ShortcutOverride && HelpMode() &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            event->accept();
+            return true;
+        }
         if (event->type() == QEvent::KeyPress)
             return OnKey(qobject_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event));
         if (event->type() == QEvent::MouseButtonPress && HelpMode()) {
@@ -240,6 +255,19 @@ std::span<const Topic> Topics()
     return kTopics;
 }
 
+void SetTopic(QWidget* window, const QString& topic)
+{
+    window->setProperty(kTopicProperty, topic);
+}
+
+QPushButton* MakeHelpButton(QWidget* parent, const QString& text)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QString::number(kHelpCommand));
+    QObject::connect(button, &QPushButton::clicked, button, [button] { ShowFor(button); });
+    return button;
+}
+
 void SetFolder(const QString& folder)
 {
     FolderPath() = folder;
@@ -254,9 +282,9 @@ QString TopicFor(const QWidget* widget)
 {
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
         if (const auto* sheet = qobject_cast<const CPropertySheet*>(w); sheet && sheet->GetActivePage())
-            if (QString topic = ClassTopic(sheet->GetActivePage()); !topic.isEmpty())
+            if (QString topic = OwnTopic(sheet->GetActivePage()); !topic.isEmpty())
                 return topic;
-        if (QString topic = ClassTopic(w); !topic.isEmpty())
+        if (QString topic = OwnTopic(w); !topic.isEmpty())
             return topic;
     }
     return {};

@@ -5,6 +5,7 @@
 #include <span>
 
 class HelpWindow;
+class QPushButton;
 class QWidget;
 
 // The program's help road: its pages in the help folder beside the program, opened at a topic, at
@@ -38,8 +39,11 @@ std::span<const Topic> Topics();
 void SetFolder(const QString& folder);
 QString Folder();
 
-// The topic of widget: its own class's, else that of the nearest parent that has one; a sheet answers
-// for its active page first. Empty when there is none.
+// Gives one window a topic of its own, for windows of a general class (the file dialogs).
+void SetTopic(QWidget* window, const QString& topic);
+
+// The topic of widget: the one set on it or its own class's, else that of the nearest parent that has one; a
+// sheet answers for its active page first. Empty when there is none.
 QString TopicFor(const QWidget* widget);
 
 // Opens the help window by command; topic is read for Context only, where an empty or missing topic
@@ -49,6 +53,8 @@ bool Show(Command command, const QString& topic = {});
 bool ShowFor(const QWidget* widget);
 // Runs one of the help commands above; false for any other id.
 bool RunCommand(int id);
+// A dialog's Help button (the help command's id as its name): it opens the topic of the window it is in.
+QPushButton* MakeHelpButton(QWidget* parent, const QString& text = QStringLiteral("ヘルプ(&H)"));
 // Help mode: the next click's widget gives the topic; Escape leaves the mode.
 void EnterHelpMode();
 bool InHelpMode();

@@ -1,5 +1,7 @@
 #include "ui/ArrangeDlg.h"
 
+#include "ui/AppHelp.h"
+
 #include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -79,6 +81,7 @@ CArrangeDlg::CArrangeDlg(QWidget* parent) : QDialog(parent)
     auto* buttons = new QDialogButtonBox(Qt::Vertical, this);
     buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
     buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+    buttons->addButton(AppHelp::MakeHelpButton(this), QDialogButtonBox::HelpRole);
 
     auto* groups = new QHBoxLayout;
     groups->addWidget(horzBox);

@@ -2,6 +2,7 @@
 
 #include "model/KxParts.h"
 
+#include "ui/AppHelp.h"
 #include "ui/PaletteDialog.h"
 
 #include <QColorDialog>
@@ -98,6 +99,8 @@ QString DialogOpeners::AskFileName(QWidget* parent, const FileRequest& request)
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(request.defaultSuffix);
+    if (!request.helpTopic.isEmpty())
+        AppHelp::SetTopic(&dialog, request.helpTopic);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().front();

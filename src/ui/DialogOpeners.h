@@ -45,6 +45,8 @@ public:
         QString defaultSuffix;
         // The file type shown first; empty for the filter's first.
         QString selectedFilter;
+        // The help page F1 opens in the dialog; empty for its owner's.
+        QString helpTopic;
     };
     using FileOpener = std::function<QString(QWidget* parent, const FileRequest& request)>;
     // The image chooser on the background pictures (content 1) or the illustrations (0): true when a

@@ -2,6 +2,7 @@
 
 #include "platform/gdi/DeviceContext.h"
 #include "render/GradientSample.h"
+#include "ui/AppHelp.h"
 #include "ui/GradColorDlg.h"
 #include "ui/Tips.h"
 
@@ -129,17 +130,18 @@ CGradSetDialog::CGradSetDialog(QWidget* parent) : QDialog(parent)
     m_stopsArea = QRect(kMargin, m_preview.bottom() + 1 + kMargin, 380, 110);
     group->setGeometry(m_stopsArea);
     const int buttonsLeft = m_stopsArea.right() + 1 + kMargin;
-    const auto button = [&](const QString& text, int row) {
-        auto* made = new QPushButton(text, this);
+    const auto place = [&](QPushButton* made, int row) {
         made->setGeometry(buttonsLeft, m_stopsArea.top() + row * 32, 100, 26);
         return made;
     };
+    const auto button = [&](const QString& text, int row) { return place(new QPushButton(text, this), row); };
     m_ok = button(QStringLiteral("OK"), 0);
     m_ok->setDefault(true);
     m_cancel = button(QStringLiteral("キャンセル"), 1);
-    m_reset = button(QStringLiteral("リセット(&R)"), 2);
+    place(AppHelp::MakeHelpButton(this, QStringLiteral("ヘルプ")), 2);
+    m_reset = button(QStringLiteral("リセット(&R)"), 3);
     setFixedSize(std::max(m_rowsArea.right(), buttonsLeft + 100) + 1 + kMargin,
-                 m_stopsArea.bottom() + 1 + kMargin);
+                 std::max(m_stopsArea.bottom(), m_reset->geometry().bottom()) + 1 + kMargin);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_reset, &QPushButton::clicked, this, &CGradSetDialog::OnReset);

@@ -67,6 +67,13 @@ const SearchedPage& PageText(const QString& path)
     return page;
 }
 
+// A page's file name with its anchor.
+QString PageOf(const QUrl& source)
+{
+    const QString name = source.fileName();
+    return source.hasFragment() ? name + QLatin1Char('#') + source.fragment() : name;
+}
+
 QListWidgetItem* AddListed(QListWidget* list, const QString& text, const QString& page)
 {
     auto* item = new QListWidgetItem(text, list);
@@ -133,17 +140,18 @@ HelpWindow::HelpWindow(const QString& folder, QWidget* parent) : QWidget(parent,
     connect(home, &QToolButton::clicked, this, &HelpWindow::ShowContents);
     connect(m_pBrowser, &QTextBrowser::backwardAvailable, m_pBack, &QToolButton::setEnabled);
     connect(m_pBrowser, &QTextBrowser::forwardAvailable, m_pForward, &QToolButton::setEnabled);
-    connect(m_pBrowser, &QTextBrowser::sourceChanged, this,
-            [this] { setWindowTitle(QStringLiteral("ペルノバ２ ヘルプ - ") + m_pBrowser->documentTitle()); });
+    connect(m_pBrowser, &QTextBrowser::sourceChanged, this, &HelpWindow::OnSourceChanged);
     connect(m_pSides, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == 1)
             m_pQuery->setFocus();
     });
     connect(find, &QPushButton::clicked, this, [this] { Search(m_pQuery->text()); });
     connect(m_pQuery, &QLineEdit::returnPressed, this, [this] { Search(m_pQuery->text()); });
-    for (QListWidget* list : {m_pContents, m_pResults})
-        connect(list, &QListWidget::itemActivated, this,
-                [this](QListWidgetItem* item) { OpenListed(item->data(kPageRole).toString()); });
+    // One click opens a page, as a link does; Enter too. Opening the shown page again changes nothing.
+    for (QListWidget* list : {m_pContents, m_pResults}) {
+        connect(list, &QListWidget::itemClicked, this, &HelpWindow::OpenListed);
+        connect(list, &QListWidget::itemActivated, this, &HelpWindow::OpenListed);
+    }
     FillContents();
 }
 
@@ -161,12 +169,50 @@ void HelpWindow::FillContents()
     }
 }
 
-void HelpWindow::OpenListed(const QString& page)
+void HelpWindow::OpenListed(const QListWidgetItem* item)
 {
+    const QString page = item->data(kPageRole).toString();
+    if (page.isEmpty())
+        return;
     ShowTopic(page);
     // A page found by a search opens at the first place of the first word.
-    if (m_pSides->currentIndex() == 1 && !m_lastQuery.isEmpty())
+    if (item->listWidget() == m_pResults && !m_lastQuery.isEmpty()) {
+        m_pBrowser->moveCursor(QTextCursor::Start);
         m_pBrowser->find(m_lastQuery.split(QLatin1Char(' '), Qt::SkipEmptyParts).value(0));
+    }
+}
+
+// The browser tells a new page before its history holds it: source() is still the page before.
+void HelpWindow::OnSourceChanged(const QUrl& source)
+{
+    const QString name = QStringLiteral("ペルノバ２ ヘルプ");
+    QString title = m_pBrowser->documentTitle().simplified();
+    // The contents page's title already names the help.
+    if (!title.startsWith(name))
+        title = title.isEmpty() ? name : name + QStringLiteral(" - ") + title;
+    setWindowTitle(title);
+    MarkContents(PageOf(source));
+}
+
+void HelpWindow::MarkContents(const QString& shown)
+{
+    const QString page = shown.section(QLatin1Char('#'), 0, 0);
+    QListWidgetItem* mark = nullptr;
+    for (int i = 0; i < m_pContents->count(); ++i) {
+        QListWidgetItem* item = m_pContents->item(i);
+        const QString listed = item->data(kPageRole).toString();
+        if (listed == shown) {
+            mark = item;
+            break;
+        }
+        if (!mark && listed == page)
+            mark = item;
+    }
+    m_pContents->setCurrentItem(mark);
+    if (mark)
+        m_pContents->scrollToItem(mark);
+    else
+        m_pContents->clearSelection();
 }
 
 void HelpWindow::ShowTopic(const QString& page)
@@ -195,9 +241,7 @@ void HelpWindow::ShowSearch()
 
 QString HelpWindow::CurrentPage() const
 {
-    const QUrl source = m_pBrowser->source();
-    const QString name = source.fileName();
-    return source.hasFragment() ? name + QLatin1Char('#') + source.fragment() : name;
+    return PageOf(m_pBrowser->source());
 }
 
 void HelpWindow::Search(const QString& query)
@@ -207,8 +251,11 @@ void HelpWindow::Search(const QString& query)
     const std::vector<Found> found = SearchFolder(m_folder, m_lastQuery);
     for (const Found& page : found)
         AddListed(m_pResults, page.title, page.page);
-    if (found.empty() && !m_lastQuery.isEmpty())
-        m_pResults->addItem(QStringLiteral("見つかりませんでした。"));
+    if (found.empty() && !m_lastQuery.isEmpty()) {
+        // A line to read, not to choose.
+        auto* none = new QListWidgetItem(QStringLiteral("見つかりませんでした。"), m_pResults);
+        none->setFlags(Qt::ItemIsEnabled);
+    }
 }
 
 std::vector<HelpWindow::Found> HelpWindow::SearchFolder(const QString& folder, const QString& query)
@@ -226,5 +273,12 @@ std::vector<HelpWindow::Found> HelpWindow::SearchFolder(const QString& folder, c
         if (all)
             found.push_back({name, page.title.isEmpty() ? name : page.title});
     }
+    const auto inTitle = [&words](const Found& page) {
+        return std::count_if(words.begin(), words.end(), [&page](const QString& word) {
+            return page.title.contains(word, Qt::CaseInsensitive);
+        });
+    };
+    std::stable_sort(found.begin(), found.end(),
+                     [&inTitle](const Found& a, const Found& b) { return inTitle(a) > inTitle(b); });
     return found;
 }

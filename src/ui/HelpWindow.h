@@ -7,9 +7,11 @@
 
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QTabWidget;
 class QTextBrowser;
 class QToolButton;
+class QUrl;
 
 // The program's own help: the HTML pages of one folder in a text browser, with the contents (the
 // links of the contents page), a search over the pages' text, and back and forward.
@@ -32,7 +34,8 @@ public:
     void ShowContents();
     // The search side, its box ready for a query.
     void ShowSearch();
-    // Fills the result list with the pages whose text holds every word of query.
+    // Fills the result list with the pages whose text holds every word of query, those whose title
+    // holds more of the words first.
     void Search(const QString& query);
 
     QString CurrentPage() const;
@@ -42,12 +45,16 @@ public:
     QListWidget* Results() const { return m_pResults; }
     QLineEdit* QueryBox() const { return m_pQuery; }
 
-    // The pages of folder whose text holds every word of query, ignoring case, in file-name order.
+    // The pages of folder whose text holds every word of query, ignoring case: those whose title holds
+    // more of the words first, each group in file-name order.
     static std::vector<Found> SearchFolder(const QString& folder, const QString& query);
 
 private:
     void FillContents();
-    void OpenListed(const QString& page);
+    void OpenListed(const QListWidgetItem* item);
+    void OnSourceChanged(const QUrl& source);
+    // Selects the contents line of page, or of its part when the contents list that part.
+    void MarkContents(const QString& page);
 
     QString m_folder;
     QTextBrowser* m_pBrowser = nullptr;

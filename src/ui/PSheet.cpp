@@ -35,7 +35,7 @@ bool CPSheet::OnInitDialog()
         FitButtonSize(GetDlgItem(id));
     // Widened about their centres, neighbours would overlap: they are lined up again from the right.
     int right = OkButton()->parentWidget()->width() - kFittedGap;
-    for (int id : {ID_APPLY_NOW, IDHELP, IDCANCEL, IDOK}) {
+    for (int id : {IDHELP, ID_APPLY_NOW, IDCANCEL, IDOK}) {
         QPushButton* button = GetDlgItem(id);
         if (!button || button->isHidden())
             continue;

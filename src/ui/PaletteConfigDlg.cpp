@@ -1,6 +1,7 @@
 #include "ui/PaletteConfigDlg.h"
 
 #include "document/AppServices.h"
+#include "ui/AppHelp.h"
 #include "ui/DialogOpeners.h"
 #include "ui/PaletteDialog.h"
 
@@ -34,6 +35,8 @@ CPaletteConfigDlg::CPaletteConfigDlg(QWidget* parent) : QDialog(parent), m_saved
     m_ok = button(QStringLiteral("OK"), 0);
     m_ok->setDefault(true);
     m_cancel = button(QStringLiteral("キャンセル"), 1);
+    AppHelp::MakeHelpButton(this)->setGeometry(column, kMargin + 2 * (kButtonHeight + 6), kButtonWidth,
+                                               kButtonHeight);
     m_save = button(QStringLiteral("保存(&S)"), 3);
     m_load = button(QStringLiteral("読み込み(&L)"), 4);
     m_default = button(QStringLiteral("標準に戻す(&D)"), 5);

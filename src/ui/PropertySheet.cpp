@@ -1,5 +1,6 @@
 #include "ui/PropertySheet.h"
 
+#include "ui/AppHelp.h"
 #include "ui/DialogIds.h"
 #include "ui/PropertyPage.h"
 #include "ui/WindowPlace.h"
@@ -32,16 +33,18 @@ CPropertySheet::CPropertySheet(const QString& caption, QWidget* parent, int star
     // The buttons are placed by hand so that a sheet can size them about their centres.
     m_buttonArea = new QWidget(this);
     m_buttonArea->setFixedHeight(kButtonAreaHeight);
-    m_buttonArea->setMinimumWidth(3 * kButtonWidth + 4 * kButtonGap);
+    m_buttonArea->setMinimumWidth(4 * kButtonWidth + 5 * kButtonGap);
     m_buttonArea->installEventFilter(this);
     layout->addWidget(m_buttonArea);
     m_ok = new QPushButton(QStringLiteral("OK"), m_buttonArea);
     m_ok->setDefault(true);
     m_cancel = new QPushButton(QStringLiteral("キャンセル"), m_buttonArea);
     m_apply = new QPushButton(QStringLiteral("適用(&A)"), m_buttonArea);
+    m_help = new QPushButton(QStringLiteral("ヘルプ"), m_buttonArea);
     connect(m_ok, &QPushButton::clicked, this, [this] { SendCommand(IDOK); });
     connect(m_cancel, &QPushButton::clicked, this, [this] { SendCommand(IDCANCEL); });
     connect(m_apply, &QPushButton::clicked, this, [this] { SendCommand(ID_APPLY_NOW); });
+    connect(m_help, &QPushButton::clicked, this, [this] { SendCommand(IDHELP); });
     connect(m_tabs, &QTabWidget::currentChanged, this, &CPropertySheet::OnTabChanged);
 }
 
@@ -103,6 +106,8 @@ QPushButton* CPropertySheet::GetDlgItem(int id) const
         return m_cancel;
     case ID_APPLY_NOW:
         return m_bNoApply ? nullptr : m_apply;
+    case IDHELP:
+        return m_help;
     default:
         return nullptr;
     }
@@ -123,6 +128,7 @@ void CPropertySheet::PlaceButtons()
     std::vector<QPushButton*> shown{m_ok, m_cancel};
     if (!m_bNoApply)
         shown.push_back(m_apply);
+    shown.push_back(m_help);
     m_apply->setVisible(!m_bNoApply);
     // Right-aligned in their order, as the framework places them.
     int right = m_buttonArea->width() - kButtonGap;
@@ -261,6 +267,9 @@ bool CPropertySheet::OnCommand(int id)
         if (!m_bNoApply)
             OnApply();
         return true;
+    case IDHELP:
+        AppHelp::ShowFor(this);
+        return true;
     default:
         return false;
     }
@@ -302,6 +311,7 @@ QRect CPropertySheet::PlaceButtonColumn(QRect* okRect, QRect* cancelRect)
     delete layout();
     m_tabs->setGeometry(tabs);
     m_buttonArea->hide();
+    m_help->hide();
     const int m = tabs.left();
     QRect place(tabs.left() + tabs.width() + m, tabs.top(), okRect->width(), okRect->height());
     for (QPushButton* button : {m_ok, m_cancel}) {

@@ -11,8 +11,9 @@ class QPushButton;
 class QTabWidget;
 class QWidget;
 
-// A modal sheet of pages on tabs with OK, Cancel and, unless asked not to, Apply. The pages belong to
-// the caller; the sheet only shows them. Pages are initialised when they are first activated.
+// A modal sheet of pages on tabs with OK, Cancel, Apply unless asked not to, and Help, which opens the
+// active page's topic. The pages belong to the caller; the sheet only shows them. Pages are initialised
+// when they are first activated.
 class CPropertySheet : public QDialog
 {
     Q_OBJECT
@@ -35,16 +36,18 @@ public:
     QPushButton* OkButton() const { return m_ok; }
     QPushButton* CancelButton() const { return m_cancel; }
     QPushButton* ApplyButton() const { return m_apply; }
+    QPushButton* HelpButton() const { return m_help; }
     QTabWidget* Tabs() const { return m_tabs; }
-    // The standard button of a command id (IDOK, IDCANCEL, ID_APPLY_NOW), null for a button the
-    // sheet does not have.
+    // The standard button of a command id (IDOK, IDCANCEL, ID_APPLY_NOW, IDHELP), null for a button
+    // the sheet does not have.
     QPushButton* GetDlgItem(int id) const;
     // The strip below the tabs that holds the standard buttons; derived sheets add their own there.
     QWidget* ButtonArea() const { return m_buttonArea; }
 
     // Ends the sheet's automatic layout: its controls are placed by hand from then on. OK and Cancel
     // leave the button strip for a column to the right of the tabs, the tabs' left margin apart;
-    // *okRect and *cancelRect get where the layout had put them. Answers Cancel's new rectangle.
+    // *okRect and *cancelRect get where the layout had put them; Help is hidden. Answers Cancel's new
+    // rectangle.
     QRect PlaceButtonColumn(QRect* okRect, QRect* cancelRect);
 
     // Runs a button's command as a click on it does.
@@ -56,7 +59,7 @@ public:
 protected:
     // Initialises and activates the first page; derived sheets hand their data to the pages first.
     virtual bool OnInitDialog();
-    // Sees the standard buttons' commands first; the base runs OK, Cancel and Apply. True when
+    // Sees the standard buttons' commands first; the base runs OK, Cancel, Apply and Help. True when
     // handled.
     virtual bool OnCommand(int id);
     // Apply: the active page's check; false when it refuses.
@@ -84,6 +87,7 @@ private:
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
     QPushButton* m_apply = nullptr;
+    QPushButton* m_help = nullptr;
     int m_nStartPage = 0;
     int m_nActive = -1;
     bool m_bPlaced = false;

@@ -8,12 +8,19 @@
 #include "ui/DialogOpeners.h"
 #include "ui/HelpWindow.h"
 #include "ui/HotBar.h"
+#include "ui/printer/PrintInfo.h"
+#include "ui/printer/PrintLoop.h"
+#include "ui/printer/PrintingDialogPondrel.h"
 
+#include "support/ModalTestSupport.h"
+
+#include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QTest>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -86,7 +93,62 @@ TEST_F(HelpFrameTest, TheHelpMenuOpensTheContentsAndTheSearchAndFOneTheTopicOfTh
     EXPECT_FALSE(AppHelp::InHelpMode());
 }
 
+// Shift+F1 waits for a click; Escape ends that in the main window too, where Escape is also the
+// layout view's key: the next click is the view's again.
+TEST_F(HelpFrameTest, EscapeLeavesHelpModeInTheMainWindow)
+{
+    AppHelp::SetFolder(SourceHelpFolder());
+    AppHelp::InstallKeys();
+    CMainFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    frame->show();
+    QWidget* view = frame->GetActiveView();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_F1, Qt::ShiftModifier);
+    ASSERT_TRUE(AppHelp::InHelpMode());
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_FALSE(AppHelp::InHelpMode());
+    QTest::mouseClick(frame->GetHotBar(), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(AppHelp::Window(), nullptr);
+}
+
 using HelpAppTest = apptest::AppTest;
+
+// F1 in the windows that have no class of their own to ask with, and in the about box and the printing
+// box, opens their own pages, not the main window's.
+TEST_F(HelpAppTest, FOneInTheFileChoosersTheAboutBoxAndThePrintingBoxOpensTheirOwnPages)
+{
+    auto app = MakeApp();
+    ASSERT_TRUE(app->InitInstance({}));
+    AppHelp::SetFolder(SourceHelpFolder());
+    auto* frame = dynamic_cast<CMainFrame*>(app->GetMainWnd());
+    ASSERT_NE(frame, nullptr);
+    const auto helpIn = [](const std::function<void()>& open) {
+        QString shown;
+        modaltest::WhenShown<QDialog>([&shown](QDialog& dialog) {
+            QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_F1);
+            shown = Shown();
+            dialog.reject();
+        });
+        open();
+        return shown;
+    };
+    EXPECT_EQ(helpIn([&] { frame->ExecuteCommand(CPondrelApp::kAboutCommand); }),
+              QStringLiteral("about.html"));
+    EXPECT_EQ(helpIn([&] { app->CPondrelApp::AskSaveFileName(home, "a.pv2"); }),
+              QStringLiteral("save-as.html"));
+    EXPECT_EQ(helpIn([&] { PrintLoop::ChooseOutputFile(CPrintInfo(), frame); }),
+              QStringLiteral("print-file.html"));
+
+    bool abort = false;
+    CPrintingDialogPondrel printing(nullptr, &abort, frame);
+    printing.show();
+    QTest::keyClick(&printing, Qt::Key_F1);
+    EXPECT_EQ(Shown(), QStringLiteral("printing.html"));
+    EXPECT_FALSE(abort);
+    delete AppHelp::Window();
+    AppHelp::SetFolder({});
+}
 
 // The application looks for its pages in the "help" folder beside the program; without it, a help
 // command says where it looked and opens nothing.

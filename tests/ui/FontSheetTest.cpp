@@ -8,6 +8,7 @@
 #include "platform/archive/Archive.h"
 #include "platform/cp932/Cp932.h"
 #include "platform/gdi/DeviceContext.h"
+#include "ui/AppHelp.h"
 #include "ui/ColorButton.h"
 #include "ui/DialogIds.h"
 #include "ui/FontColorPage.h"
@@ -16,6 +17,7 @@
 #include "ui/FontInputPage.h"
 #include "ui/FontOutlinePage.h"
 #include "ui/FontShadowPage.h"
+#include "ui/HelpWindow.h"
 #include "ui/PositionPage.h"
 
 #include <QApplication>
@@ -23,6 +25,7 @@
 #include <QCheckBox>
 #include <QTimer>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -465,4 +468,27 @@ TEST_F(FontSheetTest, EditingAMonthPartRecordsTheUndoPointBeforeWriting)
     EXPECT_EQ(part.m_nValue, 9);
     EXPECT_EQ(part.GetText(), CPondrelMonthParts::FormatMonth(part.m_nFormat, 9));
     EXPECT_EQ(placedLeft, "10.0");
+}
+
+// The text sheet enables Help: it opens the topic of the page in front and leaves the sheet as it was.
+TEST_F(FontSheetTest, HelpOpensTheTopicOfThePageInFront)
+{
+    AppHelp::SetFolder(QDir(QStringLiteral(PV2_FIXTURES_DIR "/../../help")).absolutePath());
+    auto sheet = MakeSheet();
+    Open(*sheet);
+    QPushButton* help = sheet->GetDlgItem(IDHELP);
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_TRUE(help->isEnabled());
+    EXPECT_GT(help->x(), sheet->CancelButton()->geometry().right());
+    for (const auto& [page, topic] : {std::pair{0, "text.html#input"}, std::pair{4, "text.html#outline"}}) {
+        ASSERT_TRUE(sheet->SetActivePage(page));
+        QTest::mouseClick(help, Qt::LeftButton);
+        ASSERT_NE(AppHelp::Window(), nullptr);
+        EXPECT_EQ(AppHelp::Window()->CurrentPage(), QString::fromLatin1(topic));
+    }
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_TRUE(messages.empty());
+    delete AppHelp::Window();
+    AppHelp::SetFolder({});
 }

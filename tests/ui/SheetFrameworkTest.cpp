@@ -115,7 +115,8 @@ TEST(SheetFramework, AnUnshownPageIsNeitherCheckedNorWrittenAndAVetoHolds)
     EXPECT_EQ(unshown.number, 7);
 }
 
-// The fitted buttons are larger than the plain ones: they keep their rows and order, apart, at the right.
+// The fitted buttons, Help among them, are larger than the plain ones: they keep their rows and order,
+// apart, at the right.
 TEST(SheetFramework, FittedButtonsStandApartInTheirOrderAtTheRight)
 {
     for (const bool noApply : {true, false}) {
@@ -133,10 +134,13 @@ TEST(SheetFramework, FittedButtonsStandApartInTheirOrderAtTheRight)
         sheet.AddPage(&page);
         sheet.show();
         EXPECT_EQ(sheet.GetDlgItem(ID_APPLY_NOW) == nullptr, noApply);
-        EXPECT_EQ(sheet.GetDlgItem(IDHELP), nullptr);
+        // Every sheet has Help, at the end of the row.
+        ASSERT_NE(sheet.GetDlgItem(IDHELP), nullptr);
+        EXPECT_TRUE(sheet.GetDlgItem(IDHELP)->isVisible());
         std::vector<QPushButton*> row{sheet.OkButton(), sheet.CancelButton()};
         if (!noApply)
             row.push_back(sheet.ApplyButton());
+        row.push_back(sheet.GetDlgItem(IDHELP));
         for (std::size_t i = 0; i < row.size(); ++i) {
             EXPECT_EQ(row[i]->size(), QSize(88, 32));
             EXPECT_EQ(Centre(row[i]).y(), plainMiddle);

@@ -12,6 +12,7 @@
 #include "platform/files/UnreadFile.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/profile/Profile.h"
+#include "ui/AppHelp.h"
 #include "ui/DialogOpeners.h"
 #include "ui/SpinButtonCtrl.h"
 
@@ -137,6 +138,7 @@ void CScheduleDlg::BuildControls()
     grid->addLayout(marks, 7, 0, 1, 2);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("ｷｬﾝｾﾙ"));
+    buttons->addButton(AppHelp::MakeHelpButton(this), QDialogButtonBox::HelpRole);
     grid->addWidget(buttons, 8, 0, 1, 2);
 
     connect(buttons, &QDialogButtonBox::accepted, this, &CScheduleDlg::accept);

@@ -2,6 +2,7 @@
 
 #include "parts/KxHyouParts.h"
 #include "parts/dialogs/HyouStyleControls.h"
+#include "ui/AppHelp.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -20,6 +21,7 @@ CHyouCellDialog::CHyouCellDialog(QWidget* parent) : QDialog(parent)
     m_styles = new HyouStyleControls(&m_info, layout, this);
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    m_buttons->addButton(AppHelp::MakeHelpButton(this), QDialogButtonBox::HelpRole);
     layout->addWidget(m_buttons);
     connect(m_buttons, &QDialogButtonBox::accepted, this, &CHyouCellDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &CHyouCellDialog::reject);

@@ -2,6 +2,7 @@
 
 #include "parts/dialogs/HyouLineGroup.h"
 #include "render/KxFDC.h"
+#include "ui/AppHelp.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -18,6 +19,7 @@ CHyouKeisenDialog::CHyouKeisenDialog(QWidget* parent) : QDialog(parent)
     m_group = new HyouLineGroup(&m_line, grid, 0, this);
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    m_buttons->addButton(AppHelp::MakeHelpButton(this), QDialogButtonBox::HelpRole);
     layout->addWidget(m_buttons);
     connect(m_buttons, &QDialogButtonBox::accepted, this, &CHyouKeisenDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &CHyouKeisenDialog::reject);

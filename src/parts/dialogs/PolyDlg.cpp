@@ -1,6 +1,7 @@
 #include "parts/dialogs/PolyDlg.h"
 
 #include "parts/dialogs/HyouLineGroup.h"
+#include "ui/AppHelp.h"
 #include "ui/DialogOpeners.h"
 
 #include <QDialogButtonBox>
@@ -30,6 +31,7 @@ CPolyDlg::CPolyDlg(QWidget* parent) : QDialog(parent)
     m_ratioEdit = AddNumberRow(grid, 2, QStringLiteral("比率"), 0, kMaxRatio, QStringLiteral("%"));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    buttons->addButton(AppHelp::MakeHelpButton(this), QDialogButtonBox::HelpRole);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(buttons);

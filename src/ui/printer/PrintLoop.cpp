@@ -96,6 +96,7 @@ QString PrintLoop::ChooseOutputFile(const CPrintInfo& info, QWidget* parent, std
         QDir(QString::fromStdString(GetAppServices().GetUserFolder())).filePath(ProposedOutputName(title));
     request.filter = QStringLiteral("PDF (*.pdf)");
     request.defaultSuffix = QStringLiteral("pdf");
+    request.helpTopic = QStringLiteral("print-file.html");
     return DialogOpeners::AskFileName(parent, request);
 }
 

@@ -153,6 +153,7 @@ TEST_F(ViewerFileOpenSheetTest, CancelAndTheCloseBoxChooseNothing)
         sheet.Page().m_strFolder = folder.toStdString();
         modaltest::WhenShown<CViewerFileOpenSheet>([this, closeBox](CViewerFileOpenSheet& shown) {
             CViewerFileOpenPage& page = shown.Page();
+            EXPECT_FALSE(shown.HelpButton()->isVisible());
             if (page.GetEntryCount() > 0)
                 QTest::mouseClick(&page, Qt::LeftButton, {}, EntryPoint(page, 0));
             if (closeBox)

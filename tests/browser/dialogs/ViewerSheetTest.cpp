@@ -136,6 +136,8 @@ TEST_F(ViewerSheetTest, TheSheetOpensWithOkDisabledAndCaptionsByMode)
     EXPECT_EQ(Text(*illustration, CViewerSheet::kDetails), QStringLiteral("イラスト調整"));
     EXPECT_EQ(Text(*illustration, CViewerSheet::kNoImage), QStringLiteral("写真なし"));
     EXPECT_FALSE(Enabled(*illustration, CViewerSheet::kTwain));
+    // The sheets' standard Help is not among its buttons.
+    EXPECT_FALSE(illustration->HelpButton()->isVisible());
     illustration->EndDialog(IDCANCEL);
 
     auto background = std::make_unique<CViewerSheet>(33220, 2, 0);
