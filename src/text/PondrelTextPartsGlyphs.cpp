@@ -82,7 +82,7 @@ void CPondrelTextParts::GetCharOrigin(DPoint* out, platform::DeviceContext& dc, 
     if (firstByte >= 0)
         (IsVertical() ? p.y : p.x) += cache.position[firstByte];
     TEXTMETRIC tm{};
-    dc.GetTextMetrics(&tm);
+    textdc::GetMeasuredTextMetrics(dc, &tm);
     AlignCharToLine(dc, forPath, record.height, p, tm);
     if (frame && frame->angle != 0)
         RotatePoint(frame->angle, DPoint{frame->cx, frame->cy}, &p);

@@ -85,6 +85,19 @@ platform::DeviceContext CreateDisplayDC()
     return dc;
 }
 
+platform::DeviceContext CreateMeasuringDC(const platform::DeviceContext& dc)
+{
+    platform::DeviceContext measuring;
+    measuring.CreateCompatibleDC(&dc);
+    measuring.SelectObject(dc.GetCurrentFont());
+    return measuring;
+}
+
+bool GetMeasuredTextMetrics(const platform::DeviceContext& dc, TEXTMETRIC* metrics)
+{
+    return CreateMeasuringDC(dc).GetTextMetrics(metrics);
+}
+
 bool GetTextMetrics(platform::DeviceContext& dc, TextMetrics* metrics)
 {
     TEXTMETRIC tm{};
