@@ -89,7 +89,15 @@ platform::DeviceContext CreateMeasuringDC(const platform::DeviceContext& dc)
 {
     platform::DeviceContext measuring;
     measuring.CreateCompatibleDC(&dc);
-    measuring.SelectObject(dc.GetCurrentFont());
+    const platform::Font font = dc.GetCurrentFont();
+    measuring.SelectObject(font);
+    // A font sized in device pixels (the context's own, used when a face is missing) is only as wide
+    // as dc's scale makes it.
+    if (font.HeightInPixels()) {
+        measuring.SetMapMode(dc.GetMapMode());
+        measuring.SetWindowExt(dc.GetWindowExt().cx, dc.GetWindowExt().cy);
+        measuring.SetViewportExt(dc.GetViewportExt().cx, dc.GetViewportExt().cy);
+    }
     return measuring;
 }
 
