@@ -21,7 +21,7 @@
 namespace {
 
 constexpr char kMincho[] = "IPA\x96\xbe\x92\xa9"; // "IPA明朝"
-constexpr int kPad = 24;                          // white pixels around the box
+constexpr int kPad = 48;                          // white pixels around the box
 
 struct InkCase
 {
@@ -211,6 +211,28 @@ TEST(FittedTextInkTest, TheTextFittedOnAViewIsWholeAtEveryResolution)
             const int earlier = ink.GlyphInkWidth(c.line, same);
             EXPECT_GT(earlier, 0);
             EXPECT_NEAR(ink.GlyphInkWidth(c.line, last), earlier, 1);
+        }
+    }
+}
+
+// A box fitted by an earlier version on a coarser view can be narrower than the text: the text is
+// still drawn whole on the view and on paper alike.
+TEST(FittedTextInkTest, AnOlderNarrowBoxDoesNotCutItsAutoSizedText)
+{
+    texttest::InstalledFonts fonts;
+    for (const InkCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        auto part = FittedOnAView(c);
+        DRect f = FrameOf(*part);
+        (c.vertical ? f.bottom : f.right) -= 12;
+        const DPoint corners[2] = {{f.left, f.top}, {f.right, f.bottom}};
+        part->SetStoredPoints(corners, 2);
+        part->RecalcRotated();
+        for (const Resolution& r : kResolutions) {
+            SCOPED_TRACE(r.name);
+            const FittedTextInk ink(*part, r);
+            const auto [last, same] = SameAsLast(*part, c.line);
+            EXPECT_NEAR(ink.GlyphInkWidth(c.line, last), ink.GlyphInkWidth(c.line, same), 1);
         }
     }
 }
