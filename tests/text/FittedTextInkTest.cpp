@@ -216,23 +216,26 @@ TEST(FittedTextInkTest, TheTextFittedOnAViewIsWholeAtEveryResolution)
 }
 
 // A box fitted by an earlier version on a coarser view can be narrower than the text: the text is
-// still drawn whole on the view and on paper alike.
+// still drawn whole on the view and on paper alike, also when a transparent text is rendered off-screen.
 TEST(FittedTextInkTest, AnOlderNarrowBoxDoesNotCutItsAutoSizedText)
 {
     texttest::InstalledFonts fonts;
-    for (const InkCase& c : kCases) {
-        SCOPED_TRACE(c.name);
-        auto part = FittedOnAView(c);
-        DRect f = FrameOf(*part);
-        (c.vertical ? f.bottom : f.right) -= 12;
-        const DPoint corners[2] = {{f.left, f.top}, {f.right, f.bottom}};
-        part->SetStoredPoints(corners, 2);
-        part->RecalcRotated();
-        for (const Resolution& r : kResolutions) {
-            SCOPED_TRACE(r.name);
-            const FittedTextInk ink(*part, r);
-            const auto [last, same] = SameAsLast(*part, c.line);
-            EXPECT_NEAR(ink.GlyphInkWidth(c.line, last), ink.GlyphInkWidth(c.line, same), 1);
+    for (const int transparency : {0, 40}) {
+        for (const InkCase& c : kCases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", transparency " << transparency);
+            auto part = FittedOnAView(c);
+            part->SetTransparency(transparency);
+            DRect f = FrameOf(*part);
+            (c.vertical ? f.bottom : f.right) -= 12;
+            const DPoint corners[2] = {{f.left, f.top}, {f.right, f.bottom}};
+            part->SetStoredPoints(corners, 2);
+            part->RecalcRotated();
+            for (const Resolution& r : kResolutions) {
+                SCOPED_TRACE(r.name);
+                const FittedTextInk ink(*part, r);
+                const auto [last, same] = SameAsLast(*part, c.line);
+                EXPECT_NEAR(ink.GlyphInkWidth(c.line, last), ink.GlyphInkWidth(c.line, same), 1);
+            }
         }
     }
 }
