@@ -231,8 +231,7 @@ void WriteText(const CFontSheet& sheet, CPondrelTextParts& part, CPondrelView& v
     part.UpdateDeformFlag();
     if (wasVertical != part.IsVertical())
         part.SwapBoxForWritingMode(false);
-    // Measured on the view's mapped DC, as the drawing and the text bar measure: a DC of other units
-    // rounds the glyph advances differently and the frame misses the drawn text.
+    // Fitted on the view's context as a new text is; the measure is the same on every device.
     if (part.GetFrame().autoSize == 1 && part.GetTextMode() != 1)
         part.FitFrameOnContext(&view.GetEvent());
 }

@@ -328,6 +328,8 @@ protected:
     void LayoutUnrotated(platform::DeviceContext& dc, bool noAlignment);
     // The drawing clip of plain text: the frame grown by the drawn-extent margins, turned and mirrored.
     void ClipToRotatedFrame(platform::DeviceContext& dc, bool polygonAlways) const;
+    // The box grown to hold every line of the last layout.
+    void UniteLaidOutLines(DRect* box) const;
     bool AddGlyphRegion(platform::DeviceContext& dc, int code, DPoint origin, const TEXT_DRAW_FRAME& frame,
                         platform::Region& all, bool& have);
     // Joins the line's underline to the union of a region fill.

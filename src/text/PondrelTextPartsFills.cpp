@@ -184,7 +184,7 @@ void CPondrelTextParts::DrawUnderline(platform::DeviceContext& dc, int line, boo
     DPoint o;
     GetCharOrigin(&o, dc, line, 0, forPath, false, nullptr, false, 0, 0);
     TEXTMETRIC tm{};
-    dc.GetTextMetrics(&tm);
+    textdc::GetMeasuredTextMetrics(dc, &tm);
     double across = 0;
     if (forPath)
         across = IsVertical() ? o.x - tm.tmDescent / 2.0 : o.y + tm.tmDescent / 2.0;

@@ -230,6 +230,12 @@ void CPondrelTextParts::GetOuterQuad(DPoint out[4], double margin) const
         TurnDegrees(m_dAngle, centre, out, 4);
         return;
     }
+    if (m_frame.autoSize && m_layout.textMode == 0) {
+        // The same lines on any device: what the drawing lets out of a narrow box is redrawn with it.
+        platform::DeviceContext display = textdc::CreateDisplayDC();
+        const_cast<CPondrelTextParts*>(this)->LayoutUnrotated(display, false);
+        UniteLaidOutLines(&box);
+    }
     InflateByDrawMargins(nullptr, &box);
     box.Inflate(margin, margin);
     RectToQuad(box.left, box.top, box.right, box.bottom, out);

@@ -82,17 +82,38 @@ void CPondrelTextParts::GetCharOrigin(DPoint* out, platform::DeviceContext& dc, 
     if (firstByte >= 0)
         (IsVertical() ? p.y : p.x) += cache.position[firstByte];
     TEXTMETRIC tm{};
-    dc.GetTextMetrics(&tm);
+    textdc::GetMeasuredTextMetrics(dc, &tm);
     AlignCharToLine(dc, forPath, record.height, p, tm);
     if (frame && frame->angle != 0)
         RotatePoint(frame->angle, DPoint{frame->cx, frame->cy}, &p);
     *out = p;
 }
 
+void CPondrelTextParts::UniteLaidOutLines(DRect* box) const
+{
+    const DRect f = Frame();
+    const TextLayoutCache& cache = Layout();
+    for (int i = 0; i < cache.lineCount; ++i) {
+        const TextLayoutLine& line = cache.lines[i];
+        const DRect r = IsVertical() ? DRect{f.right - line.y - line.height, f.top + line.x, f.right - line.y,
+                                             f.top + line.x + line.width}
+                                     : DRect{f.left + line.x, f.top + line.y, f.left + line.x + line.width,
+                                             f.top + line.y + line.height};
+        box->left = std::min(box->left, r.left);
+        box->top = std::min(box->top, r.top);
+        box->right = std::max(box->right, r.right);
+        box->bottom = std::max(box->bottom, r.bottom);
+    }
+}
+
 void CPondrelTextParts::ClipToRotatedFrame(platform::DeviceContext& dc, bool polygonAlways) const
 {
     const DRect f = Frame();
     DRect grown = f;
+    // A box fitted by an older measure may be narrower than the text: an auto-sized text is drawn
+    // whole, as on every device alike.
+    if (m_frame.autoSize && m_layout.textMode == 0)
+        UniteLaidOutLines(&grown);
     InflateByDrawMargins(&dc, &grown);
     const DPoint c = f.CenterPoint();
     DPoint quad[4] = {{grown.left, grown.top},

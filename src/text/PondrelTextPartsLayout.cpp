@@ -76,9 +76,10 @@ void CPondrelTextParts::CreateTextFont(platform::DeviceContext& dc, textdc::Text
     if (m_style.glyphShape == 1 || m_style.glyphShape == 2) {
         textdc::TextFont probe;
         if (probe.Create(lf)) {
-            textdc::ScopedFont selected(dc, probe);
+            platform::DeviceContext measuring = textdc::CreateMeasuringDC(dc);
+            textdc::ScopedFont selected(measuring, probe);
             textdc::TextMetrics tm;
-            if (textdc::GetTextMetrics(dc, &tm))
+            if (textdc::GetTextMetrics(measuring, &tm))
                 w = tm.aveCharWidth;
         }
     }
@@ -122,6 +123,8 @@ void CPondrelTextParts::LayoutText(platform::DeviceContext& dc, bool noAlignment
         std::memset(&cache, 0, sizeof cache);
     const double em = EmHeight();
     const double halfEm = em / 2;
+    // Measured off the device: a box fitted on one view must hold the text on every other device.
+    platform::DeviceContext measuring = textdc::CreateMeasuringDC(dc);
 
     std::string text = m_strText;
     if (m_frame.toFullWidth)
@@ -140,7 +143,7 @@ void CPondrelTextParts::LayoutText(platform::DeviceContext& dc, bool noAlignment
                 break;
             cache.text[n] = text[i];
             cache.text[n + 1] = text[i + 1];
-            const double advance = GetGlyphAdvance(dc, &text[i], 2);
+            const double advance = GetGlyphAdvance(measuring, &text[i], 2);
             cache.advance[n] = advance != 0 ? advance : em;
             n += 2;
             cache.lines[line].bytes += 2;
@@ -151,7 +154,7 @@ void CPondrelTextParts::LayoutText(platform::DeviceContext& dc, bool noAlignment
             if (n + 1 > kMaxLayoutBytes)
                 break;
             cache.text[n] = text[i];
-            const double advance = GetGlyphAdvance(dc, &text[i], 1);
+            const double advance = GetGlyphAdvance(measuring, &text[i], 1);
             cache.advance[n] = advance != 0 ? advance : halfEm;
             ++n;
             ++cache.lines[line].bytes;
@@ -181,7 +184,7 @@ void CPondrelTextParts::LayoutText(platform::DeviceContext& dc, bool noAlignment
         for (int l = 0; l < cache.lineCount; ++l)
             AlignLine(l, width);
     }
-    SetLineHeights(dc);
+    SetLineHeights(measuring);
 }
 
 void CPondrelTextParts::PlaceLineChars(int line)

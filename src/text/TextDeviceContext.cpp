@@ -85,6 +85,27 @@ platform::DeviceContext CreateDisplayDC()
     return dc;
 }
 
+platform::DeviceContext CreateMeasuringDC(const platform::DeviceContext& dc)
+{
+    platform::DeviceContext measuring;
+    measuring.CreateCompatibleDC(&dc);
+    const platform::Font font = dc.GetCurrentFont();
+    measuring.SelectObject(font);
+    // A font sized in device pixels (the context's own, used when a face is missing) is only as wide
+    // as dc's scale makes it.
+    if (font.HeightInPixels()) {
+        measuring.SetMapMode(dc.GetMapMode());
+        measuring.SetWindowExt(dc.GetWindowExt().cx, dc.GetWindowExt().cy);
+        measuring.SetViewportExt(dc.GetViewportExt().cx, dc.GetViewportExt().cy);
+    }
+    return measuring;
+}
+
+bool GetMeasuredTextMetrics(const platform::DeviceContext& dc, TEXTMETRIC* metrics)
+{
+    return CreateMeasuringDC(dc).GetTextMetrics(metrics);
+}
+
 bool GetTextMetrics(platform::DeviceContext& dc, TextMetrics* metrics)
 {
     TEXTMETRIC tm{};

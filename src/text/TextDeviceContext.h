@@ -54,6 +54,13 @@ private:
 // A memory context on the screen ("DISPLAY") for measuring when no view is at hand.
 platform::DeviceContext CreateDisplayDC();
 
+// A memory context with dc's current font whose logical unit is its device unit. Text laid out with
+// its metrics measures the same at every resolution dc draws at: whole logical units, not device
+// pixels rounded on each device.
+platform::DeviceContext CreateMeasuringDC(const platform::DeviceContext& dc);
+// The metrics of dc's current font as the measuring context gives them.
+bool GetMeasuredTextMetrics(const platform::DeviceContext& dc, TEXTMETRIC* metrics);
+
 bool GetTextMetrics(platform::DeviceContext& dc, TextMetrics* metrics);
 // The cell increment of a character code (byte, or lead x 256 + trail) in device units.
 bool GetCellIncrement(platform::DeviceContext& dc, UINT code, POINT* increment);
