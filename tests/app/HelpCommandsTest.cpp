@@ -137,7 +137,7 @@ TEST_F(HelpAppTest, FOneInTheFileChoosersTheAboutBoxAndThePrintingBoxOpensTheirO
               QStringLiteral("about.html"));
     EXPECT_EQ(helpIn([&] { app->CPondrelApp::AskSaveFileName(home, "a.pv2"); }),
               QStringLiteral("save-as.html"));
-    EXPECT_EQ(helpIn([&] { PrintLoop::ChooseOutputFile(CPrintInfo(), frame); }),
+    EXPECT_EQ(helpIn([&] { PrintLoop::ChooseOutputFile(CPrintInfo(), frame, "a.pv2"); }),
               QStringLiteral("print-file.html"));
 
     bool abort = false;
