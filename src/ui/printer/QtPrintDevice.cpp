@@ -70,6 +70,9 @@ std::unique_ptr<QtPrintDevice> QtPrintDevice::ForQueue(const std::string& queue)
 
 QString QtPrintDevice::GetDeviceName() const
 {
+    // The PDF writer has no name of its own; the print dialog calls it "PDF" too.
+    if (PrintsToFile() && m_printer.printerName().isEmpty())
+        return QStringLiteral("PDF");
     return m_printer.printerName();
 }
 

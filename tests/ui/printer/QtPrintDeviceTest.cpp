@@ -53,6 +53,8 @@ TEST_F(QtPrintDeviceTest, AnAbortedJobLeavesNothingAndAnEndedOneItsFile)
     EXPECT_TRUE(device.PrintsToFile());
     EXPECT_FALSE(device.SupportsMultipleCopies());
     EXPECT_EQ(device.GetDC().GetDeviceCaps(LOGPIXELSX), pdf.resolution());
+    // The printing box names the nameless PDF writer as the print dialog does.
+    EXPECT_EQ(device.GetDeviceName(), QStringLiteral("PDF"));
 
     ASSERT_TRUE(PrintOnePage(device, false));
     EXPECT_TRUE(FilesLeft().isEmpty());
