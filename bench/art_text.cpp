@@ -5,6 +5,7 @@
 #include "model/KxRectParts.h"
 #include "platform/archive/Archive.h"
 #include "platform/cp932/Cp932.h"
+#include "platform/gdi/RecordingDeviceContext.h"
 #include "platform/glyphs/FontCache.h"
 #include "records/StyleRecords.h"
 #include "support/TestViewHost.h"
@@ -22,8 +23,9 @@
 #include <vector>
 
 // A page of 40 art text parts: every path kind in both directions, 20 envelope texts, four of them
-// 3-D; drawn at 96 dpi and into a 300 dpi printer-like image with fresh and warm glyph caches. And
-// one handle-drag step of a long path text and of a 3-D text.
+// 3-D; drawn at 96 dpi and into a 300 dpi printer-like image with fresh and warm glyph caches. One
+// handle-drag step of a long path text and of a 3-D text. And one envelope text drawn alone, flat and
+// extruded, as made and with its envelope stored far too large; argument 1 antialiases.
 namespace {
 
 using bench::InstalledFonts;
@@ -145,6 +147,44 @@ void DragStep(benchmark::State& state, const std::unique_ptr<CKxArtTextParts>& p
     state.counters["size"] = part->GetBlock().style.size;
 }
 
+// The fills of one drawing on a page-sized recording, as a counter beside the time.
+int FillCount(const std::unique_ptr<CKxArtTextParts>& part)
+{
+    platform::RecordingDeviceContext dc(bench::kPageWidth * 96 / 254, bench::kPageHeight * 96 / 254);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(254, 254);
+    dc.SetViewportExt(96, 96);
+    dc.SetViewportOrg(dc.Image().width() / 2, dc.Image().height() / 2);
+    part->Draw(dc, nullptr);
+    int fills = 0;
+    for (const std::string& line : dc.Lines())
+        fills += line.starts_with("Polygon") || line.starts_with("PolyPolygon") ||
+                 line.starts_with("StrokeAndFillPath");
+    return fills;
+}
+
+// One envelope text on the page at 96 dpi, antialiased as images and printers draw or not as the view's
+// render caches do; stretch multiplies its stored envelope.
+void DrawOne(benchmark::State& state, bool threeD, double stretch, bool antialias)
+{
+    InstalledFonts fonts;
+    platform::DeviceContext measure = textdc::CreateDisplayDC();
+    const ART_TEXT_BLOCK block = Block(3, platform::FromUtf8("立体文字"), true, threeD, 0);
+    const std::string record = StretchedEnvelopeRecord(measure, block, -400, -200, stretch);
+    auto part = std::make_unique<CKxArtTextParts>();
+    platform::Archive in(QByteArray(record.data(), qsizetype(record.size())));
+    part->Serialize(in);
+    PageTarget target(96, false);
+    target.dc.SetAntialiasing(antialias);
+    for (auto _ : state) {
+        state.PauseTiming();
+        target.image.fill(Qt::white);
+        state.ResumeTiming();
+        part->Draw(target.dc, nullptr);
+    }
+    state.counters["fills"] = FillCount(part);
+}
+
 } // namespace
 
 static void BM_ArtTextPageFresh96(benchmark::State& state)
@@ -189,5 +229,32 @@ static void BM_ArtTextDragStep3D(benchmark::State& state)
     DragStep(state, part);
 }
 BENCHMARK(BM_ArtTextDragStep3D)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The damaged envelope is stored 30,000 times too large.
+constexpr double kStretched = 30000;
+
+static void BM_ArtTextOneFlat(benchmark::State& state)
+{
+    DrawOne(state, false, 1, state.range(0) != 0);
+}
+BENCHMARK(BM_ArtTextOneFlat)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Arg(0)->Arg(1);
+
+static void BM_ArtTextOne3D(benchmark::State& state)
+{
+    DrawOne(state, true, 1, state.range(0) != 0);
+}
+BENCHMARK(BM_ArtTextOne3D)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Arg(0)->Arg(1);
+
+static void BM_ArtTextOneFlatStretched(benchmark::State& state)
+{
+    DrawOne(state, false, kStretched, state.range(0) != 0);
+}
+BENCHMARK(BM_ArtTextOneFlatStretched)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Arg(0)->Arg(1);
+
+static void BM_ArtTextOne3DStretched(benchmark::State& state)
+{
+    DrawOne(state, true, kStretched, state.range(0) != 0);
+}
+BENCHMARK(BM_ArtTextOne3DStretched)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Arg(0)->Arg(1);
 
 BENCHMARK_MAIN();

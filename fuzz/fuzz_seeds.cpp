@@ -368,6 +368,25 @@ ART_TEXT_BLOCK ArtBlock(platform::DeviceContext& dc, WORD shape, bool threeD)
     return b;
 }
 
+// The page record of an extruded envelope text whose stored envelope is 30,000 times too large: its
+// outlines flatten to thousands of points that project far beyond the page.
+std::string StretchedArtTextRecord()
+{
+    platform::DeviceContext dc;
+    dc.CreateDC("DISPLAY");
+    ART_TEXT_BLOCK block = ArtBlock(dc, 3, true);
+    const std::string text = platform::FromUnicode(QStringLiteral("立体文字"));
+    std::memset(block.text, 0, sizeof block.text);
+    std::strncpy(block.text, text.c_str(), sizeof block.text - 1);
+    block.textLength = static_cast<WORD>(std::strlen(block.text));
+    block.charCount = static_cast<WORD>(CArtShared::CountMbcsChars(block.text));
+    CArtShared(254.0).MeasureGlyphs(&dc, &block);
+    auto part = Loaded<CKxArtTextParts>(StretchedEnvelopeRecord(dc, block, -440, 0, 30000));
+    CKxPartsContainer page;
+    page.AddPart(part.release());
+    return std::string(1, '\0') + Bytes(fuzz::Stored(page));
+}
+
 CKxTextParts* LibraryText()
 {
     kxtexttest::Spec spec;
@@ -617,6 +636,7 @@ void DamagedSeeds()
     Put("records", "page-picture-bleed-beyond-range", EffectBeyondRangeRecord(5));
     Put("metafile", "alpha-blend-far-source-emf", Selected(fuzz::kEnhancedMetafile, FarSourceAlphaBlendEmf()));
     Put("records", "page-qr-damaged-settings", DamagedQrRecord());
+    Put("records", "page-art-text-stretched-envelope", StretchedArtTextRecord());
     Put("paper_definitions", "names-270-sheet-cut.SFT", CutNameLabelsDefinition());
     Put("document", "names-270-sheet-cut.pv2", CutNameLabelsDocument());
     Put("records", "page-text-units-per-inch", TextUnitsPerInchRecord());

@@ -39,18 +39,14 @@ private:
     {
         double x, y, z;
     };
-    struct Face
-    {
-        DPoint corners[4];
-        double depth;
-        int shade;
-    };
-
     // Drops repeated points, then fills m_front and m_back.
     void BuildSolid(DPoint* points, int* pointCount, int* polygonCounts, int polygonCount);
     Point3 Transform(double x, double y, double z) const;
     DPoint Project(const Point3& p) const;
     DPoint ToPage(const DPoint& projected) const;
+    // The walls in the order the painter's algorithm gives them, strips that paint no pixel of another
+    // colour in between drawn together.
+    void PaintWalls(platform::DeviceContext& dc) const;
     double Depth() const;
     double AngleAt(std::size_t offset) const;
 

@@ -7,6 +7,7 @@
 #include "text/Henkei.h"
 #include "text/TypeAlign.h"
 
+#include <cstring>
 #include <string>
 
 // The record of an art text part as a document holds it: the box, the mode, the units and the
@@ -37,4 +38,24 @@ inline std::string ArtPartRecord(platform::DeviceContext& dc, BYTE mode, const A
     ar.WriteDouble(254.0);
     ar.Write(engine.bytes().constData(), std::size_t(engine.bytes().size()));
     return std::string(ar.bytes().constData(), std::size_t(ar.bytes().size()));
+}
+
+// The record of an envelope art text (mode 1) whose stored envelope curves were multiplied by factor,
+// as a damaged file holds them: its outlines flatten to tens of thousands of points.
+inline std::string StretchedEnvelopeRecord(platform::DeviceContext& dc, const ART_TEXT_BLOCK& block,
+                                           double left, double top, double factor)
+{
+    std::string record = ArtPartRecord(dc, 1, block, left, top);
+    const std::size_t at = record.find(std::string(reinterpret_cast<const char*>(&block), sizeof block));
+    if (at == std::string::npos)
+        return record;
+    // The top and the bottom curve follow the block: four points each.
+    for (std::size_t i = 0; i < 16; ++i) {
+        const std::size_t offset = at + sizeof block + i * sizeof(double);
+        double v = 0;
+        std::memcpy(&v, record.data() + offset, sizeof v);
+        v *= factor;
+        std::memcpy(record.data() + offset, &v, sizeof v);
+    }
+    return record;
 }

@@ -384,6 +384,25 @@ TEST_F(KxArtTextPartsTest, HiddenPartsDrawOnPrintersOnly)
     }
 }
 
+TEST_F(KxArtTextPartsTest, AStretchedExtrudedEnvelopeFillsItsWallsAFewTimes)
+{
+    // A damaged envelope 30,000 times too large: thousands of outline points, walls far past the page.
+    const ART_TEXT_BLOCK block = MeasuredBlock(3, "\x97\xa7\x91\xcc\x95\xb6\x8e\x9a", true, 160);
+    platform::DeviceContext measure = texttest::Display();
+    auto part = Load(StretchedEnvelopeRecord(measure, block, -400, -200, 30000));
+    platform::RecordingDeviceContext dc(800, 1100);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(254, 254);
+    dc.SetViewportExt(96, 96);
+    dc.SetViewportOrg(400, 550);
+    part->Draw(dc, nullptr);
+    int fills = 0;
+    for (const std::string& line : dc.Lines())
+        fills += line.starts_with("Polygon") || line.starts_with("PolyPolygon");
+    EXPECT_GT(fills, 0);
+    EXPECT_LE(fills, 100);
+}
+
 TEST(KxArtTextPartsGradient, MirroringFollowsTheShape)
 {
     struct Case
