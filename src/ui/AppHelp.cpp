@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 #include <array>
@@ -141,6 +142,36 @@ bool PageExists(const QString& topic)
     return !page.isEmpty() && QFileInfo(QDir(Folder()).filePath(page)).isFile();
 }
 
+// A new owner makes a new native window, and some window managers place it at the old frame position
+// as if it were the client's, which puts the title bar above the screen; once exposed, it is put back.
+class KeepPlace : public QObject
+{
+public:
+    static void After(QWidget* window, QPoint client)
+    {
+        if (QWindow* handle = window->windowHandle())
+            handle->installEventFilter(new KeepPlace(handle, client));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Expose)
+            return false;
+        auto* handle = static_cast<QWindow*>(watched);
+        if (handle->isExposed()) {
+            handle->setPosition(m_client);
+            deleteLater();
+            handle->removeEventFilter(this);
+        }
+        return false;
+    }
+
+private:
+    KeepPlace(QWindow* handle, QPoint client) : QObject(handle), m_client(client) {}
+    QPoint m_client;
+};
+
 // The help window belongs to the modal window in front, so that the modal window does not shut it
 // out; when that window closes, it goes back to the window behind.
 void GiveOwner(HelpWindow* window, QWidget* owner)
@@ -150,9 +181,12 @@ void GiveOwner(HelpWindow* window, QWidget* owner)
         return;
     QObject::disconnect(handBack);
     const bool shown = window->isVisible();
+    const QPoint client = window->geometry().topLeft();
     window->setParent(owner, Qt::Window);
-    if (shown)
+    if (shown) {
         window->show();
+        KeepPlace::After(window, client);
+    }
     auto* dialog = qobject_cast<QDialog*>(owner);
     if (!dialog)
         return;
