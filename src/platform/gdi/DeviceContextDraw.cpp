@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <numbers>
+#include <optional>
 
 #include <cmath>
 #include <cstdio>
@@ -101,11 +102,17 @@ void ApplyPixel(const Surface& s, int x, int y, std::uint32_t color, int rop2)
         row[ix] = raster::Rop2(rop2, color, row[ix]);
 }
 
-QRect AreaOf(const std::vector<QPolygonF>& polygons)
+QRectF ExtentOf(const std::vector<QPolygonF>& polygons)
 {
     QRectF box;
     for (const QPolygonF& p : polygons)
         box = box.united(p.boundingRect());
+    return box;
+}
+
+QRect AreaOf(const std::vector<QPolygonF>& polygons)
+{
+    const QRectF box = ExtentOf(polygons);
     const double limit = 1 << 28;
     return QRect(QPoint(int(std::clamp(std::floor(box.left()) - 1, -limit, limit)),
                         int(std::clamp(std::floor(box.top()) - 1, -limit, limit))),
@@ -116,6 +123,72 @@ QRect AreaOf(const std::vector<QPolygonF>& polygons)
 QColor ColorOf(COLORREF c)
 {
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+// The antialiasing painter's time grows with the extent of what it fills, visible or not, so outlines
+// reaching further than this many pixels past what can be painted are cut down to that distance.
+constexpr double kFarReach = 256;
+
+// The box an antialiased outline of the given extent is cut to, or none when it stays near enough.
+std::optional<QRectF> FarCut(const DcState& st, const QRectF& extent)
+{
+    if (!st.antialias)
+        return std::nullopt;
+    QRect visible = st.Bounds();
+    if (st.attr.clip)
+        visible &= st.attr.clip->boundingRect();
+    // Device units smaller than the painter's pixels need a wider reach.
+    double reach = kFarReach;
+    if (st.kind == DcState::Kind::Painter) {
+        const double scale = std::sqrt(std::abs(st.painterBase.determinant()));
+        if (!(scale > 0))
+            return std::nullopt;
+        reach /= std::min(scale, 1.0);
+    }
+    const QRectF cut = QRectF(visible).adjusted(-reach, -reach, reach, reach);
+    if (extent.left() >= cut.left() && extent.right() <= cut.right() && extent.top() >= cut.top() &&
+        extent.bottom() <= cut.bottom())
+        return std::nullopt;
+    return cut;
+}
+
+// The outlines as one painter path; with a cut, each cut to the box first, which keeps the fill by
+// either rule the same inside the box.
+QPainterPath OutlinePath(const std::vector<QPolygonF>& polygons, Qt::FillRule rule,
+                         const std::optional<QRectF>& cut)
+{
+    QPainterPath path;
+    path.setFillRule(rule);
+    for (const QPolygonF& polygon : polygons) {
+        if (!cut) {
+            path.addPolygon(polygon);
+            path.closeSubpath();
+            continue;
+        }
+        std::vector<DPoint> ring;
+        ring.reserve(static_cast<std::size_t>(polygon.size()));
+        for (const QPointF& p : polygon)
+            ring.push_back(DPoint{p.x(), p.y()});
+        ring =
+            ClipPolygonToDRect(std::move(ring), DRect{cut->left(), cut->top(), cut->right(), cut->bottom()});
+        if (ring.size() < 3)
+            continue;
+        QPolygonF inside;
+        inside.reserve(static_cast<qsizetype>(ring.size()));
+        for (const DPoint& p : ring)
+            inside << QPointF(p.x, p.y);
+        path.addPolygon(inside);
+        path.closeSubpath();
+    }
+    return path;
+}
+
+// Fills the path through the painter, counting its points for a recording.
+void PaintPath(DcState& st, QPainter& painter, const QPainterPath& path, COLORREF color)
+{
+    if (st.recording)
+        st.painterPoints += static_cast<std::size_t>(path.elementCount());
+    painter.fillPath(path, ColorOf(color));
 }
 
 // Fills polygons with the pixel-centre rule. Copy-pen solid fills go through the painter
@@ -152,13 +225,9 @@ void FillPolygons(DcState& st, const std::vector<QPolygonF>& polygons, bool wind
         QPainter* p = nullptr;
         if (!st.BeginDirect(own, p))
             return;
-        QPainterPath path;
-        path.setFillRule(winding ? Qt::WindingFill : Qt::OddEvenFill);
-        for (const QPolygonF& polygon : polygons) {
-            path.addPolygon(polygon);
-            path.closeSubpath();
-        }
-        p->fillPath(path, ColorOf(brush.Color()));
+        const QPainterPath path = OutlinePath(polygons, winding ? Qt::WindingFill : Qt::OddEvenFill,
+                                              FarCut(st, ExtentOf(polygons)));
+        PaintPath(st, *p, path, brush.Color());
         st.EndDirect(own, p);
     });
 }
@@ -290,7 +359,12 @@ void StrokeCosmetic(DcState& st, const std::vector<Figure>& figures, DWORD style
         QPainter* p = nullptr;
         if (!st.BeginDirect(own, p))
             return;
-        p->fillPath(stroker.createStroke(centre), ColorOf(pen.Color()));
+        QPainterPath stroke = stroker.createStroke(centre);
+        if (const std::optional<QRectF> cut = FarCut(st, stroke.controlPointRect())) {
+            const QList<QPolygonF> parts = stroke.toSubpathPolygons();
+            stroke = OutlinePath(std::vector<QPolygonF>(parts.begin(), parts.end()), stroke.fillRule(), cut);
+        }
+        PaintPath(st, *p, stroke, pen.Color());
         st.EndDirect(own, p);
     });
 }
