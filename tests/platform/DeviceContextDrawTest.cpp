@@ -717,10 +717,9 @@ TEST(DeviceContextDraw, FarOutlinesCutForTheAntialiasingPainterKeepTheirVisibleP
                                           std::abs(qBlue(u) - qBlue(v))});
                     }
                 }
-                // The painter keeps outline points to 1/64 pixel: a cut point rounded there turns an edge
-                // crossing the window by up to 1/128 pixel, a level or two of coverage, three where two
-                // such edges share a pixel. Anything more is a changed shape.
-                EXPECT_LE(worst, 3) << c.name << ", pen width " << pen.Width() << " style " << pen.Style()
+                // An edge crossing the window is cut at a point of the painter's 1/64-pixel grid (almost)
+                // on its line, so the painter walks it through the window as before, level for level.
+                EXPECT_EQ(worst, 0) << c.name << ", pen width " << pen.Width() << " style " << pen.Style()
                                     << ", fill mode " << fillMode;
             }
         }

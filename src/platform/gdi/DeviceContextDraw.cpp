@@ -129,8 +129,15 @@ QColor ColorOf(COLORREF c)
 // reaching further than this many pixels past what can be painted are cut down to that distance.
 constexpr double kFarReach = 256;
 
+struct FarCut
+{
+    QRectF box;     // what is kept
+    QRectF visible; // what can be painted, with the antialiasing's reach
+    bool onGrid;    // device units are the painter's pixels, moved by whole pixels
+};
+
 // The box an antialiased outline of the given extent is cut to, or none when it stays near enough.
-std::optional<QRectF> FarCut(const DcState& st, const QRectF& extent)
+std::optional<FarCut> FarCutOf(const DcState& st, const QRectF& extent)
 {
     if (!st.antialias)
         return std::nullopt;
@@ -139,23 +146,127 @@ std::optional<QRectF> FarCut(const DcState& st, const QRectF& extent)
         visible &= st.attr.clip->boundingRect();
     // Device units smaller than the painter's pixels need a wider reach.
     double reach = kFarReach;
+    bool onGrid = true;
     if (st.kind == DcState::Kind::Painter) {
-        const double scale = std::sqrt(std::abs(st.painterBase.determinant()));
+        const QTransform& base = st.painterBase;
+        const double scale = std::sqrt(std::abs(base.determinant()));
         if (!(scale > 0))
             return std::nullopt;
         reach /= std::min(scale, 1.0);
+        onGrid = base.type() <= QTransform::TxTranslate && base.dx() == std::round(base.dx()) &&
+                 base.dy() == std::round(base.dy());
     }
     const QRectF cut = QRectF(visible).adjusted(-reach, -reach, reach, reach);
     if (extent.left() >= cut.left() && extent.right() <= cut.right() && extent.top() >= cut.top() &&
         extent.bottom() <= cut.bottom())
         return std::nullopt;
-    return cut;
+    return FarCut{cut, QRectF(visible).adjusted(-4, -4, 4, 4), onGrid};
+}
+
+// The parameters in [0, 1] between which the segment a-b lies in the box, if it meets it.
+std::optional<std::pair<double, double>> SpanIn(const QPointF& a, const QPointF& b, const QRectF& box)
+{
+    double t0 = 0;
+    double t1 = 1;
+    auto limit = [&](double p, double q) {
+        if (p == 0)
+            return q >= 0;
+        const double t = q / p;
+        if (p < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        return t0 <= t1;
+    };
+    const QPointF d = b - a;
+    if (!limit(-d.x(), a.x() - box.left()) || !limit(d.x(), box.right() - a.x()) ||
+        !limit(-d.y(), a.y() - box.top()) || !limit(d.y(), box.bottom() - a.y()))
+        return std::nullopt;
+    return std::pair{t0, t1};
+}
+
+// The painter keeps outline points to 1/64 pixel. Where an edge crossing the visible area is cut, a
+// cut point rounded there would turn the edge and change the antialiased pixels along it slightly; so
+// the edge is cut short instead at a point of that grid it passes almost exactly through, found between
+// parameters from and to.
+QPointF GridPointOn(const QPointF& a, const QPointF& b, double from, double to)
+{
+    using Wide = __int128;
+    const auto grid = [](double v) { return static_cast<std::int64_t>(std::floor(v * 64 + 0.5)); };
+    const std::int64_t ax = grid(a.x());
+    const std::int64_t ay = grid(a.y());
+    const std::int64_t dx = grid(b.x()) - ax;
+    const std::int64_t dy = grid(b.y()) - ay;
+    const bool alongX = std::abs(dx) >= std::abs(dy);
+    const std::int64_t major = alongX ? dx : dy;
+    const std::int64_t minor = alongX ? dy : dx;
+    if (major == 0)
+        return a + (b - a) * from;
+    // Grid steps along the major axis from a; no more than enough to find a near miss.
+    const double ends[2] = {from * double(major), to * double(major)};
+    const auto first = static_cast<std::int64_t>(std::ceil(std::min(ends[0], ends[1])));
+    const auto last =
+        std::min(static_cast<std::int64_t>(std::floor(std::max(ends[0], ends[1]))), first + 8192);
+    const Wide size = major < 0 ? -Wide(major) : Wide(major);
+    std::int64_t best = first;
+    Wide bestMiss = size;
+    for (std::int64_t j = first; j <= last && bestMiss > 0; ++j) {
+        Wide rest = (Wide(j) * minor) % size;
+        if (rest < 0)
+            rest = -rest;
+        const Wide miss = std::min(rest, size - rest);
+        if (miss < bestMiss) {
+            bestMiss = miss;
+            best = j;
+        }
+    }
+    // The grid line nearest the edge at that step.
+    Wide num = Wide(best) * minor;
+    if (major < 0)
+        num = -num;
+    Wide down = num / size;
+    if (num % size != 0 && num < 0)
+        --down;
+    const Wide across = down + (2 * (num - down * size) >= size ? 1 : 0);
+    const double gx = alongX ? double(ax + best) : double(Wide(ax) + across);
+    const double gy = alongX ? double(Wide(ay) + across) : double(ay + best);
+    return QPointF(gx / 64, gy / 64);
+}
+
+// The polygon with every edge that crosses the visible area and leaves the box cut short just inside
+// the box at grid points, for ClipPolygonToDRect to cut the rest away.
+std::vector<DPoint> WithGridCuts(const QPolygonF& polygon, const FarCut& cut)
+{
+    std::vector<DPoint> ring;
+    ring.reserve(static_cast<std::size_t>(polygon.size()));
+    const QRectF inner = cut.box.adjusted(64, 64, -64, -64);
+    const qsizetype n = polygon.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QPointF& a = polygon[i];
+        const QPointF& b = polygon[(i + 1) % n];
+        ring.push_back(DPoint{a.x(), a.y()});
+        if (!cut.onGrid || (cut.box.contains(a) && cut.box.contains(b)) || !SpanIn(a, b, cut.visible))
+            continue;
+        const auto kept = SpanIn(a, b, cut.box);
+        const auto near = SpanIn(a, b, inner);
+        if (!kept || !near)
+            continue;
+        if (kept->first > 0) {
+            const QPointF g = GridPointOn(a, b, kept->first, near->first);
+            ring.push_back(DPoint{g.x(), g.y()});
+        }
+        if (kept->second < 1) {
+            const QPointF g = GridPointOn(a, b, near->second, kept->second);
+            ring.push_back(DPoint{g.x(), g.y()});
+        }
+    }
+    return ring;
 }
 
 // The outlines as one painter path; with a cut, each cut to the box first, which keeps the fill by
 // either rule the same inside the box.
 QPainterPath OutlinePath(const std::vector<QPolygonF>& polygons, Qt::FillRule rule,
-                         const std::optional<QRectF>& cut)
+                         const std::optional<FarCut>& cut)
 {
     QPainterPath path;
     path.setFillRule(rule);
@@ -165,12 +276,9 @@ QPainterPath OutlinePath(const std::vector<QPolygonF>& polygons, Qt::FillRule ru
             path.closeSubpath();
             continue;
         }
-        std::vector<DPoint> ring;
-        ring.reserve(static_cast<std::size_t>(polygon.size()));
-        for (const QPointF& p : polygon)
-            ring.push_back(DPoint{p.x(), p.y()});
-        ring =
-            ClipPolygonToDRect(std::move(ring), DRect{cut->left(), cut->top(), cut->right(), cut->bottom()});
+        const QRectF& box = cut->box;
+        const std::vector<DPoint> ring = ClipPolygonToDRect(
+            WithGridCuts(polygon, *cut), DRect{box.left(), box.top(), box.right(), box.bottom()});
         if (ring.size() < 3)
             continue;
         QPolygonF inside;
@@ -226,7 +334,7 @@ void FillPolygons(DcState& st, const std::vector<QPolygonF>& polygons, bool wind
         if (!st.BeginDirect(own, p))
             return;
         const QPainterPath path = OutlinePath(polygons, winding ? Qt::WindingFill : Qt::OddEvenFill,
-                                              FarCut(st, ExtentOf(polygons)));
+                                              FarCutOf(st, ExtentOf(polygons)));
         PaintPath(st, *p, path, brush.Color());
         st.EndDirect(own, p);
     });
@@ -360,7 +468,7 @@ void StrokeCosmetic(DcState& st, const std::vector<Figure>& figures, DWORD style
         if (!st.BeginDirect(own, p))
             return;
         QPainterPath stroke = stroker.createStroke(centre);
-        if (const std::optional<QRectF> cut = FarCut(st, stroke.controlPointRect())) {
+        if (const std::optional<FarCut> cut = FarCutOf(st, stroke.controlPointRect())) {
             const QList<QPolygonF> parts = stroke.toSubpathPolygons();
             stroke = OutlinePath(std::vector<QPolygonF>(parts.begin(), parts.end()), stroke.fillRule(), cut);
         }
