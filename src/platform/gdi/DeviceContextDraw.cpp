@@ -207,18 +207,21 @@ QPointF GridPointOn(const QPointF& a, const QPointF& b, double from, double to)
     const auto first = static_cast<std::int64_t>(std::ceil(std::min(ends[0], ends[1])));
     const auto last =
         std::min(static_cast<std::int64_t>(std::floor(std::max(ends[0], ends[1]))), first + 8192);
-    const Wide size = major < 0 ? -Wide(major) : Wide(major);
+    const std::int64_t size = std::abs(major);
+    const std::int64_t step = ((minor % size) + size) % size;
+    auto rest = static_cast<std::int64_t>(((Wide(first) * minor) % size + size) % size);
     std::int64_t best = first;
-    Wide bestMiss = size;
-    for (std::int64_t j = first; j <= last && bestMiss > 0; ++j) {
-        Wide rest = (Wide(j) * minor) % size;
-        if (rest < 0)
-            rest = -rest;
-        const Wide miss = std::min(rest, size - rest);
+    std::int64_t bestMiss = size;
+    // A miss of a small part of a grid step moves the edge by far less than the painter resolves.
+    for (std::int64_t j = first; j <= last && bestMiss * 4096 > size; ++j) {
+        const std::int64_t miss = std::min(rest, size - rest);
         if (miss < bestMiss) {
             bestMiss = miss;
             best = j;
         }
+        rest += step;
+        if (rest >= size)
+            rest -= size;
     }
     // The grid line nearest the edge at that step.
     Wide num = Wide(best) * minor;
