@@ -236,6 +236,18 @@ QPointF GridPointOn(const QPointF& a, const QPointF& b, double from, double to)
     return QPointF(gx / 64, gy / 64);
 }
 
+bool Within(const QPointF& p, const QRectF& box)
+{
+    return p.x() >= box.left() && p.x() <= box.right() && p.y() >= box.top() && p.y() <= box.bottom();
+}
+
+// Whether the segment's bounding box meets the box: most edges of a far outline are told apart here.
+bool Meets(const QPointF& a, const QPointF& b, const QRectF& box)
+{
+    return std::max(a.x(), b.x()) >= box.left() && std::min(a.x(), b.x()) <= box.right() &&
+           std::max(a.y(), b.y()) >= box.top() && std::min(a.y(), b.y()) <= box.bottom();
+}
+
 // The polygon with every edge that crosses the visible area and leaves the box cut short just inside
 // the box at grid points, for ClipPolygonToDRect to cut the rest away.
 std::vector<DPoint> WithGridCuts(const QPolygonF& polygon, const FarCut& cut)
@@ -248,7 +260,8 @@ std::vector<DPoint> WithGridCuts(const QPolygonF& polygon, const FarCut& cut)
         const QPointF& a = polygon[i];
         const QPointF& b = polygon[(i + 1) % n];
         ring.push_back(DPoint{a.x(), a.y()});
-        if (!cut.onGrid || (cut.box.contains(a) && cut.box.contains(b)) || !SpanIn(a, b, cut.visible))
+        if (!cut.onGrid || !Meets(a, b, cut.visible) || (Within(a, cut.box) && Within(b, cut.box)) ||
+            !SpanIn(a, b, cut.visible))
             continue;
         const auto kept = SpanIn(a, b, cut.box);
         const auto near = SpanIn(a, b, inner);
