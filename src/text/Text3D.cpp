@@ -175,38 +175,14 @@ void AssignLayers(std::vector<Strip>& strips, const StripCorners& device, const 
     }
 }
 
-// The part of the outline inside the box, cut edge by edge; points inside keep their winding.
+// The part of the outline inside the box; points inside keep their winding.
 std::vector<POINT> Clipped(const POINT (&corners)[4], const RECT& box)
 {
     std::vector<DPoint> ring;
     for (const POINT& c : corners)
         ring.push_back(DPoint{double(c.x), double(c.y)});
-    auto cut = [&ring](auto inside, auto cross) {
-        std::vector<DPoint> out;
-        for (std::size_t i = 0; i < ring.size(); ++i) {
-            const DPoint& a = ring[i];
-            const DPoint& b = ring[(i + 1) % ring.size()];
-            if (inside(a))
-                out.push_back(a);
-            if (inside(a) != inside(b))
-                out.push_back(cross(a, b));
-        }
-        ring = std::move(out);
-    };
-    auto atX = [](double x) {
-        return [x](const DPoint& a, const DPoint& b) {
-            return DPoint{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)};
-        };
-    };
-    auto atY = [](double y) {
-        return [y](const DPoint& a, const DPoint& b) {
-            return DPoint{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y};
-        };
-    };
-    cut([&](const DPoint& p) { return p.x >= box.left; }, atX(box.left));
-    cut([&](const DPoint& p) { return p.x <= box.right; }, atX(box.right));
-    cut([&](const DPoint& p) { return p.y >= box.top; }, atY(box.top));
-    cut([&](const DPoint& p) { return p.y <= box.bottom; }, atY(box.bottom));
+    ring = ClipPolygonToDRect(
+        std::move(ring), DRect{double(box.left), double(box.top), double(box.right), double(box.bottom)});
     std::vector<POINT> out;
     for (const DPoint& p : ring)
         out.push_back(POINT{RoundToInt(p.x), RoundToInt(p.y)});

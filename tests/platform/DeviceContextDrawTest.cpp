@@ -5,9 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <numbers>
+#include <optional>
 #include <string>
+#include <vector>
 
 using namespace platform;
 using dctest::Rgb;
@@ -583,6 +590,176 @@ TEST(DeviceContextDraw, RecordingContextLogsPrimitivesWithPenAndBrush)
     EXPECT_EQ(dc.Lines().size(), 4u);
     dc.Clear();
     EXPECT_TRUE(dc.Lines().empty());
+}
+
+// Outlines of many points far past the device, for the antialiased drawings below.
+std::vector<POINT> Star(double cx, double cy, double radius)
+{
+    // Every second point of a pentagon: the edges cross and the middle is wound twice.
+    std::vector<POINT> points;
+    for (int k = 0; k < 5; ++k) {
+        const double a = -std::numbers::pi / 2 + k * 4 * std::numbers::pi / 5;
+        points.push_back(POINT{static_cast<int>(std::lround(cx + radius * std::cos(a))),
+                               static_cast<int>(std::lround(cy + radius * std::sin(a)))});
+    }
+    return points;
+}
+
+std::vector<POINT> Circle(double cx, double cy, double radius, int steps, int turns = 1, double growth = 0)
+{
+    std::vector<POINT> points;
+    for (int k = 0; k < steps * turns; ++k) {
+        const double a = 2 * std::numbers::pi * k / steps;
+        const double r = radius + growth * k / steps;
+        points.push_back(POINT{static_cast<int>(std::lround(cx + r * std::cos(a))),
+                               static_cast<int>(std::lround(cy + r * std::sin(a)))});
+    }
+    return points;
+}
+
+// An outline reaching far past an antialiasing device is cut down before the painter gets it, without
+// changing a visible pixel: a window onto the drawing matches the same part of the whole drawing, drawn
+// on a device large enough to take it uncut.
+TEST(DeviceContextDraw, FarOutlinesCutForTheAntialiasingPainterKeepTheirVisiblePixels)
+{
+    constexpr int kWhole = 1024;
+    constexpr int kWindow = 48;
+    enum class Draw
+    {
+        Polygon,
+        Polyline,
+        TwoRects
+    };
+    struct Case
+    {
+        const char* name;
+        Draw draw;
+        std::vector<POINT> points;
+        POINT window; // the window's corner on the whole drawing
+        bool viaPainter;
+        bool clipped;
+    };
+    const std::vector<POINT> star = Star(512, 512, 480);
+    // Two turns, the second wider: wound twice inside, once in the ring between the turns.
+    const std::vector<POINT> turns = Circle(512, 512, 420, 400, 2, 30);
+    const std::vector<POINT> zigzag = {{-100, 300}, {900, 520}, {-120, 560}, {1000, 950}};
+    const std::vector<POINT> rects = {{-150, 100}, {800, 100},   {800, 800},  {-150, 800},
+                                      {400, -120}, {1150, -120}, {1150, 600}, {400, 600}};
+    const Case cases[] = {
+        {"star where it crosses itself", Draw::Polygon, star, {488, 671}, false, false},
+        {"star's point", Draw::Polygon, star, {488, 20}, false, false},
+        {"star through a painter", Draw::Polygon, star, {488, 671}, true, false},
+        {"star with a clip", Draw::Polygon, star, {488, 671}, false, true},
+        {"two turns", Draw::Polygon, turns, {915, 488}, false, false},
+        {"two turns through a painter", Draw::Polygon, turns, {915, 488}, true, true},
+        {"zigzag's sharp corner", Draw::Polyline, zigzag, {860, 496}, false, false},
+        {"zigzag through a painter", Draw::Polyline, zigzag, {860, 496}, true, false},
+        {"overlapping rectangles", Draw::TwoRects, rects, {776, 576}, false, false},
+    };
+    const Pen pens[] = {
+        Pen::Stock(NULL_PEN),
+        Pen(PS_SOLID, 0, RGB(200, 0, 0)),
+        Pen(PS_SOLID, 1, RGB(200, 0, 0)),
+        Pen(PS_SOLID, 2, RGB(200, 0, 0)),
+        Pen::Extended(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT | PS_JOIN_MITER, 7, RGB(200, 0, 0)),
+        Pen(PS_SOLID, 12, RGB(200, 0, 0)),
+        Pen::Extended(PS_GEOMETRIC | PS_DASH | PS_ENDCAP_SQUARE | PS_JOIN_BEVEL, 20, RGB(200, 0, 0)),
+    };
+    auto draw = [](DeviceContext& dc, const Case& c, const Pen& pen, int fillMode) {
+        dc.SelectObject(pen);
+        dc.SelectObject(Brush(RGB(0, 90, 255)));
+        dc.SetPolyFillMode(fillMode);
+        if (c.clipped)
+            dc.IntersectClipRect(c.window.x + 5, c.window.y + 9, c.window.x + 40, c.window.y + 30);
+        const int count = static_cast<int>(c.points.size());
+        if (c.draw == Draw::Polygon)
+            dc.Polygon(c.points.data(), count);
+        else if (c.draw == Draw::Polyline)
+            dc.Polyline(c.points.data(), count);
+        else {
+            const int counts[] = {count / 2, count / 2};
+            dc.PolyPolygon(c.points.data(), counts, 2);
+        }
+    };
+    for (const Case& c : cases) {
+        for (const Pen& pen : pens) {
+            for (const int fillMode : {ALTERNATE, WINDING}) {
+                QImage whole = dctest::Filled(kWhole, kWhole, 0xFFFFFFFF);
+                DeviceContext wholeDc(whole);
+                ASSERT_TRUE(wholeDc.GetAntialiasing());
+                draw(wholeDc, c, pen, fillMode);
+
+                QImage window = dctest::Filled(kWindow, kWindow, 0xFFFFFFFF);
+                QPainter painter;
+                std::optional<DeviceContext> windowDc;
+                if (c.viaPainter) {
+                    // Device units are the whole drawing's pixels.
+                    painter.begin(&window);
+                    painter.translate(-c.window.x, -c.window.y);
+                    windowDc.emplace(painter, false);
+                } else {
+                    windowDc.emplace(window);
+                    windowDc->SetViewportOrg(-c.window.x, -c.window.y);
+                }
+                draw(*windowDc, c, pen, fillMode);
+                windowDc->Flush();
+                windowDc.reset();
+                if (painter.isActive())
+                    painter.end();
+
+                const QImage expected = whole.copy(c.window.x, c.window.y, kWindow, kWindow);
+                int worst = 0;
+                for (int y = 0; y < kWindow; ++y) {
+                    for (int x = 0; x < kWindow; ++x) {
+                        const QRgb u = window.pixel(x, y);
+                        const QRgb v = expected.pixel(x, y);
+                        worst = std::max({worst, std::abs(qRed(u) - qRed(v)), std::abs(qGreen(u) - qGreen(v)),
+                                          std::abs(qBlue(u) - qBlue(v))});
+                    }
+                }
+                // An edge crossing the window is cut at a point of the painter's 1/64-pixel grid (almost)
+                // on its line, so the painter walks it through the window as before, level for level.
+                EXPECT_EQ(worst, 0) << c.name << ", pen width " << pen.Width() << " style " << pen.Style()
+                                    << ", fill mode " << fillMode;
+            }
+        }
+    }
+}
+
+// The painter gets only the points of a far outline that lie near the device, however many it has.
+TEST(DeviceContextDraw, FarOutlinesReachThePainterCutDown)
+{
+    // A circle of 4,000 points 300,000 pixels across whose edge runs through the device.
+    const std::vector<POINT> circle = Circle(300050, 50, 300000, 4000);
+    const int count = static_cast<int>(circle.size());
+    const std::function<void(DeviceContext&)> draws[] = {
+        [&](DeviceContext& dc) { dc.Polygon(circle.data(), count); },
+        [&](DeviceContext& dc) {
+            dc.SelectObject(Pen(PS_SOLID, 9, RGB(0, 0, 0)));
+            dc.Polygon(circle.data(), count);
+        },
+        [&](DeviceContext& dc) { dc.Polyline(circle.data(), count); },
+        [&](DeviceContext& dc) {
+            dc.BeginPath();
+            dc.Polygon(circle.data(), count);
+            dc.EndPath();
+            dc.StrokeAndFillPath();
+        },
+    };
+    for (std::size_t i = 0; i < std::size(draws); ++i) {
+        RecordingDeviceContext dc(100, 100);
+        ASSERT_TRUE(dc.GetAntialiasing());
+        dc.SelectObject(Brush(RGB(0, 0, 255)));
+        draws[i](dc);
+        EXPECT_GT(dc.PainterPoints(), 0u) << i;
+        EXPECT_LE(dc.PainterPoints(), 64u) << i;
+    }
+    // Inside the circle and beyond it, where its edge is left of the device.
+    RecordingDeviceContext dc(100, 100);
+    dc.SelectObject(Brush(RGB(0, 0, 255)));
+    dc.Polygon(circle.data(), count);
+    EXPECT_EQ(Rgb(dc.Image(), 90, 50), 0x0000FFu);
+    EXPECT_EQ(Rgb(dc.Image(), 40, 50), kWhite);
 }
 
 } // namespace

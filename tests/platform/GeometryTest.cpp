@@ -277,6 +277,71 @@ TEST(GeometryRect, QuadCornersRunClockwiseOnScreenFromTopLeft)
     EXPECT_TRUE(q[3].IsEqual(1, 4));
 }
 
+// How many times the closed polygon winds round p counter-clockwise in y-up terms (p on no edge).
+int WindingAround(const std::vector<DPoint>& polygon, DPoint p)
+{
+    int winding = 0;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const DPoint& a = polygon[i];
+        const DPoint& b = polygon[(i + 1) % polygon.size()];
+        const double side = (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y);
+        if (a.y <= p.y && b.y > p.y && side > 0)
+            ++winding;
+        else if (a.y > p.y && b.y <= p.y && side < 0)
+            --winding;
+    }
+    return winding;
+}
+
+TEST(GeometryRect, ClipPolygonToDRectKeepsTheWindingInside)
+{
+    const DRect box{10, 20, 50, 44};
+    std::vector<DPoint> star;
+    for (int k = 0; k < 5; ++k) {
+        const double a = k * 4 * kPi / 5;
+        star.push_back(DPoint{30 + 200 * std::cos(a), 32 + 200 * std::sin(a)});
+    }
+    const std::vector<DPoint> reversedStar(star.rbegin(), star.rend());
+    const std::vector<std::vector<DPoint>> polygons = {
+        star,
+        reversedStar,
+        // Twice round the box, then a loop through it.
+        {{-100, -100},
+         {200, -100},
+         {200, 200},
+         {-100, 200},
+         {-100, -50},
+         {150, -50},
+         {150, 150},
+         {-50, 150},
+         {-50, -100},
+         {30, 30},
+         {41, 300},
+         {-100, -100}},
+        {{0, 0}, {5, 100}, {-40, 90}},     // wholly outside
+        {{12, 22}, {48, 30}, {20, 43}},    // wholly inside
+        {{-1e6, 32}, {1e6, 25}, {1e6, 40}} // a sliver far across
+    };
+    for (std::size_t i = 0; i < polygons.size(); ++i) {
+        const std::vector<DPoint> clipped = ClipPolygonToDRect(polygons[i], box);
+        for (const DPoint& p : clipped) {
+            EXPECT_TRUE(p.x >= box.left && p.x <= box.right && p.y >= box.top && p.y <= box.bottom)
+                << i << ": " << p.x << "," << p.y;
+        }
+        for (double y = box.top + 0.25; y < box.bottom; y += 0.5) {
+            for (double x = box.left + 0.25; x < box.right; x += 0.5) {
+                ASSERT_EQ(WindingAround(clipped, DPoint{x, y}), WindingAround(polygons[i], DPoint{x, y}))
+                    << i << " at " << x << "," << y;
+            }
+        }
+    }
+    // What lies inside keeps its points exactly.
+    const std::vector<DPoint> inside = ClipPolygonToDRect(polygons[4], box);
+    ASSERT_EQ(inside.size(), 3u);
+    for (std::size_t k = 0; k < 3; ++k)
+        EXPECT_TRUE(inside[k].IsEqual(polygons[4][k].x, polygons[4][k].y));
+}
+
 TEST(GeometryAngle, NormalizeIntoOnePeriod)
 {
     struct Case

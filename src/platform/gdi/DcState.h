@@ -111,6 +111,7 @@ struct DcState
 
     bool recording = false;
     std::vector<std::string> log;
+    std::size_t painterPoints = 0;
 
     // The selected font as last realised, for the mapping and cache generation it was realised at.
     struct RealisedMemo

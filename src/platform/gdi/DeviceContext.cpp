@@ -754,9 +754,15 @@ const std::vector<std::string>& DeviceContext::RecordedLines() const
     return m_dc->log;
 }
 
+std::size_t DeviceContext::RecordedPainterPoints() const
+{
+    return m_dc->painterPoints;
+}
+
 void DeviceContext::ClearRecording()
 {
     m_dc->log.clear();
+    m_dc->painterPoints = 0;
 }
 
 } // namespace platform

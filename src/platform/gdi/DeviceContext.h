@@ -306,6 +306,8 @@ protected:
     // The log of a recording device context: one line per primitive, with the pen and brush used.
     void StartRecording();
     const std::vector<std::string>& RecordedLines() const;
+    // The outline points handed to the painter while recording.
+    std::size_t RecordedPainterPoints() const;
     void ClearRecording();
 
 public:

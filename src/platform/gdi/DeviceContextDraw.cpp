@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <numbers>
+#include <optional>
 
 #include <cmath>
 #include <cstdio>
@@ -101,11 +102,17 @@ void ApplyPixel(const Surface& s, int x, int y, std::uint32_t color, int rop2)
         row[ix] = raster::Rop2(rop2, color, row[ix]);
 }
 
-QRect AreaOf(const std::vector<QPolygonF>& polygons)
+QRectF ExtentOf(const std::vector<QPolygonF>& polygons)
 {
     QRectF box;
     for (const QPolygonF& p : polygons)
         box = box.united(p.boundingRect());
+    return box;
+}
+
+QRect AreaOf(const std::vector<QPolygonF>& polygons)
+{
+    const QRectF box = ExtentOf(polygons);
     const double limit = 1 << 28;
     return QRect(QPoint(int(std::clamp(std::floor(box.left()) - 1, -limit, limit)),
                         int(std::clamp(std::floor(box.top()) - 1, -limit, limit))),
@@ -116,6 +123,196 @@ QRect AreaOf(const std::vector<QPolygonF>& polygons)
 QColor ColorOf(COLORREF c)
 {
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+// The antialiasing painter's time grows with the extent of what it fills, visible or not, so outlines
+// reaching further than this many pixels past what can be painted are cut down to that distance.
+constexpr double kFarReach = 256;
+
+struct FarCut
+{
+    QRectF box;     // what is kept
+    QRectF visible; // what can be painted, with the antialiasing's reach
+    bool onGrid;    // device units are the painter's pixels, moved by whole pixels
+};
+
+// The box an antialiased outline of the given extent is cut to, or none when it stays near enough.
+std::optional<FarCut> FarCutOf(const DcState& st, const QRectF& extent)
+{
+    if (!st.antialias)
+        return std::nullopt;
+    QRect visible = st.Bounds();
+    if (st.attr.clip)
+        visible &= st.attr.clip->boundingRect();
+    // Device units smaller than the painter's pixels need a wider reach.
+    double reach = kFarReach;
+    bool onGrid = true;
+    if (st.kind == DcState::Kind::Painter) {
+        const QTransform& base = st.painterBase;
+        const double scale = std::sqrt(std::abs(base.determinant()));
+        if (!(scale > 0))
+            return std::nullopt;
+        reach /= std::min(scale, 1.0);
+        onGrid = base.type() <= QTransform::TxTranslate && base.dx() == std::round(base.dx()) &&
+                 base.dy() == std::round(base.dy());
+    }
+    const QRectF cut = QRectF(visible).adjusted(-reach, -reach, reach, reach);
+    if (extent.left() >= cut.left() && extent.right() <= cut.right() && extent.top() >= cut.top() &&
+        extent.bottom() <= cut.bottom())
+        return std::nullopt;
+    return FarCut{cut, QRectF(visible).adjusted(-4, -4, 4, 4), onGrid};
+}
+
+// The parameters in [0, 1] between which the segment a-b lies in the box, if it meets it.
+std::optional<std::pair<double, double>> SpanIn(const QPointF& a, const QPointF& b, const QRectF& box)
+{
+    double t0 = 0;
+    double t1 = 1;
+    auto limit = [&](double p, double q) {
+        if (p == 0)
+            return q >= 0;
+        const double t = q / p;
+        if (p < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        return t0 <= t1;
+    };
+    const QPointF d = b - a;
+    if (!limit(-d.x(), a.x() - box.left()) || !limit(d.x(), box.right() - a.x()) ||
+        !limit(-d.y(), a.y() - box.top()) || !limit(d.y(), box.bottom() - a.y()))
+        return std::nullopt;
+    return std::pair{t0, t1};
+}
+
+// The painter keeps outline points to 1/64 pixel. Where an edge crossing the visible area is cut, a
+// cut point rounded there would turn the edge and change the antialiased pixels along it slightly; so
+// the edge is cut short instead at a point of that grid it passes almost exactly through, found between
+// parameters from and to.
+QPointF GridPointOn(const QPointF& a, const QPointF& b, double from, double to)
+{
+    using Wide = __int128;
+    const auto grid = [](double v) { return static_cast<std::int64_t>(std::floor(v * 64 + 0.5)); };
+    const std::int64_t ax = grid(a.x());
+    const std::int64_t ay = grid(a.y());
+    const std::int64_t dx = grid(b.x()) - ax;
+    const std::int64_t dy = grid(b.y()) - ay;
+    const bool alongX = std::abs(dx) >= std::abs(dy);
+    const std::int64_t major = alongX ? dx : dy;
+    const std::int64_t minor = alongX ? dy : dx;
+    if (major == 0)
+        return a + (b - a) * from;
+    // Grid steps along the major axis from a; no more than enough to find a near miss.
+    const double ends[2] = {from * double(major), to * double(major)};
+    const auto first = static_cast<std::int64_t>(std::ceil(std::min(ends[0], ends[1])));
+    const auto last =
+        std::min(static_cast<std::int64_t>(std::floor(std::max(ends[0], ends[1]))), first + 8192);
+    const std::int64_t size = std::abs(major);
+    const std::int64_t step = ((minor % size) + size) % size;
+    auto rest = static_cast<std::int64_t>(((Wide(first) * minor) % size + size) % size);
+    std::int64_t best = first;
+    std::int64_t bestMiss = size;
+    // A miss of a small part of a grid step moves the edge by far less than the painter resolves.
+    for (std::int64_t j = first; j <= last && bestMiss * 4096 > size; ++j) {
+        const std::int64_t miss = std::min(rest, size - rest);
+        if (miss < bestMiss) {
+            bestMiss = miss;
+            best = j;
+        }
+        rest += step;
+        if (rest >= size)
+            rest -= size;
+    }
+    // The grid line nearest the edge at that step.
+    Wide num = Wide(best) * minor;
+    if (major < 0)
+        num = -num;
+    Wide down = num / size;
+    if (num % size != 0 && num < 0)
+        --down;
+    const Wide across = down + (2 * (num - down * size) >= size ? 1 : 0);
+    const double gx = alongX ? double(ax + best) : double(Wide(ax) + across);
+    const double gy = alongX ? double(Wide(ay) + across) : double(ay + best);
+    return QPointF(gx / 64, gy / 64);
+}
+
+bool Within(const QPointF& p, const QRectF& box)
+{
+    return p.x() >= box.left() && p.x() <= box.right() && p.y() >= box.top() && p.y() <= box.bottom();
+}
+
+// Whether the segment's bounding box meets the box: most edges of a far outline are told apart here.
+bool Meets(const QPointF& a, const QPointF& b, const QRectF& box)
+{
+    return std::max(a.x(), b.x()) >= box.left() && std::min(a.x(), b.x()) <= box.right() &&
+           std::max(a.y(), b.y()) >= box.top() && std::min(a.y(), b.y()) <= box.bottom();
+}
+
+// The polygon with every edge that crosses the visible area and leaves the box cut short just inside
+// the box at grid points, for ClipPolygonToDRect to cut the rest away.
+std::vector<DPoint> WithGridCuts(const QPolygonF& polygon, const FarCut& cut)
+{
+    std::vector<DPoint> ring;
+    ring.reserve(static_cast<std::size_t>(polygon.size()));
+    const QRectF inner = cut.box.adjusted(64, 64, -64, -64);
+    const qsizetype n = polygon.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QPointF& a = polygon[i];
+        const QPointF& b = polygon[(i + 1) % n];
+        ring.push_back(DPoint{a.x(), a.y()});
+        if (!cut.onGrid || !Meets(a, b, cut.visible) || (Within(a, cut.box) && Within(b, cut.box)) ||
+            !SpanIn(a, b, cut.visible))
+            continue;
+        const auto kept = SpanIn(a, b, cut.box);
+        const auto near = SpanIn(a, b, inner);
+        if (!kept || !near)
+            continue;
+        if (kept->first > 0) {
+            const QPointF g = GridPointOn(a, b, kept->first, near->first);
+            ring.push_back(DPoint{g.x(), g.y()});
+        }
+        if (kept->second < 1) {
+            const QPointF g = GridPointOn(a, b, near->second, kept->second);
+            ring.push_back(DPoint{g.x(), g.y()});
+        }
+    }
+    return ring;
+}
+
+// The outlines as one painter path; with a cut, each cut to the box first, which keeps the fill by
+// either rule the same inside the box.
+QPainterPath OutlinePath(const std::vector<QPolygonF>& polygons, Qt::FillRule rule,
+                         const std::optional<FarCut>& cut)
+{
+    QPainterPath path;
+    path.setFillRule(rule);
+    for (const QPolygonF& polygon : polygons) {
+        if (!cut) {
+            path.addPolygon(polygon);
+            path.closeSubpath();
+            continue;
+        }
+        const QRectF& box = cut->box;
+        const std::vector<DPoint> ring = ClipPolygonToDRect(
+            WithGridCuts(polygon, *cut), DRect{box.left(), box.top(), box.right(), box.bottom()});
+        if (ring.size() < 3)
+            continue;
+        QPolygonF inside;
+        inside.reserve(static_cast<qsizetype>(ring.size()));
+        for (const DPoint& p : ring)
+            inside << QPointF(p.x, p.y);
+        path.addPolygon(inside);
+        path.closeSubpath();
+    }
+    return path;
+}
+
+// Fills the path through the painter, counting its points for a recording.
+void PaintPath(DcState& st, QPainter& painter, const QPainterPath& path, COLORREF color)
+{
+    if (st.recording)
+        st.painterPoints += static_cast<std::size_t>(path.elementCount());
+    painter.fillPath(path, ColorOf(color));
 }
 
 // Fills polygons with the pixel-centre rule. Copy-pen solid fills go through the painter
@@ -152,13 +349,9 @@ void FillPolygons(DcState& st, const std::vector<QPolygonF>& polygons, bool wind
         QPainter* p = nullptr;
         if (!st.BeginDirect(own, p))
             return;
-        QPainterPath path;
-        path.setFillRule(winding ? Qt::WindingFill : Qt::OddEvenFill);
-        for (const QPolygonF& polygon : polygons) {
-            path.addPolygon(polygon);
-            path.closeSubpath();
-        }
-        p->fillPath(path, ColorOf(brush.Color()));
+        const QPainterPath path = OutlinePath(polygons, winding ? Qt::WindingFill : Qt::OddEvenFill,
+                                              FarCutOf(st, ExtentOf(polygons)));
+        PaintPath(st, *p, path, brush.Color());
         st.EndDirect(own, p);
     });
 }
@@ -290,7 +483,12 @@ void StrokeCosmetic(DcState& st, const std::vector<Figure>& figures, DWORD style
         QPainter* p = nullptr;
         if (!st.BeginDirect(own, p))
             return;
-        p->fillPath(stroker.createStroke(centre), ColorOf(pen.Color()));
+        QPainterPath stroke = stroker.createStroke(centre);
+        if (const std::optional<FarCut> cut = FarCutOf(st, stroke.controlPointRect())) {
+            const QList<QPolygonF> parts = stroke.toSubpathPolygons();
+            stroke = OutlinePath(std::vector<QPolygonF>(parts.begin(), parts.end()), stroke.fillRule(), cut);
+        }
+        PaintPath(st, *p, stroke, pen.Color());
         st.EndDirect(own, p);
     });
 }

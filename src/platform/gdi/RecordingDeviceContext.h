@@ -12,6 +12,8 @@ public:
     RecordingDeviceContext(int width, int height);
 
     const std::vector<std::string>& Lines() const { return RecordedLines(); }
+    // How many outline points the fills and strokes handed to the painter.
+    std::size_t PainterPoints() const { return RecordedPainterPoints(); }
     void Clear() { ClearRecording(); }
     const QImage& Image() const;
 };

@@ -261,6 +261,37 @@ DRect* FitRotatedRect(DRect* out, double angle, DRect r)
     return out;
 }
 
+std::vector<DPoint> ClipPolygonToDRect(std::vector<DPoint> polygon, const DRect& box)
+{
+    auto cut = [&polygon](auto inside, auto cross) {
+        std::vector<DPoint> out;
+        for (std::size_t i = 0; i < polygon.size(); ++i) {
+            const DPoint& a = polygon[i];
+            const DPoint& b = polygon[(i + 1) % polygon.size()];
+            if (inside(a))
+                out.push_back(a);
+            if (inside(a) != inside(b))
+                out.push_back(cross(a, b));
+        }
+        polygon = std::move(out);
+    };
+    auto atX = [](double x) {
+        return [x](const DPoint& a, const DPoint& b) {
+            return DPoint{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)};
+        };
+    };
+    auto atY = [](double y) {
+        return [y](const DPoint& a, const DPoint& b) {
+            return DPoint{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y};
+        };
+    };
+    cut([&](const DPoint& p) { return p.x >= box.left; }, atX(box.left));
+    cut([&](const DPoint& p) { return p.x <= box.right; }, atX(box.right));
+    cut([&](const DPoint& p) { return p.y >= box.top; }, atY(box.top));
+    cut([&](const DPoint& p) { return p.y <= box.bottom; }, atY(box.bottom));
+    return polygon;
+}
+
 double TriangleSine(double x)
 {
     if (!std::isfinite(x))

@@ -4,6 +4,7 @@
 #include "platform/memory/GlobalMemory.h"
 
 #include <type_traits>
+#include <vector>
 
 namespace platform {
 class Archive;
@@ -96,6 +97,11 @@ bool UnionDRect(DRect* out, const DRect& a, const DRect& b);
 DRect* BoundingDRect(DRect* out, const DPoint* pts, int n);
 // Corners top-left, top-right, bottom-right, bottom-left.
 DPoint* RectToQuad(double l, double t, double r, double b, DPoint out[4]);
+
+// The part of a closed polygon inside the box (edges included), cut side by side. Every point inside
+// the box keeps the winding number the polygon has around it, so a fill by either rule is the same
+// there; the cuts add edges along the box's sides only.
+std::vector<DPoint> ClipPolygonToDRect(std::vector<DPoint> polygon, const DRect& box);
 
 // Angles.
 double NormalizeRadians(double a); // [0, 2*pi)
