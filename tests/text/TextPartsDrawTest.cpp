@@ -871,3 +871,53 @@ TEST_F(TextPartsDrawTest, BlockDeformationCutsGlyphsAlongTheEnvelopeOutline)
     ASSERT_GE(lowestCut, 0);
     EXPECT_GT(lowestCut - highestCut, 12);
 }
+// The ink of a two-column vertical text bent by its centre handle, drawn at dpi; blank marks the
+// column drawn as full-width spaces, so that each column's ink can be had alone.
+QImage BentVerticalInk(const char* utf8, double dx, double dy, int dpi, bool printing)
+{
+    platform::DeviceContext display = texttest::Display();
+    auto part = MakeText(platform::FromUtf8(utf8), 400, 300, 460, 500);
+    TEXT_FRAME frame = part->GetFrame();
+    frame.direction = 0;
+    part->SetFrame(frame);
+    part->FitFrameToText(display);
+    part->MoveHandle(nullptr, 8, dx, dy);
+    QImage image(1000 * dpi / 254, 900 * dpi / 254, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    platform::DeviceContext dc(image);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(254, 254);
+    dc.SetViewportExt(dpi, dpi);
+    dc.SetPrinting(printing);
+    part->Draw(dc, nullptr);
+    return image;
+}
+
+// Arc text lays each line in a ring of its own: the columns of a bent vertical text never overlap.
+TEST_F(TextPartsDrawTest, BentVerticalTextKeepsItsColumnsApart)
+{
+    const struct
+    {
+        double dx, dy;
+    } drags[] = {{-150, 0}, {150, 0}, {130, 80}, {-100, 250}, {60, -300}};
+    for (const auto& drag : drags) {
+        for (const auto [dpi, printing] : {std::pair{96, false}, std::pair{300, true}}) {
+            SCOPED_TRACE(testing::Message() << drag.dx << "," << drag.dy << " at " << dpi);
+            const QImage first = BentVerticalInk("あいうえ\n　　　　", drag.dx, drag.dy, dpi, printing);
+            const QImage second = BentVerticalInk("　　　　\nかきくけ", drag.dx, drag.dy, dpi, printing);
+            int inkFirst = 0, inkSecond = 0, both = 0;
+            for (int y = 0; y < first.height(); ++y) {
+                for (int x = 0; x < first.width(); ++x) {
+                    const bool a = qGray(first.pixel(x, y)) < 128;
+                    const bool b = qGray(second.pixel(x, y)) < 128;
+                    inkFirst += a;
+                    inkSecond += b;
+                    both += a && b;
+                }
+            }
+            EXPECT_GT(inkFirst, 0);
+            EXPECT_GT(inkSecond, 0);
+            EXPECT_EQ(both, 0);
+        }
+    }
+}
