@@ -8,11 +8,15 @@
 #include "platform/gdi/RecordingDeviceContext.h"
 #include "records/DrawImage.h"
 #include "render/RenderServices.h"
+#include "platform/cp932/Cp932.h"
+#include "text/HenkeiPrc.h"
 #include "text/PondrelTextParts.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainterPath>
+#include <QPainterPathStroker>
 
 #include <algorithm>
 #include <cmath>
@@ -802,3 +806,118 @@ TEST_F(ArcPlacementTest, ADegenerateCircleDrawsNothing)
 }
 
 } // namespace
+
+// Block deformation lays the lines along the envelope and cuts them by its outline: a wave cuts the
+// glyphs that leave it along its own curve, not along a straight edge of the frame.
+TEST_F(TextPartsDrawTest, BlockDeformationCutsGlyphsAlongTheEnvelopeOutline)
+{
+    platform::DeviceContext display = texttest::Display();
+    auto part = MakeText(platform::FromUtf8("変形テキスト123"), 50, 50, 100, 80);
+    part->FitFrameToText(display);
+    TEXT_LAYOUT layout = part->GetLayout();
+    layout.textMode = 3;
+    layout.deformPattern = 7; // the wave
+    layout.deformAmount = 100;
+    part->SetLayout(layout);
+    const DPoint* corners = part->GetStoredPoints();
+    const DRect f{std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y),
+                  std::max(corners[0].x, corners[1].x), std::max(corners[0].y, corners[1].y)};
+    QImage image(static_cast<int>(f.right) + 50, static_cast<int>(f.bottom) + 50, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        platform::DeviceContext dc(image);
+        part->Draw(dc, nullptr);
+    }
+
+    TEXT_LAYOUT scratch = part->GetLayout();
+    CHenkeiPrc::LoadPreset(reinterpret_cast<WORD*>(&scratch.deformPattern), f.left, f.top, f.right, f.bottom,
+                           3);
+    HENKEI_PARAM param{};
+    std::memcpy(param.targetTop, scratch.deformPoints, sizeof scratch.deformPoints);
+    param.amount = scratch.deformAmount;
+    DPoint t[4], b[4];
+    CHenkeiPrc::GetEnvelope(&param, t, b);
+    auto at = [&](DPoint p) { return QPointF(p.x + f.left, p.y + f.top); };
+    QPainterPath bottom(at(b[3]));
+    bottom.cubicTo(at(b[2]), at(b[1]), at(b[0]));
+    QPainterPath envelope(at(t[0]));
+    envelope.cubicTo(at(t[1]), at(t[2]), at(t[3]));
+    envelope.connectPath(bottom);
+    envelope.closeSubpath();
+    QPainterPathStroker stroker;
+    stroker.setWidth(4);
+    const QPainterPath inside = envelope.united(stroker.createStroke(envelope));
+    const QPainterPath onBottom = stroker.createStroke(bottom);
+
+    int outside = 0, ink = 0;
+    int lowestCut = -1, highestCut = image.height();
+    for (int x = 0; x < image.width(); ++x) {
+        int lowest = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            if (qGray(image.pixel(x, y)) >= 100)
+                continue;
+            ++ink;
+            outside += !inside.contains(QPointF(x + 0.5, y + 0.5));
+            lowest = y;
+        }
+        if (lowest >= 0 && onBottom.contains(QPointF(x + 0.5, lowest + 0.5))) {
+            lowestCut = std::max(lowestCut, lowest);
+            highestCut = std::min(highestCut, lowest);
+        }
+    }
+    ASSERT_GT(ink, 1000);
+    EXPECT_EQ(outside, 0);
+    // Glyphs end on the bottom curve where it rises and where it falls: the cut is that curve.
+    ASSERT_GE(lowestCut, 0);
+    EXPECT_GT(lowestCut - highestCut, 12);
+}
+// The ink of a two-column vertical text bent by its centre handle, drawn at dpi; blank marks the
+// column drawn as full-width spaces, so that each column's ink can be had alone.
+QImage BentVerticalInk(const char* utf8, double dx, double dy, int dpi, bool printing)
+{
+    platform::DeviceContext display = texttest::Display();
+    auto part = MakeText(platform::FromUtf8(utf8), 400, 300, 460, 500);
+    TEXT_FRAME frame = part->GetFrame();
+    frame.direction = 0;
+    part->SetFrame(frame);
+    part->FitFrameToText(display);
+    part->MoveHandle(nullptr, 8, dx, dy);
+    QImage image(1000 * dpi / 254, 900 * dpi / 254, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    platform::DeviceContext dc(image);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(254, 254);
+    dc.SetViewportExt(dpi, dpi);
+    dc.SetPrinting(printing);
+    part->Draw(dc, nullptr);
+    return image;
+}
+
+// Arc text lays each line in a ring of its own: the columns of a bent vertical text never overlap.
+TEST_F(TextPartsDrawTest, BentVerticalTextKeepsItsColumnsApart)
+{
+    const struct
+    {
+        double dx, dy;
+    } drags[] = {{-150, 0}, {150, 0}, {130, 80}, {-100, 250}, {60, -300}};
+    for (const auto& drag : drags) {
+        for (const auto [dpi, printing] : {std::pair{96, false}, std::pair{300, true}}) {
+            SCOPED_TRACE(testing::Message() << drag.dx << "," << drag.dy << " at " << dpi);
+            const QImage first = BentVerticalInk("あいうえ\n　　　　", drag.dx, drag.dy, dpi, printing);
+            const QImage second = BentVerticalInk("　　　　\nかきくけ", drag.dx, drag.dy, dpi, printing);
+            int inkFirst = 0, inkSecond = 0, both = 0;
+            for (int y = 0; y < first.height(); ++y) {
+                for (int x = 0; x < first.width(); ++x) {
+                    const bool a = qGray(first.pixel(x, y)) < 128;
+                    const bool b = qGray(second.pixel(x, y)) < 128;
+                    inkFirst += a;
+                    inkSecond += b;
+                    both += a && b;
+                }
+            }
+            EXPECT_GT(inkFirst, 0);
+            EXPECT_GT(inkSecond, 0);
+            EXPECT_EQ(both, 0);
+        }
+    }
+}
