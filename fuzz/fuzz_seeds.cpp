@@ -44,7 +44,6 @@
 #include "text/KxTextParts.h"
 #include "text/PondrelTextParts.h"
 
-
 #include <ContentFolderWriter.h>
 
 #include <QBuffer>
@@ -302,7 +301,8 @@ void DocumentSeeds()
     for (const std::string& path : {bmp, png}) {
         std::unique_ptr<CDIB> dib = LoadDibFromFile(path);
         if (dib)
-            Put("cdib", std::filesystem::path(path).extension().string().substr(1), Bytes(fuzz::Stored(*dib)));
+            Put("cdib", std::filesystem::path(path).extension().string().substr(1),
+                Bytes(fuzz::Stored(*dib)));
     }
 }
 
@@ -325,8 +325,8 @@ std::string EmfBytes()
     e.Rectangle(5, 5, 60, 40).Ellipse(30, 30, 90, 90);
     const mftest::BlitRect r{10, 50, 30, 30, 0, 0, 8, 8};
     e.Raw(77, mftest::EmfBlitParams(77, r, 0xCC0020, mftest::PackedDib24(8, 8, [](int x, int y) {
-              return mftest::Rgb(x * 30, y * 30, 128);
-          })));
+                                        return mftest::Rgb(x * 30, y * 30, 128);
+                                    })));
     const mftest::Bytes bytes = e.Build();
     return std::string(bytes.begin(), bytes.end());
 }
@@ -408,7 +408,8 @@ void FillEveryKind(CKxPartsContainer& page, const std::string& bmp, const std::s
 {
     platform::DeviceContext dc;
     dc.CreateDC("DISPLAY");
-    page.AddPart(fuzz::MakeTextPart("\x95\xb6\x8e\x9a Text", DRect{-440, -300, -100, -230}, fuzz::TextStyle()));
+    page.AddPart(
+        fuzz::MakeTextPart("\x95\xb6\x8e\x9a Text", DRect{-440, -300, -100, -230}, fuzz::TextStyle()));
     page.AddPart(LibraryText());
     for (const auto& [mode, shape, threeD, top] :
          {std::tuple{BYTE(0), WORD(4), false, -220.0}, std::tuple{BYTE(0), WORD(2), true, -150.0},
@@ -539,6 +540,29 @@ std::string HugeWorldTransformEmf()
     return std::string(bytes.begin(), bytes.end());
 }
 
+// A band stretched by world transforms to 1e14 and then 1e18 pixels either side of the picture and
+// slanted: its edges reach far past the 64-bit grid of the antialiasing device's cut.
+std::string FarStretchedBandEmf()
+{
+    mftest::Emf e(0, 0, 1000, 1000);
+    e.Brush(1, mftest::Rgb(250, 200, 0)).Select(1);
+    for (float reach : {1e14f, 1e18f}) {
+        e.WorldTransform(reach, 10, 0, 1, 0, 0);
+        e.Rectangle(-1, 40, 1, 60);
+    }
+    const mftest::Bytes bytes = e.Build();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A text along a wave whose stored curve reaches 1e303 units: longer than an int can count.
+std::string FarWaveArtTextRecord()
+{
+    platform::DeviceContext dc;
+    dc.CreateDC("DISPLAY");
+    const ART_TEXT_BLOCK block = ArtBlock(dc, 6, false);
+    return PageRecord(Loaded<CKxArtTextParts>(StretchedCurveRecord(dc, block, -440, 0, 1e301)).release());
+}
+
 // A picture whose effect of the kind asks for a value far past the page's range (the zoom blur's
 // percent, the bleed's pixels).
 std::string EffectBeyondRangeRecord(int kind)
@@ -558,7 +582,8 @@ std::string FarSourceAlphaBlendEmf()
 {
     mftest::Emf e(0, 0, 1000, 1000);
     const mftest::BlitRect r{10, 10, 40, 40, 0, 0, 54532, 1539};
-    const mftest::Bytes dib = mftest::PackedDib24(4, 3, [](int x, int y) { return mftest::Rgb(x * 60, y * 80, 90); });
+    const mftest::Bytes dib =
+        mftest::PackedDib24(4, 3, [](int x, int y) { return mftest::Rgb(x * 60, y * 80, 90); });
     e.Raw(114, mftest::EmfBlitParams(114, r, 0x00FF0000, dib));
     const mftest::Bytes bytes = e.Build();
     return std::string(bytes.begin(), bytes.end());
@@ -586,11 +611,12 @@ std::string DamagedQrRecord()
 }
 
 // The 270-label name paper, its rows and columns as the shipped file has them, its sheet size cut.
-const char kNameLabels270[] = "Fixed = 7,17.8,10,0\r\n"
-                              "FixedHorzPos = 4.75,25.05,45.35,65.65,85.95,106.25,126.55,146.85,167.15,187.45\r\n"
-                              "FixedVertPos = 13.5,23.5,33.5,43.5,53.5,63.5,73.5,83.5,93.5,103.5,113.5,123.5,"
-                              "133.5,143.5,153.5,163.5,173.5,183.5,193.5,203.5,213.5,223.5,233.5,243.5,253.5,"
-                              "263.5,273.5\r\n";
+const char kNameLabels270[] =
+    "Fixed = 7,17.8,10,0\r\n"
+    "FixedHorzPos = 4.75,25.05,45.35,65.65,85.95,106.25,126.55,146.85,167.15,187.45\r\n"
+    "FixedVertPos = 13.5,23.5,33.5,43.5,53.5,63.5,73.5,83.5,93.5,103.5,113.5,123.5,"
+    "133.5,143.5,153.5,163.5,173.5,183.5,193.5,203.5,213.5,223.5,233.5,243.5,253.5,"
+    "263.5,273.5\r\n";
 
 std::string CutNameLabelsDefinition()
 {
@@ -634,7 +660,8 @@ void DamagedSeeds()
 {
     Put("records", "page-picture-zoom-beyond-range", EffectBeyondRangeRecord(8));
     Put("records", "page-picture-bleed-beyond-range", EffectBeyondRangeRecord(5));
-    Put("metafile", "alpha-blend-far-source-emf", Selected(fuzz::kEnhancedMetafile, FarSourceAlphaBlendEmf()));
+    Put("metafile", "alpha-blend-far-source-emf",
+        Selected(fuzz::kEnhancedMetafile, FarSourceAlphaBlendEmf()));
     Put("records", "page-qr-damaged-settings", DamagedQrRecord());
     Put("records", "page-art-text-stretched-envelope", StretchedArtTextRecord());
     Put("paper_definitions", "names-270-sheet-cut.SFT", CutNameLabelsDefinition());
@@ -644,6 +671,8 @@ void DamagedSeeds()
     Put("records", "page-table-wide-rules", WideRuleTableRecord());
     Put("records", "page-table-far-turned", FarTurnedTableRecord());
     Put("metafile", "huge-world-transform-emf", Selected(fuzz::kEnhancedMetafile, HugeWorldTransformEmf()));
+    Put("metafile", "far-stretched-band-emf", Selected(fuzz::kEnhancedMetafile, FarStretchedBandEmf()));
+    Put("records", "page-art-text-far-wave", FarWaveArtTextRecord());
 }
 
 BORDER_ENTRY Border(int rings)
@@ -719,7 +748,8 @@ void BrowserSeeds()
     CFolderAlbum album(fuzz::Volumes(), 1);
     album.SetFolder(folder);
     if (album.ListImageFiles().saved)
-        Put("browser", "folder-cache", Selected(fuzz::kFolderCache, FileBytes(CFolderAlbum::CachePath(folder))));
+        Put("browser", "folder-cache",
+            Selected(fuzz::kFolderCache, FileBytes(CFolderAlbum::CachePath(folder))));
     const std::string favourites = fuzz::ScratchFolder() + "/favourites.dat";
     {
         CFavoriteList list(favourites);

@@ -1,6 +1,7 @@
 #include "text/BezierMath.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 #include <cmath>
 
@@ -109,7 +110,12 @@ double BezierNearestParam(const double x[4], const double y[4], double px, doubl
 
 int BezierLength(const double x[4], const double y[4], const double ax[4], const double ay[4])
 {
-    return static_cast<int>(ChordSum(x, y, ax, ay, 0.1) + 0.5);
+    // A damaged record's curve may be longer than an int holds: the length is held there.
+    const double length = ChordSum(x, y, ax, ay, 0.1) + 0.5;
+    constexpr double kLongest = std::numeric_limits<int>::max();
+    if (!(length < kLongest))
+        return std::isnan(length) ? 0 : std::numeric_limits<int>::max();
+    return static_cast<int>(length);
 }
 
 double BezierLengthSteps(const double x[4], const double y[4], const double ax[4], const double ay[4], int n)

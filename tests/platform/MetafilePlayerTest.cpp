@@ -182,6 +182,24 @@ TEST(EmfPlayer, AHugeWorldTransformFactorIsHeldAndTheRecordsAfterItPlay)
     EXPECT_EQ(At(image, 75, 75), kBlue);
 }
 
+// A band stretched by a world transform to 1e14 and 1e18 pixels either side and slanted, as damaged
+// files held it: the antialiasing device cuts its far edges down and fills the rows it crosses.
+TEST(EmfPlayer, ABandStretchedFarPastThePictureFillsTheRowsItCrosses)
+{
+    for (float reach : {1e14f, 1e18f}) {
+        Emf e(0, 0, 1000, 1000);
+        e.Brush(1, Rgb(255, 0, 0)).Select(1);
+        e.Record(17, {1}); // MM_TEXT
+        // Each unit of x is stretched to reach pixels; the ends lie 10 pixels lower on the right.
+        e.WorldTransform(reach, 10, 0, 1, 0, 0);
+        e.Rectangle(-1, 40, 1, 60);
+        const QImage image = PlayEmf(e.Build());
+        EXPECT_EQ(At(image, 50, 50), kRed) << reach;
+        EXPECT_EQ(At(image, 50, 30), kWhite) << reach;
+        EXPECT_EQ(At(image, 50, 70), kWhite) << reach;
+    }
+}
+
 TEST(EmfPlayer, JapaneseWideText)
 {
     Emf e(0, 0, 1000, 1000);
@@ -247,7 +265,7 @@ TEST(MetafilePlayer, TruncatedAndDamagedRecordsFailCleanly)
     e.Record(3, {0, 0, 0, 0, 0x7FFFFFFF, 1, 2}); // point count past the record
     e.Record(8, {0, 0, 0, 0, 2, 5, 1, 1});       // poly-polygon counts that do not add up
     e.Record(81, {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 900, 40, 8, 4, 0, 0xCC0020, 1, 1}); // offsets outside
-    e.Record(75, {1000, 5}); // region bytes past the record
+    e.Record(75, {1000, 5});                                        // region bytes past the record
     e.Record(10, {0x80000000u, 0x80000000u}).Rectangle(0, 0, 1, 1); // window origin at the int minimum
     e.Select(5000).Record(40, {5000});
     e.TextOutW(0, 0, u"日本");

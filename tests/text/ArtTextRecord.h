@@ -40,22 +40,40 @@ inline std::string ArtPartRecord(platform::DeviceContext& dc, BYTE mode, const A
     return std::string(ar.bytes().constData(), std::size_t(ar.bytes().size()));
 }
 
-// The record of an envelope art text (mode 1) whose stored envelope curves were multiplied by factor,
-// as a damaged file holds them: its outlines flatten to tens of thousands of points.
-inline std::string StretchedEnvelopeRecord(platform::DeviceContext& dc, const ART_TEXT_BLOCK& block,
-                                           double left, double top, double factor)
+// Multiplies the count doubles that follow the block in an art text record by factor.
+inline void ScaleAfterBlock(std::string& record, const ART_TEXT_BLOCK& block, std::size_t count,
+                            double factor)
 {
-    std::string record = ArtPartRecord(dc, 1, block, left, top);
     const std::size_t at = record.find(std::string(reinterpret_cast<const char*>(&block), sizeof block));
     if (at == std::string::npos)
-        return record;
-    // The top and the bottom curve follow the block: four points each.
-    for (std::size_t i = 0; i < 16; ++i) {
+        return;
+    for (std::size_t i = 0; i < count; ++i) {
         const std::size_t offset = at + sizeof block + i * sizeof(double);
         double v = 0;
         std::memcpy(&v, record.data() + offset, sizeof v);
         v *= factor;
         std::memcpy(record.data() + offset, &v, sizeof v);
     }
+}
+
+// The record of an envelope art text (mode 1) whose stored envelope curves were multiplied by factor,
+// as a damaged file holds them: its outlines flatten to tens of thousands of points.
+inline std::string StretchedEnvelopeRecord(platform::DeviceContext& dc, const ART_TEXT_BLOCK& block,
+                                           double left, double top, double factor)
+{
+    std::string record = ArtPartRecord(dc, 1, block, left, top);
+    // The top and the bottom curve follow the block: four points each.
+    ScaleAfterBlock(record, block, 16, factor);
+    return record;
+}
+
+// The record of a text along a curve (mode 0, a curved kind) whose stored curve was multiplied by
+// factor, as a damaged file holds it.
+inline std::string StretchedCurveRecord(platform::DeviceContext& dc, const ART_TEXT_BLOCK& block, double left,
+                                        double top, double factor)
+{
+    std::string record = ArtPartRecord(dc, 0, block, left, top);
+    // The curve's four points follow the block.
+    ScaleAfterBlock(record, block, 8, factor);
     return record;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 TEST(BezierMath, PointsDerivativesAndCoefficientsAgree)
 {
@@ -72,4 +73,32 @@ TEST(BezierMath, BoundsAreExactAndTheRangeSampled)
     box.OffsetCopy(&moved, 5, -5);
     EXPECT_DOUBLE_EQ(moved.left, 5.0);
     EXPECT_DOUBLE_EQ(moved.bottom, 70.0);
+}
+
+TEST(BezierMath, LengthsPastTheIntRangeAreHeldThere)
+{
+    // A damaged art text's curve: its chords add up to about 5.6e303 units, or, near the end of the
+    // double range, to no number at all.
+    constexpr int kLongest = std::numeric_limits<int>::max();
+    const double far[4] = {-2e303, 1e303, -1e303, 2e303};
+    const double near[4] = {0, 0, 0, 0};
+    const double huge = std::numeric_limits<double>::max();
+    const double endless[4] = {-huge, huge, -huge, huge};
+    const struct
+    {
+        const double* x;
+        const double* y;
+        int length;
+    } cases[] = {{far, near, kLongest}, {far, far, kLongest}, {endless, near, 0}};
+    for (const auto& c : cases) {
+        double ax[4];
+        double ay[4];
+        BezierCoefficients(c.x, c.y, ax, ay);
+        EXPECT_EQ(BezierLength(c.x, c.y, ax, ay), c.length);
+        // The walk along it still ends at P3.
+        double px = 0;
+        double py = 0;
+        BezierPointAtLength(c.x, c.y, huge, &px, &py);
+        EXPECT_EQ(px, c.x[3]);
+    }
 }

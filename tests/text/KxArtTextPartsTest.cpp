@@ -403,6 +403,24 @@ TEST_F(KxArtTextPartsTest, AStretchedExtrudedEnvelopeFillsItsWallsAFewTimes)
     EXPECT_LE(fills, 100);
 }
 
+TEST_F(KxArtTextPartsTest, AWaveStoredFarTooLongLaysOutAndDraws)
+{
+    // A damaged wave whose curve reaches 1e303 units: longer than an int can count.
+    const ART_TEXT_BLOCK block = MeasuredBlock(6, "ABC");
+    platform::DeviceContext measure = texttest::Display();
+    auto part = Load(StretchedCurveRecord(measure, block, 100, 100, 1e301));
+    // A new size lays the characters out along the curve again.
+    const WORD size = 200;
+    EXPECT_TRUE(part->ApplyTextAttribute(&measure, 2, &size, nullptr));
+    EXPECT_EQ(part->GetLayoutCount(), 1);
+    platform::RecordingDeviceContext dc(400, 300);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(254, 254);
+    dc.SetViewportExt(96, 96);
+    part->Draw(dc, nullptr);
+    EXPECT_EQ(dc.Image().pixel(200, 150), qRgb(255, 255, 255));
+}
+
 TEST(KxArtTextPartsGradient, MirroringFollowsTheShape)
 {
     struct Case

@@ -185,10 +185,20 @@ std::optional<std::pair<double, double>> SpanIn(const QPointF& a, const QPointF&
     return std::pair{t0, t1};
 }
 
+// The grid search works in 64-bit integers: points this far from the origin (in pixels) keep the grid
+// numbers below 2^47 and a miss times 4096 below 2^59. Only a damaged file's transform puts a point
+// beyond it; such an edge is cut at the box's side like any other and keeps no grid point.
+constexpr double kGridReach = 1LL << 40;
+
+bool OnGridRange(const QPointF& p)
+{
+    return std::abs(p.x()) <= kGridReach && std::abs(p.y()) <= kGridReach;
+}
+
 // The painter keeps outline points to 1/64 pixel. Where an edge crossing the visible area is cut, a
 // cut point rounded there would turn the edge and change the antialiased pixels along it slightly; so
 // the edge is cut short instead at a point of that grid it passes almost exactly through, found between
-// parameters from and to.
+// parameters from and to. Both ends lie within kGridReach.
 QPointF GridPointOn(const QPointF& a, const QPointF& b, double from, double to)
 {
     using Wide = __int128;
@@ -261,7 +271,7 @@ std::vector<DPoint> WithGridCuts(const QPolygonF& polygon, const FarCut& cut)
         const QPointF& b = polygon[(i + 1) % n];
         ring.push_back(DPoint{a.x(), a.y()});
         if (!cut.onGrid || !Meets(a, b, cut.visible) || (Within(a, cut.box) && Within(b, cut.box)) ||
-            !SpanIn(a, b, cut.visible))
+            !OnGridRange(a) || !OnGridRange(b) || !SpanIn(a, b, cut.visible))
             continue;
         const auto kept = SpanIn(a, b, cut.box);
         const auto near = SpanIn(a, b, inner);

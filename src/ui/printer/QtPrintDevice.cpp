@@ -152,6 +152,9 @@ bool QtPrintDevice::StartDoc(const QString& docName, const QString& outputFile)
         EndFileOutput();
         return false;
     }
+    // Bands and pictures go to the printer as they are; Qt's PDF engine, which also feeds the print
+    // queues, would store them as JPEG and blur every edge.
+    m_painter.setRenderHint(QPainter::LosslessImageRendering);
     m_dc = platform::DeviceContext(m_painter, true);
     ReadCapabilities(m_dc);
     m_bFirstPage = true;

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace {
 
 class QtPrintDeviceTest : public ::testing::Test
@@ -79,3 +82,40 @@ TEST_F(QtPrintDeviceTest, WithoutAFileOrAQueueNothingStarts)
 }
 
 } // namespace
+
+// A picture the bitmap road sends, black strokes on white, reaches the PDF as it is: no JPEG, which
+// would blur the strokes' edges into halos of greys and colours.
+TEST_F(QtPrintDeviceTest, PicturesReachTheFileUnchanged)
+{
+    constexpr int kWidth = 64;
+    constexpr int kHeight = 48;
+    std::vector<std::uint32_t> pixels(kWidth * kHeight, 0xFFFFFFu);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (x % 9 < 2 || y % 7 == 3)
+                pixels[std::size_t(y * kWidth + x)] = 0;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = kWidth;
+    info.bmiHeader.biHeight = -kHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+
+    QtPrintDevice device(pdf);
+    ASSERT_TRUE(device.StartDoc(QStringLiteral("job"), target));
+    // On every page of the job.
+    for (int page = 0; page < 2; ++page) {
+        ASSERT_TRUE(device.StartPage());
+        EXPECT_NE(device.GetDC().StretchDIBits(100, 100, kWidth * 4, kHeight * 4, 0, 0, kWidth, kHeight,
+                                               pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY),
+                  0);
+        ASSERT_TRUE(device.EndPage());
+    }
+    ASSERT_TRUE(device.EndDoc());
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(bytes.count("/Subtype /Image"), 2);
+    EXPECT_FALSE(bytes.contains("/DCTDecode"));
+}
