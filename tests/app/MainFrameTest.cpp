@@ -608,6 +608,57 @@ TEST_F(FrameTest, ARulerPullWithAFigureToolArmedDragsAGuideAndKeepsTheTool)
     EXPECT_EQ(page->GetParts().size(), 1u);
 }
 
+// A pull ends without a guide whenever it ends other than by a release in the page: another window
+// taking the mouse, or the window closed, which then keeps only the guides that were let go.
+TEST_F(FrameTest, ARulerPullNeverLetGoInThePageLeavesNoGuide)
+{
+    CMainFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    CPondrelView* view = frame->GetLayoutView();
+    QWindow* window = frame->windowHandle();
+    ASSERT_NE(window, nullptr);
+    QWidget* port = view->viewport();
+    view->GetGuides().Horizontal() = {500.0};
+    const auto inWindow = [&](QWidget* widget, QPoint p) { return widget->mapTo(frame, p); };
+    const auto pull = [&](QWidget* ruler, QPoint onRuler, QPoint intoPage) {
+        QTest::mousePress(window, Qt::LeftButton, {}, inWindow(ruler, onRuler));
+        QTest::mouseMove(window, inWindow(port, intoPage / 2));
+        QTest::mouseMove(window, inWindow(port, intoPage));
+        ProcessEvents();
+    };
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    // Another window comes to the front while the button is held.
+    pull(frame->GetVerRuler(), QPoint(9, 80), QPoint(200, 90));
+    ASSERT_EQ(view->GetGuides().Vertical().size(), 1u) << "the pull is under way";
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow(port, QPoint(200, 90)));
+    ProcessEvents();
+    EXPECT_TRUE(view->GetGuides().Vertical().empty());
+    EXPECT_EQ(view->GetGuides().Horizontal(), std::vector<double>{500.0});
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_TRUE(layouttest::ShowsNoFeedback(*view));
+    other.hide();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    // The window closed from its frame (Alt+F4) while the button is held, let go afterwards.
+    pull(frame->GetHorRuler(), QPoint(150, 10), QPoint(160, 150));
+    ASSERT_EQ(view->GetGuides().Horizontal().size(), 2u) << "the pull is under way";
+    EXPECT_TRUE(window->close());
+    QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow(port, QPoint(160, 150)));
+    ProcessEvents();
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(Profile().GetProfileInt("Config", "HorzCount", -1), 1);
+    EXPECT_EQ(Profile().GetProfileInt("Config", "HorzLine0", -1), 500);
+    EXPECT_EQ(Profile().GetProfileInt("Config", "VertCount", -1), 0);
+}
+
 TEST(SheetTabTest, TheCheckBoxStandsAtTheRightEndAndMovesOnTheSelectedTab)
 {
     QImage image(200, 40, QImage::Format_RGB32);
