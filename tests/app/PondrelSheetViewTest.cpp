@@ -1,7 +1,9 @@
 // The sheet view: zoom, label choice by keys and double click, label drags, clearing, re-dating and the
 // paper it draws.
 #include "app/SheetViewFixture.h"
+#include "edit/HorRulerBar.h"
 #include "edit/LayoutViewFixture.h"
+#include "edit/VerRulerBar.h"
 #include "calendar/KxCalendarParts.h"
 #include "calendar/PondrelMonthParts.h"
 #include "calendar/PondrelYearParts.h"
@@ -163,19 +165,22 @@ TEST_F(SheetViewTest, ADoubleClickOpensThatLabelInTheLayoutView)
     EXPECT_EQ(Sheets().GetCurrentPageIndex(), 3);
 }
 
-// Ctrl+W during a pull from a ruler: the pull ends with the layout view, the release in the sheet view
-// drags no label, and the layout view comes back with only the guides it had.
+// Ctrl+W (the sheet view) during a pull from a ruler: the pull ends with the layout view, the release in the
+// sheet view drags no label, and the layout view comes back with only the guides it had.
 TEST_F(SheetViewTest, ARulerPullCarriedIntoTheSheetViewLeavesNoGuide)
 {
     Open(TwoBlockForm());
     QWindow* window = frame->windowHandle();
     ASSERT_NE(window, nullptr);
     const auto inWindow = [&](QWidget* widget, QPoint p) { return widget->mapTo(frame, p); };
-    const auto ctrlW = [&] {
-        QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+    // Ctrl+W shows the sheet view, Ctrl+L the layout view.
+    const auto ctrl = [&](Qt::Key key) {
+        QTest::keyClick(window, key, Qt::ControlModifier);
         frametest::ProcessEvents();
     };
-    ctrlW();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ctrl(Qt::Key_L);
     ASSERT_TRUE(frame->IsLayoutViewShown());
     CPondrelView* layout = frame->GetLayoutView();
     QWidget* port = layout->viewport();
@@ -199,7 +204,7 @@ TEST_F(SheetViewTest, ARulerPullCarriedIntoTheSheetViewLeavesNoGuide)
         frametest::ProcessEvents();
         ASSERT_EQ(layout->GetGuides().Horizontal().size() + layout->GetGuides().Vertical().size(), 2u)
             << "the pull is under way";
-        ctrlW();
+        ctrl(Qt::Key_W);
         ASSERT_FALSE(frame->IsLayoutViewShown());
         const QPoint letGo = inWindow(Viewport(), OnPaper(800.0, 525.0));
         QTest::mouseMove(window, letGo);
@@ -207,7 +212,7 @@ TEST_F(SheetViewTest, ARulerPullCarriedIntoTheSheetViewLeavesNoGuide)
         frametest::ProcessEvents();
         EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
         EXPECT_FALSE(Document()->IsModified());
-        ctrlW();
+        ctrl(Qt::Key_L);
         ASSERT_TRUE(frame->IsLayoutViewShown());
         EXPECT_EQ(layout->GetGuides().Horizontal(), std::vector<double>{200.0});
         EXPECT_TRUE(layout->GetGuides().Vertical().empty());
