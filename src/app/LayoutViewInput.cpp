@@ -274,9 +274,23 @@ bool LayoutViewInput::eventFilter(QObject* watched, QEvent* event)
         return !onViewport && OnKeyDown(static_cast<QKeyEvent*>(event));
     case QEvent::KeyRelease:
         return !onViewport && OnKeyUp(static_cast<QKeyEvent*>(event));
+    case QEvent::Hide:
+    case QEvent::WindowDeactivate:
+        // No release in the page can come any more.
+        AbandonGuidePull();
+        return false;
     default:
         return false;
     }
+}
+
+void LayoutViewInput::AbandonGuidePull()
+{
+    if (!m_manager.IsPullingGuide())
+        return;
+    m_manager.EndGuidePull();
+    if (QWidget::mouseGrabber() == m_view.viewport())
+        m_view.viewport()->releaseMouse();
 }
 
 void LayoutViewInput::EndInPlaceEdit()

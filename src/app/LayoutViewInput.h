@@ -47,6 +47,9 @@ public:
     CKxHyouParts* SelectedTableInCellMode() const;
     // The main frame picked another tool: the hand tool ends and the select tool starts.
     void EndHandTool();
+    // A pull from a ruler that ends other than by a release in the page (the view changes, the window
+    // closes or loses the mouse) leaves no guide.
+    void AbandonGuidePull();
     // The tool-choice commands; true when id is one of them.
     bool OnCommand(int id);
     bool OnUpdateCommand(int id, bool* enabled, bool* checked);

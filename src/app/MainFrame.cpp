@@ -1,6 +1,7 @@
 #include "app/MainFrame.h"
 
 #include "app/DroppedFileHandler.h"
+#include "app/LayoutViewInput.h"
 #include "app/PartSheetOpeners.h"
 #include "app/PondrelApp.h"
 #include "app/PondrelView.h"
@@ -324,7 +325,8 @@ void CMainFrame::ApplyPlacement(const WindowPlacement& placement)
         WindowPlace::PlaceUntilFramed(*this, [stored](QWidget& window) {
             const QMargins margins = WindowPlace::FrameMargins(window);
             // The minimum size wins over the stored one, so it is fitted as the frame it will make.
-            const QRect frame(stored.topLeft(), stored.size().expandedTo(window.minimumSize()).grownBy(margins));
+            const QRect frame(stored.topLeft(),
+                              stored.size().expandedTo(window.minimumSize()).grownBy(margins));
             const QRect fitted = WindowPlace::FitInto(frame, WindowPlace::AvailableArea(frame, nullptr));
             window.move(fitted.topLeft());
             window.resize(fitted.size().shrunkBy(margins));
@@ -583,6 +585,9 @@ void CMainFrame::LoadBarState()
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
+    // A guide still being pulled is never let go in the page: it is neither kept nor saved.
+    if (m_pLayoutView)
+        m_pLayoutView->GetInput().AbandonGuidePull();
     if (!QueryCloseDocument()) {
         event->ignore();
         return;

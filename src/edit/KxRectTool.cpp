@@ -6,8 +6,28 @@
 #include "model/KxParts.h"
 #include "model/KxPartsContainer.h"
 
+#include "platform/geometry/Geometry.h"
+
 #include <cmath>
 #include <memory>
+
+namespace {
+
+// A box drawn without width or height (a line without length) would make a part nothing shows.
+bool IsFlat(const CKxParts& part)
+{
+    if (part.IsFreehand())
+        return false;
+    DPoint quad[4];
+    part.GetQuad(quad, 0);
+    DRect box;
+    BoundingDRect(&box, quad, 4);
+    const bool narrow = box.right - box.left == 0;
+    const bool low = box.bottom - box.top == 0;
+    return part.ConstrainsToAxis() ? narrow && low : narrow || low;
+}
+
+} // namespace
 
 CKxRectTool::~CKxRectTool()
 {
@@ -148,46 +168,26 @@ void CKxRectTool::OnButtonUp(CKxPartsContainer* page, UINT flags, DPoint point)
         DPoint d{m_last.x - m_start.x, m_last.y - m_start.y};
         if (remains) {
             m_nHandle = GetCreationHandle(d);
-            if (scales) {
+            if (scales)
                 ApplyScale(m_last);
-            } else {
+            else
                 part->MoveHandle(m_pContext, m_nHandle, d.x, d.y);
-                m_nHandle = -1;
-                m_pContext->ClampPoint(&point);
-                m_last = point;
-                part->DrawHandleFeedback(m_pContext, -1, point.x, point.y);
+            // A flat box ends the figure here, as a click without a move would.
+            if (!IsFlat(*part)) {
+                if (!scales) {
+                    m_nHandle = -1;
+                    m_pContext->ClampPoint(&point);
+                    m_last = point;
+                    part->DrawHandleFeedback(m_pContext, -1, point.x, point.y);
+                }
+                SetToolCursor(page, flags, point);
+                m_pContext->SetAutoScrollTimer(false);
+                return;
             }
-            SetToolCursor(page, flags, point);
-            m_pContext->SetAutoScrollTimer(false);
-            return;
-        }
-        m_pContext->RecordUndo();
-        if (wasStep) {
-            m_nHandle = -1;
-            d = m_last;
+            part->ResetShape();
         } else {
-            m_nHandle = GetCreationHandle(d);
+            FinishPart(page, wasStep, scales, d);
         }
-        if (scales)
-            ApplyScale(m_last);
-        else if (!part->IsFreehand() && part->AppliesFinalDrag())
-            part->MoveHandle(m_pContext, m_nHandle, d.x, d.y);
-        DeselectAllParts(page);
-        std::unique_ptr<CKxParts> clone = part->Clone(false);
-        CKxParts* added = nullptr;
-        if (clone && page->AddPart(clone.get())) {
-            added = clone.release();
-            if (added->SelectsAfterCreate()) {
-                page->Select(added, false);
-                GetAppServices().AddPartToObjectList(added);
-            }
-        }
-        part->ResetShape();
-        if (added)
-            added->Invalidate(m_pContext, true);
-        UpdateViews(3, nullptr);
-        MarkModified(page);
-        m_pManager->RequestTool(m_pContext->OnPartFinished(m_pManager, page, added));
     }
     if (m_nState != 0)
         DropCapture();
@@ -195,6 +195,44 @@ void CKxRectTool::OnButtonUp(CKxPartsContainer* page, UINT flags, DPoint point)
     m_nState = 0;
     SetToolCursor(page, flags, point);
     m_pContext->SetAutoScrollTimer(false);
+}
+
+void CKxRectTool::FinishPart(CKxPartsContainer* page, bool wasStep, bool scales, DPoint d)
+{
+    CKxParts* part = m_pPart;
+    if (wasStep) {
+        m_nHandle = -1;
+        d = m_last;
+    } else {
+        m_nHandle = GetCreationHandle(d);
+    }
+    if (scales)
+        ApplyScale(m_last);
+    else if (!part->IsFreehand() && part->AppliesFinalDrag())
+        part->MoveHandle(m_pContext, m_nHandle, d.x, d.y);
+    // Nothing is made, as by a click without a move; the tool stays for another drag.
+    if (IsFlat(*part)) {
+        part->ResetShape();
+        return;
+    }
+    // The template is not on the page: the page before the new part is the state to undo to.
+    m_pContext->RecordUndo();
+    DeselectAllParts(page);
+    std::unique_ptr<CKxParts> clone = part->Clone(false);
+    CKxParts* added = nullptr;
+    if (clone && page->AddPart(clone.get())) {
+        added = clone.release();
+        if (added->SelectsAfterCreate()) {
+            page->Select(added, false);
+            GetAppServices().AddPartToObjectList(added);
+        }
+    }
+    part->ResetShape();
+    if (added)
+        added->Invalidate(m_pContext, true);
+    UpdateViews(3, nullptr);
+    MarkModified(page);
+    m_pManager->RequestTool(m_pContext->OnPartFinished(m_pManager, page, added));
 }
 
 void CKxRectTool::OnRButtonDown(CKxPartsContainer*, UINT, DPoint)

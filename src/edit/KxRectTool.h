@@ -25,4 +25,6 @@ public:
 private:
     void DrawFeedback(DPoint last, bool stepFlag);
     void ApplyScale(DPoint last);
+    // The release that completes the part: the last drag applied and the clone added to the page.
+    void FinishPart(CKxPartsContainer* page, bool wasStep, bool scales, DPoint d);
 };

@@ -608,6 +608,135 @@ TEST_F(FrameTest, ARulerPullWithAFigureToolArmedDragsAGuideAndKeepsTheTool)
     EXPECT_EQ(page->GetParts().size(), 1u);
 }
 
+// A pull ends without a guide whenever it ends other than by a release in the page: another window
+// taking the mouse, or the window closed, which then keeps only the guides that were let go.
+TEST_F(FrameTest, ARulerPullNeverLetGoInThePageLeavesNoGuide)
+{
+    CMainFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    CPondrelView* view = frame->GetLayoutView();
+    QWindow* window = frame->windowHandle();
+    ASSERT_NE(window, nullptr);
+    QWidget* port = view->viewport();
+    view->GetGuides().Horizontal() = {500.0};
+    const auto inWindow = [&](QWidget* widget, QPoint p) { return widget->mapTo(frame, p); };
+    const auto pull = [&](QWidget* ruler, QPoint onRuler, QPoint intoPage) {
+        QTest::mousePress(window, Qt::LeftButton, {}, inWindow(ruler, onRuler));
+        QTest::mouseMove(window, inWindow(port, intoPage / 2));
+        QTest::mouseMove(window, inWindow(port, intoPage));
+        ProcessEvents();
+    };
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    // Another window comes to the front while the button is held.
+    pull(frame->GetVerRuler(), QPoint(9, 80), QPoint(200, 90));
+    ASSERT_EQ(view->GetGuides().Vertical().size(), 1u) << "the pull is under way";
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow(port, QPoint(200, 90)));
+    ProcessEvents();
+    EXPECT_TRUE(view->GetGuides().Vertical().empty());
+    EXPECT_EQ(view->GetGuides().Horizontal(), std::vector<double>{500.0});
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_TRUE(layouttest::ShowsNoFeedback(*view));
+    other.hide();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    // The window closed from its frame (Alt+F4) while the button is held, let go afterwards.
+    pull(frame->GetHorRuler(), QPoint(150, 10), QPoint(160, 150));
+    ASSERT_EQ(view->GetGuides().Horizontal().size(), 2u) << "the pull is under way";
+    EXPECT_TRUE(window->close());
+    QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow(port, QPoint(160, 150)));
+    ProcessEvents();
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(Profile().GetProfileInt("Config", "HorzCount", -1), 1);
+    EXPECT_EQ(Profile().GetProfileInt("Config", "HorzLine0", -1), 500);
+    EXPECT_EQ(Profile().GetProfileInt("Config", "VertCount", -1), 0);
+}
+
+// With a figure tool armed a press on a guide starts a figure, as anywhere else on the page; a drag
+// along the guide, or across it without width, makes nothing and leaves the guide and the tool.
+TEST_F(FrameTest, AFigureDrawnFlatAlongAGuideIsNotMade)
+{
+    constexpr int kGuideSnapCommand = 32832;
+    CMainFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    CPondrelView* view = frame->GetLayoutView();
+    QWindow* window = frame->windowHandle();
+    ASSERT_NE(window, nullptr);
+    QWidget* port = view->viewport();
+    view->setFocus();
+    CKxPartsContainer* page = view->GetPage();
+    ASSERT_NE(page, nullptr);
+    CKxToolManager& tools = view->GetInput().GetManager();
+    const auto inWindow = [&](QWidget* widget, QPoint p) { return widget->mapTo(frame, p); };
+    const std::vector<double> guides{500.0};
+    view->GetGuides().Horizontal() = guides;
+    const QPoint onGuide = view->DocToClient(DPoint{0, 500.0}).toPoint();
+    ASSERT_TRUE(port->rect().contains(onGuide + QPoint(-150, 0)));
+    ASSERT_TRUE(port->rect().contains(onGuide + QPoint(150, 60)));
+    const auto drag = [&](QPoint from, QPoint to) {
+        QTest::mousePress(window, Qt::LeftButton, {}, inWindow(port, from));
+        QTest::mouseMove(window, inWindow(port, (from + to) / 2));
+        QTest::mouseMove(window, inWindow(port, to));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow(port, to));
+        ProcessEvents();
+    };
+    const struct
+    {
+        int tool;
+        bool snap;
+        QPoint from;
+        QPoint to;
+    } cases[] = {
+        {CPondrelView::kRectToolCommand, false, onGuide, onGuide + QPoint(150, 0)},
+        {CPondrelView::kEllipseToolCommand, false, onGuide, onGuide + QPoint(-150, 0)},
+        // Snapped to the guide, a drag a little off it is flat as well.
+        {CPondrelView::kRectToolCommand, true, onGuide + QPoint(0, 2), onGuide + QPoint(150, -3)},
+        {CPondrelView::kEllipseToolCommand, true, onGuide, onGuide + QPoint(120, 2)},
+        {CPondrelView::kRectToolCommand, false, onGuide, onGuide + QPoint(0, 60)},
+        // The box of a figure made in steps: nothing is left to finish.
+        {CPondrelView::kSectorToolCommand, false, onGuide, onGuide + QPoint(150, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tool << " " << c.snap << " " << c.to.x() << "," << c.to.y());
+        if (view->IsGuideSnapOn() != c.snap)
+            frame->ExecuteCommand(kGuideSnapCommand);
+        ASSERT_EQ(view->IsGuideSnapOn(), c.snap);
+        frame->ExecuteCommand(c.tool);
+        CKxParts* figure = tools.GetRectTool().GetTemplate();
+        ASSERT_EQ(tools.GetCurrentTool(), &tools.GetRectTool());
+        drag(c.from, c.to);
+        EXPECT_TRUE(page->GetParts().empty());
+        EXPECT_FALSE(Document()->IsModified());
+        EXPECT_EQ(view->GetGuides().Horizontal(), guides);
+        EXPECT_EQ(tools.GetCurrentTool(), &tools.GetRectTool());
+        EXPECT_EQ(tools.GetRectTool().GetTemplate(), figure);
+        EXPECT_EQ(tools.GetRectTool().GetState(), 0);
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+        EXPECT_TRUE(layouttest::ShowsNoFeedback(*view));
+
+        // The tool still draws, from the guide as well.
+        drag(c.from, c.from + QPoint(100, 50));
+        if (c.tool == CPondrelView::kSectorToolCommand) {
+            for (const QPoint step : {c.from + QPoint(100, 0), c.from + QPoint(0, 50)}) {
+                QTest::mouseClick(window, Qt::LeftButton, {}, inWindow(port, step));
+                ProcessEvents();
+            }
+        }
+        ASSERT_EQ(page->GetParts().size(), 1u);
+        EXPECT_EQ(view->GetGuides().Horizontal(), guides);
+        view->DeleteSelection();
+        ASSERT_TRUE(page->GetParts().empty());
+        Document()->SetModifiedFlag(false);
+    }
+}
+
 TEST(SheetTabTest, TheCheckBoxStandsAtTheRightEndAndMovesOnTheSelectedTab)
 {
     QImage image(200, 40, QImage::Format_RGB32);

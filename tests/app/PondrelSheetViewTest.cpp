@@ -1,6 +1,9 @@
 // The sheet view: zoom, label choice by keys and double click, label drags, clearing, re-dating and the
 // paper it draws.
 #include "app/SheetViewFixture.h"
+#include "edit/HorRulerBar.h"
+#include "edit/LayoutViewFixture.h"
+#include "edit/VerRulerBar.h"
 #include "calendar/KxCalendarParts.h"
 #include "calendar/PondrelMonthParts.h"
 #include "calendar/PondrelYearParts.h"
@@ -160,6 +163,61 @@ TEST_F(SheetViewTest, ADoubleClickOpensThatLabelInTheLayoutView)
     EXPECT_TRUE(frame->IsLayoutViewShown());
     EXPECT_EQ(frame->GetLayoutView()->GetPage(), Document()->GetPage(3));
     EXPECT_EQ(Sheets().GetCurrentPageIndex(), 3);
+}
+
+// Ctrl+W (the sheet view) during a pull from a ruler: the pull ends with the layout view, the release in the
+// sheet view drags no label, and the layout view comes back with only the guides it had.
+TEST_F(SheetViewTest, ARulerPullCarriedIntoTheSheetViewLeavesNoGuide)
+{
+    Open(TwoBlockForm());
+    QWindow* window = frame->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const auto inWindow = [&](QWidget* widget, QPoint p) { return widget->mapTo(frame, p); };
+    // Ctrl+W shows the sheet view, Ctrl+L the layout view.
+    const auto ctrl = [&](Qt::Key key) {
+        QTest::keyClick(window, key, Qt::ControlModifier);
+        frametest::ProcessEvents();
+    };
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ctrl(Qt::Key_L);
+    ASSERT_TRUE(frame->IsLayoutViewShown());
+    CPondrelView* layout = frame->GetLayoutView();
+    QWidget* port = layout->viewport();
+    layout->GetGuides().Horizontal() = {200.0};
+    layout->GetGuides().Vertical().clear();
+    const struct
+    {
+        bool horizontal;
+        QPoint onRuler;
+        QPoint intoPage;
+    } cases[] = {
+        {true, QPoint(150, 10), QPoint(160, 150)},
+        {false, QPoint(9, 80), QPoint(200, 90)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.horizontal ? "horizontal ruler" : "vertical ruler");
+        QWidget* ruler = c.horizontal ? static_cast<QWidget*>(frame->GetHorRuler()) : frame->GetVerRuler();
+        QTest::mousePress(window, Qt::LeftButton, {}, inWindow(ruler, c.onRuler));
+        QTest::mouseMove(window, inWindow(port, c.intoPage / 2));
+        QTest::mouseMove(window, inWindow(port, c.intoPage));
+        frametest::ProcessEvents();
+        ASSERT_EQ(layout->GetGuides().Horizontal().size() + layout->GetGuides().Vertical().size(), 2u)
+            << "the pull is under way";
+        ctrl(Qt::Key_W);
+        ASSERT_FALSE(frame->IsLayoutViewShown());
+        const QPoint letGo = inWindow(Viewport(), OnPaper(800.0, 525.0));
+        QTest::mouseMove(window, letGo);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, letGo);
+        frametest::ProcessEvents();
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+        EXPECT_FALSE(Document()->IsModified());
+        ctrl(Qt::Key_L);
+        ASSERT_TRUE(frame->IsLayoutViewShown());
+        EXPECT_EQ(layout->GetGuides().Horizontal(), std::vector<double>{200.0});
+        EXPECT_TRUE(layout->GetGuides().Vertical().empty());
+        EXPECT_TRUE(layouttest::ShowsNoFeedback(*layout));
+    }
 }
 
 TEST_F(SheetViewTest, LabelsAreDraggedOnlyWhereEachLabelHasItsOwnPage)
