@@ -367,6 +367,10 @@ QString Folder()
 
 QString TopicFor(const QWidget* widget)
 {
+    // One set on the window names all of it, its pages too.
+    if (widget)
+        if (const QVariant set = widget->window()->property(kTopicProperty); set.isValid())
+            return set.toString();
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
         if (const auto* sheet = qobject_cast<const CPropertySheet*>(w); sheet && sheet->GetActivePage())
             if (QString topic = OwnTopic(sheet->GetActivePage()); !topic.isEmpty())
