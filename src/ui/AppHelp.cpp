@@ -6,7 +6,6 @@
 #include "ui/PropertySheet.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -172,28 +171,75 @@ private:
     QPoint m_client;
 };
 
+void GiveOwner(HelpWindow* window, QWidget* owner);
+
+// Where the help window goes when owner goes: the window behind it, else the modal window still in front.
+QWidget* Behind(const QWidget* owner)
+{
+    if (QWidget* parent = owner->parentWidget())
+        return parent->window();
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal != owner ? modal : nullptr;
+}
+
+// Follows the help window's owner. The help window is its child, hidden and deleted with it: when the
+// owner closes, hides or is deleted (the printing box at the end of printing), the help window passes to
+// the window behind first. An owner disabled while it works (the main window while printing) would grey
+// the help window out with it.
+class OwnerWatch : public QObject
+{
+public:
+    static OwnerWatch& Get()
+    {
+        static QPointer<OwnerWatch> watch;
+        if (!watch)
+            watch = new OwnerWatch(qApp);
+        return *watch;
+    }
+    void Follow(HelpWindow* window, QWidget* owner)
+    {
+        if (m_owner)
+            m_owner->removeEventFilter(this);
+        m_window = window;
+        m_owner = owner;
+        if (owner)
+            owner->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_owner || !m_window)
+            return false;
+        // A window the user minimised keeps its help window.
+        if (event->type() == QEvent::Hide && !event->spontaneous())
+            GiveOwner(m_window, Behind(m_owner));
+        else if (event->type() == QEvent::EnabledChange)
+            m_window->setEnabled(true);
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+    QPointer<HelpWindow> m_window;
+    QPointer<QWidget> m_owner;
+};
+
 // The help window belongs to the modal window in front, so that the modal window does not shut it
-// out; when that window closes, it goes back to the window behind.
+// out; when that window goes, it passes to the window behind.
 void GiveOwner(HelpWindow* window, QWidget* owner)
 {
-    static QMetaObject::Connection handBack;
+    OwnerWatch::Get().Follow(window, owner);
     if (window->parentWidget() == owner)
         return;
-    QObject::disconnect(handBack);
     const bool shown = window->isVisible();
     const QPoint client = window->geometry().topLeft();
     window->setParent(owner, Qt::Window);
+    window->setEnabled(true);
     if (shown) {
         window->show();
         KeepPlace::After(window, client);
     }
-    auto* dialog = qobject_cast<QDialog*>(owner);
-    if (!dialog)
-        return;
-    handBack = QObject::connect(dialog, &QDialog::finished, window, [window, dialog] {
-        QWidget* behind = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
-        GiveOwner(window, behind);
-    });
 }
 
 HelpWindow* WindowFor(QWidget* owner)
@@ -220,6 +266,13 @@ void PlaceBeside(HelpWindow* window)
 
 QWidget* CurrentOwner()
 {
+    // A pop-up closes as soon as another window comes up: it is closed first, and the help window
+    // belongs to the window behind it.
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        QWidget* behind = Behind(popup);
+        popup->close();
+        return behind;
+    }
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
     QWidget* active = QApplication::activeWindow();
@@ -314,6 +367,10 @@ QString Folder()
 
 QString TopicFor(const QWidget* widget)
 {
+    // One set on the window names all of it, its pages too.
+    if (widget)
+        if (const QVariant set = widget->window()->property(kTopicProperty); set.isValid())
+            return set.toString();
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
         if (const auto* sheet = qobject_cast<const CPropertySheet*>(w); sheet && sheet->GetActivePage())
             if (QString topic = OwnTopic(sheet->GetActivePage()); !topic.isEmpty())

@@ -43,7 +43,8 @@ QString Folder();
 void SetTopic(QWidget* window, const QString& topic);
 
 // The topic of widget: the one set on it or its own class's, else that of the nearest parent that has one; a
-// sheet answers for its active page first. Empty when there is none.
+// sheet answers for its active page first. A topic set on widget's window comes before all. Empty when there
+// is none.
 QString TopicFor(const QWidget* widget);
 
 // Opens the help window by command; topic is read for Context only, where an empty or missing topic

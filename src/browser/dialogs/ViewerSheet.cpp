@@ -7,6 +7,7 @@
 #include "browser/dialogs/ViewerPropertyPage.h"
 #include "image/DIB.h"
 #include "platform/profile/Profile.h"
+#include "ui/AppHelp.h"
 #include "ui/AppResources.h"
 #include "ui/DialogIds.h"
 #include "ui/DialogOpeners.h"
@@ -45,6 +46,9 @@ CViewerSheet::CViewerSheet(int captionId, int mode, int option, QWidget* parent,
 {
     SetNoApply(true);
     SetId(Tabs(), kTabControlId);
+    // The pages are those of the illustration chooser; the background's own page tells this chooser.
+    if (mode == kBackground)
+        AppHelp::SetTopic(this, QStringLiteral("background.html"));
     if (mode == kIllustration || mode == kBackground) {
         m_pAlbumPage = std::make_unique<CViewerAlbumPage>();
         AddPage(m_pAlbumPage.get());

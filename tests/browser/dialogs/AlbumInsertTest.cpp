@@ -10,10 +10,13 @@
 #include "parts/KxWmfParts.h"
 #include "support/MetafileBuilder.h"
 #include "support/ModalTestSupport.h"
+#include "ui/AppHelp.h"
 #include "ui/DialogOpeners.h"
+#include "ui/HelpWindow.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -100,6 +103,35 @@ TEST_F(AlbumInsertTest, EveryModeIsPickedFromTheViewerSheet)
         setup.mode = mode;
         EXPECT_NE(dynamic_cast<CViewerSheet*>(CImageChooser::Picker()(setup).get()), nullptr);
     }
+}
+
+// F1 in the choosers the Insert commands open: the background chooser answers with the background's
+// page, which tells this chooser; the illustration and photo choosers with the pictures' page.
+TEST_F(AlbumInsertTest, FOneInEachChooserOpensItsOwnPage)
+{
+    AppHelp::SetFolder(QDir(QStringLiteral(PV2_FIXTURES_DIR "/../../help")).absolutePath());
+    AppHelp::InstallKeys();
+    const struct
+    {
+        int command;
+        const char* page;
+    } cases[] = {
+        {CPondrelView::kBackgroundCommand, "background.html"},
+        {CPondrelView::kIllustrationCommand, "job-pictures.html#illust"},
+        {CPondrelView::kPhotoCommand, "job-pictures.html#illust"},
+    };
+    for (const auto& c : cases) {
+        QString shown;
+        modaltest::WhenShown<CViewerSheet>([&shown](CViewerSheet& sheet) {
+            QTest::keyClick(sheet.focusWidget() ? sheet.focusWidget() : &sheet, Qt::Key_F1);
+            shown = AppHelp::Window() ? AppHelp::Window()->CurrentPage() : QString();
+            sheet.EndDialog(2);
+        });
+        Command(c.command);
+        EXPECT_EQ(shown, QString::fromLatin1(c.page)) << c.command;
+    }
+    delete AppHelp::Window();
+    AppHelp::SetFolder({});
 }
 
 } // namespace

@@ -4,17 +4,22 @@
 #include "platform/framework/UserException.h"
 #include "support/RecordingAppServices.h"
 #include "support/RecordingPrintDevice.h"
+#include "ui/AppHelp.h"
 #include "ui/DialogOpeners.h"
+#include "ui/HelpWindow.h"
 #include "ui/printer/PrintInfo.h"
 #include "ui/printer/PrintJobClient.h"
 #include "ui/printer/PrintingDialogPondrel.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +61,8 @@ public:
         windowDisabledWhilePrinting = windowDisabledWhilePrinting && window && !window->isEnabled();
         if (const CPrintingDialogPondrel* dialog = ShownPrintingDialog())
             pageTexts.push_back(dialog->GetItemText(CPrintingDialogPondrel::kPageItem));
+        if (onPage)
+            onPage(info.currentPage);
         if (throwOnPrint)
             throw platform::UserException("band");
     }
@@ -64,6 +71,7 @@ public:
     int pages = 1;
     int copies = 1;
     bool throwOnPrint = false;
+    std::function<void(int page)> onPage;
     QWidget* window = nullptr;
     bool windowDisabledWhilePrinting = true;
     std::vector<std::string> log;
@@ -267,6 +275,42 @@ TEST(PrintLoopTitle, CutsAtMost31BytesWithoutHalvingACharacter)
     };
     for (const Case& c : cases)
         EXPECT_EQ(PrintLoop::CutJobTitle(c.title), c.expected) << c.title;
+}
+
+// Help asked for in the printing box outlives it, and the main window disabled while it prints does not
+// grey the help window out: it can be read and used while the pages print.
+TEST_F(PrintLoopTest, HelpAskedForInThePrintingBoxStaysOpenAndUsable)
+{
+    AppHelp::SetFolder(QDir(QStringLiteral(PV2_FIXTURES_DIR "/../../help")).absolutePath());
+    AppHelp::InstallKeys();
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_F1);
+    ASSERT_NE(AppHelp::Window(), nullptr);
+    ASSERT_EQ(AppHelp::Window()->parentWidget(), &window);
+    const QString start = AppHelp::Window()->CurrentPage();
+    std::vector<bool> usable;
+    std::vector<QString> shown;
+    client.pages = 3;
+    client.onPage = [&](int page) {
+        HelpWindow* help = AppHelp::Window();
+        usable.push_back(help && help->isVisible() && help->isEnabled());
+        shown.push_back(help ? help->CurrentPage() : QString());
+        if (page == 1)
+            QTest::keyClick(ShownPrintingDialog(), Qt::Key_F1);
+    };
+    RecordingPrintDevice device;
+    EXPECT_EQ(Run(&device), PrintLoop::Result::Printed);
+    EXPECT_EQ(usable, (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(shown, (std::vector<QString>{start, QStringLiteral("printing.html"),
+                                           QStringLiteral("printing.html")}));
+    ASSERT_NE(AppHelp::Window(), nullptr);
+    EXPECT_TRUE(AppHelp::Window()->isVisible());
+    EXPECT_TRUE(AppHelp::Window()->isEnabled());
+    EXPECT_EQ(AppHelp::Window()->CurrentPage(), QStringLiteral("printing.html"));
+    delete AppHelp::Window();
+    AppHelp::SetFolder({});
 }
 
 } // namespace
