@@ -316,6 +316,10 @@ WindowPlacement CMainFrame::GetCurrentPlacement() const
 
 void CMainFrame::ApplyPlacement(const WindowPlacement& placement)
 {
+    // A shown window maximised stays so: moved or resized, the window manager either restores it or
+    // keeps its maximised frame while the contents are laid out at the normal size, half painted.
+    if (isVisible() && isMaximized())
+        return;
     const RECT& r = placement.normalRect;
     if (r.right > r.left && r.bottom > r.top) {
         // The frame's corner and the client's size. Stored on another screen or at another scale, the
@@ -324,7 +328,8 @@ void CMainFrame::ApplyPlacement(const WindowPlacement& placement)
         WindowPlace::PlaceUntilFramed(*this, [stored](QWidget& window) {
             const QMargins margins = WindowPlace::FrameMargins(window);
             // The minimum size wins over the stored one, so it is fitted as the frame it will make.
-            const QRect frame(stored.topLeft(), stored.size().expandedTo(window.minimumSize()).grownBy(margins));
+            const QRect frame(stored.topLeft(),
+                              stored.size().expandedTo(window.minimumSize()).grownBy(margins));
             const QRect fitted = WindowPlace::FitInto(frame, WindowPlace::AvailableArea(frame, nullptr));
             window.move(fitted.topLeft());
             window.resize(fitted.size().shrunkBy(margins));
