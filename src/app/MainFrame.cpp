@@ -317,6 +317,10 @@ WindowPlacement CMainFrame::GetCurrentPlacement() const
 
 void CMainFrame::ApplyPlacement(const WindowPlacement& placement)
 {
+    // A shown window maximised stays so: moved or resized, the window manager either restores it or
+    // keeps its maximised frame while the contents are laid out at the normal size, half painted.
+    if (isVisible() && isMaximized())
+        return;
     const RECT& r = placement.normalRect;
     if (r.right > r.left && r.bottom > r.top) {
         // The frame's corner and the client's size. Stored on another screen or at another scale, the

@@ -85,8 +85,8 @@ void CMainFrame::SetPartSelection(CKxParts* part, bool select)
     if (changed)
         part->Invalidate(&m_pLayoutView->GetEvent(), true);
     GetAppServices().UpdateAllViews(nullptr, 3, nullptr);
-    if (select)
-        m_pLayoutView->UpdateStatusText();
+    // The list deselects the old item after selecting the new one: the pane shows what is left.
+    m_pLayoutView->UpdateStatusText();
 }
 
 void CMainFrame::SetPartVisible(CKxParts* part, bool visible)

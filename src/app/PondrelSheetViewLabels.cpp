@@ -121,7 +121,9 @@ std::vector<CKxParts*> CPondrelSheetView::DatedParts() const
     if (!label)
         return parts;
     const CKxPartList& source = label->GetSelection().empty() ? label->GetParts() : label->GetSelection();
-    parts.assign(source.begin(), source.end());
+    // Locked parts keep their dates.
+    std::copy_if(source.begin(), source.end(), std::back_inserter(parts),
+                 [](const CKxParts* part) { return !part->IsLocked(); });
     return parts;
 }
 

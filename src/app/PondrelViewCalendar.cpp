@@ -170,8 +170,11 @@ std::vector<CKxParts*> CPondrelView::DatedPartsOfCommand() const
         return parts;
     const CKxPartList& source =
         m_pPage->GetSelection().empty() ? m_pPage->GetParts() : m_pPage->GetSelection();
-    for (CKxParts* part : source)
-        parts.push_back(part);
+    // Locked parts keep their dates.
+    for (CKxParts* part : source) {
+        if (!part->IsLocked())
+            parts.push_back(part);
+    }
     return parts;
 }
 
@@ -206,7 +209,7 @@ void CPondrelView::CopyCalendarProperties()
     const DPoint sourceSize = StoredSize(*source);
     for (CKxParts* part : m_pPage->GetSelection()) {
         auto* target = dynamic_cast<CKxCalendarParts*>(part);
-        if (!target || target == source)
+        if (!target || target == source || target->IsLocked())
             continue;
         const int year = target->m_style.year;
         const int month = target->m_style.month;
@@ -315,8 +318,10 @@ bool CPondrelView::OnUpdateCalendarCommand(int id, bool* enabled)
         return true;
     }
     case kCopyCalendarCommand:
-        *enabled = m_pPage && std::count_if(m_pPage->GetSelection().begin(), m_pPage->GetSelection().end(),
-                                            IsCalendar) >= 2;
+        *enabled =
+            m_pPage &&
+            std::count_if(m_pPage->GetSelection().begin(), m_pPage->GetSelection().end(), IsCalendar) >= 2 &&
+            !SelectionHasLockedPart();
         return true;
     default:
         return false;

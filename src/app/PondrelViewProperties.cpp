@@ -162,7 +162,7 @@ void ApplyCommon(CPondrelView& view, CKxParts& part, const PartFrame& frame, con
     if (write)
         write();
     part.SetNoPrint(page.m_nNoPrint);
-    // A locked part refuses every geometry change; its attributes are still written.
+    // A locked part refuses every geometry change.
     if (!part.IsLocked()) {
         SizeStep(ctx, part, frame, page, steps.size);
         if (steps.square)
@@ -248,7 +248,9 @@ void CPondrelView::FillPositionPage(const CKxParts& part, CPositionPage& page) c
 
 void CPondrelView::ShowPartProperties(CKxParts* part)
 {
-    if (!part || !m_pPage)
+    // A double click and the object list come here past the greyed command: a locked part keeps its
+    // settings as well as its place.
+    if (!part || !m_pPage || part->IsLocked())
         return;
     CPositionPage page;
     FillPositionPage(*part, page);

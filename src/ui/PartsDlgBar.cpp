@@ -551,7 +551,11 @@ bool CPartsDlgBar::MoveEntry(int index, int target)
 bool CPartsDlgBar::BeginDrag(int index, QPoint point)
 {
     QListWidgetItem* item = m_pList->item(index);
-    if (!item || m_pList->selectedItems().size() >= 2 || IsBackground(m_parts[index]))
+    if (!item || m_pList->selectedItems().size() >= 2)
+        return false;
+    // A locked part keeps its place in the order, as the arrange commands refuse it too.
+    const CKxParts* part = m_parts[index];
+    if (IsBackground(part) || (part && part->IsLocked()))
         return false;
     const QRect bounds = m_pList->visualItemRect(item);
     if (!bounds.contains(point))

@@ -9,6 +9,7 @@
 #include "platform/archive/Archive.h"
 #include "support/AppTestSupport.h"
 #include "support/RecordingAppServices.h"
+#include "support/WindowMouse.h"
 #include "ui/PartsDlgBar.h"
 
 #include <QCoreApplication>
@@ -168,6 +169,38 @@ TEST_F(ObjectListTest, DeletingAScatteredSelectionKeepsTheListInStepAndUndoBring
     EXPECT_EQ(list->item(5)->text(), QStringLiteral("円形"));
     EXPECT_EQ(frame->GetObjectList()->GetEntries(),
               std::vector<CKxParts*>(page->GetParts().begin(), page->GetParts().end()));
+}
+
+// A circle clicked on the page, then the line picked in the list: the status bar shows the line's box
+// alone, as its handles do.
+TEST_F(ObjectListTest, APartPickedInTheListAfterOneClickedOnThePageHasItsBoxAloneInTheStatusBar)
+{
+    CKxParts* line = page->GetParts().front();
+    CKxParts* circle = page->GetParts().back();
+    const auto place = [](CKxParts* part, double l, double t, double r, double b) {
+        const DPoint corners[2] = {{l, t}, {r, b}};
+        part->SetStoredPoints(corners, 2);
+        part->RecalcRotated();
+    };
+    place(circle, -300, -300, 300, 300);
+    place(line, -900, -1200, 500, 600);
+    const auto pane = [this] { return frame->GetPaneText(CPondrelView::kSelectionPane); };
+
+    // On its outline: an unfilled circle is not hit inside.
+    const QPoint edge = view->DocToClient(DPoint{300, 0}).toPoint();
+    windowmouse::Press(view->viewport(), edge);
+    windowmouse::Release(view->viewport(), edge);
+    RunEventLoopOnce();
+    ASSERT_TRUE(page->IsSelected(circle));
+    ASSERT_EQ(page->GetSelection().size(), 1u);
+    EXPECT_EQ(pane(), QStringLiteral("(75.0, 118.5) 幅 =60.0, 高さ =60.0 "));
+
+    windowmouse::Press(list->viewport(), Centre(0));
+    windowmouse::Release(list->viewport(), Centre(0));
+    RunEventLoopOnce();
+    EXPECT_TRUE(page->IsSelected(line));
+    EXPECT_FALSE(page->IsSelected(circle));
+    EXPECT_EQ(pane(), QStringLiteral("(15.0, 28.5) 幅 =140.0, 高さ =180.0 "));
 }
 
 } // namespace

@@ -6,8 +6,10 @@
 #include "parts/KxFigParts.h"
 #include "support/ModalTestSupport.h"
 #include "support/PageBytes.h"
+#include "support/WindowMouse.h"
 #include "text/PondrelTextParts.h"
 #include "ui/AppResources.h"
+#include "ui/PartsDlgBar.h"
 #include "ui/DialogOpeners.h"
 #include "ui/FontInputPage.h"
 #include "ui/FontSheet.h"
@@ -16,10 +18,12 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QTest>
 
 #include <cstring>
@@ -93,14 +97,14 @@ protected:
     }
 
     // The menu item as the user finds it, its enabling brought up to date as opening the menu does.
-    QAction* MenuItem()
+    QAction* MenuItem(int id = CPondrelView::kTextAttributesCommand)
     {
         for (QAction* top : frame->menuBar()->actions()) {
             QMenu* menu = top->menu();
             if (!menu)
                 continue;
             for (QAction* action : menu->actions()) {
-                if (CommandIdOf(action) != CPondrelView::kTextAttributesCommand)
+                if (CommandIdOf(action) != id)
                     continue;
                 emit menu->aboutToShow();
                 return action;
@@ -268,6 +272,78 @@ TEST_F(TextAttributesCommandTest, ALockedPartInTheSelectionGreysTheCommand)
     figure->SetLocked(0);
     text->SetLocked(1);
     EXPECT_FALSE(Enabled());
+}
+
+// Any text sheet that opens while the watch lives gets a new size and OK, as a user would try.
+class SheetWatch
+{
+public:
+    SheetWatch()
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* sheet = qobject_cast<CFontSheet*>(QApplication::activeModalWidget());
+            if (!sheet || !sheet->isVisible())
+                return;
+            ++opened;
+            TypeSize(*sheet, QStringLiteral("48"));
+            QTest::mouseClick(sheet->OkButton(), Qt::LeftButton);
+            if (sheet->isVisible())
+                sheet->reject();
+        });
+        m_timer.start();
+    }
+
+    int opened = 0;
+
+private:
+    QTimer m_timer;
+};
+
+// The lock keeps a text as it is: a double click on the page or in the object list opens no sheet for
+// it, as 書式 → 文字の設定 is greyed for it.
+TEST_F(TextAttributesCommandTest, ALockedTextOpensNoSheetFromADoubleClick)
+{
+    CPondrelTextParts* text = AddText("abc", 0);
+    frame->RebuildObjectList(view);
+    QListWidget* list = frame->GetObjectList()->GetList();
+    ASSERT_EQ(list->count(), 1);
+    QWidget* port = view->viewport();
+    const QPoint onText = view->DocToClient(DPoint{200, 100}).toPoint();
+    const QPoint inList = list->visualItemRect(list->item(0)).center();
+    const std::function<void()> doubleClicks[] = {
+        [&] { windowmouse::DoubleClick(port, onText); },
+        [&] { windowmouse::DoubleClick(list->viewport(), inList); },
+    };
+
+    // Unlocked, each double click opens the text's sheet.
+    for (const auto& doubleClick : doubleClicks) {
+        SCOPED_TRACE(&doubleClick - doubleClicks);
+        view->DeselectAll();
+        SheetWatch watch;
+        doubleClick();
+        EXPECT_EQ(watch.opened, 1);
+        EXPECT_TRUE(page->IsSelected(text));
+    }
+    ASSERT_EQ(text->GetStyle().size, 480);
+
+    // Locked from the menu, it keeps its style and no undo point is taken.
+    SelectOnly(text);
+    QAction* lock = MenuItem(CPondrelView::kLockCommand);
+    ASSERT_TRUE(lock && lock->isEnabled());
+    lock->trigger();
+    ASSERT_TRUE(text->IsLocked());
+    EXPECT_FALSE(Enabled());
+    const QByteArray before = PageBytes(*page);
+    const int undo = UndoCount();
+    for (const auto& doubleClick : doubleClicks) {
+        SCOPED_TRACE(&doubleClick - doubleClicks);
+        SheetWatch watch;
+        doubleClick();
+        EXPECT_EQ(watch.opened, 0);
+        EXPECT_EQ(PageBytes(*page), before);
+        EXPECT_EQ(UndoCount(), undo);
+    }
 }
 
 } // namespace

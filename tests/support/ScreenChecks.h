@@ -11,11 +11,16 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QString>
+#include <QTest>
 #include <QStringList>
 #include <QToolBar>
 #include <QWidget>
 #include <QWindow>
+
+#include <memory>
 
 // What the tests on a real X server share: waiting for a window to show and checking that a text can
 // be drawn in its widget's font.
@@ -97,5 +102,42 @@ inline QStringList CheckWidgetTexts(const QWidget& root, bool visibleOnly, int* 
     }
     return problems;
 }
+
+inline bool Framed(const QWidget& window)
+{
+    return window.windowHandle() && window.windowHandle()->frameMargins().top() > 0;
+}
+
+// A window manager on the test's X server, as a user has one: it frames, places and maximises the
+// windows. None where openbox is missing.
+class WindowManager
+{
+public:
+    // True once it runs and frames a window.
+    bool Start()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
+            return false;
+        m_process = std::make_unique<QProcess>();
+        m_process->start(QStringLiteral("openbox"), {});
+        if (!m_process->waitForStarted())
+            return false;
+        QWidget probe;
+        probe.resize(100, 80);
+        probe.show();
+        return QTest::qWaitFor([&] { return Framed(probe); }, 20000);
+    }
+    void Stop()
+    {
+        if (!m_process)
+            return;
+        m_process->terminate();
+        m_process->waitForFinished();
+        m_process.reset();
+    }
+
+private:
+    std::unique_ptr<QProcess> m_process;
+};
 
 } // namespace xvfbtest

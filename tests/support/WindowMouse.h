@@ -35,6 +35,13 @@ inline void Release(QWidget* widget, QPoint point)
     QTest::mouseRelease(WindowOf(widget), Qt::LeftButton, {}, InWindow(widget, point));
 }
 
+// A double click as the window system sends it: press, release, a second press that is the double
+// click, release.
+inline void DoubleClick(QWidget* widget, QPoint point, Qt::KeyboardModifiers keys = {})
+{
+    QTest::mouseDClick(WindowOf(widget), Qt::LeftButton, keys, InWindow(widget, point));
+}
+
 // A click at the widget's centre.
 inline void Click(QWidget* widget)
 {

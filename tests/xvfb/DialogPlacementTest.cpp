@@ -16,9 +16,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -28,12 +26,9 @@
 
 namespace {
 
-constexpr int kOpenCaption = 33237;
+using xvfbtest::Framed;
 
-bool Framed(const QWidget& window)
-{
-    return window.windowHandle() && window.windowHandle()->frameMargins().top() > 0;
-}
+constexpr int kOpenCaption = 33237;
 
 // The frame as the window manager tells it now. A widget keeps the frame margins it saw at its last
 // move or resize, and the window manager may set or change them after that.
@@ -68,29 +63,8 @@ bool Settle(QWidget& window)
 class DialogPlacementTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
-            return;
-        s_wm = new QProcess;
-        s_wm->start(QStringLiteral("openbox"), {});
-        if (!s_wm->waitForStarted())
-            return;
-        // A probe window gets a frame once the window manager runs.
-        QWidget probe;
-        probe.resize(100, 80);
-        probe.show();
-        s_framed = QTest::qWaitFor([&] { return Framed(probe); }, 20000);
-    }
-    static void TearDownTestSuite()
-    {
-        if (!s_wm)
-            return;
-        s_wm->terminate();
-        s_wm->waitForFinished();
-        delete s_wm;
-        s_wm = nullptr;
-    }
+    static void SetUpTestSuite() { s_framed = s_wm.Start(); }
+    static void TearDownTestSuite() { s_wm.Stop(); }
 
     void SetUp() override
     {
@@ -125,7 +99,7 @@ protected:
 
     static QRect Available() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
-    static inline QProcess* s_wm = nullptr;
+    static inline xvfbtest::WindowManager s_wm;
     static inline bool s_framed = false;
     QTemporaryDir m_dir;
     std::unique_ptr<QWidget> m_owner;
