@@ -1,6 +1,8 @@
 #include "app/MainFrame.h"
 
+#include "app/DeskScrollView.h"
 #include "app/DroppedFileHandler.h"
+#include "app/LayoutViewInput.h"
 #include "app/PartSheetOpeners.h"
 #include "app/PondrelApp.h"
 #include "app/PondrelView.h"
@@ -48,6 +50,8 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+
+#include <optional>
 
 namespace {
 
@@ -324,7 +328,8 @@ void CMainFrame::ApplyPlacement(const WindowPlacement& placement)
         WindowPlace::PlaceUntilFramed(*this, [stored](QWidget& window) {
             const QMargins margins = WindowPlace::FrameMargins(window);
             // The minimum size wins over the stored one, so it is fitted as the frame it will make.
-            const QRect frame(stored.topLeft(), stored.size().expandedTo(window.minimumSize()).grownBy(margins));
+            const QRect frame(stored.topLeft(),
+                              stored.size().expandedTo(window.minimumSize()).grownBy(margins));
             const QRect fitted = WindowPlace::FitInto(frame, WindowPlace::AvailableArea(frame, nullptr));
             window.move(fitted.topLeft());
             window.resize(fitted.size().shrunkBy(margins));
@@ -769,10 +774,23 @@ void CMainFrame::UpdateBars()
         bool checked = false;
         return UpdateCommandState(id, &enabled, &checked) && enabled;
     };
+    // The armed tool's button shows pressed: the figure bar's tools, the text bar's hand and zoom clicks.
+    const auto checkOf = [this](int id) -> std::optional<bool> {
+        bool enabled = false;
+        bool checked = false;
+        if (!UpdateCommandState(id, &enabled, &checked))
+            return std::nullopt;
+        return checked;
+    };
+    const auto toolCheckOf = [&checkOf](int id) -> std::optional<bool> {
+        const bool tool = id == LayoutViewInput::kHandToolCommand || id == DeskScrollView::kZoomInCommand ||
+                          id == DeskScrollView::kZoomOutCommand;
+        return tool ? checkOf(id) : std::nullopt;
+    };
     if (m_pDecoBar)
-        m_pDecoBar->UpdateCmdUI(isEnabled);
+        m_pDecoBar->UpdateCmdUI(isEnabled, toolCheckOf);
     if (m_pEditBar)
-        m_pEditBar->UpdateCmdUI(isEnabled);
+        m_pEditBar->UpdateCmdUI(isEnabled, checkOf);
     if (m_pHotBar) {
         for (const CHotBar::Entry& entry : CHotBar::Entries())
             m_pHotBar->EnableCommand(entry.commandId, isEnabled(entry.commandId));
