@@ -356,7 +356,7 @@ TEST_F(PartSheetInstallTest, TheTextSheetOfAMonthWritesTheChosenMonthOnOkOnly)
     EXPECT_TRUE(Document()->IsModified());
 }
 
-// The position page of a text and of a month part worked as a user does: a double-click on the part,
+// The position page of a text and of a month part worked as a user does: the part's properties,
 // the 位置 tab, 左 typed over, OK. The box's left lands on the typed millimetres and the page shows them
 // again, also when the part lay between two tenths of a millimetre before.
 TEST_F(PartSheetInstallTest, ATypedLeftOnThePositionPageIsWhereTheTextAndTheMonthGo)
@@ -367,9 +367,9 @@ TEST_F(PartSheetInstallTest, ATypedLeftOnThePositionPageIsWhereTheTextAndTheMont
         BoundingDRect(&r, part->GetStoredPoints(), part->GetPointCount());
         return r;
     };
-    // Double-clicks the part, turns to the position page, types the left over unless typed is empty
+    // Opens the part's properties, turns to the position page, types the left over unless typed is empty
     // and presses OK or Cancel. Answers the left the page showed.
-    const auto onPositionPage = [this, &box](CKxParts* part, const QString& typed, bool ok) {
+    const auto onPositionPage = [this](CKxParts* part, const QString& typed, bool ok) {
         QString shown;
         WhenShown<CPSheet>([&shown, typed, ok](CPSheet& sheet) {
             QTabBar* tabs = sheet.Tabs()->tabBar();
@@ -393,10 +393,8 @@ TEST_F(PartSheetInstallTest, ATypedLeftOnThePositionPageIsWhereTheTextAndTheMont
                 sheet.reject();
             }
         });
-        const DRect r = box(part);
-        const QPoint at = view->DocToClient(DPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2}).toPoint();
-        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        SelectOnly(part);
+        Properties();
         return shown;
     };
 
@@ -421,7 +419,7 @@ TEST_F(PartSheetInstallTest, ATypedLeftOnThePositionPageIsWhereTheTextAndTheMont
     }
 }
 
-// A circle's sheet, opened by a double-click on the circle: it opens large enough for every tab, so
+// A circle's sheet, opened from its properties: it opens large enough for every tab, so
 // that choosing each tab with the mouse neither grows it nor cuts a page, and its デフォルト button
 // shows whole beside OK.
 TEST_F(PartSheetInstallTest, ACirclesSheetOpensLargeEnoughForEveryTab)
@@ -454,9 +452,8 @@ TEST_F(PartSheetInstallTest, ACirclesSheetOpensLargeEnoughForEveryTab)
                 problems << QStringLiteral("デフォルト is not whole beside OK");
         },
         false);
-    const QPoint at = view->DocToClient(DPoint{0, 400}).toPoint();
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    SelectOnly(circle);
+    Properties();
     ASSERT_TRUE(opened.isValid()) << "no sheet";
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
 }
