@@ -1,5 +1,6 @@
 #include "app/MainFrame.h"
 
+#include "app/DeskScrollView.h"
 #include "app/DroppedFileHandler.h"
 #include "app/LayoutViewInput.h"
 #include "app/PartSheetOpeners.h"
@@ -49,6 +50,8 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+
+#include <optional>
 
 namespace {
 
@@ -778,10 +781,23 @@ void CMainFrame::UpdateBars()
         bool checked = false;
         return UpdateCommandState(id, &enabled, &checked) && enabled;
     };
+    // The armed tool's button shows pressed: the figure bar's tools, the text bar's hand and zoom clicks.
+    const auto checkOf = [this](int id) -> std::optional<bool> {
+        bool enabled = false;
+        bool checked = false;
+        if (!UpdateCommandState(id, &enabled, &checked))
+            return std::nullopt;
+        return checked;
+    };
+    const auto toolCheckOf = [&checkOf](int id) -> std::optional<bool> {
+        const bool tool = id == LayoutViewInput::kHandToolCommand || id == DeskScrollView::kZoomInCommand ||
+                          id == DeskScrollView::kZoomOutCommand;
+        return tool ? checkOf(id) : std::nullopt;
+    };
     if (m_pDecoBar)
-        m_pDecoBar->UpdateCmdUI(isEnabled);
+        m_pDecoBar->UpdateCmdUI(isEnabled, toolCheckOf);
     if (m_pEditBar)
-        m_pEditBar->UpdateCmdUI(isEnabled);
+        m_pEditBar->UpdateCmdUI(isEnabled, checkOf);
     if (m_pHotBar) {
         for (const CHotBar::Entry& entry : CHotBar::Entries())
             m_pHotBar->EnableCommand(entry.commandId, isEnabled(entry.commandId));

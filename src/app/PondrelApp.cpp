@@ -35,6 +35,7 @@
 #include "ui/PSheet.h"
 #include <QPushButton>
 #include "ui/AppHelp.h"
+#include "ui/FileDialogColumns.h"
 #include "ui/AppResources.h"
 
 #include <QDesktopServices>
@@ -834,6 +835,7 @@ std::string CPondrelApp::AskSaveFileName(const std::string& folder, const std::s
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("pv2"));
     dialog.selectFile(QString::fromStdString(name));
+    KeepFileColumnsReadable(dialog);
     AppHelp::SetTopic(&dialog, QStringLiteral("save-as.html"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::string();

@@ -213,7 +213,8 @@ public:
     // False when no selected part lies under the point.
     bool AlignSelectionToPart(double x, double y);
     // Moves the part so that its box (null: its rotated points' bounds) has its top-left at the typed
-    // millimetres from the page's top-left corner. The caller takes the undo point.
+    // millimetres from the page's top-left corner; a text that reads as the position the page showed
+    // leaves that coordinate as it is. The caller takes the undo point.
     bool SetPartPosition(CKxParts* part, const std::string& xText, const std::string& yText,
                          const DRect* box);
     // The text bar's values applied to the selection.

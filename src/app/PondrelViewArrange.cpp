@@ -13,12 +13,14 @@
 #include "parts/KxPolyParts.h"
 #include "platform/geometry/Geometry.h"
 #include "ui/ArrangeDlg.h"
+#include "ui/PositionPage.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
 #include <numbers>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -73,6 +75,17 @@ bool CountsAsUnrotated(const CKxParts* part)
 {
     return dynamic_cast<const CKxLineParts*>(part) || dynamic_cast<const CKxBezierParts*>(part) ||
            dynamic_cast<const CKxPolyParts*>(part);
+}
+
+// The move that puts an edge at current units from the page's edge onto a typed position in mm. The
+// page showed the edge to 0.1 mm: a text that still reads as the shown value leaves the edge where it
+// is, any other puts it exactly there, also when the edge lay between two tenths.
+double PositionStep(const std::string& text, double current)
+{
+    const double typed = std::atof(text.c_str());
+    if (typed == CPositionPage::MillimetreText(current).toDouble())
+        return 0.0;
+    return typed * 10.0 - current;
 }
 
 bool OpenArrangeDlg(QWidget* parent, const QString& caption, int& horizontal, int& vertical)
@@ -590,13 +603,9 @@ bool CPondrelView::SetPartPosition(CKxParts* part, const std::string& xText, con
         }
     }
     const DRect page = GetViewPageRect();
-    const double pageLeft = std::trunc(page.left);
-    const double pageTop = std::trunc(page.top);
-    const double left = RoundToInt(r.left);
-    const double top = RoundToInt(r.top);
-    const double x = std::atof(xText.c_str()) * 10.0 + pageLeft;
-    const double y = std::atof(yText.c_str()) * 10.0 + pageTop;
-    if (x != left || y != top)
-        part->Move(x - left, y - top);
+    const double dx = PositionStep(xText, r.left - std::trunc(page.left));
+    const double dy = PositionStep(yText, r.top - std::trunc(page.top));
+    if (dx != 0.0 || dy != 0.0)
+        part->Move(dx, dy);
     return true;
 }

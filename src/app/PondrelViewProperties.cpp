@@ -73,7 +73,7 @@ double Typed(const QString& text)
 
 QString Mm(double units)
 {
-    return QString::asprintf("%.1f", units / 10.0);
+    return CPositionPage::MillimetreText(units);
 }
 
 bool IsFigureKind(const CKxParts& part)

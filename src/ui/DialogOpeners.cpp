@@ -3,6 +3,7 @@
 #include "model/KxParts.h"
 
 #include "ui/AppHelp.h"
+#include "ui/FileDialogColumns.h"
 #include "ui/PaletteDialog.h"
 
 #include <QColorDialog>
@@ -99,6 +100,7 @@ QString DialogOpeners::AskFileName(QWidget* parent, const FileRequest& request)
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(request.defaultSuffix);
+    KeepFileColumnsReadable(dialog);
     if (!request.helpTopic.isEmpty())
         AppHelp::SetTopic(&dialog, request.helpTopic);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -274,13 +274,20 @@ void CFigPaintPage::FreeOwnImage()
     m_bOwnsImage = false;
 }
 
-bool CFigPaintPage::OnInitDialog()
+void CFigPaintPage::MakePanel()
 {
-    CPropertyPage::OnInitDialog();
+    if (m_pPanel)
+        return;
     m_pPanel = new CFillStylePanel(&m_work, PanelOptions(m_kindsSeen), this);
     static_cast<QGridLayout*>(layout())->addWidget(m_pPanel, 0, 0);
     connect(m_pPanel, &CFillStylePanel::changed, this, &CFigPaintPage::OnPanelChanged);
     connect(m_pPanel, &CFillStylePanel::imageRequested, this, &CFigPaintPage::OnChooseImage);
+}
+
+bool CFigPaintPage::OnInitDialog()
+{
+    CPropertyPage::OnInitDialog();
+    MakePanel();
     m_pPanel->ShowImageItem(m_pImage);
     UpdateImageButtons();
     RefreshScrollBars();

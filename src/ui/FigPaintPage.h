@@ -43,6 +43,10 @@ public:
     CKxImageItem* TakeImage();
     void FreeOwnImage();
 
+    // Makes the fill panel from the handed-over values, once. The sheet asks for it before it first
+    // shows, so that it opens large enough for this page too.
+    void MakePanel();
+
     bool OnInitDialog() override;
     bool OnSetActive() override;
     bool OnKillActive() override;

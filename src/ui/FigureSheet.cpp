@@ -163,6 +163,12 @@ void CFigureSheet::HandOver()
 bool CFigureSheet::OnInitDialog()
 {
     HandOver();
+    // The fill panel is made now rather than when its tab is first chosen: the sheet opens large enough
+    // for every tab and keeps its size.
+    for (int i = 0; i < GetPageCount(); ++i) {
+        if (GetPage(i) == &m_paintPage)
+            m_paintPage.MakePanel();
+    }
     CPSheet::OnInitDialog();
     m_pDefaultButton = new QPushButton(QStringLiteral("デフォルト"), ButtonArea());
     CPropertyPage::SetControlId(m_pDefaultButton, kDefaultButtonId);

@@ -122,6 +122,11 @@ double CPositionPage::PartAngle(const QString& text)
     return ((3600 - t) % 3600 + 3600) % 3600 / 10.0;
 }
 
+QString CPositionPage::MillimetreText(double units)
+{
+    return QString::asprintf("%.1f", units / 10.0);
+}
+
 void CPositionPage::DoDataExchange(CDataExchange& dx)
 {
     dx.Text(kLeft, m_strLeft);

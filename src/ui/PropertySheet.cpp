@@ -139,6 +139,21 @@ void CPropertySheet::PlaceButtons()
     }
 }
 
+// The standard buttons as a sheet fitted them, and those it added beside them, all stay whole: the strip
+// is made wide enough for them, and they move with its right edge.
+void CPropertySheet::FitButtonArea()
+{
+    if (m_buttonArea->isHidden())
+        return;
+    int left = m_buttonArea->width();
+    for (QPushButton* button : m_buttonArea->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
+        if (!button->isHidden())
+            left = std::min(left, button->x());
+    }
+    if (left < kButtonGap)
+        m_buttonArea->setMinimumWidth(m_buttonArea->width() + kButtonGap - left);
+}
+
 bool CPropertySheet::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_buttonArea && event->type() == QEvent::Resize && m_bInitialised) {
@@ -158,6 +173,7 @@ void CPropertySheet::showEvent(QShowEvent* event)
         m_bInitialised = true;
         PlaceButtons();
         OnInitDialog();
+        FitButtonArea();
         // The pages have their sizes only now, after the dialog placed itself for its first size.
         if (!m_bPlaced) {
             SettleLayouts();

@@ -78,6 +78,7 @@ private:
     void ActivatePage(int index);
     void OnTabChanged(int index);
     void PlaceButtons();
+    void FitButtonArea();
     void SettleLayouts();
     void KeepOnScreen();
 

@@ -4,9 +4,52 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <cstring>
+
+namespace {
+
+// Texts Qt's Japanese catalogue leaves out: the file dialogs would show them in English.
+struct FillIn
+{
+    const char* context;
+    const char* source;
+    const char* japanese;
+};
+
+constexpr FillIn kJapaneseFillIns[] = {
+    {"QAbstractFileIconProvider", "Folder", "フォルダー"},
+    {"QAbstractFileIconProvider", "Drive", "ドライブ"},
+    {"QAbstractFileIconProvider", "Shortcut", "ショートカット"},
+    {"QAbstractFileIconProvider", "Unknown", "不明"},
+};
+
+class QtTexts : public QTranslator
+{
+public:
+    explicit QtTexts(bool japanese) : m_japanese(japanese) {}
+
+    QString translate(const char* context, const char* sourceText, const char* disambiguation,
+                      int n) const override
+    {
+        QString text = QTranslator::translate(context, sourceText, disambiguation, n);
+        if (!text.isEmpty() || !m_japanese || !context || !sourceText)
+            return text;
+        for (const FillIn& fill : kJapaneseFillIns) {
+            if (std::strcmp(fill.context, context) == 0 && std::strcmp(fill.source, sourceText) == 0)
+                return QString::fromUtf8(fill.japanese);
+        }
+        return text;
+    }
+
+private:
+    bool m_japanese;
+};
+
+} // namespace
+
 std::unique_ptr<QTranslator> InstallQtTranslations(const QLocale& locale)
 {
-    auto translator = std::make_unique<QTranslator>();
+    auto translator = std::make_unique<QtTexts>(locale.language() == QLocale::Japanese);
     // "qt_<language>" gathers the catalogues of every Qt module.
     if (!translator->load(locale, QStringLiteral("qt"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||

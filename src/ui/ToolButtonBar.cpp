@@ -142,7 +142,8 @@ void CToolButtonBar::EnableButton(int id, bool enable)
     button->update();
 }
 
-void CToolButtonBar::UpdateCmdUI(const std::function<bool(int id)>& isEnabled)
+void CToolButtonBar::UpdateCmdUI(const std::function<bool(int id)>& isEnabled,
+                                 const std::function<std::optional<bool>(int id)>& checkOf)
 {
     for (QObject* child : children()) {
         auto* widget = qobject_cast<QWidget*>(child);
@@ -152,12 +153,18 @@ void CToolButtonBar::UpdateCmdUI(const std::function<bool(int id)>& isEnabled)
     }
     for (CToolButton* button : m_buttons) {
         const int state = button->GetState();
-        if (button->isEnabled() && state == CToolButton::kDisabled)
-            button->SetState(CToolButton::kNormal);
-        else if (!button->isEnabled() && state != CToolButton::kDisabled)
-            button->SetState(CToolButton::kDisabled);
-        else
+        int next = state;
+        if (const std::optional<bool> checked =
+                checkOf ? checkOf(button->property(kControlIdProperty).toInt()) : std::nullopt)
+            next = *checked ? CToolButton::kChecked
+                            : (state == CToolButton::kChecked ? CToolButton::kNormal : state);
+        if (!button->isEnabled())
+            next = CToolButton::kDisabled;
+        else if (next == CToolButton::kDisabled)
+            next = CToolButton::kNormal;
+        if (next == state)
             continue;
+        button->SetState(next);
         button->update();
     }
 }

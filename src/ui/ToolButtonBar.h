@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -65,8 +66,10 @@ public:
 
     // The frame's command update: each control with a command id is enabled by isEnabled; then every
     // enabled button showing the disabled picture goes back to normal and every disabled one shows
-    // the disabled picture.
-    void UpdateCmdUI(const std::function<bool(int id)>& isEnabled);
+    // the disabled picture. A button that checkOf answers for (an armed tool's) shows checked or not
+    // by the answer; the others keep their check.
+    void UpdateCmdUI(const std::function<bool(int id)>& isEnabled,
+                     const std::function<std::optional<bool>(int id)>& checkOf = {});
 
     // Places the controls from the layout table, fits the bar around them with equal margins, and
     // makes the tool buttons with their pictures (a picture that cannot be loaded falls back to

@@ -1,5 +1,6 @@
 #include "app/DroppedFileHandler.h"
 #include "app/FrameTestSupport.h"
+#include "app/LayoutViewInput.h"
 #include "app/MainFrame.h"
 #include "app/PondrelView.h"
 #include "app/WindowPlacement.h"
@@ -12,6 +13,8 @@
 #include "support/AppTestSupport.h"
 #include "ui/ColorToolButton.h"
 #include "ui/DecoBar.h"
+#include "ui/EditBar.h"
+#include "ui/ToolButton.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -164,6 +167,32 @@ TEST_F(FrameTest, CreationMakesTheBarsRulersAndPanes)
     ASSERT_NE(frame->GetLayoutView(), nullptr);
     EXPECT_EQ(frame->GetLayoutView()->GetPage(), Document()->GetPage(0));
     EXPECT_TRUE(frame->GetPaneText(4).endsWith(QStringLiteral("% ")));
+}
+
+// A figure tool chosen with a click on the figure bar shows its button pressed until another tool is
+// chosen; the select tool's button shows pressed while no other tool is armed.
+TEST_F(FrameTest, TheArmedToolsButtonOnTheFigureBarShowsPressed)
+{
+    CMainFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    CEditBar* bar = frame->GetEditBar();
+    ASSERT_NE(bar, nullptr);
+    const int select = LayoutViewInput::kSelectToolCommand;
+    const int ellipse = CPondrelView::kEllipseToolCommand;
+    const auto choose = [&](int id) {
+        QTest::mouseClick(bar->FindButton(id), Qt::LeftButton);
+        ProcessEvents();
+        frame->OnIdle();
+    };
+    choose(ellipse);
+    EXPECT_TRUE(bar->IsButtonChecked(ellipse));
+    EXPECT_FALSE(bar->IsButtonChecked(select));
+    // The mouse over it leaves the pressed look as it is.
+    bar->FindButton(ellipse)->UpdateState();
+    EXPECT_EQ(bar->FindButton(ellipse)->GetState(), CToolButton::kChecked);
+    choose(select);
+    EXPECT_FALSE(bar->IsButtonChecked(ellipse));
+    EXPECT_TRUE(bar->IsButtonChecked(select));
 }
 
 // Counts the paint events of every widget, by the class of the widget.

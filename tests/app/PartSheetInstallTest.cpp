@@ -4,6 +4,7 @@
 #include "app/LayoutViewInput.h"
 #include "support/ModalTestSupport.h"
 #include "support/PageBytes.h"
+#include "text/TextPartsTestSupport.h"
 #include "app/PartSheetInstall.h"
 #include "app/PartSheetOpeners.h"
 #include "calendar/KxCalendarParts.h"
@@ -17,6 +18,7 @@
 #include "parts/KxImageItem.h"
 #include "parts/KxLineParts.h"
 #include "parts/KxPolyParts.h"
+#include "platform/geometry/Geometry.h"
 #include "ui/FigurePreviewFrame.h"
 #include "ui/FillStylePanel.h"
 #include "ui/DialogOpeners.h"
@@ -30,7 +32,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
+
+#include <cmath>
 
 namespace {
 
@@ -348,6 +354,108 @@ TEST_F(PartSheetInstallTest, TheTextSheetOfAMonthWritesTheChosenMonthOnOkOnly)
     EXPECT_EQ(month->GetText(), CPondrelMonthParts::FormatMonth(month->m_nFormat, 9));
     EXPECT_EQ(UndoCount(), 1);
     EXPECT_TRUE(Document()->IsModified());
+}
+
+// The position page of a text and of a month part worked as a user does: the part's properties,
+// the 位置 tab, 左 typed over, OK. The box's left lands on the typed millimetres and the page shows them
+// again, also when the part lay between two tenths of a millimetre before.
+TEST_F(PartSheetInstallTest, ATypedLeftOnThePositionPageIsWhereTheTextAndTheMonthGo)
+{
+    const double pageLeft = std::trunc(view->GetViewPageRect().left);
+    const auto box = [](CKxParts* part) {
+        DRect r;
+        BoundingDRect(&r, part->GetStoredPoints(), part->GetPointCount());
+        return r;
+    };
+    // Opens the part's properties, turns to the position page, types the left over unless typed is empty
+    // and presses OK or Cancel. Answers the left the page showed.
+    const auto onPositionPage = [this](CKxParts* part, const QString& typed, bool ok) {
+        QString shown;
+        WhenShown<CPSheet>([&shown, typed, ok](CPSheet& sheet) {
+            QTabBar* tabs = sheet.Tabs()->tabBar();
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(sheet.GetPageCount() - 1).center());
+            auto* page = dynamic_cast<CPositionPage*>(sheet.GetActivePage());
+            if (!page) {
+                ADD_FAILURE() << "no position page";
+                sheet.reject();
+                return;
+            }
+            QLineEdit* left = page->Edit(1349);
+            shown = left->text();
+            if (!typed.isEmpty()) {
+                QTest::mouseClick(left, Qt::LeftButton);
+                QTest::keyClick(left, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(left, typed);
+            }
+            QTest::mouseClick(ok ? sheet.OkButton() : sheet.CancelButton(), Qt::LeftButton);
+            if (sheet.isVisible()) {
+                ADD_FAILURE() << "the sheet stayed open";
+                sheet.reject();
+            }
+        });
+        SelectOnly(part);
+        Properties();
+        return shown;
+    };
+
+    auto* text = Add(texttest::MakeText("Hello", -107.5, -300.5, 107.5, -206.5).release());
+    auto* month = Add(Placed(new CPondrelMonthParts, -200.5, 100.5, 200.5, 300.5));
+    month->SetMonth(4);
+    for (CKxParts* part : {static_cast<CKxParts*>(text), static_cast<CKxParts*>(month)}) {
+        for (const char* typed : {"25", "30", "57", "100"}) {
+            SCOPED_TRACE(typed);
+            // Back near the middle, its left half a tenth past a whole tenth.
+            part->Move(-107.5 - box(part).left, 0);
+            ASSERT_EQ(box(part).left, -107.5);
+            onPositionPage(part, QString::fromLatin1(typed), true);
+            const double wanted = std::atof(typed);
+            EXPECT_DOUBLE_EQ((box(part).left - pageLeft) / 10, wanted);
+            EXPECT_EQ(onPositionPage(part, QString(), false).toDouble(), wanted);
+        }
+        // OK with the left as the page showed it leaves the part where it lay.
+        part->Move(-107.5 - box(part).left, 0);
+        onPositionPage(part, QString(), true);
+        EXPECT_EQ(box(part).left, -107.5);
+    }
+}
+
+// A circle's sheet, opened from its properties: it opens large enough for every tab, so
+// that choosing each tab with the mouse neither grows it nor cuts a page, and its デフォルト button
+// shows whole beside OK.
+TEST_F(PartSheetInstallTest, ACirclesSheetOpensLargeEnoughForEveryTab)
+{
+    auto* circle = Add(Placed(new CKxFigParts, -300, 100, 300, 700));
+    circle->SetShapeKind(KXFIG_ELLIPSE);
+    QSize opened;
+    QStringList problems;
+    OnFigureSheet(
+        [&](CFigureSheet& sheet) {
+            opened = sheet.size();
+            QTabBar* tabs = sheet.Tabs()->tabBar();
+            for (int i = 0; i < sheet.GetPageCount(); ++i) {
+                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+                QCoreApplication::processEvents();
+                const QString tab = tabs->tabText(i);
+                if (sheet.GetActiveIndex() != i)
+                    problems << tab + QStringLiteral(": not chosen");
+                if (sheet.size() != opened)
+                    problems << tab + QStringLiteral(": the sheet changed its size");
+                const CPropertyPage* page = sheet.GetPage(i);
+                const QSize needed = page->minimumSizeHint().expandedTo(page->minimumSize());
+                if (page->width() < needed.width() || page->height() < needed.height())
+                    problems << tab + QStringLiteral(": the page is cut");
+            }
+            const QPushButton* button = sheet.DefaultButton();
+            const QRect area = sheet.ButtonArea()->rect();
+            if (!button || !area.contains(button->geometry()) ||
+                button->geometry().right() >= sheet.OkButton()->geometry().left())
+                problems << QStringLiteral("デフォルト is not whole beside OK");
+        },
+        false);
+    SelectOnly(circle);
+    Properties();
+    ASSERT_TRUE(opened.isValid()) << "no sheet";
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

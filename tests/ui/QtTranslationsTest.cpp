@@ -6,10 +6,17 @@
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTranslator>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +70,61 @@ TEST(QtTranslations, TheSaveDialogAndAYesNoQuestionSpeakJapanese)
     EXPECT_TRUE(labels.contains(QStringLiteral("ファイル名(&N):")))
         << labels.join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(labels.contains(QStringLiteral("File &name:")));
+}
+
+// The file list of the save dialog: a folder's type reads in Japanese, and a file's size shows whole in
+// its column.
+TEST(QtTranslations, TheFileListNamesAFolderInJapaneseAndShowsSizesWhole)
+{
+    const std::unique_ptr<QTranslator> japanese =
+        InstallQtTranslations(QLocale(QLocale::Japanese, QLocale::Japan));
+    ASSERT_NE(japanese, nullptr);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("写真")));
+    QFile file(dir.filePath(QStringLiteral("チラシ.pv2")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(43520, 'x'));
+    file.close();
+
+    QString folderType;
+    QString size;
+    int sizeRoom = 0;
+    modaltest::WhenShown<QFileDialog>([&](QFileDialog& dialog) {
+        dialog.setViewMode(QFileDialog::Detail);
+        auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (!view) {
+            dialog.reject();
+            return;
+        }
+        const auto text = [view](const QString& name, int column) {
+            const QModelIndex root = view->rootIndex();
+            for (int row = 0; row < view->model()->rowCount(root); ++row) {
+                if (view->model()->index(row, 0, root).data().toString() == name)
+                    return view->model()->index(row, column, root).data().toString();
+            }
+            return QString();
+        };
+        QTest::qWaitFor(
+            [&] {
+                return !text(QStringLiteral("写真"), 2).isEmpty() &&
+                       !text(QStringLiteral("チラシ.pv2"), 1).isEmpty();
+            },
+            5000);
+        folderType = text(QStringLiteral("写真"), 2);
+        size = text(QStringLiteral("チラシ.pv2"), 1);
+        const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        sizeRoom = view->columnWidth(1) - 2 * margin - QFontMetrics(view->font()).horizontalAdvance(size);
+        dialog.reject();
+    });
+    DialogOpeners::FileRequest request;
+    request.save = true;
+    request.folder = dir.path();
+    request.filter = QStringLiteral("ペルノバ２形式(*.pv2)");
+    EXPECT_TRUE(DialogOpeners::AskFileName(nullptr, request).isEmpty());
+    EXPECT_EQ(folderType, QStringLiteral("フォルダー"));
+    ASSERT_FALSE(size.isEmpty());
+    EXPECT_GE(sizeRoom, 0) << size.toStdString();
 }
 
 TEST(QtTranslations, GoneWithTheTranslatorAndAbsentForALanguageWithoutACatalogue)

@@ -1,5 +1,7 @@
 #include "image/dialogs/SaveImageDialog.h"
 
+#include "ui/FileDialogColumns.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,6 +32,7 @@ CSaveImageDialog::CSaveImageDialog(QWidget* parent, const DialogOpeners::FileReq
             setDefaultSuffix(suffix);
     }
     AddResolutionRow();
+    KeepFileColumnsReadable(*this);
 }
 
 QString CSaveImageDialog::SuffixOf(const QString& filter)
