@@ -18,6 +18,9 @@ namespace {
 
 constexpr int kClipboardErrorString = 32938;
 constexpr DPoint kPasteStep{30.0, -30.0};
+// The picture another program offers could not be decoded, or is beyond what memory holds.
+constexpr char kUnreadablePictureText[] =
+    "クリップボードの画像を読み込めませんでした。\n画像が壊れているか、大きすぎます。";
 
 } // namespace
 
@@ -208,6 +211,10 @@ void CPondrelView::Paste()
         }
     } else if (PartsClipboard::HasImage()) {
         picture = MakePastedImage(PartsClipboard::Image());
+        if (!picture) {
+            GetAppServices().ShowWarning(kUnreadablePictureText);
+            return;
+        }
     }
     if (parts.empty() && !picture) {
         Message(kClipboardErrorString);

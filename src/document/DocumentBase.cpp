@@ -1,11 +1,15 @@
 #include "document/DocumentBase.h"
 
 #include "document/AppServices.h"
+#include "document/DocumentLoadRefused.h"
 #include "platform/archive/Archive.h"
+#include "platform/archive/ArchiveWriteError.h"
 #include "platform/files/Files.h"
 #include "platform/framework/UserException.h"
 
 #include <QString>
+
+#include <cerrno>
 
 namespace {
 
@@ -28,6 +32,31 @@ bool IsNotFinite(const std::exception* error)
 {
     const auto* archive = dynamic_cast<const ArchiveException*>(error);
     return archive && archive->cause() == ArchiveException::Cause::NotFinite;
+}
+
+// Why the file could not be written where the user chose, from the system's error number; empty when
+// the number tells the user nothing they could act on.
+std::string WriteFailureReason(const std::exception* error, const std::string& path)
+{
+    const auto* archive = dynamic_cast<const platform::ArchiveWriteError*>(error);
+    if (!archive)
+        return std::string();
+    const std::string folder = "フォルダ「" + platform::FolderOf(path) + "」";
+    switch (archive->error()) {
+    case EACCES:
+    case EPERM:
+        return folder + "に書き込む権限がありません。";
+    case EROFS:
+        return folder + "は読み取り専用です。";
+    case ENOENT:
+    case ENOTDIR:
+        return folder + "がありません。";
+    case ENOSPC:
+    case EDQUOT:
+        return "ディスクの空きが足りません。";
+    default:
+        return std::string();
+    }
 }
 
 } // namespace
@@ -104,10 +133,14 @@ void DocumentBase::ReportSaveLoadException(const std::string& path, const std::e
     if (saving) {
         // The file is written beside the old one and only then renamed over it.
         text = name + "を保存できませんでした。";
+        if (const std::string reason = WriteFailureReason(error, path); !reason.empty())
+            text += "\n" + reason;
         if (IsNotFinite(error))
             text += "\n部品に正しくない数値があり、保存すると開けないファイルになります。";
         if (platform::FileExists(path))
             text += "\n元のファイルはそのまま残っています。";
+    } else if (const auto* refused = dynamic_cast<const DocumentLoadRefused*>(error)) {
+        text = name + "を開けませんでした。\n" + refused->what();
     } else if (IsFileError(error)) {
         text = name + "を開けませんでした。\nファイルが見つからないか、読み込みが許可されていません。";
     } else {

@@ -3,12 +3,12 @@
 #include "document/AppServices.h"
 #include "document/ChildDoc.h"
 #include "document/DocumentFileHead.h"
+#include "document/DocumentLoadRefused.h"
 #include "document/FontReplacement.h"
 #include "document/SheetStore.h"
 #include "model/KxParts.h"
 #include "model/KxPartsContainer.h"
 #include "platform/archive/Archive.h"
-#include "platform/framework/UserException.h"
 #include "platform/gdi/WinTypes.h"
 #include "platform/memory/GlobalMemory.h"
 #include "platform/profile/Profile.h"
@@ -143,8 +143,8 @@ void CheckSignature(std::string_view stored)
 {
     if (stored == kSignature)
         return;
-    GetAppServices().ShowWarning(kWrongFileMessage);
-    throw platform::UserException("not a document file");
+    // Told once the load has ended and its wait box is gone, with the file's name.
+    throw DocumentLoadRefused(kWrongFileMessage);
 }
 
 // The previews are skipped; the entry that decides the page shown is returned (-1 for none).

@@ -10,6 +10,7 @@
 #include "platform/archive/Archive.h"
 #include "platform/files/Files.h"
 #include "support/AppTestSupport.h"
+#include "support/FolderWriteRefusal.h"
 #include "support/ModalTestSupport.h"
 #include "support/PageBytes.h"
 #include "support/RecordingAppServices.h"
@@ -598,7 +599,8 @@ TEST_F(FileCommandsTest, TheCaptionAndPanesFollowTheDocumentAlikeAfterEveryComma
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("無題 [*] - ペルノバ２"));
 }
 
-TEST_F(FileCommandsTest, AFailedSaveIsReportedAndTheOldFileStaysByteForByte)
+// The message says why, in the words a user can act on, and whether the old file is kept.
+TEST_F(FileCommandsTest, AFailedSaveSaysWhyAndTheOldFileStaysByteForByte)
 {
     const std::string folder = Path("locked");
     QDir().mkpath(QString::fromStdString(folder));
@@ -608,31 +610,34 @@ TEST_F(FileCommandsTest, AFailedSaveIsReportedAndTheOldFileStaysByteForByte)
     Start(doc);
     DragPart(Page()->GetParts().front(), 100);
 
-    // A folder that does not exist fails also where permissions do not hold.
     app->saveAsAnswers = {Path("missing/new.pv2")};
     frame->ExecuteCommand(kFileSaveAs);
     ASSERT_EQ(app->messages.size(), 1u);
-    EXPECT_TRUE(app->messages[0].contains(QStringLiteral("「new.pv2」を保存できませんでした")))
-        << app->messages[0].toStdString();
+    EXPECT_EQ(app->messages[0],
+              QStringLiteral("「new.pv2」を保存できませんでした。\nフォルダ「%1」がありません。")
+                  .arg(QString::fromStdString(Path("missing"))));
     EXPECT_EQ(app->icons[0], QMessageBox::Warning);
     EXPECT_EQ(Doc()->GetPathName(), doc);
     EXPECT_TRUE(Doc()->IsModified());
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("doc.pv2[*] - ペルノバ２"));
 
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not hold for root";
-    ASSERT_TRUE(QFile::setPermissions(QString::fromStdString(folder),
-                                      QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    Keys(Qt::Key_S, Qt::ControlModifier);
-    QFile::setPermissions(QString::fromStdString(folder),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    ASSERT_EQ(app->messages.size(), 2u);
-    EXPECT_TRUE(app->messages[1].contains(QStringLiteral("doc.pv2"))) << app->messages[1].toStdString();
-    EXPECT_TRUE(app->messages[1].contains(QStringLiteral("元のファイルはそのまま")))
-        << app->messages[1].toStdString();
+    const QString noRight =
+        QStringLiteral("フォルダ「%1」に書き込む権限がありません。").arg(QString::fromStdString(folder));
+    {
+        const FolderWriteRefusal refusal(folder);
+        ASSERT_FALSE(refusal.Writable());
+        app->saveAsAnswers = {folder + "/new.pv2"};
+        frame->ExecuteCommand(kFileSaveAs);
+        Keys(Qt::Key_S, Qt::ControlModifier);
+    }
+    ASSERT_EQ(app->messages.size(), 3u);
+    EXPECT_EQ(app->messages[1], QStringLiteral("「new.pv2」を保存できませんでした。\n") + noRight);
+    EXPECT_EQ(app->messages[2], QStringLiteral("「doc.pv2」を保存できませんでした。\n") + noRight +
+                                    QStringLiteral("\n元のファイルはそのまま残っています。"));
     EXPECT_EQ(FileBytes(doc), old);
     EXPECT_TRUE(Doc()->IsModified());
-    EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::Files),
+    EXPECT_EQ(Doc()->GetPathName(), doc);
+    EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("doc.pv2")});
 }
 
@@ -667,13 +672,14 @@ TEST_F(FileCommandsTest, AFailedOpenLeavesTheDocumentItsNameAndIsToldAsAWarning)
     EXPECT_EQ(app->saveNames.size(), 1u);
     EXPECT_FALSE(Doc()->IsModified());
 
-    // A file of another program is told in the words the file format gives it.
+    // A file of another program is told by its name and in the words the file format gives it.
     const std::vector<QString> recent = Recent();
     const auto index = std::find(recent.begin(), recent.end(), QString::fromStdString(stranger));
     ASSERT_NE(index, recent.end());
     frame->ExecuteCommand(kFirstRecentFile + static_cast<int>(index - recent.begin()));
     ASSERT_EQ(app->messages.size(), 2u);
-    EXPECT_EQ(app->messages[1], QStringLiteral("「ペルノバ２」のファイルでないか、ファイルが壊れています。"));
+    EXPECT_EQ(app->messages[1], QStringLiteral("「stranger.pv2」を開けませんでした。\n"
+                                               "「ペルノバ２」のファイルでないか、ファイルが壊れています。"));
     EXPECT_EQ(app->icons, (std::vector<QMessageBox::Icon>{QMessageBox::Warning, QMessageBox::Warning}));
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("work1.pv2[*] - ペルノバ２"));
 }

@@ -165,18 +165,47 @@ TEST_F(AppTest, TheStartReadsTheHolidaysAndOldCalendarOfTheProgramFolder)
     app->ExitInstance();
 }
 
-TEST_F(AppTest, ADamagedFileOnTheCommandLineEndsTheStartWithItsMessage)
+// The application noting, with each message, whether the wait box was still up behind it.
+class WaitWatchingApp : public apptest::TestApp
 {
-    QByteArray bytes = SavedDocument();
-    bytes[4] = 'X';
-    const std::string path = Path("foreign.pv2");
-    WriteFile(path, bytes);
-    auto app = MakeApp();
-    EXPECT_FALSE(app->InitInstance({QString::fromStdString(path)}));
-    ASSERT_EQ(app->messages.size(), 1u);
-    EXPECT_EQ(app->messages[0], QStringLiteral("「ペルノバ２」のファイルでないか、ファイルが壊れています。"));
-    EXPECT_EQ(app->GetWaitDlg(), nullptr);
-    EXPECT_EQ(app->GetLoadVersion(), 512);
+public:
+    int DoMessageBox(const QString& text, QMessageBox::Icon icon) override
+    {
+        waitBoxesBehind.push_back(GetWaitDlg() != nullptr);
+        return TestApp::DoMessageBox(text, icon);
+    }
+    std::vector<bool> waitBoxesBehind;
+};
+
+// The message names the file and comes once the wait box is gone.
+TEST_F(AppTest, ADamagedFileOnTheCommandLineEndsTheStartWithAMessageNamingIt)
+{
+    const QByteArray good = SavedDocument();
+    QByteArray foreign = good;
+    foreign[4] = 'X'; // the title signature
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;
+    };
+    for (const Case& c :
+         {Case{"foreign.pv2", foreign, "「ペルノバ２」のファイルでないか、ファイルが壊れています。"},
+          Case{"cut short.pv2", good.left(good.size() / 2),
+               "ファイルが壊れているか、読み込めない形式です。"}}) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Path(c.name);
+        WriteFile(path, c.bytes);
+        auto app = std::make_unique<WaitWatchingApp>();
+        app->SetProgramFolder(programFolder);
+        EXPECT_FALSE(app->InitInstance({QString::fromStdString(path)}));
+        ASSERT_EQ(app->messages.size(), 1u);
+        EXPECT_EQ(app->messages[0], QStringLiteral("「%1」を開けませんでした。\n%2").arg(c.name, c.reason));
+        EXPECT_EQ(app->icons[0], QMessageBox::Warning);
+        EXPECT_EQ(app->waitBoxesBehind, std::vector<bool>{false});
+        EXPECT_EQ(app->GetWaitDlg(), nullptr);
+        EXPECT_EQ(app->GetLoadVersion(), 512);
+    }
 }
 
 TEST_F(AppTest, FoldersFallBackALevelWhenOneCannotBeMade)

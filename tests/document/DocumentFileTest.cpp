@@ -10,6 +10,7 @@
 #include "platform/files/Files.h"
 #include "platform/framework/UserException.h"
 #include "render/LoadVersion.h"
+#include "support/FolderWriteRefusal.h"
 #include "text/FontList.h"
 #include "text/PondrelTextParts.h"
 
@@ -39,7 +40,8 @@ using platform::Archive;
 
 // "ペルノバ for Windows"
 const std::string kSignature = "\x83\x79\x83\x8b\x83\x6d\x83\x6f for Windows";
-const std::string kWrongFile = "「ペルノバ２」のファイルでないか、ファイルが壊れています。";
+const std::string kWrongFile =
+    "「other.pv2」を開けませんでした。\n「ペルノバ２」のファイルでないか、ファイルが壊れています。";
 // "ｼｰﾄ"
 const std::string kSheet = "\xbc\xb0\xc4";
 // "ＭＳ 明朝"
@@ -563,22 +565,23 @@ TEST_F(DocumentFileTest, AFailedSaveKeepsTheOldFileAndPutsTheSheetBack)
     EXPECT_TRUE(after.modified);
 }
 
-TEST_F(DocumentFileTest, SavingIntoAReadOnlyFolderFailsAndKeepsTheOldFile)
+TEST_F(DocumentFileTest, SavingIntoAReadOnlyFolderFailsSaysWhyAndKeepsTheOldFile)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the superuser";
     Build({{PlainForm(), {1}, "a"}});
     const std::string folder = Path("locked");
     ASSERT_TRUE(platform::MakeDirectory(folder));
     const std::string path = folder + "/doc.pv2";
     ASSERT_TRUE(doc.DoSave(path));
     const QByteArray old = ReadFile(path);
-    ::chmod(folder.c_str(), 0555);
     doc.GetPage(0)->AddPart(Rect(0, 0, 5, 5));
-    EXPECT_FALSE(doc.DoSave(path));
-    ::chmod(folder.c_str(), 0755);
+    {
+        const FolderWriteRefusal refusal(folder);
+        ASSERT_FALSE(refusal.Writable());
+        EXPECT_FALSE(doc.DoSave(path));
+    }
     ASSERT_EQ(app.messages.size(), 1u);
-    EXPECT_NE(app.messages[0].find("元のファイルはそのまま残っています"), std::string::npos);
+    EXPECT_EQ(app.messages[0], "「doc.pv2」を保存できませんでした。\nフォルダ「" + folder +
+                                   "」に書き込む権限がありません。\n元のファイルはそのまま残っています。");
     EXPECT_EQ(ReadFile(path), old);
 }
 

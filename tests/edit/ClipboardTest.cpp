@@ -7,9 +7,11 @@
 #include "parts/KxLineParts.h"
 #include "platform/archive/Archive.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +46,65 @@ QByteArray NewClass(const char* name)
     QByteArray bytes("\xFF\xFF\x00\x00", 4);
     const auto length = static_cast<char>(std::strlen(name));
     bytes.append(length).append('\0').append(name);
+    return bytes;
+}
+
+constexpr const char* kUnreadablePicture =
+    "クリップボードの画像を読み込めませんでした。\n画像が壊れているか、大きすぎます。";
+
+// A picture another program offers, as the window system hands it over: the bytes of an image file,
+// decoded only when the picture is asked for.
+class OfferedPicture : public QMimeData
+{
+public:
+    explicit OfferedPicture(QByteArray file) : m_file(std::move(file)) {}
+    QStringList formats() const override
+    {
+        return {QStringLiteral("image/png"), QStringLiteral("application/x-qt-image")};
+    }
+    bool hasFormat(const QString& type) const override { return formats().contains(type); }
+
+protected:
+    QVariant retrieveData(const QString& type, QMetaType) const override
+    {
+        if (type == QLatin1String("application/x-qt-image"))
+            return QImage::fromData(m_file);
+        return m_file;
+    }
+
+private:
+    QByteArray m_file;
+};
+
+QByteArray PngFile(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+std::uint32_t Crc32(const char* data, qsizetype size)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (qsizetype i = 0; i < size; ++i) {
+        crc ^= static_cast<std::uint8_t>(data[i]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A sound small PNG whose header declares another size, its checksum made right again.
+QByteArray PngDeclaring(int width, int height)
+{
+    QByteArray bytes = PngFile(QImage(2, 2, QImage::Format_RGB32));
+    // The 8-byte signature, the chunk length and "IHDR" come before the width and height.
+    char* header = bytes.data() + 16;
+    qToBigEndian<std::uint32_t>(static_cast<std::uint32_t>(width), header);
+    qToBigEndian<std::uint32_t>(static_cast<std::uint32_t>(height), header + 4);
+    qToBigEndian<std::uint32_t>(Crc32(bytes.constData() + 12, 17), bytes.data() + 29);
     return bytes;
 }
 
@@ -257,6 +318,44 @@ TEST_F(ClipboardTest, APictureLargerThanThePageArrivesFittedAndCentredWithOneUnd
     // Transparent pixels arrive white.
     ASSERT_NE(picture->GetDib(), nullptr);
     EXPECT_FALSE(Input().IsPasteAtClick());
+}
+
+TEST_F(ClipboardTest, APictureThatCannotBeReadIsRefusedWithAWarningThatSaysSo)
+{
+    SelectThree();
+    QImage small(4, 3, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    ASSERT_FALSE(QImage::fromData(PngFile(small)).isNull());
+    // The checksum is made right: the file declaring its own size still reads.
+    ASSERT_EQ(QImage::fromData(PngDeclaring(2, 2)).size(), QSize(2, 2));
+    Context().ClearUndoLists();
+    document.SetModifiedFlag(false);
+    const CKxPartList partsBefore = page->GetParts();
+    const CKxPartList selectionBefore = page->GetSelection();
+    for (const QByteArray& file :
+         {QByteArray("This is a text file named photo.jpg.\n"), PngDeclaring(60000, 60000)}) {
+        SCOPED_TRACE(file.left(12).toStdString());
+        messages.clear();
+        services.messages.clear();
+        QGuiApplication::clipboard()->setMimeData(new OfferedPicture(file));
+        ASSERT_TRUE(Enabled(CPondrelView::kPasteCommand));
+        Command(CPondrelView::kPasteCommand);
+        // Told by the application's warning box, not the view's notice.
+        EXPECT_EQ(services.messages, std::vector<std::string>{kUnreadablePicture});
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(page->GetParts(), partsBefore);
+        EXPECT_EQ(page->GetSelection(), selectionBefore);
+        EXPECT_EQ(Context().GetUndoCount(), 0);
+        EXPECT_FALSE(document.IsModified());
+    }
+
+    // The same road takes a picture that can be read.
+    services.messages.clear();
+    QGuiApplication::clipboard()->setMimeData(new OfferedPicture(PngFile(small)));
+    Command(CPondrelView::kPasteCommand);
+    EXPECT_TRUE(services.messages.empty());
+    EXPECT_EQ(page->GetParts().size(), partsBefore.size() + 1);
+    EXPECT_NE(dynamic_cast<CKxImageParts*>(page->GetParts().front()), nullptr);
 }
 
 TEST_F(ClipboardTest, CutRemovesTheSelectionAndDeleteKeepsLockedParts)

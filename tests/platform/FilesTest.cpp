@@ -1,5 +1,7 @@
 #include "platform/files/Files.h"
 
+#include "support/FolderWriteRefusal.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QTemporaryDir>
@@ -7,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <fstream>
 #include <iterator>
@@ -147,13 +150,27 @@ TEST_F(FilesTest, AtomicWriteReplacesTheTargetAndLeavesNothingBehind)
     EXPECT_EQ(Contents(Path(relative)), "here");
 }
 
-TEST_F(FilesTest, FailedAtomicWriteKeepsTheOldContent)
+// The error number says why, so the user can be told.
+TEST_F(FilesTest, FailedAtomicWriteKeepsTheOldContentAndTellsWhy)
 {
     const std::string path = MakeFile("doc.pv2", "old");
-    EXPECT_FALSE(WriteWholeFileAtomically(Path("missing/doc.pv2"), "new"));
-    EXPECT_FALSE(WriteWholeFileAtomically("", "new"));
+    int error = -1;
+    EXPECT_FALSE(WriteWholeFileAtomically(Path("missing/doc.pv2"), "new", &error));
+    EXPECT_EQ(error, ENOENT);
+    EXPECT_FALSE(WriteWholeFileAtomically("", "new", &error));
+    EXPECT_EQ(error, ENOENT);
     ASSERT_EQ(::mkdir(Path("folder").c_str(), 0700), 0);
-    EXPECT_FALSE(WriteWholeFileAtomically(Path("folder"), "new"));
+    EXPECT_FALSE(WriteWholeFileAtomically(Path("folder"), "new", &error));
+    EXPECT_EQ(error, EISDIR);
+    {
+        const FolderWriteRefusal refusal(Folder());
+        ASSERT_FALSE(refusal.Writable());
+        EXPECT_FALSE(WriteWholeFileAtomically(path, "new", &error));
+    }
+    EXPECT_EQ(error, EACCES);
+    ASSERT_TRUE(WriteWholeFileAtomically(Path("other"), "new", &error));
+    EXPECT_EQ(error, 0);
+    ASSERT_EQ(::unlink(Path("other").c_str()), 0);
 
     // A write that runs out of room half way.
     rlimit oldLimit{};
@@ -162,11 +179,12 @@ TEST_F(FilesTest, FailedAtomicWriteKeepsTheOldContent)
     small.rlim_cur = 4096;
     auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool wroteBig = WriteWholeFileAtomically(path, std::string(10000, 'n'));
+    const bool wroteBig = WriteWholeFileAtomically(path, std::string(10000, 'n'), &error);
     ::setrlimit(RLIMIT_FSIZE, &oldLimit);
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_FALSE(wroteBig);
+    EXPECT_EQ(error, EFBIG);
     EXPECT_EQ(Contents(path), "old");
     EXPECT_EQ(Entries(), (QStringList{QStringLiteral("doc.pv2"), QStringLiteral("folder")}));
 }

@@ -1,5 +1,7 @@
 #include "platform/archive/Archive.h"
 
+#include "platform/archive/ArchiveWriteError.h"
+
 #include "platform/files/Files.h"
 
 #include <QFile>
@@ -85,8 +87,9 @@ void Archive::Close()
         return;
     // The target keeps its old content unless every byte reached the disk.
     const std::string_view bytes(m_buffer.constData(), static_cast<std::size_t>(m_buffer.size()));
-    if (!WriteWholeFileAtomically(m_path.toStdString(), bytes))
-        fail(ArchiveException::Cause::FileError, "cannot write " + m_path.toStdString());
+    int error = 0;
+    if (!WriteWholeFileAtomically(m_path.toStdString(), bytes, &error))
+        throw ArchiveWriteError("cannot write " + m_path.toStdString() + ": " + std::strerror(error), error);
     m_written = true;
 }
 

@@ -208,10 +208,15 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::size_t maxS
     return true;
 }
 
-bool WriteWholeFileAtomically(const std::string& path, std::string_view bytes)
+bool WriteWholeFileAtomically(const std::string& path, std::string_view bytes, int* error)
 {
-    if (path.empty())
+    if (error)
+        *error = 0;
+    if (path.empty()) {
+        if (error)
+            *error = ENOENT;
         return false;
+    }
     std::string target = path;
     struct stat st
     {
@@ -222,15 +227,23 @@ bool WriteWholeFileAtomically(const std::string& path, std::string_view bytes)
             std::free(real);
         }
     }
+    // The error number of the step that failed, taken before the clean-up can change it.
+    const auto failed = [error]() {
+        if (error)
+            *error = errno != 0 ? errno : EIO;
+        return false;
+    };
+    errno = 0;
     TempFileBeside temp(target);
     if (!temp.valid())
-        return false;
+        return failed();
     if (::stat(target.c_str(), &st) == 0 && ::fchmod(temp.fd(), st.st_mode & 07777) != 0)
-        return false;
+        return failed();
+    errno = 0;
     if (!WriteAll(temp.fd(), bytes.data(), bytes.size()) || !temp.finish())
-        return false;
+        return failed();
     if (::rename(temp.path().c_str(), target.c_str()) != 0)
-        return false;
+        return failed();
     temp.keep();
     SyncFolder(FolderOf(target));
     return true;

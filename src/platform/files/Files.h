@@ -18,8 +18,9 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::size_t maxS
 // Writes bytes to a new file in the target's folder, flushes it to the disk and only then renames it over
 // path, so the target holds either its old content or all of the new. An existing target keeps its
 // permissions; a link is followed and the file it names is replaced. False on any failure, with the
-// target untouched and no temporary file left behind.
-bool WriteWholeFileAtomically(const std::string& path, std::string_view bytes);
+// target untouched and no temporary file left behind; error (when given) then holds the error number
+// of the step that failed.
+bool WriteWholeFileAtomically(const std::string& path, std::string_view bytes, int* error = nullptr);
 
 // Copies a file; false when the target already exists or the copy fails. The target appears only once it
 // is complete.
