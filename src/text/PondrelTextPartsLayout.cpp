@@ -72,11 +72,20 @@ void CPondrelTextParts::CreateTextFont(platform::DeviceContext& dc, textdc::Text
 
     const int h = RoundToInt(EmHeight());
     lf.lfHeight = -h;
+    const bool shaped = m_style.glyphShape == 1 || m_style.glyphShape == 2;
+    // A horizontal condensed or flattened width is measured where one document unit is one pixel,
+    // not rounded on the device, so it lays out alike at every zoom and on paper.
+    const bool sameEverywhere = shaped && !IsVertical();
     int w = 0;
-    if (m_style.glyphShape == 1 || m_style.glyphShape == 2) {
+    if (shaped) {
         textdc::TextFont probe;
         if (probe.Create(lf)) {
-            platform::DeviceContext measuring = textdc::CreateMeasuringDC(dc);
+            // A vertical text keeps measuring where the context's current font puts it.
+            platform::DeviceContext measuring;
+            if (sameEverywhere)
+                measuring.CreateCompatibleDC(&dc);
+            else
+                measuring = textdc::CreateMeasuringDC(dc);
             textdc::ScopedFont selected(measuring, probe);
             textdc::TextMetrics tm;
             if (textdc::GetTextMetrics(measuring, &tm))

@@ -30,8 +30,11 @@ struct InkCase
     WORD size; // tenths of a point
     const char* face;
     const char* text;
-    int alignment; // 0 left or top, 1 centred, 2 right or bottom
-    int line;      // the line whose last glyph also stands earlier in it
+    int alignment;  // 0 left or top, 1 centred, 2 right or bottom
+    int line;       // the line whose last glyph also stands earlier in it
+    BYTE shape = 0; // 0 standard, 1 condensed, 2 flattened
+    BYTE ratio = 75;
+    int fitZoom = 100; // the layout view's zoom the box is fitted at, percent
 };
 
 const InkCase kCases[] = {
@@ -43,6 +46,19 @@ const InkCase kCases[] = {
     {"vertical bottom-aligned 10.5pt gothic", true, 105, texttest::kGothic, "〒150\n浦和区高砂１２－１２", 2,
      1},
     {"vertical centred 12pt mincho", true, 120, kMincho, "ＴＥＬ\n東京都渋谷２－２－２", 1, 1},
+    // A condensed or flattened width follows the zoom unless it is measured off the device.
+    {"condensed 75% 14pt mincho at 100%", false, 140, kMincho, "長体75 Hello 渋谷2-2-2", 0, 0, 1, 75, 100},
+    {"condensed 75% 12pt gothic at 340%", false, 120, texttest::kGothic, "〒150-0002\n長体75 渋谷区2-2-2", 2,
+     1, 1, 75, 340},
+    {"condensed 85% 14pt mincho at 100%", false, 140, kMincho, "長体100%2-2-2", 0, 0, 1, 85, 100},
+    {"condensed 85% 9pt gothic at 340%", false, 90, texttest::kGothic, "長体85 Hello 渋谷区2-2-2", 0, 0, 1,
+     85, 340},
+    {"flattened 75% 12pt mincho at 340%", false, 120, kMincho, "平体75 渋谷区２－２－２", 0, 0, 2, 75, 340},
+    {"flattened 75% 14pt gothic at 100%", false, 140, texttest::kGothic, "平体75 Hello 2-2-2", 0, 0, 2, 75,
+     100},
+    {"flattened 85% 10.5pt gothic at 100%", false, 105, texttest::kGothic, "TEL 03-1234\n平体85 渋谷2-2-2", 1,
+     1, 2, 85, 100},
+    {"flattened 85% 14pt mincho at 340%", false, 140, kMincho, "平体85 Hello 渋谷2-2-2", 2, 0, 2, 85, 340},
 };
 
 struct Resolution
@@ -65,19 +81,31 @@ void Map(platform::DeviceContext& dc, int dpi)
     dc.SetViewportExt(dpi, dpi);
 }
 
-std::unique_ptr<CPondrelTextParts> FittedOnAView(const InkCase& c)
+std::unique_ptr<CPondrelTextParts> FittedOnAView(const InkCase& c, int zoom)
 {
     auto part = texttest::MakeText(platform::FromUnicode(QString::fromUtf8(c.text)), 0, 0, 2000, 2000);
-    part->SetCharStyle(texttest::DefaultStyle(c.face, c.size), TextFillImages{});
+    TEXT_STYLE style = texttest::DefaultStyle(c.face, c.size);
+    style.glyphShape = c.shape;
+    style.condensedRatio = c.ratio;
+    style.flattenedRatio = c.ratio;
+    part->SetCharStyle(style, TextFillImages{});
     TEXT_FRAME frame = part->GetFrame();
     frame.direction = c.vertical ? 0 : 1;
     frame.alignment = c.alignment;
     part->SetFrame(frame);
     QImage screen(8, 8, QImage::Format_RGB32);
     platform::DeviceContext view(screen);
-    Map(view, 96);
+    // The layout view at zoom percent: 96 pixels an inch at 100%.
+    view.SetMapMode(MM_ANISOTROPIC);
+    view.SetWindowExt(25400, 25400);
+    view.SetViewportExt(96 * zoom, 96 * zoom);
     part->FitFrameToText(view);
     return part;
+}
+
+std::unique_ptr<CPondrelTextParts> FittedOnAView(const InkCase& c)
+{
+    return FittedOnAView(c, c.fitZoom);
 }
 
 DRect FrameOf(const CPondrelTextParts& part)
@@ -169,6 +197,24 @@ public:
         return span.Width();
     }
 
+    // Where the line's ink ends along it, in document units from the box's start.
+    double LineInkEnd(int line) const
+    {
+        const TextLayoutLine& record = m_part.GetLayoutCache().lines[line];
+        const DRect f = Frame();
+        const bool vertical = m_part.IsVertical();
+        const int acrossFrom = kPad + Px(vertical ? f.right - f.left - record.y - record.height : record.y);
+        const int acrossTo = acrossFrom + Px(record.height);
+        const int alongEnd = vertical ? m_image.height() : m_image.width();
+        int last = -1;
+        for (int a = std::max(0, acrossFrom);
+             a < std::min(acrossTo, vertical ? m_image.width() : m_image.height()); ++a)
+            for (int along = std::max(last + 1, 0); along < alongEnd; ++along)
+                if (vertical ? Ink(m_image, a, along) : Ink(m_image, along, a))
+                    last = along;
+        return (last + 1 - kPad) * 254.0 / m_dpi;
+    }
+
     const QImage& Image() const { return m_image; }
 
 private:
@@ -202,15 +248,35 @@ TEST(FittedTextInkTest, TheTextFittedOnAViewIsWholeAtEveryResolution)
     for (const InkCase& c : kCases) {
         SCOPED_TRACE(c.name);
         auto part = FittedOnAView(c);
+        const double paperEnd =
+            FittedTextInk(*part, kResolutions[std::size(kResolutions) - 1]).LineInkEnd(c.line);
         for (const Resolution& r : kResolutions) {
             SCOPED_TRACE(r.name);
             const FittedTextInk ink(*part, r);
             EXPECT_EQ(ink.InkOutsideTheBox(), 0);
+            // The line ends where it ends on paper, within a pixel or so of this device.
+            EXPECT_NEAR(ink.LineInkEnd(c.line), paperEnd, 1.5 * 254.0 / r.dpi + 1);
             const auto [last, same] = SameAsLast(*part, c.line);
             ASSERT_LT(same, last);
             const int earlier = ink.GlyphInkWidth(c.line, same);
             EXPECT_GT(earlier, 0);
             EXPECT_NEAR(ink.GlyphInkWidth(c.line, last), earlier, 1);
+        }
+    }
+}
+
+// The box an auto-sized text gets does not depend on the zoom of the view it was fitted on.
+TEST(FittedTextInkTest, TheBoxIsTheSameWhateverZoomItWasFittedAt)
+{
+    texttest::InstalledFonts fonts;
+    for (const InkCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const DRect atHundred = FrameOf(*FittedOnAView(c, 100));
+        for (const int zoom : {85, 200, 340, 400}) {
+            SCOPED_TRACE(testing::Message() << zoom << "%");
+            const DRect f = FrameOf(*FittedOnAView(c, zoom));
+            EXPECT_DOUBLE_EQ(f.right - f.left, atHundred.right - atHundred.left);
+            EXPECT_DOUBLE_EQ(f.bottom - f.top, atHundred.bottom - atHundred.top);
         }
     }
 }
