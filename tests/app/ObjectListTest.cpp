@@ -16,6 +16,8 @@
 #include <QListWidget>
 #include <QTest>
 
+#include <string>
+
 namespace {
 
 using apptest::AppTest;
@@ -171,8 +173,10 @@ TEST_F(ObjectListTest, DeletingAScatteredSelectionKeepsTheListInStepAndUndoBring
               std::vector<CKxParts*>(page->GetParts().begin(), page->GetParts().end()));
 }
 
-// A circle clicked on the page, then the line picked in the list: the status bar shows the line's box
-// alone, as its handles do.
+// A circle clicked on the page, then the line picked in the list with the mouse and the circle again
+// with ↓: the status bar shows the picked part's box alone, as its handles do. The list selects the new
+// item before it lets go of the old one, so a pane read at the selection shows the box of both; the
+// circle lies below the line's box, where that union differs from either part.
 TEST_F(ObjectListTest, APartPickedInTheListAfterOneClickedOnThePageHasItsBoxAloneInTheStatusBar)
 {
     CKxParts* line = page->GetParts().front();
@@ -182,25 +186,35 @@ TEST_F(ObjectListTest, APartPickedInTheListAfterOneClickedOnThePageHasItsBoxAlon
         part->SetStoredPoints(corners, 2);
         part->RecalcRotated();
     };
-    place(circle, -300, -300, 300, 300);
+    place(circle, 400, 700, 1000, 1300);
     place(line, -900, -1200, 500, 600);
-    const auto pane = [this] { return frame->GetPaneText(CPondrelView::kSelectionPane); };
+    view->viewport()->update();
+    RunEventLoopOnce();
+    const auto pane = [this] { return frame->GetPaneText(CPondrelView::kSelectionPane).toStdString(); };
+    const std::string circleBox = "(145.0, 218.5) 幅 =60.0, 高さ =60.0 ";
 
     // On its outline: an unfilled circle is not hit inside.
-    const QPoint edge = view->DocToClient(DPoint{300, 0}).toPoint();
+    const QPoint edge = view->DocToClient(DPoint{1000, 1000}).toPoint();
     windowmouse::Press(view->viewport(), edge);
     windowmouse::Release(view->viewport(), edge);
     RunEventLoopOnce();
     ASSERT_TRUE(page->IsSelected(circle));
     ASSERT_EQ(page->GetSelection().size(), 1u);
-    EXPECT_EQ(pane(), QStringLiteral("(75.0, 118.5) 幅 =60.0, 高さ =60.0 "));
+    ASSERT_TRUE(list->item(1)->isSelected());
+    EXPECT_EQ(pane(), circleBox);
 
     windowmouse::Press(list->viewport(), Centre(0));
     windowmouse::Release(list->viewport(), Centre(0));
     RunEventLoopOnce();
     EXPECT_TRUE(page->IsSelected(line));
     EXPECT_FALSE(page->IsSelected(circle));
-    EXPECT_EQ(pane(), QStringLiteral("(15.0, 28.5) 幅 =140.0, 高さ =180.0 "));
+    EXPECT_EQ(pane(), "(15.0, 28.5) 幅 =140.0, 高さ =180.0 ");
+
+    QTest::keyClick(list, Qt::Key_Down);
+    RunEventLoopOnce();
+    EXPECT_TRUE(page->IsSelected(circle));
+    EXPECT_FALSE(page->IsSelected(line));
+    EXPECT_EQ(pane(), circleBox);
 }
 
 } // namespace

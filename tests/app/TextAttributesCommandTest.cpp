@@ -309,7 +309,8 @@ TEST_F(TextAttributesCommandTest, ALockedTextOpensNoSheetFromADoubleClick)
     QListWidget* list = frame->GetObjectList()->GetList();
     ASSERT_EQ(list->count(), 1);
     QWidget* port = view->viewport();
-    const QPoint onText = view->DocToClient(DPoint{200, 100}).toPoint();
+    // On the letters: the sheet's OK fits the box to "abc" at the new size, well inside the first box.
+    const QPoint onText = view->DocToClient(DPoint{60, 50}).toPoint();
     const QPoint inList = list->visualItemRect(list->item(0)).center();
     const std::function<void()> doubleClicks[] = {
         [&] { windowmouse::DoubleClick(port, onText); },
@@ -338,9 +339,11 @@ TEST_F(TextAttributesCommandTest, ALockedTextOpensNoSheetFromADoubleClick)
     const int undo = UndoCount();
     for (const auto& doubleClick : doubleClicks) {
         SCOPED_TRACE(&doubleClick - doubleClicks);
+        view->DeselectAll();
         SheetWatch watch;
         doubleClick();
         EXPECT_EQ(watch.opened, 0);
+        EXPECT_TRUE(page->IsSelected(text));
         EXPECT_EQ(PageBytes(*page), before);
         EXPECT_EQ(UndoCount(), undo);
     }
