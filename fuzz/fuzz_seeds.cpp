@@ -554,13 +554,18 @@ std::string FarStretchedBandEmf()
     return std::string(bytes.begin(), bytes.end());
 }
 
-// A text along a wave whose stored curve reaches 1e303 units: longer than an int can count.
+// A text along a wave whose stored curve reaches 1e303 units: longer than an int can count. Its box
+// holds the page's centre, which the records target's thumbnail shows, so that the wave is drawn.
 std::string FarWaveArtTextRecord()
 {
     platform::DeviceContext dc;
     dc.CreateDC("DISPLAY");
     const ART_TEXT_BLOCK block = ArtBlock(dc, 6, false);
-    return PageRecord(Loaded<CKxArtTextParts>(StretchedCurveRecord(dc, block, -440, 0, 1e301)).release());
+    CTypeAlign wave;
+    wave.Setup(&dc, &block, 254.0);
+    const DPoint extent = wave.DisplayExtent();
+    const std::string record = StretchedCurveRecord(dc, block, -extent.x / 2, -extent.y / 2, 1e301);
+    return PageRecord(Loaded<CKxArtTextParts>(record).release());
 }
 
 // A picture whose effect of the kind asks for a value far past the page's range (the zoom blur's
