@@ -1,9 +1,22 @@
-// "/p" of a 12-label A4 sheet (30 parts per label: Japanese text, gradients, dashed lines, translucent
-// rectangles) to the PDF writer, from start to exit, timed side by side with a command-line SVG-to-PDF
-// converter (rsvg-convert) given the same sheet drawn as SVG; and both with an empty page. The rounds
-// alternate the two programs so that the machine's load falls on both alike. The closing lines give
+// Printing from the command line ("/p", from start to exit), in two parts.
+//
+// BM_SideBySide: a 12-label A4 sheet (30 parts per label: Japanese text, gradients, dashed lines,
+// translucent rectangles) to the PDF writer, timed side by side with a command-line SVG-to-PDF converter
+// (rsvg-convert) given the same sheet drawn as SVG; and both with an empty page. The closing lines give
 // the median times and their ratio (target: ours at most the converter's, a ratio <= 1.0).
+//
+// BM_TwoBuilds: five documents (an empty A4 page, a card sheet with a picture background, ten cards
+// with text and a logo, a label sheet of one design, an A4 page with a camera photo) printed by two
+// builds of the program, A and B, in turn. The closing table gives the median times, their ratio and
+// the PDF sizes. Set by the environment:
+//   PV2_PRINT_A, PV2_PRINT_B            the two programs (A: this build's own by default; B: required)
+//   PV2_PRINT_A_NAME, PV2_PRINT_B_NAME  their names in the table
+//   PV2_PRINT_RUNS                      timed runs of each build per document (10)
+//   PV2_PRINT_KEEP                      a folder that keeps the documents, with each build's PDFs in
+//                                       A/ and B/ (a temporary folder by default)
+// Pin it for steady figures: taskset -c 0,1 bench_startup_print --benchmark_filter=TwoBuilds
 #include "BenchSupport.h"
+#include "PrintDocuments.h"
 #include "ViewBenchSupport.h"
 #include "support/LabelForms.h"
 
@@ -17,7 +30,9 @@
 
 #include <QGuiApplication>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -189,25 +204,41 @@ bool EnsureConverter()
     return !Converter().isEmpty();
 }
 
+// The environment of a run: no print queue, the offscreen platform and a home of its own.
+QProcessEnvironment RunEnvironment(const QDir& home)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CUPS_SERVER"), QStringLiteral("/nonexistent/cups.sock"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    return environment;
+}
+
+// Seconds from start to exit; negative, with the program's errors told, when it failed.
+double Run(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, arguments);
+    process.waitForFinished(600000);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+        return seconds;
+    std::fprintf(stderr, "%s failed (%d): %s\n", qPrintable(program), process.exitCode(),
+                 process.readAllStandardError().left(400).constData());
+    return -1.0;
+}
+
 struct Fixture
 {
-    Fixture()
-    {
-        converterReady = EnsureConverter();
-        services.paper.form = sheetforms::TwelveLabelForm();
-        services.paper.oneDesignPerBlock = 0;
-        SaveSheet(QStringLiteral("sheet.pv2"), false);
-        SaveSheet(QStringLiteral("empty.pv2"), true);
-        WriteFile(dir.filePath(QStringLiteral("sheet.svg")), QByteArray::fromStdString(SheetSvg(false)));
-        WriteFile(dir.filePath(QStringLiteral("empty.svg")), QByteArray::fromStdString(SheetSvg(true)));
-        environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("CUPS_SERVER"), QStringLiteral("/nonexistent/cups.sock"));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("HOME"), dir.path());
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-    }
+    Fixture() { environment = RunEnvironment(QDir(dir.path())); }
     void SaveSheet(const QString& name, bool empty)
     {
+        services.paper.form = sheetforms::TwelveLabelForm();
+        services.paper.oneDesignPerBlock = 0;
         CPondrelDoc doc;
         doc.OnNewDocument();
         for (int label = 0; !empty && label < doc.GetPageCount(); ++label)
@@ -217,23 +248,29 @@ struct Fixture
         doc.Serialize(ar);
         WriteFile(dir.filePath(name), ar.bytes());
     }
-    // Seconds from start to exit; negative when the program failed.
+    // The label sheets of the converter's comparison, once.
+    bool ConverterReady()
+    {
+        if (!converterChecked) {
+            converterChecked = true;
+            converterReady = EnsureConverter();
+            SaveSheet(QStringLiteral("sheet.pv2"), false);
+            SaveSheet(QStringLiteral("empty.pv2"), true);
+            WriteFile(dir.filePath(QStringLiteral("sheet.svg")), QByteArray::fromStdString(SheetSvg(false)));
+            WriteFile(dir.filePath(QStringLiteral("empty.svg")), QByteArray::fromStdString(SheetSvg(true)));
+        }
+        return converterReady;
+    }
     double Run(const QString& program, const QStringList& arguments) const
     {
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        QElapsedTimer timer;
-        timer.start();
-        process.start(program, arguments);
-        process.waitForFinished(600000);
-        const double seconds = timer.nsecsElapsed() / 1e9;
-        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 ? seconds : -1.0;
+        return ::Run(program, arguments, environment);
     }
 
     QTemporaryDir dir;
     viewbench::BenchServices services;
     bench::InstalledFonts fonts;
     QProcessEnvironment environment;
+    bool converterChecked = false;
     bool converterReady = false;
 };
 
@@ -259,14 +296,15 @@ double Median(std::vector<double> v)
 void BM_SideBySide(benchmark::State& state, const char* name)
 {
     Fixture& f = Shared();
-    if (!f.converterReady) {
+    if (!f.ConverterReady()) {
         state.SkipWithError("rsvg-convert is not installed and could not be");
         return;
     }
     const QString base = QString::fromLatin1(name);
     Times& times = g_times[name];
     for (auto _ : state) {
-        const double ours = f.Run(QStringLiteral(PV2_PROGRAM), {QStringLiteral("/p"), f.dir.filePath(base + ".pv2")});
+        const double ours =
+            f.Run(QStringLiteral(PV2_PROGRAM), {QStringLiteral("/p"), f.dir.filePath(base + ".pv2")});
         const double converter =
             f.Run(Converter(), {QStringLiteral("-f"), QStringLiteral("pdf"), QStringLiteral("-o"),
                                 f.dir.filePath(base + "-svg.pdf"), f.dir.filePath(base + ".svg")});
@@ -281,13 +319,186 @@ void BM_SideBySide(benchmark::State& state, const char* name)
     state.counters["converter_s"] = Median(times.converter);
     state.counters["ratio"] = Median(times.ours) / Median(times.converter);
 }
-BENCHMARK_CAPTURE(BM_SideBySide, sheet, "sheet")->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SideBySide, empty, "empty")->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SideBySide, sheet, "sheet")
+    ->UseManualTime()
+    ->Iterations(9)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SideBySide, empty, "empty")
+    ->UseManualTime()
+    ->Iterations(9)
+    ->Unit(benchmark::kMillisecond);
+
+QString Setting(const char* name, const QString& fallback = QString())
+{
+    const QString value = qEnvironmentVariable(name);
+    return value.isEmpty() ? fallback : value;
+}
+
+int Runs()
+{
+    return std::clamp(Setting("PV2_PRINT_RUNS", QStringLiteral("10")).toInt(), 1, 100);
+}
+
+// One build of the program: where it is, its name in the table, and a folder of its own that holds its
+// home and its copies of the documents, beside which it writes its PDFs.
+struct Build
+{
+    QString program;
+    QString name;
+    QDir folder;
+    QProcessEnvironment environment;
+};
+
+struct TwoBuilds
+{
+    TwoBuilds()
+    {
+        keep = Setting("PV2_PRINT_KEEP", temporary.path());
+        builds[0].program = Setting("PV2_PRINT_A", QStringLiteral(PV2_PROGRAM));
+        builds[1].program = Setting("PV2_PRINT_B");
+        builds[0].name = Setting("PV2_PRINT_A_NAME", QStringLiteral("A"));
+        builds[1].name = Setting("PV2_PRINT_B_NAME", QStringLiteral("B"));
+        const char* const folders[] = {"A", "B"};
+        for (int i = 0; i < 2; ++i) {
+            QDir(keep).mkpath(QString::fromLatin1(folders[i]));
+            builds[i].folder = QDir(QDir(keep).filePath(QString::fromLatin1(folders[i])));
+            builds[i].environment = RunEnvironment(builds[i].folder);
+        }
+        LoadPaperDefinitions(PV2_DATA_DIR "/Novar2.SFT", true, papers);
+    }
+    // The document saved once into the kept folder and copied into each build's folder.
+    bool Prepare(const std::string& name)
+    {
+        if (!printdocs::SaveDocument(Shared().services, papers, QDir(keep), name))
+            return false;
+        const QString file = QString::fromStdString(name + ".pv2");
+        for (Build& build : builds) {
+            build.folder.remove(file);
+            build.folder.remove(QString::fromStdString(name + ".pdf"));
+            if (!QFile::copy(QDir(keep).filePath(file), build.folder.filePath(file)))
+                return false;
+        }
+        return true;
+    }
+    double Print(const Build& build, const std::string& name) const
+    {
+        const QString document = build.folder.filePath(QString::fromStdString(name + ".pv2"));
+        return Run(build.program, {QStringLiteral("/p"), document}, build.environment);
+    }
+    qint64 PdfBytes(const Build& build, const std::string& name) const
+    {
+        return QFileInfo(build.folder.filePath(QString::fromStdString(name + ".pdf"))).size();
+    }
+
+    QTemporaryDir temporary;
+    QString keep;
+    Build builds[2];
+    PaperList papers;
+};
+
+TwoBuilds& SharedBuilds()
+{
+    static TwoBuilds builds;
+    return builds;
+}
+
+struct Row
+{
+    std::string title;
+    std::vector<double> seconds[2];
+    qint64 pdfBytes[2]{};
+};
+std::vector<Row> g_rows;
+
+// Each round prints the document with A, then with B; one untimed print of each goes first, so that
+// neither pays for a cold disk cache.
+void BM_TwoBuilds(benchmark::State& state, const printdocs::Document& document)
+{
+    Shared();
+    TwoBuilds& two = SharedBuilds();
+    if (two.builds[1].program.isEmpty()) {
+        state.SkipWithError("PV2_PRINT_B names no program: set it to the other build's pelnovar2");
+        return;
+    }
+    const std::string name = document.name;
+    if (!two.Prepare(name)) {
+        state.SkipWithError("the document could not be made");
+        return;
+    }
+    for (const Build& build : two.builds) {
+        if (two.Print(build, name) < 0) {
+            state.SkipWithError("a build failed to print");
+            return;
+        }
+    }
+    Row& row = g_rows.emplace_back();
+    row.title = document.title;
+    for (auto _ : state) {
+        for (int i = 0; i < 2; ++i) {
+            const double seconds = two.Print(two.builds[i], name);
+            if (seconds < 0) {
+                state.SkipWithError("a build failed to print");
+                return;
+            }
+            row.seconds[i].push_back(seconds);
+        }
+        state.SetIterationTime(row.seconds[0].back());
+    }
+    for (int i = 0; i < 2; ++i)
+        row.pdfBytes[i] = two.PdfBytes(two.builds[i], name);
+    state.counters["B_s"] = Median(row.seconds[1]);
+    state.counters["ratio"] = Median(row.seconds[0]) / Median(row.seconds[1]);
+    state.counters["pdf_A_kB"] = row.pdfBytes[0] / 1000.0;
+    state.counters["pdf_B_kB"] = row.pdfBytes[1] / 1000.0;
+}
+
+void RegisterTwoBuilds()
+{
+    for (const printdocs::Document& document : printdocs::kDocuments) {
+        benchmark::RegisterBenchmark((std::string("BM_TwoBuilds/") + document.name).c_str(), BM_TwoBuilds,
+                                     document)
+            ->UseManualTime()
+            ->Iterations(Runs())
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
+std::string Size(qint64 bytes)
+{
+    char text[32];
+    if (bytes >= 1000000)
+        std::snprintf(text, sizeof text, "%.2f MB", bytes / 1e6);
+    else
+        std::snprintf(text, sizeof text, "%.0f kB", bytes / 1e3);
+    return text;
+}
+
+void PrintTable()
+{
+    if (g_rows.empty())
+        return;
+    const TwoBuilds& two = SharedBuilds();
+    const std::string a = two.builds[0].name.toStdString();
+    const std::string b = two.builds[1].name.toStdString();
+    std::printf("\n/p, medians of %d runs each, interleaved\n\n", Runs());
+    std::printf("| document | %s | %s | ratio | PDF %s / %s |\n|---|---|---|---|---|\n", a.c_str(), b.c_str(),
+                a.c_str(), b.c_str());
+    for (const Row& row : g_rows) {
+        if (row.seconds[0].empty() || row.seconds[1].empty())
+            continue;
+        const double ta = Median(row.seconds[0]);
+        const double tb = Median(row.seconds[1]);
+        std::printf("| %s | %.3f s | %.3f s | %.2f× | %s / %s |\n", row.title.c_str(), ta, tb, ta / tb,
+                    Size(row.pdfBytes[0]).c_str(), Size(row.pdfBytes[1]).c_str());
+    }
+    std::printf("\nPDFs kept in %s/A and %s/B\n", qPrintable(two.keep), qPrintable(two.keep));
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    RegisterTwoBuilds();
     bench::RunWithApplication<QGuiApplication>(argc, argv);
     for (const auto& [name, times] : g_times) {
         if (times.ours.empty())
@@ -297,5 +508,6 @@ int main(int argc, char** argv)
         std::printf("%s: /p %.3f s, converter %.3f s, ratio %.2f (target <= 1.0)\n", name.c_str(), ours,
                     converter, ours / converter);
     }
+    PrintTable();
     return 0;
 }
