@@ -13,7 +13,8 @@
 //   PV2_PRINT_A_NAME, PV2_PRINT_B_NAME  their names in the table
 //   PV2_PRINT_RUNS                      timed runs of each build per document (10)
 //   PV2_PRINT_KEEP                      a folder that keeps the documents, with each build's PDFs in
-//                                       A/ and B/ (a temporary folder by default)
+//                                       A/ and B/ and their names and titles in documents.tsv (a
+//                                       temporary folder by default)
 // Pin it for steady figures: taskset -c 0,1 bench_startup_print --benchmark_filter=TwoBuilds
 #include "BenchSupport.h"
 #include "PrintDocuments.h"
@@ -385,6 +386,13 @@ struct TwoBuilds
         const QString document = build.folder.filePath(QString::fromStdString(name + ".pv2"));
         return Run(build.program, {QStringLiteral("/p"), document}, build.environment);
     }
+    // The printed document's file name and title, a line in the kept folder's list.
+    void Note(const printdocs::Document& document) const
+    {
+        QFile list(QDir(keep).filePath(QStringLiteral("documents.tsv")));
+        if (list.open(QIODevice::Append))
+            list.write(QByteArray(document.name) + '\t' + QByteArray(document.title) + '\n');
+    }
     qint64 PdfBytes(const Build& build, const std::string& name) const
     {
         return QFileInfo(build.folder.filePath(QString::fromStdString(name + ".pdf"))).size();
@@ -446,6 +454,7 @@ void BM_TwoBuilds(benchmark::State& state, const printdocs::Document& document)
     }
     for (int i = 0; i < 2; ++i)
         row.pdfBytes[i] = two.PdfBytes(two.builds[i], name);
+    two.Note(document);
     state.counters["B_s"] = Median(row.seconds[1]);
     state.counters["ratio"] = Median(row.seconds[0]) / Median(row.seconds[1]);
     state.counters["pdf_A_kB"] = row.pdfBytes[0] / 1000.0;
