@@ -3,7 +3,6 @@
 #include "ViewBenchSupport.h"
 #include "image/EffectReference.h"
 
-#include "document/AppServices.h"
 #include "document/PondrelDoc.h"
 #include "forms/PaperDefinitions.h"
 #include "model/KxPartsContainer.h"
@@ -22,11 +21,9 @@
 #include <QPainter>
 #include <QString>
 
-#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
-#include <vector>
 
 // The documents a print is timed with: a plain page, card and label sheets of the shipped papers, and a
 // camera photo on a page. Each is built through the model and saved as a user's would be. Lengths are
@@ -42,9 +39,9 @@ inline std::string Sjis(const char* utf8)
 }
 
 // A photo-like picture (gradients and grain, the same every time) saved as a JPEG.
-inline bool WritePhotoJpeg(const QString& path, int width, int height, std::uint32_t seed)
+inline bool WritePhotoJpeg(const QString& path, int width, int height)
 {
-    const effectref::Pixels pixels = effectref::PhotoLike(width, height, seed);
+    const effectref::Pixels pixels = effectref::PhotoLike(width, height);
     QImage image(width, height, QImage::Format_RGB888);
     for (int y = 0; y < height; ++y) {
         uchar* line = image.scanLine(y);
@@ -263,8 +260,7 @@ inline bool SaveDocument(viewbench::BenchServices& services, const PaperList& pa
         return SaveNew(services, *labels, 1, path, [](CPondrelDoc& doc) { AddressLabel(*doc.GetPage(0)); });
     if (name == "photo") {
         const QString photo = folder.filePath(QStringLiteral("photo.jpg"));
-        return WritePhotoJpeg(photo, 4000, 3000, 12345) &&
-               SaveNew(services, *a4, 1, path, [&](CPondrelDoc& doc) {
+        return WritePhotoJpeg(photo, 4000, 3000) && SaveNew(services, *a4, 1, path, [&](CPondrelDoc& doc) {
                    doc.GetPage(0)->AddPart(Picture(photo.toStdString(), DRect{-950.0, -712.5, 950.0, 712.5}));
                });
     }
