@@ -51,12 +51,18 @@ KXTEXT_STYLE StyleOf(const char* face, WORD size)
     return s;
 }
 
-// A part holding the text in three styles, in runs of 37 bytes, one line per paragraph.
-std::unique_ptr<CKxTextParts> MakePart(int bytes, double width)
+// A part holding the text in three styles, in runs of 37 bytes, one line per paragraph; shape 2
+// flattens every style to 75 %.
+std::unique_ptr<CKxTextParts> MakePart(int bytes, double width, int shape = 0)
 {
     const std::string text = JapaneseText(bytes);
-    const KXTEXT_STYLE styles[3] = {StyleOf("ＭＳ ゴシック", 100), StyleOf("ＭＳ 明朝", 120),
-                                    StyleOf("ＭＳ ゴシック", 90)};
+    KXTEXT_STYLE styles[3] = {StyleOf("ＭＳ ゴシック", 100), StyleOf("ＭＳ 明朝", 120),
+                              StyleOf("ＭＳ ゴシック", 90)};
+    for (KXTEXT_STYLE& s : styles) {
+        s.shapeMode = shape;
+        if (shape == 2)
+            s.heightPercent = 75;
+    }
     std::vector<unsigned char> attributes(text.size());
     for (std::size_t i = 0; i < text.size(); ++i)
         attributes[i] = static_cast<unsigned char>((i / 37) % 3);
@@ -128,16 +134,17 @@ void BM_MeasureCold(benchmark::State& state)
 }
 BENCHMARK(BM_MeasureCold)->Unit(benchmark::kMillisecond);
 
+// Standard (0) and flattened (2) styles.
 void BM_MeasureWarm(benchmark::State& state)
 {
     platform::DeviceContext dc = Display();
-    auto part = MakePart(kFullText, 40 * kEm);
+    auto part = MakePart(kFullText, 40 * kEm, static_cast<int>(state.range(0)));
     part->MeasureAdvances(dc);
     for (auto _ : state)
         part->MeasureAdvances(dc);
     state.SetItemsProcessed(state.iterations() * kFullText);
 }
-BENCHMARK(BM_MeasureWarm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeasureWarm)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The glyph layer's own advance lookups of the same characters, one font selected.
 void BM_PlainAdvanceLookups(benchmark::State& state)
@@ -221,13 +228,14 @@ void BM_ScaleText(benchmark::State& state)
 }
 BENCHMARK(BM_ScaleText)->Unit(benchmark::kMillisecond);
 
-// 2,000 characters drawn by text output or as paths (a flipped part) at 96 and 300 dpi.
+// 2,000 characters drawn by text output or as paths (a flipped part) at 96 and 300 dpi, in standard
+// (0) or flattened (2) styles.
 void BM_Draw(benchmark::State& state)
 {
     const bool paths = state.range(0) != 0;
     const int dpi = static_cast<int>(state.range(1));
     platform::DeviceContext measuring = Display();
-    auto part = MakePart(4000, 40 * kEm);
+    auto part = MakePart(4000, 40 * kEm, static_cast<int>(state.range(2)));
     part->MeasureAdvances(measuring);
     part->Relayout(0);
     part->FitFrameAcross(true);
@@ -248,8 +256,14 @@ void BM_Draw(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * 2000);
 }
-BENCHMARK(BM_Draw)->Args({0, 96})->Args({1, 96})->Args({0, 300})->Args({1, 300})->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_Draw)
+    ->Args({0, 96, 0})
+    ->Args({1, 96, 0})
+    ->Args({0, 300, 0})
+    ->Args({1, 300, 0})
+    ->Args({0, 96, 2})
+    ->Args({0, 300, 2})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

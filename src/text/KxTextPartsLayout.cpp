@@ -155,7 +155,16 @@ bool CKxTextParts::CreateStyleFont(platform::DeviceContext& dc, platform::Font* 
         probe.lfHeight = -h;
         TEXTMETRIC tm{};
         KxTextFontCache& cache = KxTextFontCache::Instance();
-        cache.GetMetrics(dc, cache.GetFont(probe), &tm);
+        // A horizontal condensed or flattened width is measured where one document unit is one pixel,
+        // not rounded on the device, so the glyphs are as wide at every zoom as on paper. A vertical
+        // text keeps measuring on dc.
+        if (vertical) {
+            cache.GetMetrics(dc, cache.GetFont(probe), &tm);
+        } else {
+            platform::DeviceContext measuring;
+            measuring.CreateCompatibleDC(&dc);
+            cache.GetMetrics(measuring, cache.GetFont(probe), &tm);
+        }
         w = tm.tmAveCharWidth;
         if (vertical)
             std::swap(h, w);

@@ -9,8 +9,10 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <set>
+#include <string>
 
 using namespace kxtexttest;
 
@@ -246,6 +248,86 @@ TEST_F(KxTextDraw, DamagedCharacterPositionsFarAwayDrawTheirPathsOffThePage)
         platform::RecordingDeviceContext out{440, 440};
         part->Draw(out, nullptr);
         EXPECT_EQ(InkColumns(out.Image()).second, -1) << far;
+    }
+}
+
+// What a part shows drawn at dpi dots an inch: the widths its characters' fonts were made with and
+// where its ink ends, both in document units.
+struct DrawnText
+{
+    std::set<int> fontWidths;
+    double inkEnd = 0; // past the last column holding ink, from the frame's left edge
+};
+
+DrawnText DrawnAt(CKxTextParts& part, int dpi)
+{
+    const DRect box = part.FrameBox();
+    const double pixel = 254.0 / dpi;
+    platform::RecordingDeviceContext target(static_cast<int>(std::ceil(box.right / pixel)) + 2,
+                                            static_cast<int>(std::ceil(box.bottom / pixel)) + 2);
+    target.SetMapMode(MM_ANISOTROPIC);
+    target.SetWindowExt(254, 254);
+    target.SetViewportExt(dpi, dpi);
+    part.Draw(target, nullptr);
+    DrawnText drawn;
+    for (const std::string& l : target.Lines()) {
+        if (const auto at = l.find(" width="); l.rfind("TextOut", 0) == 0 && at != std::string::npos)
+            drawn.fontWidths.insert(std::stoi(l.substr(at + 7)));
+    }
+    const QImage& image = target.Image();
+    int last = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = last + 1; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
+                last = x;
+    drawn.inkEnd = (last + 1) * pixel - box.left;
+    return drawn;
+}
+
+// A condensed or flattened line is drawn in glyphs as wide on the layout view, whatever its zoom, as
+// on paper: their width is not rounded to the device's pixels. A standard line was already.
+TEST_F(KxTextDraw, ACondensedOrFlattenedLineIsAsWideAtEveryZoomAsOnPaper)
+{
+    struct Case
+    {
+        const char* name;
+        const char* face;
+        WORD size; // tenths of a point
+        BYTE shape;
+        WORD percent;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"flattened 75% 14pt mincho", "IPA明朝", 140, 2, 75, "平体75 Hello 渋谷区２－２－２"},
+        {"flattened 75% 10.5pt gothic", "IPAゴシック", 105, 2, 75, "平体75 TEL 03-1234-5678"},
+        {"flattened 85% 9pt mincho", "IPA明朝", 90, 2, 85, "平体85 埼玉県さいたま市浦和区高砂12-12"},
+        {"condensed 75% 12pt gothic", "IPAゴシック", 120, 1, 75, "長体75 Hello 渋谷区2-2-2"},
+        {"condensed 85% 14pt mincho", "IPA明朝", 140, 1, 85, "長体85 東京都渋谷区２－２－２"},
+        {"standard 10.5pt mincho", "IPA明朝", 105, 0, 100, "標準 東京都渋谷区2-2-2"},
+    };
+    // The view's 96 dots an inch at 100, 200, 332 and 400 %, and printers.
+    const int dpis[] = {96, 192, 319, 384, 300};
+    constexpr int kPaper = 600;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KXTEXT_STYLE style = Style(c.face, c.size);
+        style.shapeMode = c.shape;
+        (c.shape == 1 ? style.widthPercent : style.heightPercent) = c.percent;
+        Spec spec;
+        spec.text = Sj(c.text);
+        spec.styles = {style};
+        spec.frame = DRect{20, 20, 2020, 300};
+        auto part = LaidOut(spec, measuring);
+        part->PackText();
+        const DrawnText paper = DrawnAt(*part, kPaper);
+        ASSERT_FALSE(paper.fontWidths.empty());
+        for (const int dpi : dpis) {
+            SCOPED_TRACE(testing::Message() << dpi << " dpi");
+            const DrawnText drawn = DrawnAt(*part, dpi);
+            EXPECT_EQ(drawn.fontWidths, paper.fontWidths);
+            // The line ends where it ends on paper, within a pixel or so of this device.
+            EXPECT_NEAR(drawn.inkEnd, paper.inkEnd, 1.5 * 254.0 / dpi + 1);
+        }
     }
 }
 
