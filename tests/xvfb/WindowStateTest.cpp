@@ -90,10 +90,12 @@ protected:
         return app;
     }
 
-    static void Quit(apptest::TestApp& app, CMainFrame& frame)
+    // Gone before the next start, as a program that quit is.
+    static void Quit(std::unique_ptr<apptest::TestApp>& app, CMainFrame& frame)
     {
         frame.close();
-        app.ExitInstance();
+        app->ExitInstance();
+        app.reset();
     }
 
     static inline xvfbtest::WindowManager s_wm;
@@ -104,9 +106,9 @@ protected:
 // once restored; quit minimised, it stores that place as well.
 TEST_F(WindowStateTest, TheMainWindowRestoresToItsPlaceAfterQuittingMaximised)
 {
-    const QRect normal(120, 76, 900, 700);
+    const QRect normal(120, 76, 1100, 760);
     platform::AppProfile().WriteProfileString("Settings", "WindowsPosition",
-                                              "0,1,-1,-1,-1,-1,120,76,1020,776");
+                                              "0,1,-1,-1,-1,-1,120,76,1220,836");
     const auto storedCorner = [] {
         const RECT r = Stored().normalRect;
         return QPoint(r.left, r.top);
@@ -118,7 +120,7 @@ TEST_F(WindowStateTest, TheMainWindowRestoresToItsPlaceAfterQuittingMaximised)
     ASSERT_EQ(frame->size(), normal.size());
     ASSERT_TRUE(DoubleClickTitleBar(*frame));
     ASSERT_TRUE(WaitUntilMaximised(*frame, true));
-    Quit(*app, *frame);
+    Quit(app, *frame);
     EXPECT_EQ(Stored().showCmd, WindowPlacement::kShowMaximized);
     EXPECT_EQ(storedCorner(), normal.topLeft());
 
@@ -129,7 +131,7 @@ TEST_F(WindowStateTest, TheMainWindowRestoresToItsPlaceAfterQuittingMaximised)
         ASSERT_TRUE(WaitUntilMaximised(*frame, true));
         if (round == 2)
             break;
-        Quit(*app, *frame);
+        Quit(app, *frame);
         EXPECT_EQ(storedCorner(), normal.topLeft());
     }
     ASSERT_TRUE(DoubleClickTitleBar(*frame));
@@ -139,7 +141,7 @@ TEST_F(WindowStateTest, TheMainWindowRestoresToItsPlaceAfterQuittingMaximised)
 
     ASSERT_TRUE(Minimise(*frame));
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame->isMinimized(); }, 20000));
-    Quit(*app, *frame);
+    Quit(app, *frame);
     EXPECT_EQ(Stored().showCmd, WindowPlacement::kShowMinimized);
     EXPECT_EQ(storedCorner(), normal.topLeft());
 }
@@ -175,7 +177,7 @@ TEST_F(WindowStateTest, FOneBringsBackTheMinimisedHelpWindow)
             EXPECT_EQ(FrameOf(*help), QGuiApplication::primaryScreen()->availableGeometry());
         delete help;
     }
-    Quit(*app, *frame);
+    Quit(app, *frame);
     AppHelp::SetFolder({});
 }
 
