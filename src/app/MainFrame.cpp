@@ -45,11 +45,14 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 
 #include <optional>
 
@@ -311,8 +314,8 @@ WindowPlacement CMainFrame::GetCurrentPlacement() const
                         : isMaximized() ? WindowPlacement::kShowMaximized
                                         : WindowPlacement::kShowNormal;
     QRect normal(pos(), size());
-    if ((isMinimized() || isMaximized()) && normalGeometry().isValid())
-        normal = normalGeometry();
+    if (isMinimized() || isMaximized())
+        normal = NormalPlace();
     placement.normalRect =
         RECT{normal.left(), normal.top(), normal.left() + normal.width(), normal.top() + normal.height()};
     return placement;
@@ -329,7 +332,7 @@ void CMainFrame::ApplyPlacement(const WindowPlacement& placement)
         // The frame's corner and the client's size. Stored on another screen or at another scale, the
         // window is brought onto this screen and made to fit it.
         const QRect stored(r.left, r.top, r.right - r.left, r.bottom - r.top);
-        WindowPlace::PlaceUntilFramed(*this, [stored](QWidget& window) {
+        WindowPlace::PlaceUntilFramed(*this, [this, stored](QWidget& window) {
             const QMargins margins = WindowPlace::FrameMargins(window);
             // The minimum size wins over the stored one, so it is fitted as the frame it will make.
             const QRect frame(stored.topLeft(),
@@ -337,10 +340,43 @@ void CMainFrame::ApplyPlacement(const WindowPlacement& placement)
             const QRect fitted = WindowPlace::FitInto(frame, WindowPlace::AvailableArea(frame, nullptr));
             window.move(fitted.topLeft());
             window.resize(fitted.size().shrunkBy(margins));
+            m_normalPlace = QRect(fitted.topLeft(), window.size());
         });
     }
     if (placement.showCmd == WindowPlacement::kShowMaximized)
         setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+QRect CMainFrame::NormalPlace() const
+{
+    if (m_normalPlace.isValid())
+        return m_normalPlace;
+    // Never seen framed in its normal state: Qt's normal client rectangle, in the frame it has now.
+    const QRect client = normalGeometry().isValid() ? normalGeometry() : geometry();
+    const QMargins margins = WindowPlace::FrameMargins(*this);
+    return QRect(client.topLeft() - QPoint(margins.left(), margins.top()), client.size());
+}
+
+void CMainFrame::KeepNormalPlace()
+{
+    // While the state changes, the window manager reports the frame of the state it goes to.
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    if (!isVisible() || !windowHandle() || windowHandle()->frameMargins().isNull())
+        return;
+    m_normalPlace = QRect(pos(), size());
+}
+
+void CMainFrame::moveEvent(QMoveEvent* event)
+{
+    CSDIFrameWnd::moveEvent(event);
+    KeepNormalPlace();
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event)
+{
+    CSDIFrameWnd::resizeEvent(event);
+    KeepNormalPlace();
 }
 
 bool CMainFrame::CreateHotBar()

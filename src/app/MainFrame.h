@@ -5,6 +5,7 @@
 #include "records/DefaultAttributes.h"
 #include "ui/PartsDlgBarHost.h"
 
+#include <QRect>
 #include <QStringList>
 
 #include <array>
@@ -246,6 +247,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     // The user's input anywhere in the program asks for an idle pass.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -272,6 +275,10 @@ private:
     void UpdateTextStyle(int commandId, int flag, CKxPartsContainer* page, int* state);
     bool QueryCommonValue(CKxPartsContainer* page, int kind, int* value) const;
     void PlacementStep();
+    // Notes the window's place while it is framed in its normal state.
+    void KeepNormalPlace();
+    // The normal place as stored: the frame's corner and the client's size.
+    QRect NormalPlace() const;
     // The hidden QR-code host; when it cannot be made, a message and no control.
     void CreateQrHost();
     void ReleaseQrHost();
@@ -290,6 +297,10 @@ private:
     bool m_bInitialUpdateDone = false;
     std::vector<std::string> m_recentFonts;
     WindowPlacement m_startPlacement;
+    // The frame's corner and the client's size in the normal state, kept for a window maximised or
+    // minimised: Qt knows only the client's rectangle then, and the window manager may frame a
+    // maximised window with other margins.
+    QRect m_normalPlace;
 
     CHotBar* m_pHotBar = nullptr;
     CDecoBar* m_pDecoBar = nullptr;

@@ -408,6 +408,10 @@ bool Show(Command command, const QString& topic)
     }
     if (!window->isVisible())
         PlaceBeside(window);
+    // Minimised by the user, it comes back as it was before, normal or maximised: raised alone, it
+    // would stay out of reach on a desktop without a task bar.
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
     window->activateWindow();

@@ -108,6 +108,29 @@ inline bool Framed(const QWidget& window)
     return window.windowHandle() && window.windowHandle()->frameMargins().top() > 0;
 }
 
+// The window's frame and state as the window manager left them, once they stayed put for a while.
+inline bool Settle(QWidget& window)
+{
+    WaitForExposure(&window);
+    if (!QTest::qWaitFor([&] { return Framed(window); }, 20000))
+        return false;
+    QRect frame;
+    QSize size;
+    QElapsedTimer unchanged;
+    unchanged.start();
+    return QTest::qWaitFor(
+        [&] {
+            const QRect now = window.windowHandle()->frameGeometry();
+            if (now != frame || window.size() != size) {
+                frame = now;
+                size = window.size();
+                unchanged.restart();
+            }
+            return unchanged.elapsed() >= 500;
+        },
+        20000);
+}
+
 // A window manager on the test's X server, as a user has one: it frames, places and maximises the
 // windows. None where openbox is missing.
 class WindowManager

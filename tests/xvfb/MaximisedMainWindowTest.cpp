@@ -10,7 +10,6 @@
 #include "ui/BitmapButton.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStatusBar>
@@ -20,29 +19,6 @@
 namespace {
 
 using apptest::AppTest;
-
-// The window's frame and state as the window manager left them, once they stayed put for a while.
-bool Settle(QWidget& window)
-{
-    xvfbtest::WaitForExposure(&window);
-    if (!QTest::qWaitFor([&] { return xvfbtest::Framed(window); }, 20000))
-        return false;
-    QRect frame;
-    QSize size;
-    QElapsedTimer unchanged;
-    unchanged.start();
-    return QTest::qWaitFor(
-        [&] {
-            const QRect now = window.windowHandle()->frameGeometry();
-            if (now != frame || window.size() != size) {
-                frame = now;
-                size = window.size();
-                unchanged.restart();
-            }
-            return unchanged.elapsed() >= 500;
-        },
-        20000);
-}
 
 class MaximisedMainWindowTest : public AppTest
 {
@@ -91,7 +67,7 @@ TEST_F(MaximisedMainWindowTest, AfterTheGreetingTheWholeWindowIsLaidOutAndPainte
         bool greeted = false;
         modaltest::WhenShown<COpeningDlg>([&](COpeningDlg& greeting) {
             greeted = true;
-            ASSERT_TRUE(Settle(greeting));
+            ASSERT_TRUE(xvfbtest::Settle(greeting));
             QWidget* main = app->GetMainWnd();
             ASSERT_NE(main, nullptr);
             if (!c.stored)
@@ -105,7 +81,7 @@ TEST_F(MaximisedMainWindowTest, AfterTheGreetingTheWholeWindowIsLaidOutAndPainte
         auto* frame = dynamic_cast<CMainFrame*>(app->GetMainWnd());
         ASSERT_NE(frame, nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return greeted && !QApplication::activeModalWidget(); }, 20000));
-        ASSERT_TRUE(Settle(*frame));
+        ASSERT_TRUE(xvfbtest::Settle(*frame));
         QCoreApplication::processEvents();
 
         const QRect outer = frame->windowHandle()->frameGeometry();
