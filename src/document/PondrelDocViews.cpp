@@ -265,12 +265,11 @@ private:
                     break;
                 const int rows =
                     band == bands.count - 1 ? cy - firstRow : std::min(bands.rows, cy - firstRow);
-                CScreen picture;
-                RenderBand(picture, reference, page, record, paper, size, bleed, extent, cx, cy, firstRow,
-                           rows, frameWidth);
+                const platform::Bitmap& picture = RenderBand(reference, page, record, paper, size, bleed,
+                                                             extent, cx, cy, firstRow, rows, frameWidth);
                 for (const LabelPlace& label : labels)
                     CopyBand(picture, page, record, label, wholeBlock, paper, targetWidth, targetHeight,
-                             bleed, band, bands.count, cx, rows);
+                             bleed, band, bands.count);
             }
         }
         if (page)
@@ -279,14 +278,22 @@ private:
             Count();
     }
 
-    void RenderBand(CScreen& picture, const platform::DeviceContext& reference, CKxPartsContainer* page,
-                    const LabelRecordInfo* record, const DRect& paper, DPoint size, int bleed, SIZE extent,
-                    int cx, int cy, int firstRow, int rows, int frameWidth)
+    // The band's pixels, in a bitmap kept from band to band and label to label while the size stays:
+    // a fresh one each time costs the system's zero-filling of its pages.
+    const platform::Bitmap& RenderBand(const platform::DeviceContext& reference, CKxPartsContainer* page,
+                                       const LabelRecordInfo* record, const DRect& paper, DPoint size,
+                                       int bleed, SIZE extent, int cx, int cy, int firstRow, int rows,
+                                       int frameWidth)
     {
         platform::DeviceContext memory;
-        platform::Bitmap bitmap;
-        if (!memory.CreateCompatibleDC(&reference) || !bitmap.CreateCompatibleBitmap(&reference, cx, rows))
+        if (!memory.CreateCompatibleDC(&reference))
             throw platform::UserException("off-screen band cannot be made");
+        platform::Bitmap& bitmap = m_bandBitmap;
+        if (bitmap.Width() != cx || bitmap.Height() != rows) {
+            bitmap = platform::Bitmap();
+            if (!bitmap.CreateCompatibleBitmap(&reference, cx, rows))
+                throw platform::UserException("off-screen band cannot be made");
+        }
         memory.SetPrinting(m_dc.IsPrinting());
         memory.SelectObject(bitmap);
         memory.FillSolidRect(RECT{0, 0, cx, rows}, kWhite);
@@ -315,16 +322,28 @@ private:
             }
         }
         memory.RestoreDC(saved);
-
-        const int depth = memory.GetDeviceCaps(BITSPIXEL) * memory.GetDeviceCaps(PLANES);
-        if (!picture.CreateFromBitmap(&memory, bitmap, depth))
-            throw platform::UserException("off-screen band cannot be captured");
+        return bitmap;
     }
 
-    void CopyBand(const CScreen& picture, CKxPartsContainer* page, const LabelRecordInfo* record,
+    // The band goes to the printer as a top-down 32-bit DIB over the bitmap's own pixels: the same
+    // pixels a 24-bit capture would give, without packing and unpacking every one of them.
+    void CopyBand(const platform::Bitmap& picture, CKxPartsContainer* page, const LabelRecordInfo* record,
                   const LabelPlace& label, bool wholeBlock, const DRect& paper, double targetWidth,
-                  double targetHeight, int bleed, int band, int bandCount, int cx, int rows)
+                  double targetHeight, int bleed, int band, int bandCount)
     {
+        const QImage* pixels = picture.Image();
+        if (!pixels || pixels->depth() != 32)
+            throw platform::UserException("band copy failed");
+        const int cx = pixels->width();
+        const int rows = pixels->height();
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = cx;
+        info.bmiHeader.biHeight = -rows;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+
         DRect target = paper;
         if (record) {
             target.left = paper.left + label.x - bleed;
@@ -347,8 +366,15 @@ private:
         m_dc.SetMapMode(MM_TEXT);
         m_dc.SetWindowOrg(-dest.left, -(dest.top + top));
         m_dc.SetViewportOrg(0, 0);
-        const int copied = picture.StretchDraw(m_dc, 0, 0, dest.right - dest.left, bottom - top, 0, 0, cx,
-                                               rows, DIB_RGB_COLORS, SRCCOPY);
+        // A side exactly one short of the band's is widened to it, so that rounding loses no pixel.
+        int copyWidth = dest.right - dest.left;
+        int copyHeight = bottom - top;
+        if (copyWidth == cx - 1)
+            copyWidth = cx;
+        if (copyHeight == rows - 1)
+            copyHeight = rows;
+        const int copied = m_dc.StretchDIBits(0, 0, copyWidth, copyHeight, 0, 0, cx, rows,
+                                              pixels->constBits(), &info, DIB_RGB_COLORS, SRCCOPY);
         m_dc.RestoreDC(saved);
         if (copied == 0)
             throw platform::UserException("band copy failed");
@@ -360,6 +386,7 @@ private:
     bool m_sheetView;
     bool m_framesOnly;
     CKxEventDefine* m_ctx;
+    platform::Bitmap m_bandBitmap;
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/gdi/Pen.h"
 #include "platform/gdi/RasterBand.h"
 #include "platform/gdi/RasterOps.h"
+#include "platform/gdi/SentPictures.h"
 #include "platform/glyphs/Font.h"
 
 #include <QImage>
@@ -108,6 +109,10 @@ struct DcState
 
     raster::RasterBand band;
     bool keepBand = false;
+
+    // A printer's pictures of this job, and the buffer the next picture is decoded into.
+    SentPictures sentPictures;
+    QImage decoded;
 
     bool recording = false;
     std::vector<std::string> log;

@@ -77,7 +77,13 @@ void PaintDirect(DcState& st, const raster::RowSource& source, const BlitSpec& s
     const QRect visible = spec.src & QRect(0, 0, source.Width(), source.Height());
     if (visible.isEmpty())
         return;
-    QImage picture(visible.size(), QImage::Format_ARGB32);
+    // A printer decodes into the buffer of the last picture unless that one was kept as sent.
+    QImage local;
+    QImage& picture = st.printing ? st.decoded : local;
+    if (picture.size() != visible.size() || !picture.isDetached())
+        picture = QImage(visible.size(), QImage::Format_RGB32);
+    else
+        picture.reinterpretAsFormat(QImage::Format_RGB32);
     if (picture.isNull())
         return;
     bool whole = true;
@@ -88,10 +94,13 @@ void PaintDirect(DcState& st, const raster::RowSource& source, const BlitSpec& s
             whole = false;
         }
     }
-    // Decoded pixels are opaque: told so, a printer's engine need not search the picture for alpha.
-    if (whole)
-        picture.reinterpretAsFormat(QImage::Format_RGB32);
-    picture = picture.mirrored(spec.mirrorX, spec.mirrorY);
+    // Decoded pixels are opaque, and the picture says so, so that a printer's engine need not search
+    // it for alpha; rows that could not be had stay transparent.
+    if (!whole)
+        picture.reinterpretAsFormat(QImage::Format_ARGB32);
+    QImage sent = picture.mirrored(spec.mirrorX, spec.mirrorY);
+    if (st.printing)
+        sent = st.sentPictures.Share(sent);
     const double sx = double(spec.dst.width()) / spec.src.width();
     const double sy = double(spec.dst.height()) / spec.src.height();
     const int skipX = spec.mirrorX ? spec.src.right() - visible.right() : visible.left() - spec.src.left();
@@ -104,7 +113,7 @@ void PaintDirect(DcState& st, const raster::RowSource& source, const BlitSpec& s
         return;
     p->setRenderHint(QPainter::Antialiasing, false);
     p->setRenderHint(QPainter::SmoothPixmapTransform, st.attr.stretchMode == HALFTONE);
-    p->drawImage(target, picture);
+    p->drawImage(target, sent);
     st.EndDirect(own, p);
 }
 

@@ -123,7 +123,7 @@ TEST_F(BandedPrintTest, BandsRenderAtNoMoreThanThePrintResolution)
         SIZE label{500, 300};
         dc->LPtoDP(&label);
         const int width = label.cx / (c.printerDpi / c.renderDpi);
-        const std::string band = "StretchDIBits 24bpp " + std::to_string(width) + "x";
+        const std::string band = "StretchDIBits 32bpp " + std::to_string(width) + "x";
         EXPECT_EQ(countLines(*dc, band), 1) << c.printerDpi << " " << c.setting;
     }
 }
@@ -161,6 +161,72 @@ TEST_F(BandedPrintTest, OneDesignPerBlockRendersOnceAndCountsEachLabelOnce)
     doc.DrawForView(*dc, &view);
     EXPECT_EQ(countLines(*dc, "StretchDIBits"), 3 * 2) << "three bands, each copied onto both labels";
     EXPECT_EQ(view.counted, 2);
+}
+
+// Two labels of 1200 x 1500 pixels at 300 dpi, two bands of 750 rows each: the first label has a red
+// box in its upper band only, the second a blue one in its lower band only. Every band starts on
+// white, however the off-screen pixels are kept from band to band and label to label.
+TEST_F(BandedPrintTest, EveryBandStartsOnWhitePaper)
+{
+    CFormData form = PlainForm();
+    form.m_nLayoutKind = FORMLAYOUT_FIXED;
+    form.m_fixed.push_back(Block({50.0, 1100.0}, {100.0}, 1016.0, 1270.0));
+    useForm(form);
+    ASSERT_EQ(doc.GetPageCount(), 2);
+    const DRect redBox{-400.0, -600.0, 400.0, -400.0};
+    const DRect blueBox{-400.0, 400.0, 400.0, 600.0};
+    doc.GetPage(0)->AddPart(new ColourRectPart(redBox, RGB(255, 0, 0)));
+    doc.GetPage(1)->AddPart(new ColourRectPart(blueBox, RGB(0, 0, 255)));
+
+    // Only the rows of the labels: the painter leaves out what lies below.
+    QImage sheet(2480, 1800, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    {
+        QPainter painter(&sheet);
+        platform::DeviceContext dc(painter, true);
+        SetResolution(dc, 300);
+        ShowSheet(dc, doc, 2480, 3508);
+        doc.DrawForView(dc, &view);
+        dc.Flush();
+    }
+
+    // A box in page units of the label whose top-left corner is (x, y), in sheet pixels, grown by 3.
+    auto pixelsOf = [](const DRect& box, double x, double y) {
+        const double k = 300.0 / 254.0;
+        return QRect(QPoint(int((x + 508.0 + box.left) * k) - 3, int((y + 635.0 + box.top) * k) - 3),
+                     QPoint(int((x + 508.0 + box.right) * k) + 3, int((y + 635.0 + box.bottom) * k) + 3));
+    };
+    struct Colour
+    {
+        const char* name;
+        QRgb rgb;
+        QRect inside;
+        int present = 0;
+        int outside = 0;
+    };
+    Colour colours[] = {{"red", qRgb(255, 0, 0), pixelsOf(redBox, 50.0, 100.0)},
+                        {"blue", qRgb(0, 0, 255), pixelsOf(blueBox, 1100.0, 100.0)}};
+    int other = 0;
+    for (int y = 0; y < sheet.height(); ++y) {
+        for (int x = 0; x < sheet.width(); ++x) {
+            const QRgb p = sheet.pixel(x, y) & 0xFFFFFFu;
+            if (p == 0xFFFFFFu)
+                continue;
+            bool known = false;
+            for (Colour& c : colours) {
+                if (p != (c.rgb & 0xFFFFFFu))
+                    continue;
+                known = true;
+                ++(c.inside.contains(x, y) ? c.present : c.outside);
+            }
+            other += known ? 0 : 1;
+        }
+    }
+    for (const Colour& c : colours) {
+        EXPECT_GT(c.present, (c.inside.width() - 6) * (c.inside.height() - 6) * 9 / 10) << c.name;
+        EXPECT_EQ(c.outside, 0) << c.name;
+    }
+    EXPECT_EQ(other, 0);
 }
 
 TEST_F(BandedPrintTest, ScreenLayoutViewDrawsOnlyItsPage)

@@ -5,9 +5,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -104,8 +107,9 @@ TEST_F(QtPrintDeviceTest, PicturesReachTheFileUnchanged)
 
     QtPrintDevice device(pdf);
     ASSERT_TRUE(device.StartDoc(QStringLiteral("job"), target));
-    // On every page of the job.
+    // On every page of the job; each page's picture is its own.
     for (int page = 0; page < 2; ++page) {
+        pixels[0] = page == 0 ? 0xFFFFFFu : 0u;
         ASSERT_TRUE(device.StartPage());
         EXPECT_NE(device.GetDC().StretchDIBits(100, 100, kWidth * 4, kHeight * 4, 0, 0, kWidth, kHeight,
                                                pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY),
@@ -119,3 +123,111 @@ TEST_F(QtPrintDeviceTest, PicturesReachTheFileUnchanged)
     EXPECT_EQ(bytes.count("/Subtype /Image"), 2);
     EXPECT_FALSE(bytes.contains("/DCTDecode"));
 }
+
+namespace {
+
+// A width x height picture of one colour as a 32-bit top-down DIB, or a 24-bit bottom-up one.
+struct SolidDib
+{
+    SolidDib(int width, int height, std::uint32_t colour, int bitCount) : width(width), height(height)
+    {
+        const std::size_t stride = (static_cast<std::size_t>(width) * bitCount / 8 + 3) / 4 * 4;
+        bytes.assign(stride * static_cast<std::size_t>(height), 0);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                for (int c = 0; c < bitCount / 8; ++c)
+                    bytes[static_cast<std::size_t>(y) * stride +
+                          static_cast<std::size_t>(x * bitCount / 8 + c)] =
+                        c < 3 ? static_cast<std::uint8_t>(colour >> (8 * c)) : 0;
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = bitCount == 32 ? -height : height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = static_cast<WORD>(bitCount);
+        info.bmiHeader.biCompression = BI_RGB;
+    }
+    bool Draw(platform::DeviceContext& dc, int x, int y) const
+    {
+        return dc.StretchDIBits(x, y, width * 8, height * 8, 0, 0, width, height, bytes.data(), &info,
+                                DIB_RGB_COLORS, SRCCOPY) != 0;
+    }
+
+    int width;
+    int height;
+    std::vector<std::uint8_t> bytes;
+    BITMAPINFO info{};
+};
+
+// Pictures of equal pixels sent in one job go into the file once and are placed again wherever they
+// were drawn, on any page; a picture that differs in one pixel is one of its own, and the next job
+// writes its pictures anew.
+TEST_F(QtPrintDeviceTest, EqualPicturesOfAJobAreWrittenOnceAndPlacedAgain)
+{
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (pdftoppm.isEmpty())
+        GTEST_SKIP() << "pdftoppm is not installed";
+    const SolidDib red(64, 48, 0xE00000u, 32);
+    const SolidDib red24(64, 48, 0xE00000u, 24);
+    SolidDib redDot(64, 48, 0xE00000u, 32);
+    redDot.bytes[100] = 0x40;
+    const SolidDib blue(64, 48, 0x0000E0u, 32);
+    // Device pixels at 1200 dpi; 600 of them are 50 pixels of the 100 dpi rendering.
+    struct Place
+    {
+        int page;
+        const SolidDib* picture;
+        QPoint at;
+    };
+    const std::vector<Place> places = {
+        {0, &red, {600, 600}},    {0, &red24, {1800, 600}}, {0, &redDot, {600, 1800}},
+        {0, &blue, {1800, 1800}}, {1, &red, {1800, 1800}},
+    };
+
+    QtPrintDevice device(pdf);
+    auto print = [&](const std::vector<Place>& job) {
+        if (!device.StartDoc(QStringLiteral("job"), target))
+            return QByteArray();
+        for (int page = 0; page <= job.back().page; ++page) {
+            if (!device.StartPage())
+                return QByteArray();
+            for (const Place& place : job)
+                if (place.page == page && !place.picture->Draw(device.GetDC(), place.at.x(), place.at.y()))
+                    return QByteArray();
+            device.EndPage();
+        }
+        if (!device.EndDoc())
+            return QByteArray();
+        QFile file(target);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    auto colourAt = [&](int page, QPoint device) {
+        const QString prefix = dir.filePath(QStringLiteral("page"));
+        if (QProcess::execute(pdftoppm,
+                              {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-f"),
+                               QString::number(page + 1), QStringLiteral("-l"), QString::number(page + 1),
+                               QStringLiteral("-png"), target, prefix}) != 0)
+            return QRgb(0);
+        QDir folder(dir.path());
+        const QStringList pngs = folder.entryList({QStringLiteral("page-*.png")});
+        const QImage image(folder.filePath(pngs.value(0)));
+        for (const QString& png : pngs)
+            folder.remove(png);
+        // The middle of the 512 x 384 device pixels drawn.
+        return image.pixel((device.x() + 256) / 12, (device.y() + 192) / 12) & 0xFFFFFFu;
+    };
+
+    const QByteArray bytes = print(places);
+    ASSERT_FALSE(bytes.isEmpty());
+    EXPECT_EQ(bytes.count("/Subtype /Image"), 3) << "red, red with a dot, blue";
+    for (const Place& place : places) {
+        const bool isBlue = place.picture == &blue;
+        EXPECT_EQ(colourAt(place.page, place.at), isBlue ? 0x0000E0u : 0xE00000u)
+            << "page " << place.page << " at " << place.at.x() << "," << place.at.y();
+    }
+
+    const QByteArray next = print({{0, &red, {600, 600}}});
+    EXPECT_EQ(next.count("/Subtype /Image"), 1);
+    EXPECT_EQ(colourAt(0, {600, 600}), 0xE00000u);
+}
+
+} // namespace
