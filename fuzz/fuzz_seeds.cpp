@@ -478,18 +478,48 @@ std::string TextUnitsPerInchRecord()
     return PageRecord(part);
 }
 
+// The record with its first double of the value stored replaced by damaged.
+std::string WithDoubleReplaced(std::string record, double stored, double damaged)
+{
+    const std::size_t at = record.find(std::string(reinterpret_cast<const char*>(&stored), sizeof stored));
+    if (at != std::string::npos)
+        record.replace(at, sizeof damaged, reinterpret_cast<const char*>(&damaged), sizeof damaged);
+    return record;
+}
+
 // Text turned by about -1.9e259 degrees with its far corner near the end of the double range.
 std::string FarTurnedTextRecord()
 {
     CPondrelTextParts* part = fuzz::MakeTextPart("AB", DRect{10, 10, 1.0e308, 70}, fuzz::TextStyle());
     part->SetAngle(33.0);
-    std::string record = PageRecord(part);
-    const double stored = 33.0;
-    const double damaged = -1.9e259;
-    const std::size_t at = record.find(std::string(reinterpret_cast<const char*>(&stored), sizeof stored));
-    if (at != std::string::npos)
-        record.replace(at, sizeof damaged, reinterpret_cast<const char*>(&damaged), sizeof damaged);
-    return record;
+    return WithDoubleReplaced(PageRecord(part), 33.0, -1.9e259);
+}
+
+// Text along an arc whose circle centre lies 1.46e30 units above its chord: the band the text is cut
+// to reaches far beyond the int range.
+std::string FarArcCentreTextRecord()
+{
+    CPondrelTextParts* part = fuzz::MakeTextPart("AB", DRect{-100, -30, 100, 30}, fuzz::TextStyle());
+    TEXT_LAYOUT layout = part->GetLayout();
+    layout.textMode = 1;
+    layout.arcCenterX = 100;
+    layout.arcCenterY = -1.46e30;
+    part->SetLayout(layout);
+    return PageRecord(part);
+}
+
+// Condensed text of the widest size, its units per inch out of range, whose ratio is 65535 percent.
+std::string CondensedBeyondRangeTextRecord()
+{
+    TEXT_STYLE style = fuzz::TextStyle();
+    style.size = 65535;
+    style.glyphShape = 1;
+    style.condensedRatio = 65535;
+    style.faceFill.kind = 1;
+    style.shadowOn = 0;
+    CPondrelTextParts* part = fuzz::MakeTextPart("AB", DRect{-200, -60, 200, 60}, style);
+    part->SetUnitsPerInch(1.0e12);
+    return PageRecord(part);
 }
 
 // A table whose lines are all far wider than any the program makes.
@@ -580,6 +610,26 @@ std::string EffectBeyondRangeRecord(int kind)
     effect.effectParam = std::numeric_limits<std::int32_t>::max();
     picture->SetAttribute(KXATTR_IMAGE_EFFECT, &effect, nullptr);
     return PageRecord(picture);
+}
+
+// A picture turned by some 1.67e12 degrees, far beyond the int range.
+std::string ManyTurnsPictureRecord()
+{
+    const std::string bmp =
+        fuzz::WriteScratchFile("damaged.bmp", Encoded(Picture(QImage::Format_RGB888), "BMP"));
+    auto* picture = WithPicture(Placed(new CKxImageParts, -300, -200, 300, 200), bmp);
+    picture->SetAngle(33.0);
+    return WithDoubleReplaced(PageRecord(picture), 33.0, 360.0 * 4638888889.0 + 33.0);
+}
+
+// An enhanced metafile whose frame runs from the lowest int to 100: wider than an int counts.
+std::string IntWideFrameEmf()
+{
+    mftest::Emf e(std::numeric_limits<std::int32_t>::min(), 0, 100, 100);
+    e.Brush(1, mftest::Rgb(250, 200, 0)).Select(1);
+    e.Rectangle(5, 5, 60, 40);
+    const mftest::Bytes bytes = e.Build();
+    return std::string(bytes.begin(), bytes.end());
 }
 
 // An alpha blend whose source rectangle lies far outside its 4 x 3 bitmap.
@@ -678,6 +728,10 @@ void DamagedSeeds()
     Put("metafile", "huge-world-transform-emf", Selected(fuzz::kEnhancedMetafile, HugeWorldTransformEmf()));
     Put("metafile", "far-stretched-band-emf", Selected(fuzz::kEnhancedMetafile, FarStretchedBandEmf()));
     Put("records", "page-art-text-far-wave", FarWaveArtTextRecord());
+    Put("records", "page-text-arc-far-centre", FarArcCentreTextRecord());
+    Put("records", "page-picture-many-turns", ManyTurnsPictureRecord());
+    Put("records", "page-text-condensed-beyond-range", CondensedBeyondRangeTextRecord());
+    Put("metafile", "int-wide-frame-emf", Selected(fuzz::kEnhancedMetafile, IntWideFrameEmf()));
 }
 
 BORDER_ENTRY Border(int rings)

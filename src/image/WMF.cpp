@@ -8,6 +8,7 @@
 #include "platform/metafile/WmfPlayer.h"
 #include "render/RenderServices.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -34,6 +35,25 @@ std::uint32_t Dword(const std::uint8_t* p)
 {
     return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
            (std::uint32_t(p[3]) << 24);
+}
+
+// to - from, wide enough for any two ints.
+std::int64_t Span(LONG from, LONG to)
+{
+    return std::int64_t{to} - from;
+}
+
+// The span as the int a box's width is held in, saturating where it does not fit.
+std::int32_t HeldSpan(LONG from, LONG to)
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(Span(from, to), INT32_MIN, INT32_MAX));
+}
+
+// A frame wider or higher than an int counts is no picture's.
+bool FrameFits(const RECT& frame)
+{
+    return HeldSpan(frame.left, frame.right) == Span(frame.left, frame.right) &&
+           HeldSpan(frame.top, frame.bottom) == Span(frame.top, frame.bottom);
 }
 
 bool ReadAt(CKxFile& file, std::int64_t offset, void* buffer, unsigned n)
@@ -85,8 +105,8 @@ void CWMF::Take(HGLOBAL bits, std::uint32_t size, const RECT& box, std::uint16_t
     m_hBits = bits;
     m_size = size;
     m_box = box;
-    m_width = box.right - box.left;
-    m_height = box.bottom - box.top;
+    m_width = HeldSpan(box.left, box.right);
+    m_height = HeldSpan(box.top, box.bottom);
     m_unitsPerInch = units;
     m_kind = kind;
 }
@@ -164,6 +184,10 @@ int CWMF::ReadEMF(CKxFile& file)
     const std::int64_t length = file.GetLength();
     if (size < kEmfHeaderSize || size < Dword(header + 4))
         return IMAGE_BAD_DATA;
+    const RECT frame{static_cast<LONG>(Dword(header + 24)), static_cast<LONG>(Dword(header + 28)),
+                     static_cast<LONG>(Dword(header + 32)), static_cast<LONG>(Dword(header + 36))};
+    if (!FrameFits(frame))
+        return IMAGE_BAD_DATA;
     if (length < 0 || size > std::uint64_t(length))
         return IMAGE_READ_ERROR;
     GlobalBlock block = GlobalBlock::allocate(size);
@@ -176,8 +200,6 @@ int CWMF::ReadEMF(CKxFile& file)
         if (!ReadAt(file, 0, lock.data(), size))
             return IMAGE_READ_ERROR;
     }
-    const RECT frame{static_cast<LONG>(Dword(header + 24)), static_cast<LONG>(Dword(header + 28)),
-                     static_cast<LONG>(Dword(header + 32)), static_cast<LONG>(Dword(header + 36))};
     Take(block.release(), size, frame, 2540, kEnhanced);
     return IMAGE_OK;
 }

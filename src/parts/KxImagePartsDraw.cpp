@@ -25,6 +25,13 @@ constexpr int kMaxShadowSide = 640;
 constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 constexpr double kFarAway = 1.0e8;
 
+// The whole degrees the picture is drawn turned by. The drawing takes the turn modulo 360, so the
+// remainder is taken first: a damaged record may hold an angle of many turns, beyond the int range.
+int DrawnDegrees(double angle)
+{
+    return TruncToInt(std::fmod(angle, 360.0));
+}
+
 // Marks a picture so that DrawEx leaves the print gamma out, for as long as the drawing lasts.
 class NoPrintGamma
 {
@@ -98,7 +105,7 @@ void CKxImageParts::DrawPicture(platform::DeviceContext& dc, CKxEventDefine* ctx
 {
     CDIB* bitmap = m_pDispDib ? m_pDispDib : GetDib();
     const IMAGE_EFFECT& effect = m_pDispDib ? m_appliedEffect : m_effect;
-    const int angle = static_cast<int>(m_dAngle);
+    const int angle = DrawnDegrees(m_dAngle);
     const int flags = m_wFlip & (KXRECT_FLIP_HORZ | KXRECT_FLIP_VERT);
     bitmap->DrawEx(dc, picture, &effect, flags, angle, dc.IsPrinting(), true, ctx && ctx->GetPrintInvert(), 0,
                    onBlack, false);
@@ -153,7 +160,7 @@ void CKxImageParts::DrawOffScreen(platform::DeviceContext& dc, CKxEventDefine* c
     maskEffect.brightness = maskEffect.contrast = 0;
     maskEffect.gamma = 1.0;
     maskEffect.fadeOn = maskEffect.blurLevel = maskEffect.colorizeMode = maskEffect.mosaicSize = 0;
-    const int angle = static_cast<int>(m_dAngle);
+    const int angle = DrawnDegrees(m_dAngle);
     const int flags = m_wFlip & (KXRECT_FLIP_HORZ | KXRECT_FLIP_VERT);
     auto maskPass = [&](platform::DeviceContext& memory, bool onBlack) {
         maskPicture->DrawEx(memory, picture, &maskEffect, flags, angle, memory.IsPrinting(), true, false, 0,

@@ -308,9 +308,10 @@ void CPondrelTextParts::ClipToArcBand(platform::DeviceContext& dc)
     const int count = ArcBandPoints(AngleAbout(c, ends[0]), AngleAbout(c, GetArcHandlePos(true)),
                                     AngleAbout(c, ends[1]), outer, points);
     points[count] = c;
+    // A damaged arc handle can put the centre of a nearly straight arc far beyond the int range.
     POINT whole[7];
     for (int i = 0; i <= count; ++i)
-        whole[i] = POINT{static_cast<LONG>(points[i].x), static_cast<LONG>(points[i].y)};
+        whole[i] = POINT{ToDeviceInt(points[i].x), ToDeviceInt(points[i].y)};
     if (!dc.BeginPath())
         return;
     dc.Polyline(whole, count + 1);

@@ -21,6 +21,9 @@ namespace {
 constexpr BYTE kShiftJisCharSet = 128;
 constexpr BYTE kDefaultPrecision = 0;
 constexpr BYTE kProofQuality = 2;
+// Condensed and flattened glyphs keep this percent of their width or height.
+constexpr int kMinShapeRatio = 10;
+constexpr int kMaxShapeRatio = 100;
 
 // "Config" "OldTextMode": arc text counts its lines an em high. Read once.
 bool OldTextMode()
@@ -92,10 +95,13 @@ void CPondrelTextParts::CreateTextFont(platform::DeviceContext& dc, textdc::Text
                 w = tm.aveCharWidth;
         }
     }
-    const int condensed = RoundToInt(h * m_style.condensedRatio / 100.0);
-    const int flattened = RoundToInt(h * m_style.flattenedRatio / 100.0);
-    const int condensedWidth = RoundToInt(w * m_style.condensedRatio / 100.0);
-    const int flattenedWidth = RoundToInt(w * m_style.flattenedRatio / 100.0);
+    // The stored ratios are held to what the font dialog offers; the record keeps what it holds.
+    const double condensedRatio = std::clamp<int>(m_style.condensedRatio, kMinShapeRatio, kMaxShapeRatio);
+    const double flattenedRatio = std::clamp<int>(m_style.flattenedRatio, kMinShapeRatio, kMaxShapeRatio);
+    const int condensed = RoundToInt(h * condensedRatio / 100.0);
+    const int flattened = RoundToInt(h * flattenedRatio / 100.0);
+    const int condensedWidth = RoundToInt(w * condensedRatio / 100.0);
+    const int flattenedWidth = RoundToInt(w * flattenedRatio / 100.0);
     if (m_style.glyphShape == 1) {
         lf.lfHeight = atFace ? -condensed : -h;
         lf.lfWidth = atFace ? w : condensedWidth;

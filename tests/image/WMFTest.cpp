@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <limits>
+
 using namespace mftest;
 using platform::ArchiveException;
 using platform::GlobalLockGuard;
@@ -125,6 +127,39 @@ TEST_F(WmfFiles, BadHeadersGiveTheirCodesAndThePlaceholder)
     EXPECT_EQ(m.Load(m_dir.filePath("missing.wmf").toStdString()), IMAGE_READ_ERROR);
 }
 
+// A frame whose width or height no int counts is no picture's: inserting the file or making its
+// thumbnail reads it as a damaged one and leaves the placeholder. The widest frame an int counts loads.
+TEST_F(WmfFiles, AFrameWiderThanAnIntCountsFailsAsDamaged)
+{
+    constexpr int kLow = std::numeric_limits<int>::min();
+    constexpr int kHigh = std::numeric_limits<int>::max();
+    struct Case
+    {
+        const char* name;
+        RECT frame;
+        int result;
+        int width;
+        int height;
+    };
+    const Case cases[] = {
+        {"from the lowest int to 100", {kLow, 0, 100, 100}, IMAGE_BAD_DATA, 2540, 2540},
+        {"down from the highest int to -100", {0, kHigh, 100, -100}, IMAGE_BAD_DATA, 2540, 2540},
+        {"from the lowest int to -1", {kLow, 0, -1, 100}, IMAGE_OK, kHigh, 100},
+        {"down from the highest int to 0", {0, kHigh, 100, 0}, IMAGE_OK, 100, -kHigh},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RECT& f = c.frame;
+        CWMF m;
+        EXPECT_EQ(
+            m.Load(Write("far.emf", Emf(f.left, f.top, f.right, f.bottom).Rectangle(0, 0, 10, 10).Build())),
+            c.result);
+        EXPECT_EQ(m.HasBits(), c.result == IMAGE_OK);
+        EXPECT_EQ(m.GetWidth(), c.width);
+        EXPECT_EQ(m.GetHeight(), c.height);
+    }
+}
+
 TEST_F(WmfFiles, EveryCutOfASmallFileFailsCleanly)
 {
     const Bytes files[] = {RedSquare(), Emf(0, 0, 1000, 1000).Rectangle(0, 0, 10, 10).Build(),
@@ -203,6 +238,27 @@ TEST(Wmf, RenderLimits)
         EXPECT_EQ(m.RenderToDib(nullptr, &dib), c.result) << c.units << " " << c.right;
         EXPECT_EQ(dib, nullptr);
     }
+}
+
+// A document's stored box wider than an int counts is copied as it was stored.
+TEST(Wmf, ACopyKeepsAStoredBoxWiderThanAnIntCounts)
+{
+    platform::Archive store;
+    store.WriteWord(2540);
+    for (int v : {7, 8, std::numeric_limits<int>::min(), 0, 100, 100})
+        store.WriteInt(v);
+    const Bytes bits = Emf(0, 0, 100, 100).Build();
+    store.WriteDword(static_cast<std::uint32_t>(bits.size()));
+    store.Write(bits.data(), bits.size());
+    store.WriteInt(CWMF::kEnhanced);
+    platform::Archive load(store.bytes());
+    CWMF source;
+    source.Serialize(load);
+    CWMF copy;
+    ASSERT_TRUE(copy.Copy(source));
+    platform::Archive again;
+    copy.Serialize(again);
+    EXPECT_EQ(again.bytes(), store.bytes());
 }
 
 TEST(Wmf, StoredFormRoundTripsAndDamageFails)

@@ -298,6 +298,47 @@ TEST(KxImageParts, EffectValuesBeyondThePageAreHeldWhereUsedAndStoredUnchanged)
     CDIB::SetBleedClock(nullptr);
 }
 
+// A damaged record's turn of some 1.67e12 degrees draws as its remainder of a whole turn, straight and
+// through the off-screen rendering, with its border; the record keeps the turn it holds.
+TEST(KxImageParts, ATurnOfBillionsOfDegreesDrawsAsItsRemainderAndIsStoredUnchanged)
+{
+    GammaServices services;
+    constexpr double kTurned = 33.0;
+    constexpr double kManyTurns = 360.0 * 4638888889.0 + kTurned;
+    for (int transparency : {0, 40}) {
+        SCOPED_TRACE(transparency);
+        auto part = Picture(23, 13);
+        part->SetTransparency(transparency);
+        SetEffect(*part, [](IMAGE_EFFECT& e) {
+            e.borderOn = 1;
+            e.borderWidth = 4;
+            e.borderColor = RGB(0, 160, 0);
+        });
+        ASSERT_TRUE(part->SetAngle(kTurned));
+        Archive ar;
+        part->Serialize(ar);
+        QByteArray bytes = ar.bytes();
+        const QByteArray turned(reinterpret_cast<const char*>(&kTurned), sizeof kTurned);
+        const qsizetype at = bytes.indexOf(turned);
+        ASSERT_GE(at, 0);
+        ASSERT_EQ(bytes.lastIndexOf(turned), at);
+        std::memcpy(bytes.data() + at, &kManyTurns, sizeof kManyTurns);
+        CKxImageParts loaded;
+        Archive in(bytes);
+        loaded.Serialize(in);
+        ASSERT_EQ(loaded.GetAngle(), kManyTurns);
+
+        Page damaged;
+        damaged.Draw(loaded);
+        Page held;
+        held.Draw(*part);
+        EXPECT_EQ(damaged.image, held.image);
+        Archive back;
+        loaded.Serialize(back);
+        EXPECT_EQ(back.bytes(), bytes);
+    }
+}
+
 TEST(KxImageParts, SizesAndProportions)
 {
     auto part = Picture(40, 30);

@@ -805,6 +805,40 @@ TEST_F(ArcPlacementTest, ADegenerateCircleDrawsNothing)
     EXPECT_EQ(std::memcmp(&layout, &part->GetLayout(), sizeof layout), 0);
 }
 
+// A damaged arc whose circle centre lies far off its chord: the band the text is cut to reaches beyond
+// the int range and is held at the device's limit there; the record keeps the centre it holds.
+TEST_F(ArcPlacementTest, ACentreFarBeyondTheIntRangeCutsTheBandAtTheDeviceLimit)
+{
+    struct Case
+    {
+        double centreY;
+        int bulge;
+        WORD fill; // 1 solid, 3 a gradation through the glyph paths
+        bool shows;
+    };
+    const Case cases[] = {
+        {5e9, 0, 1, false}, {5e9, 0, 3, false}, {-1.46e30, 0, 1, false}, {1.46e30, 1, 3, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.centreY << " " << c.fill);
+        auto part = Arc("ABC", 1, c.bulge);
+        TEXT_STYLE style = part->GetStyle();
+        style.size = 480;
+        style.faceFill.kind = c.fill;
+        style.faceFill.color = 0x0000FF;
+        part->SetCharStyle(style, TextFillImages{});
+        TEXT_LAYOUT layout = part->GetLayout();
+        layout.arcCenterY = c.centreY;
+        part->SetLayout(layout);
+        LoadedList list(std::move(part));
+        platform::RecordingDeviceContext dc(300, 120);
+        list.Part().Draw(dc, nullptr);
+        if (c.shows) {
+            EXPECT_GT(Ink(dc.Image()), 20);
+        }
+        EXPECT_EQ(list.StoredAgain(), list.stored);
+    }
+}
+
 } // namespace
 
 // Block deformation lays the lines along the envelope and cuts them by its outline: a wave cuts the

@@ -1,6 +1,7 @@
 #include "text/PondrelTextParts.h"
 
 #include "model/KxEventDefine.h"
+#include "platform/archive/Archive.h"
 #include "text/TextDeviceContext.h"
 #include "text/TextPartsTestSupport.h"
 
@@ -308,6 +309,50 @@ TEST_F(TextPartsLayoutTest, FontShapesScaleTheWidthOrTheHeight)
     const DPoint flattened = part->MeasureText(m_dc);
     EXPECT_NEAR(flattened.x, wide, 4);
     EXPECT_LT(flattened.y, condensed.y);
+}
+
+// A damaged record's condensed or flattened ratio outside the ten to a hundred percent the font dialog
+// offers makes the font of the nearest ratio offered, also at the widest size whose units per inch are
+// out of range; the record keeps the ratio it holds.
+TEST_F(TextPartsLayoutTest, ShapeRatiosBeyondTheDialogsMakeTheNearestFontAndAreStoredUnchanged)
+{
+    struct Case
+    {
+        WORD shape;
+        WORD damaged;
+        WORD held;
+    };
+    const Case cases[] = {{1, 65535, 100}, {1, 0, 10}, {2, 65535, 100}, {2, 3, 10}};
+    for (const Case& c : cases) {
+        for (WORD size : {kSize, WORD{65535}}) {
+            SCOPED_TRACE(testing::Message() << c.shape << " " << c.damaged << " " << size);
+            const auto part = [&](WORD ratio) {
+                auto made = Part(kA);
+                TEXT_STYLE style = made->GetStyle();
+                style.size = size;
+                style.glyphShape = c.shape;
+                (c.shape == 1 ? style.condensedRatio : style.flattenedRatio) = ratio;
+                made->SetCharStyle(style, TextFillImages{});
+                made->SetUnitsPerInch(1.0e12);
+                return made;
+            };
+            auto damaged = part(c.damaged);
+            platform::Archive stored;
+            damaged->Serialize(stored);
+            CPondrelTextParts loaded;
+            platform::Archive in(stored.bytes());
+            loaded.Serialize(in);
+            textdc::TextFont font;
+            loaded.CreateTextFont(m_dc, font, 0);
+            textdc::TextFont heldFont;
+            part(c.held)->CreateTextFont(m_dc, heldFont, 0);
+            EXPECT_EQ(font.GetLogFont().lfHeight, heldFont.GetLogFont().lfHeight);
+            EXPECT_EQ(font.GetLogFont().lfWidth, heldFont.GetLogFont().lfWidth);
+            platform::Archive again;
+            loaded.Serialize(again);
+            EXPECT_EQ(again.bytes(), stored.bytes());
+        }
+    }
 }
 
 } // namespace
