@@ -345,4 +345,70 @@ TEST_F(LockedListTest, ARefusedDragLeavesTheSelectionAsItWas)
     }
 }
 
+// Commands that find nothing to change, from the keys or an enabled menu item: the document stays
+// unmodified and keeps the step the user can undo (one deep by default).
+TEST_F(LockedListTest, ACommandThatChangesNothingKeepsTheDocumentAndItsUndoStep)
+{
+    const struct
+    {
+        const char* name;
+        int row; // The item clicked first; -1 clicks below the items.
+        std::function<void()> act;
+    } cases[] = {
+        {"Ctrl+L, nothing selected", -1, [this] { Key(Qt::Key_L, Qt::ControlModifier); }},
+        {"Ctrl+L, the locked part selected", 0, [this] { Key(Qt::Key_L, Qt::ControlModifier); }},
+        {"Delete, the locked part selected", 0, [this] { Key(Qt::Key_Delete); }},
+        {"最背面へ, the back-most part selected", 2,
+         [this] {
+             QAction* item = MenuItem(CPondrelView::kSendToBackCommand);
+             ASSERT_TRUE(item && item->isEnabled());
+             item->trigger();
+             RunEventLoopOnce();
+         }},
+    };
+    CPondrelDoc* doc = app->GetCurrentDocument();
+    CPondrelEvent& context = view->GetInput().GetContext();
+    const auto run = [&](const auto& c) {
+        if (c.row < 0)
+            ClickBelowTheItems();
+        else
+            ClickItem(c.row);
+        c.act();
+    };
+
+    // Right after opening.
+    const QByteArray opened = Bytes();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(c);
+        EXPECT_EQ(Bytes(), opened);
+        EXPECT_FALSE(doc->IsModified());
+        EXPECT_FALSE(frame->isWindowModified());
+        EXPECT_FALSE(context.CanUndo());
+    }
+
+    // After a real edit, the line dragged below the circle: Ctrl+Z still takes that edit back.
+    const std::vector<QString> before = Names();
+    windowmouse::Press(list->viewport(), Centre(1));
+    windowmouse::Move(list->viewport(), Centre(1) + QPoint(0, 10));
+    windowmouse::Move(list->viewport(), Centre(2) + QPoint(0, 3));
+    windowmouse::Release(list->viewport(), Centre(2) + QPoint(0, 3));
+    RunEventLoopOnce();
+    const std::vector<QString> after = Names();
+    ASSERT_EQ(after, (std::vector<QString>{before[0], before[2], before[1], before[3]}));
+    ASSERT_TRUE(doc->IsModified());
+    const QByteArray edited = Bytes();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(c);
+        EXPECT_EQ(Bytes(), edited);
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(Bytes(), opened);
+        EXPECT_EQ(Names(), before);
+        Key(Qt::Key_Y, Qt::ControlModifier);
+        ASSERT_EQ(Bytes(), edited);
+        page = view->GetPage();
+    }
+}
+
 } // namespace
