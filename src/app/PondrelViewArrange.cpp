@@ -88,6 +88,12 @@ double PositionStep(const std::string& text, double current)
     return typed * 10.0 - current;
 }
 
+// A centring move smaller than this is what is left of the rounding of a part already centred.
+bool IsNoMove(double delta)
+{
+    return std::abs(delta) < 1e-6;
+}
+
 bool OpenArrangeDlg(QWidget* parent, const QString& caption, int& horizontal, int& vertical)
 {
     CArrangeDlg dialog(parent);
@@ -278,9 +284,8 @@ void CPondrelView::ChangeZOrder(int id)
 {
     if (!m_pPage)
         return;
-    m_pEvent->RecordUndo();
     const std::vector<CKxParts*> collected = SelectedBackToFront(*m_pPage);
-    CKxPartList& parts = m_pPage->GetParts();
+    CKxPartList parts = m_pPage->GetParts();
     const auto moveOne = [&parts](CKxParts* part, bool forward) {
         const auto at = std::find(parts.begin(), parts.end(), part);
         if (forward && at != parts.begin())
@@ -310,6 +315,11 @@ void CPondrelView::ChangeZOrder(int id)
             moveOne(part, false);
         break;
     }
+    // The front part brought to the front, or nothing selected: no step to undo, nothing modified.
+    if (parts == m_pPage->GetParts())
+        return;
+    m_pEvent->RecordUndo();
+    m_pPage->GetParts() = std::move(parts);
     for (CKxParts* part : collected)
         part->Invalidate(m_pEvent.get(), true);
     MarkModified();
@@ -332,7 +342,7 @@ void CPondrelView::FlipSelection(bool horizontal)
 
 void CPondrelView::RotateSelection(double degrees)
 {
-    if (!m_pPage || !IsSelectOrRotateTool())
+    if (!m_pPage || m_pPage->GetSelection().empty() || !IsSelectOrRotateTool())
         return;
     m_pEvent->RecordUndo();
     for (CKxParts* part : m_pPage->GetSelection()) {
@@ -345,7 +355,8 @@ void CPondrelView::RotateSelection(double degrees)
 
 void CPondrelView::ClearRotation()
 {
-    if (!m_pPage || !IsSelectOrRotateTool())
+    if (!m_pPage || !IsSelectOrRotateTool() ||
+        !AnySelected([](const CKxParts* part) { return part->GetAngle() != 0.0; }))
         return;
     m_pEvent->RecordUndo();
     for (CKxParts* part : m_pPage->GetSelection()) {
@@ -369,20 +380,23 @@ void CPondrelView::CenterSelection(bool horizontal)
 {
     if (!m_pPage)
         return;
-    m_pEvent->RecordUndo();
     const DRect page = GetViewPageRect();
     const double centre = horizontal ? (page.left + page.right) / 2 : (page.top + page.bottom) / 2;
-    bool moved = false;
+    std::vector<std::pair<CKxParts*, double>> moves;
     for (CKxParts* part : m_pPage->GetSelection()) {
         if (part->IsLocked())
             continue;
         const DRect box = PartBounds(part);
         const double delta = centre - (horizontal ? (box.left + box.right) / 2 : (box.top + box.bottom) / 2);
-        MovePart(part, horizontal ? delta : 0.0, horizontal ? 0.0 : delta);
-        moved = true;
+        if (!IsNoMove(delta))
+            moves.emplace_back(part, delta);
     }
-    if (moved)
-        MarkModified();
+    if (moves.empty())
+        return;
+    m_pEvent->RecordUndo();
+    for (const auto& [part, delta] : moves)
+        MovePart(part, horizontal ? delta : 0.0, horizontal ? 0.0 : delta);
+    MarkModified();
 }
 
 void CPondrelView::CenterSelectionWithoutUndo()
@@ -439,14 +453,19 @@ bool CPondrelView::AlignSelectionToPoint(double x, double y)
 {
     if (!m_pPage)
         return false;
-    m_pEvent->RecordUndo();
     AlignOthersTo(x, y, nullptr);
     return true;
 }
 
 void CPondrelView::AlignOthersTo(double x, double y, const CKxParts* reference)
 {
-    bool moved = false;
+    struct Move
+    {
+        CKxParts* part;
+        double dx;
+        double dy;
+    };
+    std::vector<Move> moves;
     for (CKxParts* part : m_pPage->GetSelection()) {
         if (part == reference || part->IsLocked())
             continue;
@@ -455,11 +474,15 @@ void CPondrelView::AlignOthersTo(double x, double y, const CKxParts* reference)
         const double dy = AlignDelta(m_alignVert, box.top, box.bottom, y);
         if (dx == 0.0 && dy == 0.0)
             continue;
-        MovePart(part, dx, dy);
-        moved = true;
+        moves.push_back({part, dx, dy});
     }
-    if (moved)
-        MarkModified();
+    // Parts already in line take no step to undo.
+    if (moves.empty())
+        return;
+    m_pEvent->RecordUndo();
+    for (const Move& move : moves)
+        MovePart(move.part, move.dx, move.dy);
+    MarkModified();
 }
 
 bool CPondrelView::AlignSelectionToPart(double x, double y)
@@ -481,7 +504,6 @@ bool CPondrelView::AlignSelectionToPart(double x, double y)
         target = DPoint{Reference(m_alignHorz, box.left, box.right, x),
                         Reference(m_alignVert, box.top, box.bottom, y)};
     }
-    m_pEvent->RecordUndo();
     AlignOthersTo(target.x, target.y, reference);
     return true;
 }
@@ -490,17 +512,21 @@ void CPondrelView::LockSelection(bool lock)
 {
     if (!m_pPage)
         return;
-    m_pEvent->RecordUndo();
-    bool changed = false;
+    std::vector<CKxParts*> changing;
     for (CKxParts* part : m_pPage->GetSelection()) {
-        if ((part->IsLocked() != 0) == lock)
-            continue;
+        if ((part->IsLocked() != 0) != lock)
+            changing.push_back(part);
+    }
+    // Ctrl+L reaches here however the menu item stands: with nothing to lock the document stays as
+    // it was, and so does the one step the user can undo.
+    if (changing.empty())
+        return;
+    m_pEvent->RecordUndo();
+    for (CKxParts* part : changing) {
         part->SetLocked(lock ? 1 : 0);
         part->Invalidate(m_pEvent.get(), true);
-        changed = true;
     }
-    if (changed)
-        MarkModified();
+    MarkModified();
 }
 
 void CPondrelView::GroupSelection()
@@ -551,13 +577,15 @@ void CPondrelView::UngroupSelection()
 {
     if (!m_pPage)
         return;
-    m_pEvent->RecordUndo();
     std::vector<CKxGroupParts*> groups;
     for (CKxParts* part : m_pPage->GetSelection()) {
         auto* group = dynamic_cast<CKxGroupParts*>(part);
         if (group && !group->IsLocked())
             groups.push_back(group);
     }
+    if (groups.empty())
+        return;
+    m_pEvent->RecordUndo();
     for (CKxGroupParts* group : groups)
         m_pPage->Deselect(group);
     for (CKxGroupParts* group : groups)
@@ -571,18 +599,20 @@ void CPondrelView::ResetRatios()
 {
     if (!m_pPage)
         return;
-    m_pEvent->RecordUndo();
-    bool changed = false;
+    std::vector<CKxParts*> changing;
     for (CKxParts* part : m_pPage->GetSelection()) {
-        if (part->IsLocked() || !part->CanResetRatio())
-            continue;
+        if (!part->IsLocked() && part->CanResetRatio())
+            changing.push_back(part);
+    }
+    if (changing.empty())
+        return;
+    m_pEvent->RecordUndo();
+    for (CKxParts* part : changing) {
         part->Invalidate(m_pEvent.get(), true);
         part->MakeSquare();
         part->Invalidate(m_pEvent.get(), true);
-        changed = true;
     }
-    if (changed)
-        MarkModified();
+    MarkModified();
 }
 
 bool CPondrelView::SetPartPosition(CKxParts* part, const std::string& xText, const std::string& yText,

@@ -124,18 +124,19 @@ void CPondrelView::DeleteSelection()
 {
     if (!m_pPage)
         return;
-    if (!m_pPage->GetSelection().empty()) {
-        m_pEvent->RecordUndo();
-        std::vector<CKxParts*> leaving;
-        for (CKxParts* part : m_pPage->GetSelection()) {
-            if (part->IsLocked())
-                continue;
-            part->Invalidate(m_pEvent.get(), true);
+    std::vector<CKxParts*> leaving;
+    for (CKxParts* part : m_pPage->GetSelection()) {
+        if (!part->IsLocked())
             leaving.push_back(part);
-        }
+    }
+    // The Delete key reaches here however the menu item stands: locked parts alone take no undo step.
+    if (!leaving.empty()) {
+        m_pEvent->RecordUndo();
+        for (CKxParts* part : leaving)
+            part->Invalidate(m_pEvent.get(), true);
         GetAppServices().RemovePartsFromObjectList(leaving);
         m_pPage->RemoveParts(leaving, true);
-        if (!leaving.empty() && m_pDocument)
+        if (m_pDocument)
             m_pDocument->SetModifiedFlag();
     }
     emit pageRestored();

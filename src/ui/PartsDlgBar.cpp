@@ -632,6 +632,7 @@ bool CPartsDlgBar::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (mouse->button() == Qt::LeftButton) {
+            m_bDragRefused = false;
             QListWidgetItem* item = m_pList->itemAt(mouse->position().toPoint());
             m_nPressItem = item ? m_pList->row(item) : -1;
             m_pressPoint = mouse->position().toPoint();
@@ -639,18 +640,32 @@ bool CPartsDlgBar::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     case QEvent::MouseMove: {
-        const QPoint point = static_cast<QMouseEvent*>(event)->position().toPoint();
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint point = mouse->position().toPoint();
         if (m_bDragging) {
             DragMove(point);
             return true;
         }
-        if (m_nPressItem < 0 || (point - m_pressPoint).manhattanLength() < QApplication::startDragDistance())
+        if (!(mouse->buttons() & Qt::LeftButton)) {
+            m_nPressItem = -1;
+            m_bDragRefused = false;
             return false;
+        }
+        // A press on an item is a click or a drag, never a sweep: the list would select every item
+        // the mouse passes, and a following Delete would take parts nobody chose.
+        if (m_bDragRefused)
+            return true;
+        if (m_nPressItem < 0)
+            return false;
+        if ((point - m_pressPoint).manhattanLength() < QApplication::startDragDistance())
+            return true;
         const int item = std::exchange(m_nPressItem, -1);
-        return BeginDrag(item, m_pressPoint);
+        m_bDragRefused = !BeginDrag(item, m_pressPoint);
+        return true;
     }
     case QEvent::MouseButtonRelease: {
         m_nPressItem = -1;
+        m_bDragRefused = false;
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (!m_bDragging || mouse->button() != Qt::LeftButton)
             return false;

@@ -108,6 +108,8 @@ private:
     int m_nDragItem = 0;
     int m_nDropItem = -1;
     int m_nPressItem = -1;
+    // The item pressed refused its drag: the moves until the release are the list's no more.
+    bool m_bDragRefused = false;
     QPoint m_pressPoint;
     QPoint m_hotspot;
 };

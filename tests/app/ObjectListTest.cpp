@@ -4,26 +4,34 @@
 #include "document/PondrelDoc.h"
 #include "edit/PondrelEvent.h"
 #include "model/KxPartsContainer.h"
+#include "parts/KxBackGround.h"
 #include "parts/KxFigParts.h"
 #include "parts/KxLineParts.h"
 #include "platform/archive/Archive.h"
 #include "support/AppTestSupport.h"
+#include "support/PageBytes.h"
 #include "support/RecordingAppServices.h"
 #include "support/WindowMouse.h"
+#include "ui/AppResources.h"
 #include "ui/PartsDlgBar.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 
+#include <functional>
 #include <string>
 
 namespace {
 
 using apptest::AppTest;
 
-// A one-sheet document whose page holds a figure behind a line.
-QByteArray DocumentWithParts()
+// A one-sheet document whose page holds a figure behind a line; with a lock, a locked square in
+// front of both and a background behind them.
+QByteArray DocumentWithParts(bool lockedAndBackground = false)
 {
     RecordingAppServices services;
     services.mainWindow = false;
@@ -33,10 +41,18 @@ QByteArray DocumentWithParts()
     paper.form.m_dSheetHeight = 2970.0;
     services.newDocumentPaper = &paper;
     doc.OnNewDocument();
+    CKxPartsContainer* page = doc.GetPage(0);
     auto* figure = new CKxFigParts;
     figure->SetShapeKind(3);
-    doc.GetPage(0)->AddPart(figure);
-    doc.GetPage(0)->AddPart(new CKxLineParts);
+    page->AddPart(figure);
+    page->AddPart(new CKxLineParts);
+    if (lockedAndBackground) {
+        auto* square = new CKxFigParts;
+        square->SetShapeKind(0);
+        square->SetLocked(1);
+        page->AddPart(square);
+        page->SetBackground(new CKxBackGround);
+    }
     platform::Archive ar;
     doc.Serialize(ar);
     return ar.bytes();
@@ -55,7 +71,7 @@ protected:
     {
         AppTest::SetUp();
         const std::string path = Path("parts.pv2");
-        WriteFile(path, DocumentWithParts());
+        WriteFile(path, DocumentWithParts(lockedAndBackground));
         app = MakeApp();
         ASSERT_TRUE(app->InitInstance({QString::fromStdString(path)}));
         RunEventLoopOnce();
@@ -77,6 +93,7 @@ protected:
 
     QPoint Centre(int row) { return list->visualItemRect(list->item(row)).center(); }
 
+    bool lockedAndBackground = false;
     std::unique_ptr<apptest::TestApp> app;
     CMainFrame* frame = nullptr;
     CPondrelView* view = nullptr;
@@ -215,6 +232,183 @@ TEST_F(ObjectListTest, APartPickedInTheListAfterOneClickedOnThePageHasItsBoxAlon
     EXPECT_TRUE(page->IsSelected(circle));
     EXPECT_FALSE(page->IsSelected(line));
     EXPECT_EQ(pane(), circleBox);
+}
+
+} // namespace
+
+namespace {
+
+// The page of the second document, front to back: the locked square, the line, the circle, and the
+// background last in the list.
+class LockedListTest : public ObjectListTest
+{
+protected:
+    void SetUp() override
+    {
+        lockedAndBackground = true;
+        ObjectListTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(list->count(), 4);
+        ASSERT_TRUE(page->GetParts().front()->IsLocked());
+        window = frame->windowHandle();
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+
+    // A click on an empty place of the list: nothing selected.
+    void ClickBelowTheItems()
+    {
+        const QPoint below(Centre(0).x(), list->visualItemRect(list->item(list->count() - 1)).bottom() + 20);
+        ASSERT_TRUE(list->viewport()->rect().contains(below));
+        windowmouse::Press(list->viewport(), below);
+        windowmouse::Release(list->viewport(), below);
+        RunEventLoopOnce();
+    }
+    void ClickItem(int row)
+    {
+        windowmouse::Press(list->viewport(), Centre(row));
+        windowmouse::Release(list->viewport(), Centre(row));
+        RunEventLoopOnce();
+    }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyClick(window, key, modifiers);
+        RunEventLoopOnce();
+    }
+    // The menu item as the user meets it, its enabling brought up to date as opening its menu does.
+    QAction* MenuItem(int id)
+    {
+        for (QAction* top : frame->menuBar()->actions()) {
+            QMenu* menu = top->menu();
+            if (!menu)
+                continue;
+            emit menu->aboutToShow();
+            for (QAction* action : CommandActions(menu)) {
+                if (CommandIdOf(action) == id)
+                    return action;
+            }
+        }
+        return nullptr;
+    }
+    QByteArray Bytes() { return pagetest::PageBytes(*view->GetPage()); }
+    std::vector<QString> Names()
+    {
+        std::vector<QString> names;
+        for (int i = 0; i < list->count(); ++i)
+            names.push_back(list->item(i)->text());
+        return names;
+    }
+
+    QWindow* window = nullptr;
+};
+
+// The locked top item, or the background, dragged over the others: the drag is refused and no sweep
+// selects the items passed, so Delete then takes nothing the user did not choose.
+TEST_F(LockedListTest, ARefusedDragLeavesTheSelectionAsItWas)
+{
+    const struct
+    {
+        const char* name;
+        int from;
+        int to;
+    } cases[] = {
+        {"the locked top item down to the background", 0, 3},
+        {"the background up to the top", 3, 0},
+    };
+    const std::vector<QString> names = Names();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClickBelowTheItems();
+        ASSERT_TRUE(page->GetSelection().empty());
+        windowmouse::Press(list->viewport(), Centre(c.from));
+        const int step = c.to > c.from ? 1 : -1;
+        for (int row = c.from; row != c.to + step; row += step) {
+            windowmouse::Move(list->viewport(), Centre(row) + QPoint(0, step * 2));
+            RunEventLoopOnce();
+        }
+        windowmouse::Release(list->viewport(), Centre(c.to));
+        RunEventLoopOnce();
+
+        EXPECT_FALSE(frame->GetObjectList()->IsDragging());
+        EXPECT_EQ(Names(), names);
+        const QList<QListWidgetItem*> picked = list->selectedItems();
+        ASSERT_EQ(picked.size(), 1);
+        EXPECT_EQ(list->row(picked.front()), c.from);
+        CKxParts* pressed = frame->GetObjectList()->GetEntries()[c.from];
+        const CKxPartList expected = pressed == page->GetBackground() ? CKxPartList{} : CKxPartList{pressed};
+        EXPECT_EQ(page->GetSelection(), expected);
+
+        Key(Qt::Key_Delete);
+        EXPECT_EQ(page->GetParts().size(), 3u);
+        EXPECT_EQ(Names(), names);
+    }
+}
+
+// Commands that find nothing to change, from the keys or an enabled menu item: the document stays
+// unmodified and keeps the step the user can undo (one deep by default).
+TEST_F(LockedListTest, ACommandThatChangesNothingKeepsTheDocumentAndItsUndoStep)
+{
+    const struct
+    {
+        const char* name;
+        int row; // The item clicked first; -1 clicks below the items.
+        std::function<void()> act;
+    } cases[] = {
+        {"Ctrl+L, nothing selected", -1, [this] { Key(Qt::Key_L, Qt::ControlModifier); }},
+        {"Ctrl+L, the locked part selected", 0, [this] { Key(Qt::Key_L, Qt::ControlModifier); }},
+        {"Delete, the locked part selected", 0, [this] { Key(Qt::Key_Delete); }},
+        {"最背面へ, the back-most part selected", 2,
+         [this] {
+             QAction* item = MenuItem(CPondrelView::kSendToBackCommand);
+             ASSERT_TRUE(item && item->isEnabled());
+             item->trigger();
+             RunEventLoopOnce();
+         }},
+    };
+    CPondrelDoc* doc = app->GetCurrentDocument();
+    CPondrelEvent& context = view->GetInput().GetContext();
+    const auto run = [&](const auto& c) {
+        if (c.row < 0)
+            ClickBelowTheItems();
+        else
+            ClickItem(c.row);
+        c.act();
+    };
+
+    // Right after opening.
+    const QByteArray opened = Bytes();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(c);
+        EXPECT_EQ(Bytes(), opened);
+        EXPECT_FALSE(doc->IsModified());
+        EXPECT_FALSE(frame->isWindowModified());
+        EXPECT_FALSE(context.CanUndo());
+    }
+
+    // After a real edit, the line dragged below the circle: Ctrl+Z still takes that edit back.
+    const std::vector<QString> before = Names();
+    windowmouse::Press(list->viewport(), Centre(1));
+    windowmouse::Move(list->viewport(), Centre(1) + QPoint(0, 10));
+    windowmouse::Move(list->viewport(), Centre(2) + QPoint(0, 3));
+    windowmouse::Release(list->viewport(), Centre(2) + QPoint(0, 3));
+    RunEventLoopOnce();
+    const std::vector<QString> after = Names();
+    ASSERT_EQ(after, (std::vector<QString>{before[0], before[2], before[1], before[3]}));
+    ASSERT_TRUE(doc->IsModified());
+    const QByteArray edited = Bytes();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(c);
+        EXPECT_EQ(Bytes(), edited);
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(Bytes(), opened);
+        EXPECT_EQ(Names(), before);
+        Key(Qt::Key_Y, Qt::ControlModifier);
+        ASSERT_EQ(Bytes(), edited);
+        page = view->GetPage();
+    }
 }
 
 } // namespace
