@@ -3,7 +3,7 @@
 #include "app/SDIDocTemplate.h"
 #include "app/SDIFrameWnd.h"
 #include "document/DocumentBase.h"
-#include "platform/archive/Archive.h"
+#include "platform/archive/ArchiveReadError.h"
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
 #include "ui/LabelMnemonics.h"
@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QWidget>
+
+#include <cerrno>
 
 CSDIWinApp::CSDIWinApp() : m_pLabelMnemonics(std::make_unique<LabelMnemonics>()) {}
 
@@ -137,8 +139,7 @@ DocumentBase* CSDIWinApp::OpenRecentFile(int index)
     const std::string path = m_recentFiles.Paths()[static_cast<std::size_t>(index)].toStdString();
     if (!platform::FileExists(path)) {
         if (DocumentBase* document = EnsureDocument()) {
-            const platform::ArchiveException gone(platform::ArchiveException::Cause::FileError,
-                                                  "cannot open " + path);
+            const platform::ArchiveReadError gone("cannot open " + path, ENOENT);
             document->ReportSaveLoadException(path, &gone, false);
         }
         m_recentFiles.Remove(index);

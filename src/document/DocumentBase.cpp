@@ -3,6 +3,7 @@
 #include "document/AppServices.h"
 #include "document/DocumentLoadRefused.h"
 #include "platform/archive/Archive.h"
+#include "platform/archive/ArchiveReadError.h"
 #include "platform/archive/ArchiveWriteError.h"
 #include "platform/files/Files.h"
 #include "platform/framework/UserException.h"
@@ -22,17 +23,13 @@ std::string DisplayName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool IsFileError(const std::exception* error)
-{
-    const auto* archive = dynamic_cast<const ArchiveException*>(error);
-    return archive && archive->cause() == ArchiveException::Cause::FileError;
-}
-
 bool IsNotFinite(const std::exception* error)
 {
     const auto* archive = dynamic_cast<const ArchiveException*>(error);
     return archive && archive->cause() == ArchiveException::Cause::NotFinite;
 }
+
+constexpr const char* kSameNameFolder = "同じ名前のフォルダがあります。";
 
 // Why the file could not be written where the user chose, from the system's error number; empty when
 // the number tells the user nothing they could act on.
@@ -51,11 +48,36 @@ std::string WriteFailureReason(const std::exception* error, const std::string& p
     case ENOENT:
     case ENOTDIR:
         return folder + "がありません。";
+    case EISDIR:
+        return kSameNameFolder;
+    case ENOTEMPTY:
+    case EEXIST:
+        // What a rename over a folder gives; the same numbers from other steps mean something else.
+        return platform::DirectoryExists(path) ? kSameNameFolder : std::string();
     case ENOSPC:
     case EDQUOT:
         return "ディスクの空きが足りません。";
     default:
         return std::string();
+    }
+}
+
+// Why the file could not be read, from the system's error number.
+std::string ReadFailureReason(const platform::ArchiveReadError& error)
+{
+    switch (error.error()) {
+    case ENOENT:
+    case ENOTDIR:
+        return "ファイルが見つかりません。";
+    case EACCES:
+    case EPERM:
+        return "ファイルを読み込む権限がありません。";
+    case EISDIR:
+        return "ファイルではなくフォルダです。";
+    case EFBIG:
+        return "ファイルが大きすぎます。";
+    default:
+        return "ファイルを読み込めませんでした（エラー番号 " + std::to_string(error.error()) + "）。";
     }
 }
 
@@ -141,8 +163,8 @@ void DocumentBase::ReportSaveLoadException(const std::string& path, const std::e
             text += "\n元のファイルはそのまま残っています。";
     } else if (const auto* refused = dynamic_cast<const DocumentLoadRefused*>(error)) {
         text = name + "を開けませんでした。\n" + refused->what();
-    } else if (IsFileError(error)) {
-        text = name + "を開けませんでした。\nファイルが見つからないか、読み込みが許可されていません。";
+    } else if (const auto* unread = dynamic_cast<const platform::ArchiveReadError*>(error)) {
+        text = name + "を開けませんでした。\n" + ReadFailureReason(*unread);
     } else {
         text = name + "を開けませんでした。\nファイルが壊れているか、読み込めない形式です。";
     }

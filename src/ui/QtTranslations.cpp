@@ -17,11 +17,17 @@ struct FillIn
 };
 
 constexpr FillIn kJapaneseFillIns[] = {
-    {"QAbstractFileIconProvider", "Folder", "フォルダー"},
+    {"QAbstractFileIconProvider", "Folder", "フォルダ"},
     {"QAbstractFileIconProvider", "Drive", "ドライブ"},
     {"QAbstractFileIconProvider", "Shortcut", "ショートカット"},
     {"QAbstractFileIconProvider", "Unknown", "不明"},
 };
+
+// The program writes 「フォルダ」; a catalogue that writes the long form is brought in line.
+QString InProgramWords(QString text)
+{
+    return text.replace(QStringLiteral("フォルダー"), QStringLiteral("フォルダ"));
+}
 
 class QtTexts : public QTranslator
 {
@@ -32,7 +38,11 @@ public:
                       int n) const override
     {
         QString text = QTranslator::translate(context, sourceText, disambiguation, n);
-        if (!text.isEmpty() || !m_japanese || !context || !sourceText)
+        if (!m_japanese)
+            return text;
+        if (!text.isEmpty())
+            return InProgramWords(text);
+        if (!context || !sourceText)
             return text;
         for (const FillIn& fill : kJapaneseFillIns) {
             if (std::strcmp(fill.context, context) == 0 && std::strcmp(fill.source, sourceText) == 0)

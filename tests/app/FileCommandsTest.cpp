@@ -10,6 +10,7 @@
 #include "platform/archive/Archive.h"
 #include "platform/files/Files.h"
 #include "support/AppTestSupport.h"
+#include "support/FileReadRefusal.h"
 #include "support/FolderWriteRefusal.h"
 #include "support/ModalTestSupport.h"
 #include "support/PageBytes.h"
@@ -333,7 +334,7 @@ TEST_F(FileCommandsTest, TheOpenCommandAndTheRecentListOpenDocumentsAndAGoneFile
     ASSERT_TRUE(QFile::remove(QString::fromStdString(b)));
     frame->ExecuteCommand(kFirstRecentFile + 1);
     ASSERT_EQ(app->messages.size(), 1u);
-    EXPECT_TRUE(app->messages[0].contains(QStringLiteral("b.pv2"))) << app->messages[0].toStdString();
+    EXPECT_EQ(app->messages[0], QStringLiteral("「b.pv2」を開けませんでした。\nファイルが見つかりません。"));
     EXPECT_EQ(Recent(), std::vector<QString>{QString::fromStdString(a)});
     EXPECT_EQ(Doc()->GetPathName(), a);
     EXPECT_EQ(Page()->GetParts().size(), 1u);
@@ -639,6 +640,52 @@ TEST_F(FileCommandsTest, AFailedSaveSaysWhyAndTheOldFileStaysByteForByte)
     EXPECT_EQ(Doc()->GetPathName(), doc);
     EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("doc.pv2")});
+}
+
+// The saved file replaced by a folder from outside: Ctrl+S says why and changes nothing; a file that
+// cannot be read, chosen in the opening browser, is told as refused rather than missing.
+TEST_F(FileCommandsTest, SavingOverAFolderAndOpeningAnUnreadableFileSayWhy)
+{
+    const std::string folder = Path("work");
+    QDir().mkpath(QString::fromStdString(folder));
+    const std::string g = folder + "/g.pv2";
+    Start(Write("a.pv2", DocumentWithBoxes({-300})));
+    app->saveAsAnswers = {g};
+    frame->ExecuteCommand(kFileSaveAs);
+    ASSERT_EQ(Doc()->GetPathName(), g);
+    ASSERT_TRUE(platform::RemoveFile(g));
+    ASSERT_TRUE(platform::MakeDirectory(g));
+    DragPart(Page()->GetParts().front(), 100);
+    const QByteArray moved = PageBytes(*Page());
+
+    Keys(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(app->messages.size(), 1u);
+    EXPECT_EQ(app->messages[0],
+              QStringLiteral("「g.pv2」を保存できませんでした。\n同じ名前のフォルダがあります。"));
+    EXPECT_EQ(app->icons[0], QMessageBox::Warning);
+    EXPECT_EQ(Doc()->GetPathName(), g);
+    EXPECT_TRUE(Doc()->IsModified());
+    EXPECT_EQ(PageBytes(*Page()), moved);
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("g.pv2[*] - ペルノバ２"));
+    EXPECT_TRUE(platform::DirectoryExists(g));
+    EXPECT_EQ(QDir(QString::fromStdString(folder))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("g.pv2")});
+
+    const std::string locked = Write("locked.pv2", DocumentWithBoxes({-500, 100}));
+    app->saveAnswer = 0; // the changes are let go
+    app->openAnswers = {locked};
+    {
+        const FileReadRefusal refusal(locked);
+        ASSERT_FALSE(refusal.Readable());
+        frame->ExecuteCommand(kFileOpen);
+    }
+    ASSERT_EQ(app->messages.size(), 2u);
+    EXPECT_EQ(app->messages[1],
+              QStringLiteral("「locked.pv2」を開けませんでした。\nファイルを読み込む権限がありません。"));
+    EXPECT_EQ(app->icons[1], QMessageBox::Warning);
+    EXPECT_EQ(Doc()->GetPathName(), g);
+    EXPECT_EQ(PageBytes(*Page()), moved);
 }
 
 // Saved under a name at the question before a damaged file, the document on the screen keeps that name;

@@ -14,10 +14,13 @@
 #include "platform/archive/Archive.h"
 #include "platform/files/Files.h"
 #include "support/AppTestSupport.h"
+#include "support/FileReadRefusal.h"
 #include "support/RecordingAppServices.h"
 #include "ui/NewTextFontSheet.h"
 
 #include <QCoreApplication>
+
+#include <optional>
 
 namespace {
 
@@ -205,6 +208,37 @@ TEST_F(AppTest, ADamagedFileOnTheCommandLineEndsTheStartWithAMessageNamingIt)
         EXPECT_EQ(app->waitBoxesBehind, std::vector<bool>{false});
         EXPECT_EQ(app->GetWaitDlg(), nullptr);
         EXPECT_EQ(app->GetLoadVersion(), 512);
+    }
+}
+
+// A file that cannot be read is told as missing, refused or a folder, not as damaged or as either.
+TEST_F(AppTest, AFileOnTheCommandLineThatCannotBeReadSaysWhy)
+{
+    const std::string locked = Path("locked.pv2");
+    WriteFile(locked, SavedDocument());
+    ASSERT_TRUE(platform::MakeDirectory(Path("folder.pv2")));
+    struct Case
+    {
+        const char* name;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"nosuch.pv2", "ファイルが見つかりません。"},
+                          Case{"locked.pv2", "ファイルを読み込む権限がありません。"},
+                          Case{"folder.pv2", "ファイルではなくフォルダです。"}}) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Path(c.name);
+        auto app = std::make_unique<apptest::TestApp>();
+        app->SetProgramFolder(programFolder);
+        std::optional<FileReadRefusal> refusal;
+        if (path == locked) {
+            refusal.emplace(locked);
+            ASSERT_FALSE(refusal->Readable());
+        }
+        EXPECT_FALSE(app->InitInstance({QString::fromStdString(path)}));
+        refusal.reset();
+        ASSERT_EQ(app->messages.size(), 1u);
+        EXPECT_EQ(app->messages[0], QStringLiteral("「%1」を開けませんでした。\n%2").arg(c.name, c.reason));
+        EXPECT_EQ(app->icons[0], QMessageBox::Warning);
     }
 }
 

@@ -7,9 +7,12 @@
 #include "parts/HyouPartsTestSupport.h"
 #include "parts/KxBackGround.h"
 #include "platform/archive/Archive.h"
+#include "platform/archive/ArchiveReadError.h"
+#include "platform/archive/ArchiveWriteError.h"
 #include "platform/files/Files.h"
 #include "platform/framework/UserException.h"
 #include "render/LoadVersion.h"
+#include "support/FileReadRefusal.h"
 #include "support/FolderWriteRefusal.h"
 #include "text/FontList.h"
 #include "text/PondrelTextParts.h"
@@ -23,11 +26,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -583,6 +588,128 @@ TEST_F(DocumentFileTest, SavingIntoAReadOnlyFolderFailsSaysWhyAndKeepsTheOldFile
     EXPECT_EQ(app.messages[0], "「doc.pv2」を保存できませんでした。\nフォルダ「" + folder +
                                    "」に書き込む権限がありません。\n元のファイルはそのまま残っています。");
     EXPECT_EQ(ReadFile(path), old);
+}
+
+// Replaced by a folder behind the program's back, the file cannot be saved over; the message says so,
+// the document stays as it was and no temporary file is left beside the folder.
+TEST_F(DocumentFileTest, SavingOverAFolderOfTheSameNameSaysSo)
+{
+    for (const bool empty : {true, false}) {
+        SCOPED_TRACE(empty ? "empty folder" : "folder with a file");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        Build({{PlainForm(), {1}, "a"}});
+        const std::string path = dir.filePath("g.pv2").toStdString();
+        ASSERT_TRUE(doc.DoSave(path));
+        ASSERT_TRUE(platform::RemoveFile(path));
+        ASSERT_TRUE(platform::MakeDirectory(path));
+        if (!empty)
+            WriteFile(path + "/note.txt", "kept");
+        doc.GetPage(0)->AddPart(Rect(0, 0, 5, 5));
+        doc.SetModifiedFlag(true);
+        const DocState before = State();
+        app.messages.clear();
+
+        EXPECT_FALSE(doc.DoSave(path));
+        EXPECT_EQ(app.messages, std::vector<std::string>{
+                                    "「g.pv2」を保存できませんでした。\n同じ名前のフォルダがあります。"});
+        EXPECT_EQ(State(), before);
+        EXPECT_TRUE(platform::DirectoryExists(path));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("g.pv2")});
+        EXPECT_EQ(QDir(QString::fromStdString(path)).entryList(QDir::Files | QDir::Hidden),
+                  empty ? QStringList() : QStringList{QStringLiteral("note.txt")});
+    }
+}
+
+// A file that cannot be read is told by why: missing, refused or a folder; the open document stays.
+TEST_F(DocumentFileTest, AFileThatCannotBeReadIsToldWhyAndTheOpenDocumentStays)
+{
+    BuildOpenDocument();
+    const QByteArray good = SaveToBytes();
+    const DocState before = State();
+    WriteFile(Path("plain.pv2"), good);
+    WriteFile(Path("locked.pv2"), good);
+    ASSERT_TRUE(platform::MakeDirectory(Path("folder.pv2")));
+    struct Case
+    {
+        const char* name;
+        const char* reason;
+        bool refuse;
+    };
+    const Case cases[] = {
+        {"gone.pv2", "ファイルが見つかりません。", false},
+        {"plain.pv2/inner.pv2", "ファイルが見つかりません。", false},
+        {"locked.pv2", "ファイルを読み込む権限がありません。", true},
+        {"folder.pv2", "ファイルではなくフォルダです。", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Path(c.name);
+        app.messages.clear();
+        std::optional<FileReadRefusal> refusal;
+        if (c.refuse) {
+            refusal.emplace(path);
+            ASSERT_FALSE(refusal->Readable());
+        }
+        EXPECT_FALSE(doc.OnOpenDocument(path));
+        refusal.reset();
+        const std::string name = c.name;
+        const std::string shown = name.substr(name.rfind('/') + 1); // all of it without a '/'
+        EXPECT_EQ(app.messages,
+                  std::vector<std::string>{"「" + shown + "」を開けませんでした。\n" + c.reason});
+        EXPECT_EQ(State(), before);
+        EXPECT_EQ(app.openWaitBoxes, 0);
+    }
+}
+
+// The error number of the failed call decides the words; numbers a user cannot act on say the least.
+TEST_F(DocumentFileTest, TheErrorNumberOfAFailedReadOrWriteGivesTheReason)
+{
+    const std::string folder = Path("g.pv2");
+    ASSERT_TRUE(platform::MakeDirectory(folder));
+    const std::string file = Path("h.pv2");
+    struct Case
+    {
+        const char* what;
+        bool saving;
+        int error;
+        std::string path;
+        std::string text;
+    };
+    const std::string notSaved = "「h.pv2」を保存できませんでした。";
+    const std::vector<Case> cases = {
+        {"folder in the way", true, EISDIR, folder,
+         "「g.pv2」を保存できませんでした。\n同じ名前のフォルダがあります。"},
+        {"non-empty folder in the way", true, ENOTEMPTY, folder,
+         "「g.pv2」を保存できませんでした。\n同じ名前のフォルダがあります。"},
+        {"existing folder", true, EEXIST, folder,
+         "「g.pv2」を保存できませんでした。\n同じ名前のフォルダがあります。"},
+        {"EEXIST without a folder", true, EEXIST, file, notSaved},
+        {"no right", true, EACCES, file,
+         notSaved + "\nフォルダ「" + m_dir.path().toStdString() + "」に書き込む権限がありません。"},
+        {"I/O", true, EIO, file, notSaved},
+        {"not there", false, ENOENT, file, "「h.pv2」を開けませんでした。\nファイルが見つかりません。"},
+        {"no read right", false, EACCES, file,
+         "「h.pv2」を開けませんでした。\nファイルを読み込む権限がありません。"},
+        {"a folder", false, EISDIR, folder, "「g.pv2」を開けませんでした。\nファイルではなくフォルダです。"},
+        {"too large", false, EFBIG, file, "「h.pv2」を開けませんでした。\nファイルが大きすぎます。"},
+        {"I/O while reading", false, EIO, file,
+         "「h.pv2」を開けませんでした。\nファイルを読み込めませんでした（エラー番号 " + std::to_string(EIO) +
+             "）。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app.messages.clear();
+        if (c.saving) {
+            const platform::ArchiveWriteError error("cannot write", c.error);
+            doc.ReportSaveLoadException(c.path, &error, true);
+        } else {
+            const platform::ArchiveReadError error("cannot read", c.error);
+            doc.ReportSaveLoadException(c.path, &error, false);
+        }
+        EXPECT_EQ(app.messages, std::vector<std::string>{c.text});
+    }
 }
 
 TEST_F(DocumentFileTest, SavingShowsTheSamePageWithoutASelection)

@@ -1,5 +1,6 @@
 #include "platform/files/Files.h"
 
+#include "support/FileReadRefusal.h"
 #include "support/FolderWriteRefusal.h"
 
 #include <QByteArray>
@@ -97,6 +98,44 @@ TEST_F(FilesTest, ReadWholeFileReadsEverythingOrNothing)
     // A pipe without a writer would block an ordinary open for ever.
     ASSERT_EQ(::mkfifo(Path("pipe.jpg").c_str(), 0600), 0);
     EXPECT_FALSE(ReadWholeFile(Path("pipe.jpg"), bytes));
+}
+
+// The error number tells the caller why, so the user can be told.
+TEST_F(FilesTest, ReadWholeFileTellsWhyItFailed)
+{
+    const std::string file = MakeFile("doc.pv2", "content");
+    MakeFile("big", std::string(100, 'b'));
+    ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+    struct Case
+    {
+        const char* name;
+        std::size_t maxSize;
+        int error;
+    };
+    const Case cases[] = {
+        {"missing", kMaxWholeFileSize, ENOENT},
+        {"doc.pv2/inner", kMaxWholeFileSize, ENOTDIR},
+        {"", kMaxWholeFileSize, EISDIR},
+        {"pipe", kMaxWholeFileSize, EINVAL},
+        {"big", 99, EFBIG},
+        {"doc.pv2", kMaxWholeFileSize, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes;
+        int error = -1;
+        EXPECT_EQ(ReadWholeFile(*c.name ? Path(c.name) : Folder(), bytes, c.maxSize, &error), c.error == 0);
+        EXPECT_EQ(error, c.error);
+    }
+    int error = -1;
+    std::string bytes;
+    {
+        const FileReadRefusal refusal(file);
+        ASSERT_FALSE(refusal.Readable());
+        EXPECT_FALSE(ReadWholeFile(file, bytes, kMaxWholeFileSize, &error));
+    }
+    EXPECT_EQ(error, EACCES);
+    EXPECT_TRUE(ReadWholeFile(file, bytes)) << "the file's permissions are back";
 }
 
 TEST_F(FilesTest, SubFolderNamesFollowLinksAndSkipFiles)

@@ -5,6 +5,7 @@
 #include "ui/DialogOpeners.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -122,9 +123,59 @@ TEST(QtTranslations, TheFileListNamesAFolderInJapaneseAndShowsSizesWhole)
     request.folder = dir.path();
     request.filter = QStringLiteral("ペルノバ２形式(*.pv2)");
     EXPECT_TRUE(DialogOpeners::AskFileName(nullptr, request).isEmpty());
-    EXPECT_EQ(folderType, QStringLiteral("フォルダー"));
+    EXPECT_EQ(folderType, QStringLiteral("フォルダ"));
     ASSERT_FALSE(size.isEmpty());
     EXPECT_GE(sizeRoom, 0) << size.toStdString();
+}
+
+// The program writes 「フォルダ」: every text of Qt's file dialog a user can meet, on its buttons, labels,
+// tips, menus, column heads and in the type of a listed folder, writes it the same way.
+TEST(QtTranslations, TheFileDialogWritesFolderAsTheProgramDoes)
+{
+    const std::unique_ptr<QTranslator> japanese =
+        InstallQtTranslations(QLocale(QLocale::Japanese, QLocale::Japan));
+    if (!japanese)
+        GTEST_SKIP() << "Qt's Japanese catalogue is not installed, so Qt's texts stay English";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("写真")));
+
+    QStringList texts;
+    modaltest::WhenShown<QFileDialog>([&](QFileDialog& dialog) {
+        dialog.setViewMode(QFileDialog::Detail);
+        for (const QWidget* widget : dialog.findChildren<QWidget*>())
+            texts << widget->toolTip() << widget->whatsThis();
+        for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+            texts << button->text();
+        for (const QAction* action : dialog.findChildren<QAction*>())
+            texts << action->text() << action->toolTip();
+        texts << LabelTexts(dialog);
+        if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+            const QAbstractItemModel* model = view->model();
+            for (int column = 0; column < model->columnCount(view->rootIndex()); ++column)
+                texts << model->headerData(column, Qt::Horizontal).toString();
+            const auto folderType = [&] {
+                for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+                    const QModelIndex name = model->index(row, 0, view->rootIndex());
+                    if (name.data().toString() == QStringLiteral("写真"))
+                        return model->index(row, 2, view->rootIndex()).data().toString();
+                }
+                return QString();
+            };
+            QTest::qWaitFor([&] { return !folderType().isEmpty(); }, 5000);
+            texts << folderType();
+        }
+        dialog.reject();
+    });
+    DialogOpeners::FileRequest request;
+    request.save = true;
+    request.folder = dir.path();
+    request.filter = QStringLiteral("ペルノバ２形式(*.pv2)");
+    EXPECT_TRUE(DialogOpeners::AskFileName(nullptr, request).isEmpty());
+    const QString all = texts.join(QLatin1Char('|'));
+    EXPECT_TRUE(all.contains(QStringLiteral("フォルダ"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("フォルダー"))) << all.toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("新しいフォルダ(&N)"))) << all.toStdString();
 }
 
 TEST(QtTranslations, GoneWithTheTranslatorAndAbsentForALanguageWithoutACatalogue)

@@ -81,7 +81,7 @@ const std::map<std::string, std::string>& CategoryNames()
         {"flags", "旗"},
         {"flowchart", "フローチャート"},
         {"flowers", "花"},
-        {"folders", "フォルダー"},
+        {"folders", "フォルダ"},
         {"food", "食べ物"},
         {"fruit", "果物"},
         {"furniture", "家具"},

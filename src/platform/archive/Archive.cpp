@@ -1,10 +1,10 @@
 #include "platform/archive/Archive.h"
 
+#include "platform/archive/ArchiveReadError.h"
 #include "platform/archive/ArchiveWriteError.h"
 
 #include "platform/files/Files.h"
 
-#include <QFile>
 #include <QtEndian>
 
 #include <cerrno>
@@ -38,15 +38,12 @@ constexpr std::uint16_t kCountEscape = 0xFFFF;
 
 QByteArray readWholeFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        fail(ArchiveException::Cause::FileError,
-             "cannot open " + path.toStdString() + ": " + file.errorString().toStdString());
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        fail(ArchiveException::Cause::FileError,
-             "cannot read " + path.toStdString() + ": " + file.errorString().toStdString());
-    return bytes;
+    const std::string name = path.toStdString();
+    std::string bytes;
+    int error = 0;
+    if (!ReadWholeFile(name, bytes, kMaxWholeFileSize, &error))
+        throw ArchiveReadError("cannot read " + name + ": " + std::strerror(error), error);
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
 template <typename T> T loadLittle(const char* p)

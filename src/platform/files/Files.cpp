@@ -181,25 +181,38 @@ bool PlaceWithoutOverwrite(TempFileBeside& temp, const std::string& target)
 
 } // namespace
 
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::size_t maxSize)
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::size_t maxSize, int* error)
 {
     bytes.clear();
+    const auto failed = [error](int number) {
+        if (error)
+            *error = number != 0 ? number : EIO;
+        return false;
+    };
+    if (error)
+        *error = 0;
     // Non-blocking, so a pipe or device under the name is refused instead of waited on.
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd.valid())
+        return failed(errno);
     struct stat st
     {
     };
-    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
+    if (::fstat(fd.get(), &st) != 0)
+        return failed(errno);
+    if (!S_ISREG(st.st_mode))
+        return failed(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
     if (static_cast<std::uintmax_t>(st.st_size) > maxSize)
-        return false;
+        return failed(EFBIG);
     std::string content;
     content.reserve(static_cast<std::size_t>(st.st_size));
     char block[65536];
     for (;;) {
         const ssize_t r = ReadSome(fd.get(), block, sizeof block);
-        if (r < 0 || content.size() + static_cast<std::size_t>(r) > maxSize)
-            return false;
+        if (r < 0)
+            return failed(errno);
+        if (content.size() + static_cast<std::size_t>(r) > maxSize)
+            return failed(EFBIG);
         if (r == 0)
             break;
         content.append(block, static_cast<std::size_t>(r));

@@ -12,8 +12,10 @@ namespace platform {
 constexpr std::size_t kMaxWholeFileSize = std::size_t{1} << 30;
 
 // Reads a whole file into bytes; false when it cannot be opened or read, is not a regular file, or is
-// larger than maxSize (bytes is then empty).
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::size_t maxSize = kMaxWholeFileSize);
+// larger than maxSize (bytes is then empty). error (when given) then holds the error number: EISDIR for a
+// folder, EFBIG for a file over maxSize, EINVAL for anything else that is not a regular file.
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::size_t maxSize = kMaxWholeFileSize,
+                   int* error = nullptr);
 
 // Writes bytes to a new file in the target's folder, flushes it to the disk and only then renames it over
 // path, so the target holds either its old content or all of the new. An existing target keeps its
