@@ -68,7 +68,8 @@ TEST_F(ArrangeTest, ZOrderSequences)
         Context().ClearUndoLists();
         Command(c.command);
         EXPECT_EQ(Order(named), c.after);
-        EXPECT_EQ(Context().GetUndoCount(), 1);
+        // An order that stays as it was takes no undo step.
+        EXPECT_EQ(Context().GetUndoCount(), std::string(c.after) == "abcd" ? 0 : 1);
     }
 }
 
