@@ -71,7 +71,7 @@ QImage SentPictures::Share(const QImage& picture)
     const std::size_t bytes = static_cast<std::size_t>(picture.sizeInBytes());
     if (bytes > kMaxBytes)
         return picture;
-    while (!m_entries.empty() && m_bytes + bytes > kMaxBytes) {
+    while (!m_entries.empty() && (m_bytes + bytes > kMaxBytes || m_entries.size() >= kMaxEntries)) {
         m_bytes -= static_cast<std::size_t>(m_entries.front().picture.sizeInBytes());
         m_entries.pop_front();
     }

@@ -15,7 +15,10 @@ namespace platform {
 class SentPictures
 {
 public:
-    static constexpr std::size_t kMaxBytes = 96u << 20;
+    // Equal pictures come one after another (a band placed on every label of a block, labels of one
+    // design): a few recent ones are enough, and a picture kept longer keeps its memory from the next.
+    static constexpr std::size_t kMaxBytes = 16u << 20;
+    static constexpr std::size_t kMaxEntries = 2;
 
     // The picture sent before with the same size, format and pixels, or picture itself, now kept.
     QImage Share(const QImage& picture);

@@ -158,9 +158,9 @@ struct SolidDib
     BITMAPINFO info{};
 };
 
-// Pictures of equal pixels sent in one job go into the file once and are placed again wherever they
-// were drawn, on any page; a picture that differs in one pixel is one of its own, and the next job
-// writes its pictures anew.
+// A picture of the same pixels as one just sent goes into the file once and is placed again, also on
+// the next page; a picture that differs in one pixel is one of its own, and the next job writes its
+// pictures anew.
 TEST_F(QtPrintDeviceTest, EqualPicturesOfAJobAreWrittenOnceAndPlacedAgain)
 {
     const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
@@ -180,7 +180,7 @@ TEST_F(QtPrintDeviceTest, EqualPicturesOfAJobAreWrittenOnceAndPlacedAgain)
     };
     const std::vector<Place> places = {
         {0, &red, {600, 600}},    {0, &red24, {1800, 600}}, {0, &redDot, {600, 1800}},
-        {0, &blue, {1800, 1800}}, {1, &red, {1800, 1800}},
+        {0, &blue, {1800, 1800}}, {1, &blue, {1800, 1800}},
     };
 
     QtPrintDevice device(pdf);
