@@ -109,7 +109,8 @@ void CPondrelTextParts::CreateTextFont(platform::DeviceContext& dc, textdc::Text
         lf.lfHeight = atFace ? -h : -flattened;
         lf.lfWidth = atFace ? flattenedWidth : w;
     }
-    const int tenths = RoundToInt(angle * 10);
+    // A damaged record may hold a turn of many revolutions; the font takes its remainder.
+    const int tenths = RoundToInt(std::fmod(angle, 360.0) * 10);
     lf.lfEscapement = tenths + (IsVertical() ? -900 : 0);
     lf.lfOrientation = tenths;
     lf.lfWeight = (m_style.decoration & 1) ? FW_BOLD : FW_NORMAL;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -351,6 +352,29 @@ TEST_F(TextPartsLayoutTest, ShapeRatiosBeyondTheDialogsMakeTheNearestFontAndAreS
             platform::Archive again;
             loaded.Serialize(again);
             EXPECT_EQ(again.bytes(), stored.bytes());
+        }
+    }
+}
+
+// A damaged record may turn a text by many revolutions: the font takes the turn's remainder, in both
+// directions, and the escapement stays within a whole turn of the text's own.
+TEST_F(TextPartsLayoutTest, ATurnOfManyRevolutionsMakesTheFontOfItsRemainder)
+{
+    const double cases[] = {-1.9e259, 1.67e12, -7200.5, 390.0};
+    for (const bool vertical : {false, true}) {
+        auto part = Part(kA);
+        TEXT_FRAME frame = part->GetFrame();
+        frame.direction = vertical ? 0 : 1;
+        part->SetFrame(frame);
+        for (const double angle : cases) {
+            SCOPED_TRACE(testing::Message() << vertical << " " << angle);
+            textdc::TextFont font;
+            part->CreateTextFont(m_dc, font, angle);
+            textdc::TextFont remainder;
+            part->CreateTextFont(m_dc, remainder, std::fmod(angle, 360.0));
+            EXPECT_EQ(font.GetLogFont().lfEscapement, remainder.GetLogFont().lfEscapement);
+            EXPECT_EQ(font.GetLogFont().lfOrientation, remainder.GetLogFont().lfOrientation);
+            EXPECT_LE(std::abs(static_cast<long long>(font.GetLogFont().lfEscapement)), 3600 + 900);
         }
     }
 }
