@@ -412,7 +412,6 @@ void CPondrelView::SpaceSelection(bool horizontal)
 {
     if (!m_pPage || m_pPage->GetSelection().size() < 3)
         return;
-    m_pEvent->RecordUndo();
     // Lengths along the spacing direction: low edge, high edge.
     const auto low = [horizontal](const DRect& r) { return horizontal ? r.left : r.top; };
     const auto high = [horizontal](const DRect& r) { return horizontal ? r.right : r.bottom; };
@@ -432,14 +431,22 @@ void CPondrelView::SpaceSelection(bool horizontal)
     double position = low(all);
     double placed = 0.0;
     int i = 1;
+    std::vector<std::pair<CKxParts*, double>> moves;
     for (const auto& [centre, part] : ordered) {
         const DRect box = PartBounds(part);
         const double delta = position - low(box);
-        MovePart(part, horizontal ? delta : 0.0, horizontal ? 0.0 : delta);
+        if (!IsNoMove(delta))
+            moves.emplace_back(part, delta);
         placed += high(box) - low(box);
         position = i * gap + placed + low(all);
         ++i;
     }
+    // Parts already spaced evenly take no step to undo.
+    if (moves.empty())
+        return;
+    m_pEvent->RecordUndo();
+    for (const auto& [part, delta] : moves)
+        MovePart(part, horizontal ? delta : 0.0, horizontal ? 0.0 : delta);
     MarkModified();
 }
 

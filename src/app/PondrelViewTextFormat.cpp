@@ -15,15 +15,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
+constexpr int kAlignmentAttribute = 5;
 constexpr int kWritingModeAttribute = 6;
 constexpr int kFaceAttribute = 1;
 constexpr int kSizeAttribute = 2;
 constexpr int kColorAttribute = 4;
 constexpr int kFillAttribute = 10;
 constexpr int kLineAttribute = 20;
+constexpr WORD kGradationFill = 3;
 
 // Bits of the default style's decoration word toggled by bold, italic and underline.
 WORD DecorationBit(int id)
@@ -41,6 +44,48 @@ WORD DecorationBit(int id)
 bool IsArtText(const CKxParts* part)
 {
     return IsPartOfClass(part, "CKxArtTextParts");
+}
+
+// Whether the part answers the attribute with another value. Parts that do not answer it (figures,
+// pictures, art text for the frame's attributes) take nothing from it either.
+bool AnswersOtherThan(CKxParts* part, int kind, int value)
+{
+    int current = 0;
+    return part->GetAttribute(kind, &current, 0) && current != value;
+}
+
+// The text bar's face, size and colour reach the page's own texts alone.
+template <typename Differs> bool TextDiffers(const CKxParts* part, Differs differs)
+{
+    const auto* text = dynamic_cast<const CPondrelTextParts*>(part);
+    return text && differs(text->GetStyle());
+}
+
+// A gradation takes a new colour at its stop at 0 and keeps its plain colour; without such a stop
+// it keeps both.
+bool FaceColourDiffers(const TEXT_FILL& fill, COLORREF color)
+{
+    if (fill.kind != kGradationFill)
+        return fill.color != color;
+    const int stops = std::min<int>(fill.gradColorNum, 8);
+    for (int i = 0; i < stops; ++i) {
+        if (fill.gradColorPos[i] == 0)
+            return fill.gradColorTbl[i] != color;
+    }
+    return false;
+}
+
+// A fill takes a new colour as its solid colour and at its first stop at 0.
+bool FillColourDiffers(const FILL_STYLE& fill, COLORREF color)
+{
+    if (fill.color != color)
+        return true;
+    const int stops = std::clamp(fill.stopCount, 0, 8);
+    for (int i = 0; i < stops; ++i) {
+        if (fill.stopPositions[i] == 0)
+            return fill.stopColors[i] != color;
+    }
+    return false;
 }
 
 } // namespace
@@ -122,10 +167,14 @@ void CPondrelView::SetWritingDirection(bool vertical)
         m_pDocument->m_textDefaults.frame.direction = vertical ? 0 : 1;
         return;
     }
+    // Texts that already run this way take no step to undo.
+    const int value = vertical ? 1 : 0;
+    if (!AnySelected(
+            [value](CKxParts* part) { return AnswersOtherThan(part, kWritingModeAttribute, value); }))
+        return;
     m_pEvent->RecordUndo();
     platform::DeviceContext dc = GetClientDC();
     PrepareDC(dc);
-    int value = vertical ? 1 : 0;
     if (m_pPage->ApplyToSelection(true, kWritingModeAttribute, &value, nullptr, m_pEvent.get(), &dc))
         MarkModified();
     // The frames take their new shape now, not at the next drawing, so the status bar reads them.
@@ -146,8 +195,12 @@ void CPondrelView::SetTextAlignment(int alignment)
         m_pDocument->m_textDefaults.frame.alignment = alignment;
         return;
     }
-    m_pEvent->RecordUndo();
-    if (frame->ApplyTextAlign(m_pPage, m_pEvent.get(), nullptr, alignment))
+    // Texts aligned so already take no step to undo; the bar's buttons still show the choice.
+    const bool changes = AnySelected(
+        [alignment](CKxParts* part) { return AnswersOtherThan(part, kAlignmentAttribute, alignment); });
+    if (changes)
+        m_pEvent->RecordUndo();
+    if (frame->ApplyTextAlign(m_pPage, m_pEvent.get(), nullptr, alignment) && changes)
         MarkModified();
 }
 
@@ -234,23 +287,40 @@ void CPondrelView::ApplyToSelectedParts(int kind, const void* value)
 
 void CPondrelView::SetFontFace(const std::string& name)
 {
+    const auto differs = [&name](const TEXT_STYLE& style) {
+        return std::string_view(style.faceName, strnlen(style.faceName, sizeof style.faceName)) != name;
+    };
+    if (!AnySelected([&differs](CKxParts* part) { return TextDiffers(part, differs); }))
+        return;
     ApplyToSelectedParts(kFaceAttribute, name.c_str());
 }
 
 void CPondrelView::SetFontSize(double points)
 {
     const auto tenths = static_cast<WORD>(std::clamp(points * 10.0, 0.0, 65535.0));
+    const auto differs = [tenths](const TEXT_STYLE& style) { return style.size != tenths; };
+    if (!AnySelected([&differs](CKxParts* part) { return TextDiffers(part, differs); }))
+        return;
     ApplyToSelectedParts(kSizeAttribute, &tenths);
 }
 
 void CPondrelView::SetTextColor(COLORREF color)
 {
+    const auto differs = [color](const TEXT_STYLE& style) {
+        return FaceColourDiffers(style.faceFill, color);
+    };
+    if (!AnySelected([&differs](CKxParts* part) { return TextDiffers(part, differs); }))
+        return;
     ApplyToSelectedParts(kColorAttribute, &color);
 }
 
 void CPondrelView::SetLineColor(COLORREF color)
 {
-    if (!m_pPage)
+    const auto differs = [color](CKxParts* part) {
+        LINE_STYLE line{};
+        return part->GetAttribute(kLineAttribute, &line, 0) && line.color != color;
+    };
+    if (!AnySelected(differs))
         return;
     m_pEvent->RecordUndo();
     for (CKxParts* part : m_pPage->GetSelection()) {
@@ -267,7 +337,11 @@ void CPondrelView::SetLineColor(COLORREF color)
 
 void CPondrelView::SetFillColor(COLORREF color)
 {
-    if (!m_pPage)
+    const auto differs = [color](CKxParts* part) {
+        FILL_STYLE fill{};
+        return part->GetAttribute(kFillAttribute, &fill, 0) && FillColourDiffers(fill, color);
+    };
+    if (!AnySelected(differs))
         return;
     m_pEvent->RecordUndo();
     for (CKxParts* part : m_pPage->GetSelection()) {

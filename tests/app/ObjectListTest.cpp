@@ -12,16 +12,26 @@
 #include "support/PageBytes.h"
 #include "support/RecordingAppServices.h"
 #include "support/WindowMouse.h"
+#include "text/PondrelTextParts.h"
+#include "text/TextPartsTestSupport.h"
 #include "ui/AppResources.h"
+#include "ui/ColorToolButton.h"
+#include "ui/DecoBar.h"
+#include "ui/DialogOpeners.h"
+#include "ui/FontComboBox.h"
 #include "ui/PartsDlgBar.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -58,6 +68,53 @@ QByteArray DocumentWithParts(bool lockedAndBackground = false)
     return ar.bytes();
 }
 
+constexpr COLORREF kFigureFill = 0x123456;
+constexpr COLORREF kFigureLine = 0x654321;
+
+// Two left-aligned horizontal texts of 24 points, and in front of them three squares in
+// a row with even gaps, filled and outlined in colours of their own.
+QByteArray DocumentWithTexts()
+{
+    RecordingAppServices services;
+    services.mainWindow = false;
+    CPondrelDoc doc;
+    NewDocumentPaper paper;
+    paper.form.m_dSheetWidth = 2100.0;
+    paper.form.m_dSheetHeight = 2970.0;
+    services.newDocumentPaper = &paper;
+    doc.OnNewDocument();
+    CKxPartsContainer* page = doc.GetPage(0);
+    for (double top : {100.0, 300.0}) {
+        std::unique_ptr<CPondrelTextParts> text = texttest::MakeText("ABC", 100, top, 700, top + 150);
+        TEXT_FRAME frame = text->GetFrame();
+        frame.autoSize = 0;
+        text->SetFrame(frame);
+        page->AddPart(text.release());
+    }
+    for (double left : {100.0, 400.0, 700.0}) {
+        auto* square = new CKxFigParts;
+        square->SetShapeKind(0);
+        const DPoint corners[2] = {{left, 600}, {left + 200, 800}};
+        square->SetStoredPoints(corners, 2);
+        square->RecalcRotated();
+        FILL_STYLE fill = square->GetFillStyle();
+        fill.color = kFigureFill;
+        for (int i = 0; i < std::clamp(fill.stopCount, 0, 8); ++i) {
+            if (fill.stopPositions[i] == 0)
+                fill.stopColors[i] = kFigureFill;
+        }
+        square->SetAttribute(KXATTR_FILL, &fill, nullptr);
+        LINE_STYLE line{};
+        square->GetAttribute(KXATTR_LINE, &line, 0);
+        line.color = kFigureLine;
+        square->SetAttribute(KXATTR_LINE, &line, nullptr);
+        page->AddPart(square);
+    }
+    platform::Archive ar;
+    doc.Serialize(ar);
+    return ar.bytes();
+}
+
 void RunEventLoopOnce()
 {
     for (int i = 0; i < 3; ++i)
@@ -71,7 +128,7 @@ protected:
     {
         AppTest::SetUp();
         const std::string path = Path("parts.pv2");
-        WriteFile(path, DocumentWithParts(lockedAndBackground));
+        WriteFile(path, withTexts ? DocumentWithTexts() : DocumentWithParts(lockedAndBackground));
         app = MakeApp();
         ASSERT_TRUE(app->InitInstance({QString::fromStdString(path)}));
         RunEventLoopOnce();
@@ -94,6 +151,7 @@ protected:
     QPoint Centre(int row) { return list->visualItemRect(list->item(row)).center(); }
 
     bool lockedAndBackground = false;
+    bool withTexts = false;
     std::unique_ptr<apptest::TestApp> app;
     CMainFrame* frame = nullptr;
     CPondrelView* view = nullptr;
@@ -238,19 +296,15 @@ TEST_F(ObjectListTest, APartPickedInTheListAfterOneClickedOnThePageHasItsBoxAlon
 
 namespace {
 
-// The page of the second document, front to back: the locked square, the line, the circle, and the
-// background last in the list.
-class LockedListTest : public ObjectListTest
+// The window active, keys and clicks reaching it as the user's do.
+class WindowListTest : public ObjectListTest
 {
 protected:
     void SetUp() override
     {
-        lockedAndBackground = true;
         ObjectListTest::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_EQ(list->count(), 4);
-        ASSERT_TRUE(page->GetParts().front()->IsLocked());
         window = frame->windowHandle();
         frame->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
@@ -301,6 +355,22 @@ protected:
     }
 
     QWindow* window = nullptr;
+};
+
+// The page of the second document, front to back: the locked square, the line, the circle, and the
+// background last in the list.
+class LockedListTest : public WindowListTest
+{
+protected:
+    void SetUp() override
+    {
+        lockedAndBackground = true;
+        WindowListTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(list->count(), 4);
+        ASSERT_TRUE(page->GetParts().front()->IsLocked());
+    }
 };
 
 // The locked top item, or the background, dragged over the others: the drag is refused and no sweep
@@ -405,6 +475,148 @@ TEST_F(LockedListTest, ACommandThatChangesNothingKeepsTheDocumentAndItsUndoStep)
         Key(Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(Bytes(), opened);
         EXPECT_EQ(Names(), before);
+        Key(Qt::Key_Y, Qt::ControlModifier);
+        ASSERT_EQ(Bytes(), edited);
+        page = view->GetPage();
+    }
+}
+
+// The second document's page, front to back: the three squares, then the two texts.
+class SameValueTest : public WindowListTest
+{
+protected:
+    void SetUp() override
+    {
+        withTexts = true;
+        WindowListTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(list->count(), 5);
+    }
+
+    void SelectRows(std::initializer_list<int> rows)
+    {
+        ClickItem(*rows.begin());
+        for (auto row = rows.begin() + 1; row != rows.end(); ++row)
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, Centre(*row));
+        RunEventLoopOnce();
+        ASSERT_EQ(page->GetSelection().size(), rows.size());
+    }
+    void SelectTexts() { SelectRows({3, 4}); }
+    void SelectSquares() { SelectRows({0, 1, 2}); }
+    void Trigger(int id)
+    {
+        QAction* item = MenuItem(id);
+        ASSERT_TRUE(item && item->isEnabled());
+        item->trigger();
+        RunEventLoopOnce();
+    }
+    // The colour dialog of a bar button answers the colour the squares already have, while the
+    // button shows another.
+    void PickColour(int button, COLORREF colour)
+    {
+        CColorToolButton* shown = frame->GetDecoBar()->GetColorButton(button);
+        shown->SetColor(RGB(255, 255, 255));
+        DialogOpeners::ScopedColorOpener pick([colour](QWidget*, COLORREF* picked) {
+            *picked = colour;
+            return true;
+        });
+        QTest::mouseClick(shown, Qt::LeftButton);
+        RunEventLoopOnce();
+    }
+};
+
+// Formats the selected parts already have, from the menus and the text bar: the document stays
+// unmodified and keeps the step the user can undo.
+TEST_F(SameValueTest, AFormatThePartsAlreadyHaveKeepsTheDocumentAndItsUndoStep)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void()> act;
+    } cases[] = {
+        {"左揃え, the texts left-aligned",
+         [this] {
+             SelectTexts();
+             Trigger(CPondrelView::kAlignLeftCommand);
+         }},
+        {"横書き, the texts horizontal",
+         [this] {
+             SelectTexts();
+             Trigger(CPondrelView::kHorizontalCommand);
+         }},
+        {"their face chosen in the bar",
+         [this] {
+             SelectTexts();
+             frame->UpdateTextBar();
+             CFontComboBox* faces = frame->GetDecoBar()->GetFontCombo();
+             // The face the texts hold as loaded, which the bar shows.
+             const TEXT_STYLE& style =
+                 dynamic_cast<CPondrelTextParts&>(*page->GetSelection().front()).GetStyle();
+             const std::string held(style.faceName, strnlen(style.faceName, sizeof style.faceName));
+             int item = 0;
+             while (item < faces->count() && faces->GetItemFaceName(item) != held)
+                 ++item;
+             ASSERT_LT(item, faces->count()) << faces->currentText().toStdString();
+             emit faces->activated(item);
+             RunEventLoopOnce();
+         }},
+        {"their size typed in the bar",
+         [this] {
+             SelectTexts();
+             QLineEdit* size = frame->GetDecoBar()->GetSizeCombo()->lineEdit();
+             size->selectAll();
+             QTest::keyClicks(size, QStringLiteral("24"));
+             QTest::keyClick(size, Qt::Key_Return);
+             RunEventLoopOnce();
+         }},
+        {"等間隔 across, the squares in a row",
+         [this] {
+             SelectSquares();
+             Trigger(CPondrelView::kSpaceHorzCommand);
+         }},
+        {"等間隔 down, the squares in a row",
+         [this] {
+             SelectSquares();
+             Trigger(CPondrelView::kSpaceVertCommand);
+         }},
+        {"the squares' fill colour picked",
+         [this] {
+             SelectSquares();
+             PickColour(CDecoBar::kFillColorId, kFigureFill);
+         }},
+        {"the squares' line colour picked",
+         [this] {
+             SelectSquares();
+             PickColour(CDecoBar::kLineColorId, kFigureLine);
+         }},
+    };
+    CPondrelDoc* doc = app->GetCurrentDocument();
+    CPondrelEvent& context = view->GetInput().GetContext();
+
+    // Right after opening.
+    const QByteArray opened = Bytes();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.act();
+        EXPECT_EQ(Bytes(), opened);
+        EXPECT_FALSE(doc->IsModified());
+        EXPECT_FALSE(frame->isWindowModified());
+        EXPECT_FALSE(context.CanUndo());
+    }
+
+    // After a real edit, the front text turned a quarter: Ctrl+Z still takes that edit back.
+    ClickItem(3);
+    Trigger(CPondrelView::kRotateRightCommand);
+    ASSERT_TRUE(doc->IsModified());
+    const QByteArray edited = Bytes();
+    ASSERT_NE(edited, opened);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.act();
+        EXPECT_EQ(Bytes(), edited);
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(Bytes(), opened);
         Key(Qt::Key_Y, Qt::ControlModifier);
         ASSERT_EQ(Bytes(), edited);
         page = view->GetPage();
