@@ -468,6 +468,7 @@ private:
     void SetWritingDirection(bool vertical);
     void SetTextAlignment(int alignment);
     void ApplyTextAttribute(CKxParts* part, int kind, const void* value, const void* extra);
+    void ApplyToOtherText(CKxParts* part, int kind, const void* value, platform::DeviceContext* dc);
     void ApplyToSelectedParts(int kind, const void* value);
     // Undo (or redo) of the editing context, then the window and the frame's bars follow.
     void UndoRedo(bool redo);

@@ -8,6 +8,8 @@
 #include "model/KxPartsContainer.h"
 #include "platform/gdi/DeviceContext.h"
 #include "records/StyleRecords.h"
+#include "text/KxArtTextParts.h"
+#include "text/KxTextParts.h"
 #include "text/PondrelTextParts.h"
 
 #include <algorithm>
@@ -59,6 +61,38 @@ template <typename Differs> bool TextDiffers(const CKxParts* part, Differs diffe
 {
     const auto* text = dynamic_cast<const CPondrelTextParts*>(part);
     return text && differs(text->GetStyle());
+}
+
+// Whether a library or art text holds another value than the bar gives. A library text of mixed
+// sizes or colours answers nothing, and so differs.
+bool OtherTextDiffers(CKxParts* part, int kind, const void* value)
+{
+    auto* library = dynamic_cast<CKxTextParts*>(part);
+    auto* art = dynamic_cast<CKxArtTextParts*>(part);
+    if (!library && !art)
+        return false;
+    switch (kind) {
+    case kFaceAttribute: {
+        FaceNameList names;
+        part->GetAttribute(KXATTR_FACENAMES, &names, 0);
+        return names != FaceNameList{static_cast<const char*>(value)};
+    }
+    case kSizeAttribute: {
+        const WORD size = *static_cast<const WORD*>(value);
+        if (art) {
+            double held = 0;
+            return !art->GetAttribute(kSizeAttribute, &held, 0) || held != size;
+        }
+        WORD held = 0;
+        return !library->GetAttribute(kSizeAttribute, &held, 0) || held != size;
+    }
+    case kColorAttribute: {
+        COLORREF held = 0;
+        return !part->GetAttribute(kColorAttribute, &held, 0) || held != *static_cast<const COLORREF*>(value);
+    }
+    default:
+        return true;
+    }
 }
 
 // A gradation takes a new colour at its stop at 0 and keeps its plain colour; without such a stop
@@ -263,11 +297,34 @@ bool CPondrelView::SelectionHasTextInMode12() const
 void CPondrelView::ApplyTextAttribute(CKxParts* part, int kind, const void* value, const void* extra)
 {
     if (!dynamic_cast<CPondrelTextParts*>(part)) {
-        part->SetAttribute(kind, value, extra);
+        ApplyToOtherText(part, kind, value, static_cast<platform::DeviceContext*>(const_cast<void*>(extra)));
         return;
     }
     part->Invalidate(m_pEvent.get(), true);
     if (part->SetAttribute(kind, value, extra))
+        MarkModified();
+    part->Invalidate(m_pEvent.get(), true);
+}
+
+// Library and art texts take the bar's face, size and colour through their own text attributes. To
+// every other part attribute 1 is a list of face names to replace, never one name, so a face goes to
+// none of them.
+void CPondrelView::ApplyToOtherText(CKxParts* part, int kind, const void* value, platform::DeviceContext* dc)
+{
+    auto* library = dynamic_cast<CKxTextParts*>(part);
+    auto* art = dynamic_cast<CKxArtTextParts*>(part);
+    if (!library && !art) {
+        if (kind != KXATTR_FACENAMES)
+            part->SetAttribute(kind, value, dc);
+        return;
+    }
+    // A library text reads its size as an int, the bar gives a WORD.
+    const int wideSize = kind == kSizeAttribute ? *static_cast<const WORD*>(value) : 0;
+    const void* given = library && kind == kSizeAttribute ? &wideSize : value;
+    part->Invalidate(m_pEvent.get(), true);
+    const bool changed = library ? library->ApplyTextAttribute(dc, kind, given, nullptr, nullptr)
+                                 : art->ApplyTextAttribute(dc, kind, given, nullptr);
+    if (changed)
         MarkModified();
     part->Invalidate(m_pEvent.get(), true);
 }
@@ -290,7 +347,9 @@ void CPondrelView::SetFontFace(const std::string& name)
     const auto differs = [&name](const TEXT_STYLE& style) {
         return std::string_view(style.faceName, strnlen(style.faceName, sizeof style.faceName)) != name;
     };
-    if (!AnySelected([&differs](CKxParts* part) { return TextDiffers(part, differs); }))
+    if (!AnySelected([&differs, &name](CKxParts* part) {
+            return TextDiffers(part, differs) || OtherTextDiffers(part, kFaceAttribute, name.c_str());
+        }))
         return;
     ApplyToSelectedParts(kFaceAttribute, name.c_str());
 }
@@ -299,7 +358,9 @@ void CPondrelView::SetFontSize(double points)
 {
     const auto tenths = static_cast<WORD>(std::clamp(points * 10.0, 0.0, 65535.0));
     const auto differs = [tenths](const TEXT_STYLE& style) { return style.size != tenths; };
-    if (!AnySelected([&differs](CKxParts* part) { return TextDiffers(part, differs); }))
+    if (!AnySelected([&differs, &tenths](CKxParts* part) {
+            return TextDiffers(part, differs) || OtherTextDiffers(part, kSizeAttribute, &tenths);
+        }))
         return;
     ApplyToSelectedParts(kSizeAttribute, &tenths);
 }
@@ -309,7 +370,9 @@ void CPondrelView::SetTextColor(COLORREF color)
     const auto differs = [color](const TEXT_STYLE& style) {
         return FaceColourDiffers(style.faceFill, color);
     };
-    if (!AnySelected([&differs](CKxParts* part) { return TextDiffers(part, differs); }))
+    if (!AnySelected([&differs, color](CKxParts* part) {
+            return TextDiffers(part, differs) || OtherTextDiffers(part, kColorAttribute, &color);
+        }))
         return;
     ApplyToSelectedParts(kColorAttribute, &color);
 }

@@ -2,8 +2,10 @@
 #include "app/PondrelView.h"
 #include "document/PondrelDoc.h"
 #include "edit/PondrelEvent.h"
+#include "model/KxGroupParts.h"
 #include "model/KxPartsContainer.h"
 #include "text/ArtTextTestSupport.h"
+#include "text/KxTextTestSupport.h"
 #include "text/TextPartsTestSupport.h"
 #include "ui/ColorToolButton.h"
 #include "ui/DecoBar.h"
@@ -236,6 +238,76 @@ TEST_F(TextBarTest, ChoosingAFaceInTheBarChangesTheSelectedTextWithOneUndoPoint)
 
     ASSERT_TRUE(m_frame->GetLayoutView()->OnCommand(57643));
     EXPECT_EQ(FaceOf(static_cast<CPondrelTextParts*>(Page()->GetSelection().front())), texttest::kGothic);
+}
+
+// The bar's face, size and colour reach an art text and a library text selected beside a text of
+// the program's own through their own text road; a group, whose face-name attribute is a list of
+// names, is left as it was.
+TEST_F(TextBarTest, TheBarsFaceSizeAndColourReachArtAndLibraryTextAndLeaveAGroup)
+{
+    Open();
+    CPondrelTextParts* own = AddText(240, 0);
+    CKxArtTextParts* art = AddArt(300, RGB(200, 0, 0));
+    kxtexttest::Spec spec;
+    spec.text = "AB";
+    auto library = kxtexttest::Load(kxtexttest::Record(spec));
+    CKxTextParts* kx = library.get();
+    Page()->AddPart(library.release());
+    Page()->Select(kx, false);
+    auto group = std::make_unique<CKxGroupParts>();
+    group->AddChild(arttest::Load(arttest::PartRecord(0, arttest::MeasuredBlock(0, "XY", false, 300))));
+    CKxGroupParts* grouped = group.get();
+    Page()->AddPart(group.release());
+    Page()->Select(grouped, false);
+    const auto groupFace = [grouped] {
+        FaceNameList names;
+        grouped->GetAttribute(KXATTR_FACENAMES, &names, 0);
+        return names;
+    };
+    const FaceNameList groupBefore = groupFace();
+    m_frame->UpdateTextBar();
+
+    CFontComboBox* faces = m_frame->GetDecoBar()->GetFontCombo();
+    QTest::keyClick(faces, Qt::Key_Down);
+    const std::optional<std::string> chosen = faces->GetItemFaceName(faces->currentIndex());
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(FaceOf(own), *chosen);
+    FaceNameList artFace;
+    art->GetAttribute(1, &artFace, 0);
+    EXPECT_EQ(artFace, FaceNameList{*chosen});
+    FaceNameList kxFace;
+    kx->GetAttribute(KXATTR_FACENAMES, &kxFace, 0);
+    EXPECT_EQ(kxFace, FaceNameList{*chosen});
+    EXPECT_EQ(groupFace(), groupBefore);
+
+    QComboBox* sizes = m_frame->GetDecoBar()->GetSizeCombo();
+    sizes->lineEdit()->selectAll();
+    QTest::keyClicks(sizes->lineEdit(), QStringLiteral("18"));
+    QTest::keyClick(sizes->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(own->GetStyle().size, 180);
+    double artSize = 0;
+    art->GetAttribute(2, &artSize, 0);
+    EXPECT_EQ(artSize, 180.0);
+    WORD kxSize = 0;
+    ASSERT_TRUE(kx->GetAttribute(2, &kxSize, 0));
+    EXPECT_EQ(kxSize, 180);
+
+    m_frame->GetLayoutView()->SetTextColor(RGB(0, 90, 200));
+    COLORREF artColour = 0;
+    art->GetAttribute(4, &artColour, 0);
+    EXPECT_EQ(artColour, RGB(0, 90, 200));
+    COLORREF kxColour = 0;
+    ASSERT_TRUE(kx->GetAttribute(4, &kxColour, 0));
+    EXPECT_EQ(kxColour, RGB(0, 90, 200));
+    EXPECT_EQ(groupFace(), groupBefore);
+
+    // Every text already holding the colour, choosing it again takes no undo step.
+    auto& event = static_cast<CPondrelEvent&>(m_frame->GetLayoutView()->GetEvent());
+    event.ClearUndoLists();
+    m_frame->GetLayoutView()->SetTextColor(RGB(0, 90, 200));
+    EXPECT_EQ(event.GetUndoCount(), 0);
+    m_frame->GetLayoutView()->SetTextColor(RGB(0, 90, 201));
+    EXPECT_EQ(event.GetUndoCount(), 1);
 }
 
 TEST_F(TextBarTest, TheSizeBoxAppliesTypedSizesInRangeOnly)
