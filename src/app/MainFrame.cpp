@@ -362,7 +362,7 @@ void CMainFrame::KeepNormalPlace()
     // While the state changes, the window manager reports the frame of the state it goes to.
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
-    if (!isVisible() || !windowHandle() || windowHandle()->frameMargins().isNull())
+    if (!WindowPlace::IsFramed(*this))
         return;
     m_normalPlace = QRect(pos(), size());
 }

@@ -11,11 +11,20 @@
 
 namespace {
 
+// A frame is a border of a few pixels and a title bar. Wider margins come from a moment when the
+// window system told the window a size it never had, before the window manager settled it.
+constexpr int kMaxFrameSide = 100;
+
 QMargins MarginsOf(const QWidget* window)
 {
     if (!window || !window->isVisible() || !window->windowHandle())
         return {};
-    return window->windowHandle()->frameMargins();
+    const QMargins margins = window->windowHandle()->frameMargins();
+    for (const int side : {margins.left(), margins.top(), margins.right(), margins.bottom()}) {
+        if (side < 0 || side > kMaxFrameSide)
+            return {};
+    }
+    return margins;
 }
 
 const QWidget* OwnerOf(const QWidget& window)
@@ -70,6 +79,11 @@ private:
 } // namespace
 
 namespace WindowPlace {
+
+bool IsFramed(const QWidget& window)
+{
+    return !MarginsOf(&window).isNull();
+}
 
 QMargins FrameMargins(const QWidget& window)
 {

@@ -12,6 +12,8 @@ class QWidget;
 // owner (or of any shown window) stands in for it.
 namespace WindowPlace {
 
+// Whether the window manager has framed the shown window and told a frame that can be.
+bool IsFramed(const QWidget& window);
 // The frame the window manager adds around the window's client area; none when nothing is known.
 QMargins FrameMargins(const QWidget& window);
 // The window's frame in screen coordinates; the maximised frame while the window is maximised.
