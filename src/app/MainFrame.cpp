@@ -390,7 +390,7 @@ bool CMainFrame::CreateHotBar()
     m_pHotBarHolder->setFloatable(false);
     m_pHotBarHolder->addWidget(m_pHotBar);
     addToolBar(Qt::TopToolBarArea, m_pHotBarHolder);
-    connect(m_pHotBar, &CHotBar::commandTriggered, this, [this](int id) { OnCommand(id); });
+    connect(m_pHotBar, &CHotBar::commandTriggered, this, [this](int id) { OnUserCommand(id); });
     return true;
 }
 
@@ -441,9 +441,9 @@ bool CMainFrame::CreateTextAndFigureBars()
     m_pFigureBarHolder->setOrientation(Qt::Vertical);
     m_pFigureBarHolder->addWidget(m_pEditBar);
     addToolBar(Qt::LeftToolBarArea, m_pFigureBarHolder);
-    connect(m_pDecoBar, &CToolButtonBar::commandTriggered, this, [this](int id) { OnCommand(id); });
+    connect(m_pDecoBar, &CToolButtonBar::commandTriggered, this, [this](int id) { OnUserCommand(id); });
     ConnectTextBar();
-    connect(m_pEditBar, &CToolButtonBar::commandTriggered, this, [this](int id) { OnCommand(id); });
+    connect(m_pEditBar, &CToolButtonBar::commandTriggered, this, [this](int id) { OnUserCommand(id); });
     return true;
 }
 
@@ -782,6 +782,13 @@ bool CMainFrame::UpdateCommandState(int id, bool* enabled, bool* checked)
     default:
         return UpdateTextBarRule(id, enabled) || (m_pApp && m_pApp->OnUpdateCommand(id, enabled));
     }
+}
+
+bool CMainFrame::CanRunCommand(int id)
+{
+    bool enabled = false;
+    bool checked = false;
+    return !UpdateCommandState(id, &enabled, &checked) || enabled;
 }
 
 bool CMainFrame::UpdateTextBarRule(int id, bool* enabled) const

@@ -242,6 +242,7 @@ public:
 
 protected:
     void OnCommand(int id) override;
+    bool CanRunCommand(int id) override;
     QMenuBar* LoadMenuResource(int resourceId) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -136,7 +136,7 @@ void CSDIFrameWnd::SetAccelerators(const std::vector<std::pair<QKeySequence, int
         auto* action = new QAction(this);
         action->setShortcut(key);
         action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, [this, id = id] { OnCommand(id); });
+        connect(action, &QAction::triggered, this, [this, id = id] { OnUserCommand(id); });
         addAction(action);
         m_accelerators.push_back(action);
     }
@@ -151,7 +151,7 @@ QMenuBar* CSDIFrameWnd::LoadMenuResource(int resourceId)
     }
     for (QAction* action : CommandActions(bar)) {
         const int id = CommandIdOf(action);
-        connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+        connect(action, &QAction::triggered, this, [this, id] { OnUserCommand(id); });
     }
     for (QMenu* menu : bar->findChildren<QMenu*>()) {
         const QList<QAction*> items = menu->actions();
@@ -194,7 +194,7 @@ void CSDIFrameWnd::FillRecentFileMenu(QMenu* menu)
         const int id = CSDIWinApp::kFirstRecentFileCommand + static_cast<int>(i);
         SetCommandId(action, id);
         action->setProperty("placeholder", placeholder);
-        connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+        connect(action, &QAction::triggered, this, [this, id] { OnUserCommand(id); });
         menu->insertAction(before, action);
     }
 }
@@ -217,6 +217,12 @@ void CSDIFrameWnd::OnCommand(int id)
     emit commandReceived(id);
     if (m_pApp)
         m_pApp->OnCommand(id);
+}
+
+void CSDIFrameWnd::OnUserCommand(int id)
+{
+    if (CanRunCommand(id))
+        OnCommand(id);
 }
 
 bool CSDIFrameWnd::event(QEvent* event)

@@ -52,6 +52,11 @@ signals:
 protected:
     // Handles a command: the base announces it and passes it to the application.
     virtual void OnCommand(int id);
+    // A command chosen by the user: a menu item, a shortcut key or a bar's button. One whose update rule
+    // says disabled is dropped, as its grey item shows; the program's own commands go to OnCommand.
+    void OnUserCommand(int id);
+    // Whether the update rules let the command run now; one without a rule runs.
+    virtual bool CanRunCommand(int /*id*/) { return true; }
     // The menu bar of a menu resource, or null when there is none (then the default menu shows).
     virtual QMenuBar* LoadMenuResource(int resourceId);
     // The key bindings of an accelerator table: (key, command) pairs; empty when there is none.

@@ -2,6 +2,7 @@
 #include "app/MainFrame.h"
 #include "app/PondrelView.h"
 #include "document/PondrelDoc.h"
+#include "edit/PartsClipboard.h"
 #include "edit/PondrelEvent.h"
 #include "model/KxPartsContainer.h"
 #include "parts/KxBackGround.h"
@@ -479,6 +480,55 @@ TEST_F(LockedListTest, ACommandThatChangesNothingKeepsTheDocumentAndItsUndoStep)
         ASSERT_EQ(Bytes(), edited);
         page = view->GetPage();
     }
+}
+
+// With the locked square selected 切り取り, コピー and 貼り付け show grey, and their keys do nothing: the
+// clipboard keeps the line copied before and the page stays as it was. With the line selected they act.
+TEST_F(LockedListTest, TheClipboardKeysOfGreyItemsDoNothing)
+{
+    ASSERT_TRUE(PartsClipboard::IsAvailable());
+    ClickItem(1);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    const QByteArray copied = PartsClipboard::Parts();
+    ASSERT_FALSE(copied.isEmpty());
+
+    ClickItem(0);
+    ASSERT_EQ(page->GetSelection(), CKxPartList{page->GetParts().front()});
+    for (const int id :
+         {CPondrelView::kCutCommand, CPondrelView::kCopyCommand, CPondrelView::kPasteCommand}) {
+        QAction* item = MenuItem(id);
+        ASSERT_NE(item, nullptr);
+        EXPECT_FALSE(item->isEnabled()) << id;
+    }
+    const QByteArray before = Bytes();
+    const struct
+    {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {
+        {"Ctrl+X", Qt::Key_X, Qt::ControlModifier}, {"Shift+Delete", Qt::Key_Delete, Qt::ShiftModifier},
+        {"Ctrl+C", Qt::Key_C, Qt::ControlModifier}, {"Ctrl+Insert", Qt::Key_Insert, Qt::ControlModifier},
+        {"Ctrl+V", Qt::Key_V, Qt::ControlModifier}, {"Shift+Insert", Qt::Key_Insert, Qt::ShiftModifier},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        Key(k.key, k.modifiers);
+        EXPECT_TRUE(PartsClipboard::Parts() == copied);
+        EXPECT_TRUE(Bytes() == before);
+        EXPECT_EQ(list->count(), 4);
+        EXPECT_FALSE(app->GetCurrentDocument()->IsModified());
+    }
+
+    // The line selected: Ctrl+V pastes a copy of it, which Ctrl+X then takes away again.
+    ClickItem(1);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(page->GetParts().size(), 4u);
+    EXPECT_EQ(list->count(), 5);
+    Key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(page->GetParts().size(), 3u);
+    EXPECT_EQ(list->count(), 4);
+    EXPECT_FALSE(PartsClipboard::Parts().isEmpty());
 }
 
 // The second document's page, front to back: the three squares, then the two texts.
