@@ -702,23 +702,26 @@ QMenuBar* CMainFrame::LoadMenuResource(int resourceId)
                 const int id = CommandIdOf(action);
                 bool enabled = false;
                 bool checked = false;
-                if (id == 0 || !UpdateCommandState(id, &enabled, &checked))
+                QString text;
+                if (id == 0 || !UpdateCommandState(id, &enabled, &checked, &text))
                     continue;
                 action->setEnabled(enabled);
                 action->setCheckable(checked || action->isCheckable());
                 action->setChecked(checked);
+                if (!text.isEmpty())
+                    action->setText(text);
             }
         });
     }
     return bar;
 }
 
-bool CMainFrame::UpdateCommandState(int id, bool* enabled, bool* checked)
+bool CMainFrame::UpdateCommandState(int id, bool* enabled, bool* checked, QString* text)
 {
     *enabled = false;
     *checked = false;
     const bool layout = IsLayoutViewShown();
-    if (layout && m_pLayoutView->OnUpdateCommand(id, enabled, checked))
+    if (layout && m_pLayoutView->OnUpdateCommand(id, enabled, checked, text))
         return true;
     if (!layout && m_pSheetTabs && m_pSheetTabs->OnUpdateViewCommand(id, enabled, checked))
         return true;

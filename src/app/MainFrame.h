@@ -227,8 +227,8 @@ public:
                               bool ticked);
 
     // The enabled and checked state of a command by the view shown and the frame; false when no rule
-    // exists for it.
-    bool UpdateCommandState(int id, bool* enabled, bool* checked);
+    // exists for it. text, when given, receives the item's new text where the rule renames it.
+    bool UpdateCommandState(int id, bool* enabled, bool* checked, QString* text = nullptr);
     // Applies the update rules to the bars' buttons.
     void UpdateBars();
     // The idle work after something happened: rulers, bar buttons, the caption's modified mark and

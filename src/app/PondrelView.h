@@ -149,7 +149,7 @@ public:
     static constexpr int kDeselectCommand = 32802;
     static constexpr int kStartEditCommand = 32908;
     bool OnEditCommand(int id);
-    bool OnUpdateEditCommand(int id, bool* enabled);
+    bool OnUpdateEditCommand(int id, bool* enabled, QString* text = nullptr);
     // Copies the selection to the clipboard, first selected first; the next paste lands 3 mm off.
     // False, after the clipboard message, when the parts did not reach the clipboard.
     bool Copy();
@@ -348,8 +348,9 @@ public:
 
     // Commands of the view: true when the view handled the id.
     bool OnCommand(int id);
-    // Whether the view has an update rule for id; enabled and checked are then set.
-    bool OnUpdateCommand(int id, bool* enabled, bool* checked);
+    // Whether the view has an update rule for id; enabled and checked are then set, and text when the
+    // rule renames the command's item (left as it was otherwise).
+    bool OnUpdateCommand(int id, bool* enabled, bool* checked, QString* text = nullptr);
 
     // Drawing.
     void DrawContents(platform::DeviceContext& dc);

@@ -156,13 +156,13 @@ bool CPondrelView::DispatchCommand(int id)
     }
 }
 
-bool CPondrelView::OnUpdateCommand(int id, bool* enabled, bool* checked)
+bool CPondrelView::OnUpdateCommand(int id, bool* enabled, bool* checked, QString* text)
 {
     if (m_pInput->OnUpdateCommand(id, enabled, checked))
         return true;
     const bool page = m_pPage != nullptr;
     *checked = false;
-    if (OnUpdateTableCommand(id, enabled) || OnUpdateEditCommand(id, enabled) ||
+    if (OnUpdateTableCommand(id, enabled) || OnUpdateEditCommand(id, enabled, text) ||
         OnUpdateArrangeCommand(id, enabled, checked) || OnUpdateInsertCommand(id, enabled, checked) ||
         OnUpdateCalendarCommand(id, enabled) || m_pPrinter->OnUpdateCommand(id, enabled))
         return true;

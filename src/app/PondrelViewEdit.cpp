@@ -55,7 +55,7 @@ bool CPondrelView::OnEditCommand(int id)
     }
 }
 
-bool CPondrelView::OnUpdateEditCommand(int id, bool* enabled)
+bool CPondrelView::OnUpdateEditCommand(int id, bool* enabled, QString* text)
 {
     const bool editing = m_pPage && m_pPage->GetEditPart();
     switch (id) {
@@ -79,6 +79,9 @@ bool CPondrelView::OnUpdateEditCommand(int id, bool* enabled)
         return true;
     case kStartEditCommand:
         *enabled = CanStartTextEdit();
+        // Only texts can be edited in place: the item says so, whether it can be chosen or not.
+        if (text)
+            *text = QStringLiteral("ﾃｷｽﾄ編集");
         return true;
     default:
         return false;

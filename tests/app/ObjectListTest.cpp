@@ -13,6 +13,7 @@
 #include "support/PageBytes.h"
 #include "support/RecordingAppServices.h"
 #include "support/WindowMouse.h"
+#include "text/KxTextParts.h"
 #include "text/PondrelTextParts.h"
 #include "text/TextPartsTestSupport.h"
 #include "ui/AppResources.h"
@@ -529,6 +530,37 @@ TEST_F(LockedListTest, TheClipboardKeysOfGreyItemsDoNothing)
     EXPECT_EQ(page->GetParts().size(), 3u);
     EXPECT_EQ(list->count(), 4);
     EXPECT_FALSE(PartsClipboard::Parts().isEmpty());
+}
+
+// オブジェクト編集 is renamed ﾃｷｽﾄ編集 each time the Edit menu opens, whether it can be chosen or not.
+TEST_F(LockedListTest, TheEditItemIsNamedForTheTextsItEdits)
+{
+    CKxParts* square = page->GetParts().front();
+    auto* text = new CKxTextParts;
+    ASSERT_TRUE(page->AddPart(text));
+    const struct
+    {
+        const char* name;
+        CKxParts* selected;
+        bool lockText;
+        bool enabled;
+    } cases[] = {
+        {"nothing selected", nullptr, false, false},
+        {"the locked square", square, false, false},
+        {"a library text", text, false, true},
+        {"a locked library text", text, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        text->SetLocked(c.lockText ? 1 : 0);
+        page->Deselect(nullptr);
+        if (c.selected)
+            page->Select(c.selected, false);
+        QAction* item = MenuItem(CPondrelView::kStartEditCommand);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->isEnabled(), c.enabled);
+        EXPECT_EQ(item->text().toStdString(), "ﾃｷｽﾄ編集");
+    }
 }
 
 // The second document's page, front to back: the three squares, then the two texts.
