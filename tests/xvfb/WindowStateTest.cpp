@@ -173,8 +173,12 @@ TEST_F(WindowStateTest, FOneBringsBackTheMinimisedHelpWindow)
         EXPECT_TRUE(QTest::qWaitFor([&] { return help->windowHandle()->isExposed(); }, 20000));
         EXPECT_FALSE(help->isMinimized());
         EXPECT_EQ(help->isMaximized(), maximised);
+        // The window manager gives the maximised frame back only after it has mapped the window.
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
         if (maximised)
-            EXPECT_EQ(FrameOf(*help), QGuiApplication::primaryScreen()->availableGeometry());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return FrameOf(*help) == available; }, 20000))
+                << FrameOf(*help).x() << "," << FrameOf(*help).y() << " " << FrameOf(*help).width() << "x"
+                << FrameOf(*help).height();
         delete help;
     }
     Quit(app, *frame);
