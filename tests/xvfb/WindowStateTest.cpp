@@ -160,9 +160,12 @@ TEST_F(WindowStateTest, FOneBringsBackTheMinimisedHelpWindow)
         HelpWindow* help = AppHelp::Window();
         ASSERT_NE(help, nullptr);
         ASSERT_TRUE(xvfbtest::Settle(*help));
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
         if (maximised) {
             ASSERT_TRUE(DoubleClickTitleBar(*help));
             ASSERT_TRUE(WaitUntilMaximised(*help, true));
+            // A user minimises the window once it has its maximised frame, not while it grows.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return FrameOf(*help) == available; }, 20000));
         }
         ASSERT_TRUE(Minimise(*help));
         ASSERT_TRUE(QTest::qWaitFor([&] { return help->isMinimized() && !help->windowHandle()->isExposed(); },
@@ -172,9 +175,8 @@ TEST_F(WindowStateTest, FOneBringsBackTheMinimisedHelpWindow)
         EXPECT_EQ(help->CurrentPage(), QStringLiteral("window.html#hotbar"));
         EXPECT_TRUE(QTest::qWaitFor([&] { return help->windowHandle()->isExposed(); }, 20000));
         EXPECT_FALSE(help->isMinimized());
-        EXPECT_EQ(help->isMaximized(), maximised);
-        // The window manager gives the maximised frame back only after it has mapped the window.
-        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        // The window manager tells the state and gives the maximised frame back after it maps the window.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return help->isMaximized() == maximised; }, 20000));
         if (maximised)
             EXPECT_TRUE(QTest::qWaitFor([&] { return FrameOf(*help) == available; }, 20000))
                 << FrameOf(*help).x() << "," << FrameOf(*help).y() << " " << FrameOf(*help).width() << "x"
