@@ -627,9 +627,10 @@ void LayoutViewInput::OnContextMenu(QContextMenuEvent* event)
     auto add = [&](int id, const QString& text) {
         bool enabled = false;
         bool checked = false;
-        if (id != 0 && !m_view.OnUpdateCommand(id, &enabled, &checked))
+        QString updated;
+        if (id != 0 && !m_view.OnUpdateCommand(id, &enabled, &checked, &updated))
             enabled = false;
-        items.push_back(MenuItem{id, text, enabled});
+        items.push_back(MenuItem{id, updated.isEmpty() ? text : updated, enabled});
     };
     if (menu) {
         for (QAction* action : menu->actions())

@@ -169,6 +169,9 @@ bool CPondrelView::OnUpdateCommand(int id, bool* enabled, bool* checked, QString
     switch (id) {
     case kEditTextCommand:
         *enabled = CanStartTextEdit();
+        // The page's menu names the item as the edit menu does.
+        if (text)
+            *text = QStringLiteral("ﾃｷｽﾄ編集");
         return true;
     case kUndoCommand:
         *enabled = CanUndoRedo(false);

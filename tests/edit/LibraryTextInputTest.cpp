@@ -14,11 +14,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -169,6 +171,30 @@ TEST_F(LibraryTextInput, TheEditTextCommandStartsEditingOfTheOneSelectedText)
     page->SetEditPart(nullptr);
     view->OnUpdateCommand(CPondrelView::kEditTextCommand, &enabled, &checked);
     EXPECT_FALSE(enabled);
+}
+
+// The page's menu names its edit item as the edit menu does, and greys it for a locked text.
+TEST_F(LibraryTextInput, ThePagesMenuNamesTheEditItemAsTheEditMenuDoes)
+{
+    EditedText* text = AddText(DRect{0, 0, 400, 200}, true);
+    page->Select(text, false);
+    std::vector<LayoutViewInput::MenuItem> shown;
+    view->GetInput().showContextMenu = [&](QPoint, const std::vector<LayoutViewInput::MenuItem>& items) {
+        shown = items;
+    };
+    for (const bool locked : {false, true}) {
+        SCOPED_TRACE(locked);
+        text->SetLocked(locked ? 1 : 0);
+        shown.clear();
+        QContextMenuEvent keyboard(QContextMenuEvent::Keyboard, QPoint(-1, -1), QPoint(-1, -1));
+        QCoreApplication::sendEvent(view.get(), &keyboard);
+        const auto item = std::find_if(shown.begin(), shown.end(), [](const LayoutViewInput::MenuItem& i) {
+            return i.id == CPondrelView::kEditTextCommand;
+        });
+        ASSERT_NE(item, shown.end());
+        EXPECT_EQ(item->text.toStdString(), "ﾃｷｽﾄ編集");
+        EXPECT_EQ(item->enabled, !locked);
+    }
 }
 
 TEST_F(LibraryTextInput, ControlCursorsFollowTheWritingDirection)
