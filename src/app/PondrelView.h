@@ -418,6 +418,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
+    void MoveAlong(const std::vector<std::pair<CKxParts*, double>>& moves, bool horizontal);
     void EditSizeOnlyPart(CKxParts& part, CPositionPage& page, const QString& caption);
     void EditTextPart(CPondrelTextParts& part, CPositionPage& page);
     void EditFigurePart(CKxParts& part, CPositionPage& page);
@@ -468,7 +469,7 @@ private:
     void ToggleTextStyle(int id);
     void SetWritingDirection(bool vertical);
     void SetTextAlignment(int alignment);
-    void ApplyTextAttribute(CKxParts* part, int kind, const void* value, const void* extra);
+    void ApplyTextAttribute(CKxParts* part, int kind, const void* value, platform::DeviceContext* dc);
     void ApplyToOtherText(CKxParts* part, int kind, const void* value, platform::DeviceContext* dc);
     void ApplyToSelectedParts(int kind, const void* value);
     // Undo (or redo) of the editing context, then the window and the frame's bars follow.

@@ -391,6 +391,12 @@ void CPondrelView::CenterSelection(bool horizontal)
         if (!IsNoMove(delta))
             moves.emplace_back(part, delta);
     }
+    MoveAlong(moves, horizontal);
+}
+
+// Moves each part by its distance along one direction, as one undo step; no moves take no step.
+void CPondrelView::MoveAlong(const std::vector<std::pair<CKxParts*, double>>& moves, bool horizontal)
+{
     if (moves.empty())
         return;
     m_pEvent->RecordUndo();
@@ -442,12 +448,7 @@ void CPondrelView::SpaceSelection(bool horizontal)
         ++i;
     }
     // Parts already spaced evenly take no step to undo.
-    if (moves.empty())
-        return;
-    m_pEvent->RecordUndo();
-    for (const auto& [part, delta] : moves)
-        MovePart(part, horizontal ? delta : 0.0, horizontal ? 0.0 : delta);
-    MarkModified();
+    MoveAlong(moves, horizontal);
 }
 
 void CPondrelView::SetAlignChoices(int horizontal, int vertical)

@@ -294,14 +294,14 @@ bool CPondrelView::SelectionHasTextInMode12() const
     });
 }
 
-void CPondrelView::ApplyTextAttribute(CKxParts* part, int kind, const void* value, const void* extra)
+void CPondrelView::ApplyTextAttribute(CKxParts* part, int kind, const void* value, platform::DeviceContext* dc)
 {
     if (!dynamic_cast<CPondrelTextParts*>(part)) {
-        ApplyToOtherText(part, kind, value, static_cast<platform::DeviceContext*>(const_cast<void*>(extra)));
+        ApplyToOtherText(part, kind, value, dc);
         return;
     }
     part->Invalidate(m_pEvent.get(), true);
-    if (part->SetAttribute(kind, value, extra))
+    if (part->SetAttribute(kind, value, dc))
         MarkModified();
     part->Invalidate(m_pEvent.get(), true);
 }
