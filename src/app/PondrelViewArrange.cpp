@@ -9,6 +9,7 @@
 #include "model/KxParts.h"
 #include "model/KxPartsContainer.h"
 #include "parts/KxBezierParts.h"
+#include "parts/KxHyouParts.h"
 #include "parts/KxLineParts.h"
 #include "parts/KxPolyParts.h"
 #include "platform/geometry/Geometry.h"
@@ -529,10 +530,16 @@ void CPondrelView::LockSelection(bool lock)
     // it was, and so does the one step the user can undo.
     if (changing.empty())
         return;
+    CKxHyouParts* editedTable = lock ? m_pInput->SelectedTableInCellMode() : nullptr;
     m_pEvent->RecordUndo();
     for (CKxParts* part : changing) {
         part->SetLocked(lock ? 1 : 0);
         part->Invalidate(m_pEvent.get(), true);
+    }
+    // A table locked while its rules are edited leaves rule editing, as the end item would.
+    if (editedTable) {
+        editedTable->ClearSelection();
+        m_pInput->SetFineSelect(false);
     }
     MarkModified();
 }

@@ -8,12 +8,28 @@
 #include "parts/KxHyouParts.h"
 #include "platform/profile/Profile.h"
 
+namespace {
+
+// Rule editing starts only on one selected table that may be changed; a double click and a press on a
+// rule send the switch past the menu's rule, so the switch asks this too.
+bool CanStartTableEdit(const CKxPartsContainer* page)
+{
+    if (!page || page->GetSelection().size() != 1)
+        return false;
+    const CKxParts* part = page->GetSelection().front();
+    return dynamic_cast<const CKxHyouParts*>(part) && !part->IsLocked();
+}
+
+} // namespace
+
 bool CPondrelView::OnTableCommand(int id)
 {
     switch (id) {
     case kTableModeCommand:
     case kStartTableEditCommand: {
         const bool on = !m_pInput->IsFineSelect();
+        if (on && !CanStartTableEdit(m_pPage))
+            return true;
         m_pInput->SetFineSelect(on);
         platform::AppProfile().WriteProfileInt("Config", "FineSelect", on ? 1 : 0);
         viewport()->update();
@@ -50,8 +66,10 @@ bool CPondrelView::OnUpdateTableCommand(int id, bool* enabled)
     switch (id) {
     case kTableModeCommand:
     case kStartTableEditCommand:
+        *enabled = CanStartTableEdit(m_pPage);
+        return true;
     case kEndTableEditCommand:
-        *enabled = true;
+        *enabled = m_pInput->SelectedTableInCellMode() != nullptr;
         return true;
     case kMergeCellsCommand: {
         const CKxHyouParts* table = m_pInput->SelectedTableInCellMode();

@@ -122,8 +122,10 @@ bool CPondrelEvent::UseRotatedFrame(CKxParts* part)
         return false;
     if (const auto* curve = dynamic_cast<const CKxBezierParts*>(part); curve && curve->m_bLibraryShape)
         return false;
+    // A locked table never shows its cells for editing, however the switch came on (a lock or an undo
+    // while the table was in cell mode).
     const bool fineSelect = m_pEditView && m_pEditView->IsFineSelect();
-    if (!fineSelect && IsPartOfClass(part, "CKxHyouParts"))
+    if ((!fineSelect || part->IsLocked()) && IsPartOfClass(part, "CKxHyouParts"))
         return false;
     return true;
 }

@@ -8,6 +8,8 @@
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -241,6 +243,146 @@ TEST_F(TableCellModeTest, TheRightButtonOnATableInCellModeShowsItsOwnMenu)
     for (const auto& item : menus[0])
         ids.push_back(item.id);
     EXPECT_EQ(ids, (std::vector<int>{33011, 33023, 33031, 32871}));
+}
+
+// A locked table is changed by none of the roads into cell mode or through it; each road starts on the
+// table of the fixture, selected and unlocked, and locks it on the way.
+class LockedTableTest;
+struct LockedTableRoad
+{
+    const char* name;
+    void (*walk)(LockedTableTest& test);
+};
+
+void PrintTo(const LockedTableRoad& road, std::ostream* out)
+{
+    *out << road.name;
+}
+
+class LockedTableTest : public TableCellModeTest, public ::testing::WithParamInterface<LockedTableRoad>
+{
+protected:
+    // The page's table; an undo puts a copy in its place.
+    CKxHyouParts* Table()
+    {
+        for (CKxParts* part : page->GetParts()) {
+            if (auto* table = dynamic_cast<CKxHyouParts*>(part))
+                return table;
+        }
+        return nullptr;
+    }
+    // Locks the selected table with the menu's command and keeps its stored bytes to compare with.
+    void Lock()
+    {
+        view->OnCommand(CPondrelView::kLockCommand);
+        ASSERT_TRUE(Table()->IsLocked());
+        locked = Stored(*Table());
+    }
+    void SelectCells() { Drag(DPoint{-200, -100}, DPoint{200, -100}); }
+
+public:
+    static void DoubleClickIt(LockedTableTest& t)
+    {
+        t.Lock();
+        t.DoubleClick(DPoint{0, 100});
+        t.view->OnCommand(CPondrelView::kMergeCellsCommand);
+    }
+    static void StartRuleEditing(LockedTableTest& t)
+    {
+        t.Lock();
+        EXPECT_FALSE(t.Enabled(CPondrelView::kStartTableEditCommand));
+        t.view->OnCommand(CPondrelView::kStartTableEditCommand);
+        t.SelectCells();
+        t.view->OnCommand(CPondrelView::kMergeCellsCommand);
+    }
+    static void MergeAfterLocking(LockedTableTest& t)
+    {
+        t.EnterCellMode();
+        t.SelectCells();
+        ASSERT_TRUE(t.Enabled(CPondrelView::kMergeCellsCommand));
+        t.Lock();
+        EXPECT_FALSE(t.Input().IsFineSelect()) << "the lock ends rule editing";
+        EXPECT_FALSE(t.Enabled(CPondrelView::kMergeCellsCommand));
+        t.view->OnCommand(CPondrelView::kMergeCellsCommand);
+    }
+    static void UnmergeAfterLocking(LockedTableTest& t)
+    {
+        t.EnterCellMode();
+        t.SelectCells();
+        t.view->OnCommand(CPondrelView::kMergeCellsCommand);
+        ASSERT_TRUE(t.Enabled(CPondrelView::kUnmergeCellsCommand));
+        t.Lock();
+        EXPECT_FALSE(t.Enabled(CPondrelView::kUnmergeCellsCommand));
+        t.view->OnCommand(CPondrelView::kUnmergeCellsCommand);
+    }
+    // The one undo step brings the table back locked while rule editing is on.
+    static void UndoBackToTheLock(LockedTableTest& t)
+    {
+        t.view->OnCommand(CPondrelView::kLockCommand);
+        t.view->OnCommand(CPondrelView::kUnlockCommand);
+        t.EnterCellMode();
+        t.view->OnCommand(CPondrelView::kUndoCommand);
+        ASSERT_TRUE(t.Table()->IsLocked());
+        t.locked = Stored(*t.Table());
+        t.SelectCells();
+        EXPECT_FALSE(t.Enabled(CPondrelView::kMergeCellsCommand));
+        t.view->OnCommand(CPondrelView::kMergeCellsCommand);
+    }
+    // Beside a locked table, a square alone does not start rule editing.
+    static void SquareSelected(LockedTableTest& t)
+    {
+        t.Lock();
+        CKxRectParts* square = t.AddRect(400, -200, 600, 0);
+        t.page->Deselect(t.Table());
+        t.page->Select(square, false);
+        EXPECT_FALSE(t.Enabled(CPondrelView::kStartTableEditCommand));
+        EXPECT_FALSE(t.Enabled(CPondrelView::kEndTableEditCommand));
+        t.view->OnCommand(CPondrelView::kStartTableEditCommand);
+        EXPECT_FALSE(t.Input().IsFineSelect());
+    }
+
+    QByteArray locked;
+};
+
+TEST_P(LockedTableTest, LeavesTheTableAsItWas)
+{
+    AddTable();
+    document.SetModifiedFlag(false);
+    GetParam().walk(*this);
+    ASSERT_FALSE(locked.isEmpty());
+    CKxHyouParts* table = Table();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(Stored(*table), locked);
+    EXPECT_FALSE(IsTableInCellMode(&Context(), table)) << "no hatched frame, no cells to choose";
+    EXPECT_FALSE(Enabled(CPondrelView::kMergeCellsCommand));
+    EXPECT_FALSE(Enabled(CPondrelView::kUnmergeCellsCommand));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, LockedTableTest,
+    ::testing::Values(LockedTableRoad{"DoubleClick", &LockedTableTest::DoubleClickIt},
+                      LockedTableRoad{"StartItem", &LockedTableTest::StartRuleEditing},
+                      LockedTableRoad{"MergeAfterLocking", &LockedTableTest::MergeAfterLocking},
+                      LockedTableRoad{"UnmergeAfterLocking", &LockedTableTest::UnmergeAfterLocking},
+                      LockedTableRoad{"UndoBackToTheLock", &LockedTableTest::UndoBackToTheLock},
+                      LockedTableRoad{"SquareSelected", &LockedTableTest::SquareSelected}),
+    [](const ::testing::TestParamInfo<LockedTableRoad>& info) { return std::string(info.param.name); });
+
+TEST_F(TableCellModeTest, TheRuleEditingItemsAskForATable)
+{
+    CKxRectParts* square = AddRect(400, -200, 600, 0);
+    page->Select(square, false);
+    EXPECT_FALSE(Enabled(CPondrelView::kStartTableEditCommand));
+    EXPECT_FALSE(Enabled(CPondrelView::kEndTableEditCommand));
+
+    page->Deselect(square);
+    CKxHyouParts* table = AddTable();
+    EXPECT_TRUE(Enabled(CPondrelView::kStartTableEditCommand));
+    EXPECT_FALSE(Enabled(CPondrelView::kEndTableEditCommand)) << "nothing to end yet";
+    EnterCellMode();
+    EXPECT_TRUE(Enabled(CPondrelView::kEndTableEditCommand));
+    view->OnCommand(CPondrelView::kEndTableEditCommand);
+    EXPECT_FALSE(page->IsSelected(table));
 }
 
 } // namespace
