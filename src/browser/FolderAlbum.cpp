@@ -120,7 +120,7 @@ private:
 std::unique_ptr<CNewAlbumObj> MakeEntry(const std::string& path, const FoundFile& file)
 {
     auto entry = std::make_unique<CNewAlbumObj>();
-    if (entry->CreateFromFile(path) != 0)
+    if (entry->CreateFromFile(path, CFolderAlbum::kThumbSize, CFolderAlbum::kThumbSize) != 0)
         return nullptr;
     entry->ShrinkToFit(CFolderAlbum::kThumbSize, CFolderAlbum::kThumbSize);
     entry->m_nFileSize = static_cast<std::int32_t>(static_cast<std::uint32_t>(file.size));

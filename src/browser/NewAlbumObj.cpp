@@ -10,6 +10,7 @@
 #include "platform/cp932/StoredText.h"
 
 #include <algorithm>
+#include <limits>
 
 PV2_IMPLEMENT_SERIAL(CNewAlbumObj, CAlbumObj, 0)
 
@@ -61,9 +62,20 @@ int CNewAlbumObj::ShrinkToFit(int maxWidth, int maxHeight)
 
 namespace {
 
+// A metafile rendered for a thumbnail is sampled this many times over across and down, so that the
+// shrink smooths its lines as it does a picture's.
+constexpr int kMetafileOversampling = 4;
+
+int Oversampled(int side)
+{
+    return side > 0 ? std::min(side, std::numeric_limits<int>::max() / kMetafileOversampling) *
+                          kMetafileOversampling
+                    : 0;
+}
+
 // The decoded bitmap of a file by its extension key, a PNG's or GIF's transparency joined in as alpha;
 // IMAGE_OK and the block, else a loader's failure.
-int LoadThumbnailSource(const std::string& path, GlobalBlock& out)
+int LoadThumbnailSource(const std::string& path, int thumbWidth, int thumbHeight, GlobalBlock& out)
 {
     const std::string key = ImageExtensionKey(path);
     HGLOBAL dib = nullptr;
@@ -74,7 +86,7 @@ int LoadThumbnailSource(const std::string& path, GlobalBlock& out)
         CWMF metafile;
         result = metafile.Load(path);
         if (result == IMAGE_OK)
-            result = metafile.RenderToDib(nullptr, &dib);
+            result = metafile.RenderToDib(nullptr, &dib, Oversampled(thumbWidth), Oversampled(thumbHeight));
     } else if (key == ".PCD") {
         result = CPCD::Load(path, 1, 11, &dib);
     } else if (const auto decoded = LoadCodecImage(key, path, &dib, &transparency, &transparentIndex)) {
@@ -104,11 +116,11 @@ int LoadThumbnailSource(const std::string& path, GlobalBlock& out)
 
 } // namespace
 
-int CNewAlbumObj::CreateFromFile(const std::string& path)
+int CNewAlbumObj::CreateFromFile(const std::string& path, int thumbWidth, int thumbHeight)
 {
     Clear();
     GlobalBlock image;
-    if (LoadThumbnailSource(path, image) != IMAGE_OK)
+    if (LoadThumbnailSource(path, thumbWidth, thumbHeight, image) != IMAGE_OK)
         return 3;
     const int result = AttachDib(image.get());
     if (result == 0)

@@ -23,7 +23,9 @@ public:
     int ShrinkToFit(int maxWidth, int maxHeight = 0);
     // The thumbnail of an image file, chosen by its extension: 0 done, 1 the image cannot be locked,
     // 2 not an uncompressed bitmap, 3 the file cannot be loaded. Strings, time and size stay the caller's.
-    int CreateFromFile(const std::string& path);
+    // thumbWidth x thumbHeight, when given, is the box the thumbnail will be shrunk into: a metafile is
+    // then rendered no larger than the shrink needs.
+    int CreateFromFile(const std::string& path, int thumbWidth = 0, int thumbHeight = 0);
 
     // Note, path, file time, file size, width and height, thumbnail size, compressed block.
     void Serialize(platform::Archive& ar) override;

@@ -48,7 +48,7 @@ CThumbnailBuilder::Result CThumbnailBuilder::Build(const std::vector<Picture>& p
     for (int n = 0; n < total; ++n) {
         const Picture& picture = pictures[static_cast<std::size_t>(n)];
         CNewAlbumObj entry;
-        if (entry.CreateFromFile(picture.path) != 0 || entry.ShrinkToFit(120, 120) != 0) {
+        if (entry.CreateFromFile(picture.path, 120, 120) != 0 || entry.ShrinkToFit(120, 120) != 0) {
             result.skipped.push_back(picture.path);
         } else {
             const platform::GlobalLockGuard bytes(entry.GetThumbnail());

@@ -1,6 +1,7 @@
 #include "image/DIB.h"
 
 #include "image/DibView.h"
+#include "platform/geometry/Geometry.h"
 #include "platform/math/MulDiv.h"
 
 #include <algorithm>
@@ -122,6 +123,12 @@ struct ScaleTable
     }
 };
 
+// ToDeviceInt with the common case inline: turning an image calls this twice a pixel.
+LONG HeldToDevice(double v)
+{
+    return std::abs(v) < kDeviceLimit ? static_cast<LONG>(v) : ToDeviceInt(v);
+}
+
 } // namespace
 
 void CDIB::SetRotation(double degrees)
@@ -133,16 +140,17 @@ void CDIB::SetRotation(double degrees)
 
 POINT CDIB::RotateAbout(int x, int y, int cx, int cy) const
 {
-    const double dx = x - cx;
-    const double dy = y - cy;
-    return POINT{static_cast<LONG>(dx * m_cos - dy * m_sin + cx),
-                 static_cast<LONG>(dy * m_cos + dx * m_sin + cy)};
+    // A damaged box reaches past the int range: the turned corner is held to the device's numbers.
+    const double dx = double(x) - cx;
+    const double dy = double(y) - cy;
+    return POINT{HeldToDevice(dx * m_cos - dy * m_sin + cx), HeldToDevice(dy * m_cos + dx * m_sin + cy)};
 }
 
 void CDIB::RotateRectBounds(RECT& rect) const
 {
-    const int cx = (rect.left + rect.right + 1) / 2;
-    const int cy = (rect.top + rect.bottom + 1) / 2;
+    // The centre of two ints always fits one; their sum does not.
+    const int cx = static_cast<int>((std::int64_t{rect.left} + rect.right + 1) / 2);
+    const int cy = static_cast<int>((std::int64_t{rect.top} + rect.bottom + 1) / 2);
     const POINT corners[4] = {
         RotateAbout(rect.left, rect.top, cx, cy),
         RotateAbout(rect.right, rect.top, cx, cy),

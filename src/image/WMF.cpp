@@ -9,6 +9,7 @@
 #include "render/RenderServices.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -24,7 +25,8 @@ constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7u;
 constexpr std::size_t kPlaceableSize = 22;
 constexpr std::size_t kWmfHeaderSize = 18;
 constexpr std::size_t kEmfHeaderSize = 108;
-constexpr long long kMaxRenderPixels = 100000000;
+// No render needs more pixels than an A4 page printed at 600 dpi (4961 x 7016).
+constexpr long long kMaxRenderPixels = 35000000;
 
 std::uint16_t Word(const std::uint8_t* p)
 {
@@ -221,7 +223,38 @@ void CWMF::Play(platform::DeviceContext& dc, const RECT& rect) const
     dc.RestoreDC(level);
 }
 
-int CWMF::RenderToDib(const platform::DeviceContext* reference, HGLOBAL* out) const
+SIZE CWMF::RenderSize(int pixelsPerInchX, int pixelsPerInchY, int maxWidth, int maxHeight) const
+{
+    if (m_unitsPerInch == 0 || m_width == 0 || m_height == 0 || pixelsPerInchX < 1 || pixelsPerInchY < 1)
+        return SIZE{0, 0};
+    const long long pw =
+        std::llabs(static_cast<long long>(m_box.right) + 1 - m_box.left) * pixelsPerInchX / m_unitsPerInch;
+    const long long ph =
+        std::llabs(static_cast<long long>(m_box.bottom) + 1 - m_box.top) * pixelsPerInchY / m_unitsPerInch;
+    if (pw < 1 || ph < 1)
+        return SIZE{0, 0};
+    double scale = 1;
+    // Fitted into the caller's box as a shrink to it would: a picture already inside keeps its size.
+    if (maxWidth > 0 && maxHeight > 0 && (pw > maxWidth || ph > maxHeight))
+        scale = std::min(static_cast<double>(maxWidth) / pw, static_cast<double>(maxHeight) / ph);
+    const double pixels = static_cast<double>(pw) * scale * static_cast<double>(ph) * scale;
+    if (pixels > kMaxRenderPixels)
+        scale *= std::sqrt(kMaxRenderPixels / pixels);
+    const bool fitted = scale < 1;
+    const auto side = [&](long long natural) {
+        const double v = static_cast<double>(natural) * scale;
+        return std::max(1LL, std::min(natural, static_cast<long long>(fitted ? v + 0.5 : v)));
+    };
+    long long width = side(pw);
+    long long height = side(ph);
+    // Rounding, or a side held at one pixel, may not push the other past the page.
+    width = std::min(width, kMaxRenderPixels / height);
+    height = std::min(height, kMaxRenderPixels / width);
+    return SIZE{static_cast<LONG>(width), static_cast<LONG>(height)};
+}
+
+int CWMF::RenderToDib(const platform::DeviceContext* reference, HGLOBAL* out, int maxWidth,
+                      int maxHeight) const
 {
     if (out)
         *out = nullptr;
@@ -234,14 +267,12 @@ int CWMF::RenderToDib(const platform::DeviceContext* reference, HGLOBAL* out) co
         screen.CreateDC("DISPLAY");
         reference = &screen;
     }
-    const long long pw = std::llabs(static_cast<long long>(m_box.right) + 1 - m_box.left) *
-                         reference->GetDeviceCaps(LOGPIXELSX) / m_unitsPerInch;
-    const long long ph = std::llabs(static_cast<long long>(m_box.bottom) + 1 - m_box.top) *
-                         reference->GetDeviceCaps(LOGPIXELSY) / m_unitsPerInch;
-    if (pw < 1 || ph < 1)
+    const SIZE size = RenderSize(reference->GetDeviceCaps(LOGPIXELSX), reference->GetDeviceCaps(LOGPIXELSY),
+                                 maxWidth, maxHeight);
+    if (size.cx < 1 || size.cy < 1)
         return IMAGE_BAD_DATA;
-    if (pw * ph > kMaxRenderPixels)
-        return IMAGE_NO_MEMORY;
+    const long long pw = size.cx;
+    const long long ph = size.cy;
     platform::DeviceContext memory;
     memory.CreateCompatibleDC(reference);
     platform::Bitmap bitmap;

@@ -43,11 +43,17 @@ public:
     // Plays the picture into rect (dc's logical units) inside a saved state: an enhanced metafile's
     // frame, a Windows metafile's window (else the box) is mapped onto rect. Nothing without bits.
     void Play(platform::DeviceContext& dc, const RECT& rect) const;
-    // Renders the box at the reference's logical resolution (a screen device context without one)
-    // into a new 24-bit packed DIB on white. IMAGE_OK; IMAGE_NO_MEMORY without bits, when memory runs
-    // out or the bitmap would pass 100 megapixels; IMAGE_BAD_DATA for units per inch 0, an empty box,
-    // or pixels that cannot be read back.
-    int RenderToDib(const platform::DeviceContext* reference, platform::HGLOBAL* out) const;
+    // The bitmap size a render makes at the given resolution: the box at that resolution, scaled down
+    // (its aspect kept) into maxWidth x maxHeight when both are given, and to no more pixels than an A4
+    // page printed at 600 dpi, so that a few bytes naming a huge frame cannot ask for a huge bitmap.
+    // {0, 0} for units per inch 0 or an empty box.
+    SIZE RenderSize(int pixelsPerInchX, int pixelsPerInchY, int maxWidth = 0, int maxHeight = 0) const;
+    // Renders the box at the reference's logical resolution (a screen device context without one),
+    // at RenderSize, into a new 24-bit packed DIB on white. IMAGE_OK; IMAGE_NO_MEMORY without bits or
+    // when memory runs out; IMAGE_BAD_DATA for units per inch 0, an empty box, or pixels that cannot be
+    // read back.
+    int RenderToDib(const platform::DeviceContext* reference, platform::HGLOBAL* out, int maxWidth = 0,
+                    int maxHeight = 0) const;
     // Frees this one, then copies the other's bits, box, sizes, units and kind; false when memory runs
     // out.
     bool Copy(const CWMF& other);

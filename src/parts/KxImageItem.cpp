@@ -154,7 +154,8 @@ bool CKxImageItem::LoadMetafile(const std::string& path)
     CWMF metafile;
     if (metafile.Load(path) != IMAGE_OK)
         return false;
-    // Rendered at the screen's logical resolution (96 dpi without a screen).
+    // Rendered at the screen's logical resolution (96 dpi without a screen); a frame larger than a
+    // printed page needs is rendered smaller.
     HGLOBAL dib = nullptr;
     if (metafile.RenderToDib(nullptr, &dib) != IMAGE_OK)
         return false;

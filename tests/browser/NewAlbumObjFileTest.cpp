@@ -94,3 +94,26 @@ TEST(NewAlbumObjFromFile, EachExtensionGivesItsThumbnail)
     EXPECT_GT(clip.GetWidth(), 0);
     EXPECT_EQ(dibtest::PixelAt(clip.GetThumbnail(), 0, 0), 0xFFFFFFu);
 }
+
+// A metafile of a few hundred bytes whose frame is 3 m square: its thumbnail is rendered no larger than
+// the shrink to the thumbnail's box needs, and shows the picture.
+TEST(NewAlbumObjFromFile, AFarFrameMetafileRendersForItsThumbnailOnly)
+{
+    TempFolder folder;
+    mftest::Emf metafile(0, 0, 300000, 300000);
+    metafile.Brush(1, mftest::Rgb(255, 0, 0)).Select(1).Select(0x80000008u); // null pen
+    metafile.Rectangle(0, 0, 15000, 15000);                                  // the top-left quarter
+    const std::vector<std::uint8_t> bytes = metafile.Build();
+    ASSERT_LT(bytes.size(), 400u);
+    ASSERT_TRUE(WriteBytes(folder.path("far.emf"), bytes));
+    CNewAlbumObj entry;
+    ASSERT_EQ(entry.CreateFromFile(folder.path("far.emf"), 120, 120), 0);
+    EXPECT_LE(entry.GetWidth(), 480);
+    EXPECT_LE(entry.GetHeight(), 480);
+    ASSERT_EQ(entry.ShrinkToFit(120, 120), 0);
+    EXPECT_EQ(entry.GetWidth(), 120);
+    EXPECT_EQ(entry.GetHeight(), 120);
+    // Bottom-up rows: row 119 is the top.
+    EXPECT_EQ(dibtest::PixelAt(entry.GetThumbnail(), 20, 100), 0xFF0000u);
+    EXPECT_EQ(dibtest::PixelAt(entry.GetThumbnail(), 100, 20), 0xFFFFFFu);
+}

@@ -1,10 +1,12 @@
 #include "image/DIB.h"
 
 #include "image/DibTestSupport.h"
+#include "platform/geometry/Geometry.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using dibtest::MakeDib;
 using dibtest::Pattern;
@@ -105,6 +107,41 @@ TEST(DibRotation, RotateAboutAndBounds)
     EXPECT_NEAR(rect.right - rect.left, 2 * half, 2);
     EXPECT_NEAR(rect.bottom - rect.top, 2 * half, 2);
     EXPECT_NEAR((rect.left + rect.right) / 2.0, 50, 1.5);
+}
+
+// A picture's box past the int range, as a damaged document gives it, turns by any angle into a box
+// held within the device limit, on the side its corners turned to.
+TEST(DibRotation, BoxesPastTheIntRangeTurnWithinTheDeviceLimit)
+{
+    constexpr LONG lowest = std::numeric_limits<LONG>::min();
+    constexpr LONG highest = std::numeric_limits<LONG>::max();
+    const LONG limit = static_cast<LONG>(kDeviceLimit);
+    struct Case
+    {
+        RECT rect;
+        RECT expected;
+    };
+    const Case cases[] = {
+        {{lowest, lowest, highest, highest}, {-limit, -limit, limit, limit}},
+        {{0, 0, highest, highest}, {-limit, -limit, limit, limit}},
+        {{highest - 300, highest - 200, highest, highest}, {limit, limit, limit, limit}},
+        {{lowest, lowest, lowest + 300, lowest + 200}, {-limit, -limit, -limit, -limit}},
+    };
+    CDIB dib;
+    ASSERT_EQ(dib.Attach(MakeDib(20, 10, 8, Pattern(8)).release()), IMAGE_OK);
+    for (const Case& c : cases) {
+        RECT rect = c.rect;
+        dib.SetRotation(-33);
+        dib.RotateRectBounds(rect);
+        EXPECT_TRUE(SameRect(rect, c.expected)) << c.rect.left << " " << c.rect.right;
+        rect = c.rect;
+        GlobalBlock turned(dib.GetTransformed(rect, 0, 33, false, false));
+        EXPECT_TRUE(SameRect(rect, c.expected)) << c.rect.left << " " << c.rect.right;
+    }
+    dib.SetRotation(-33);
+    const POINT far = dib.RotateAbout(highest, 0, lowest, 0);
+    EXPECT_EQ(far.x, limit);
+    EXPECT_EQ(far.y, -limit);
 }
 
 TEST(DibRotateAny, FillsOutsideTheImageWithTheWhiteOrBlackEntry)

@@ -220,8 +220,7 @@ TEST(Wmf, RenderLimits)
         int right;
         int result;
     };
-    for (const Case& c :
-         {Case{0, 100, IMAGE_BAD_DATA}, Case{254, 0, IMAGE_BAD_DATA}, Case{1, 200000, IMAGE_NO_MEMORY}}) {
+    for (const Case& c : {Case{0, 100, IMAGE_BAD_DATA}, Case{254, 0, IMAGE_BAD_DATA}}) {
         platform::Archive store;
         store.WriteWord(static_cast<std::uint16_t>(c.units));
         store.WriteInt(c.right);
@@ -238,6 +237,79 @@ TEST(Wmf, RenderLimits)
         EXPECT_EQ(m.RenderToDib(nullptr, &dib), c.result) << c.units << " " << c.right;
         EXPECT_EQ(dib, nullptr);
     }
+}
+
+// A render is no larger than a printed page needs (an A4 page at 600 dpi), nor than the caller's box;
+// a larger picture is scaled down, its aspect kept, never refused.
+TEST(Wmf, RenderSizeIsHeldToAPrintedPageAndTheCallersBox)
+{
+    constexpr long long kPage = 35000000;
+    struct Case
+    {
+        RECT frame;
+        int maxWidth, maxHeight;
+        SIZE expected; // {0, 0}: only held to the page, its aspect kept
+    };
+    const Case cases[] = {
+        {{0, 0, 21000, 29700}, 0, 0, {793, 1122}},       {{0, 0, 21000, 29700}, 480, 480, {339, 480}},
+        {{0, 0, 21000, 29700}, 2000, 2000, {793, 1122}}, {{0, 0, 300000, 300000}, 0, 0, {0, 0}},
+        {{0, 0, 300000, 300000}, 120, 120, {120, 120}},  {{0, 0, 1000000000, 1000}, 0, 0, {0, 0}},
+        {{0, 0, 1000, 1000000000}, 0, 0, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frame.right << " x " << c.frame.bottom << " in " << c.maxWidth);
+        const Bytes bits = Emf(c.frame.left, c.frame.top, c.frame.right, c.frame.bottom).Build();
+        platform::Archive store;
+        store.WriteWord(2540);
+        for (LONG v :
+             {c.frame.right, c.frame.bottom, c.frame.left, c.frame.top, c.frame.right, c.frame.bottom})
+            store.WriteInt(v);
+        store.WriteDword(static_cast<std::uint32_t>(bits.size()));
+        store.Write(bits.data(), bits.size());
+        store.WriteInt(CWMF::kEnhanced);
+        platform::Archive load(store.bytes());
+        CWMF m;
+        m.Serialize(load);
+        const SIZE size = m.RenderSize(96, 96, c.maxWidth, c.maxHeight);
+        if (c.expected.cx != 0) {
+            EXPECT_EQ(size.cx, c.expected.cx);
+            EXPECT_EQ(size.cy, c.expected.cy);
+            continue;
+        }
+        const double naturalWidth = (c.frame.right + 1.0) * 96 / 2540;
+        const double naturalHeight = (c.frame.bottom + 1.0) * 96 / 2540;
+        EXPECT_GE(size.cx, 1);
+        EXPECT_GE(size.cy, 1);
+        EXPECT_LE(size.cx, naturalWidth);
+        EXPECT_LE(size.cy, naturalHeight);
+        EXPECT_LE(static_cast<long long>(size.cx) * size.cy, kPage);
+        EXPECT_GT(static_cast<long long>(size.cx) * size.cy, kPage / 2);
+        if (size.cx >= 100 && size.cy >= 100)
+            EXPECT_NEAR(size.cx / naturalWidth, size.cy / naturalHeight, 0.01 * size.cx / naturalWidth);
+    }
+    // A stored box of one unit per inch, 200000 inches square: held to the page, then to a box.
+    CWMF inches;
+    {
+        platform::Archive store;
+        store.WriteWord(1);
+        for (int v : {200000, 200000, 0, 0, 200000, 200000})
+            store.WriteInt(v);
+        const Bytes bits = RedSquare();
+        store.WriteDword(static_cast<std::uint32_t>(bits.size()));
+        store.Write(bits.data(), bits.size());
+        store.WriteInt(CWMF::kWindows);
+        platform::Archive load(store.bytes());
+        inches.Serialize(load);
+    }
+    const SIZE page = inches.RenderSize(96, 96);
+    EXPECT_EQ(page.cx, page.cy);
+    EXPECT_LE(static_cast<long long>(page.cx) * page.cy, kPage);
+    platform::HGLOBAL dib = nullptr;
+    ASSERT_EQ(inches.RenderToDib(nullptr, &dib, 64, 48), IMAGE_OK);
+    platform::GlobalBlock owned(dib);
+    GlobalLockGuard lock(dib);
+    EXPECT_EQ(lock.as<BITMAPINFOHEADER>()->biWidth, 48);
+    EXPECT_EQ(lock.as<BITMAPINFOHEADER>()->biHeight, 48);
 }
 
 // A document's stored box wider than an int counts is copied as it was stored.

@@ -1,5 +1,6 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/RecordingDeviceContext.h"
+#include "platform/gdi/ScanlineFill.h"
 
 #include "platform/DeviceContextTestSupport.h"
 
@@ -445,6 +446,30 @@ TEST(DeviceContextDraw, ClipPathLimitsAFill)
     dc.GetClipBox(&box);
     EXPECT_EQ(box.left, 20);
     EXPECT_EQ(box.right, 25);
+}
+
+// A clip path reaching far past the device, as an arc text with a far centre makes one, is cut to the
+// device before it is filled: the clip holds the same pixels of the device and none beyond it.
+TEST(DeviceContextDraw, AClipPathReachingFarIsCutToTheDevice)
+{
+    QImage image = dctest::Filled(60, 60, 0xFFFFFFFF);
+    DeviceContext dc(image);
+    // Its slanted side crosses the device along x = y + 10.
+    const POINT far[] = {{-100000000, -100000000}, {100000020, 100000000}, {-100000000, 100000000}};
+    ASSERT_TRUE(dc.BeginPath());
+    dc.Polygon(far, 3);
+    ASSERT_TRUE(dc.EndPath());
+    ASSERT_TRUE(dc.SelectClipPath(RGN_COPY));
+    Region clip;
+    ASSERT_EQ(dc.GetClipRgn(clip), 1);
+    const QRect device(0, 0, 60, 60);
+    EXPECT_TRUE(device.contains(clip.ToQRegion().boundingRect()));
+    QPolygonF whole;
+    for (const POINT& p : far)
+        whole << QPointF(p.x, p.y);
+    EXPECT_EQ(clip.ToQRegion(), raster::PolygonRegion({whole}, false) & device);
+    EXPECT_TRUE(clip.PtInRegion(5, 30));
+    EXPECT_FALSE(clip.PtInRegion(50, 10));
 }
 
 TEST(DeviceContextDraw, PathsFillAndStrokeWhatWasAdded)

@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+#include <limits>
+
 using namespace mftest;
 using platform::DeviceContext;
 
@@ -113,6 +115,22 @@ TEST(WmfPlayer, WindowMapsOntoTheDestination)
     const QImage image = PlayWmf(w.Build());
     EXPECT_EQ(At(image, 25, 25), kRed);
     EXPECT_EQ(At(image, 75, 75), kWhite);
+}
+
+// A box and a destination as wide as two ints span, as a document can store them, map onto each other.
+TEST(WmfPlayer, BoxAndDestinationWiderThanAnIntMapOntoEachOther)
+{
+    constexpr int lowest = std::numeric_limits<int>::min();
+    constexpr int highest = std::numeric_limits<int>::max();
+    Wmf w;
+    w.Brush(Rgb(255, 0, 0)).Select(0).Rectangle(0, 0, 32767, 50);
+    const Bytes bits = w.Build();
+    QImage image = Canvas();
+    DeviceContext dc(image);
+    EXPECT_TRUE(platform::metafile::PlayWindowsMetafile(
+        dc, bits.data(), bits.size(), RECT{lowest, 0, highest, 100}, RECT{lowest, 0, highest, 100}));
+    EXPECT_EQ(At(image, 50, 25), kRed);
+    EXPECT_EQ(At(image, 50, 75), kWhite);
 }
 
 TEST(WmfPlayer, JapaneseTextDrawsInTheTextColour)
@@ -240,6 +258,30 @@ TEST(EmfPlayer, DibsStretchAndBlend)
     EXPECT_EQ(At(image, 20, 15), kBlue);
     EXPECT_EQ(At(image, 20, 45), kRed);
     EXPECT_EQ(At(image, 5, 5), kWhite);
+}
+
+// Frames at the ends of the int range: one narrow at the lowest int (a file's), one from the lowest to
+// the highest (a document's, which no reader checked). The records that fill the frame's left half
+// fill the picture's.
+TEST(EmfPlayer, FramesAtTheEndsOfTheIntRangeMapOntoTheDestination)
+{
+    constexpr int lowest = std::numeric_limits<int>::min();
+    constexpr int highest = std::numeric_limits<int>::max();
+    // One reference pixel is ten frame units: the narrow frame starts at pixel -214748364.8.
+    Emf narrow(lowest, 0, lowest + 1000, 1000);
+    narrow.Brush(1, Rgb(255, 0, 0)).Select(1).Select(0x80000008u);
+    narrow.Record(10, {214748365, 0}); // window origin
+    narrow.Rectangle(0, 0, 50, 100);
+    // Page x = 1e6 x - 214748365: x from 0 to 214 covers the frame's left half.
+    Emf wide(lowest, 0, highest, 1000);
+    wide.Brush(1, Rgb(255, 0, 0)).Select(1).Select(0x80000008u);
+    wide.WorldTransform(1e6f, 0, 0, 1, -214748365.0f, 0);
+    wide.Rectangle(0, 0, 214, 100);
+    for (const Emf* e : {&narrow, &wide}) {
+        const QImage image = PlayEmf(e->Build());
+        EXPECT_EQ(At(image, 25, 50), kRed) << (e == &wide);
+        EXPECT_EQ(At(image, 75, 50), kWhite) << (e == &wide);
+    }
 }
 
 // Every cut of a small metafile, and records with sizes, counts, offsets and indices that do not fit,

@@ -1145,7 +1145,10 @@ bool DeviceContext::SelectClipPath(int mode)
         return false;
     if (st.recording)
         st.Log("SelectClipPath " + std::to_string(st.path.size()) + " figures mode=" + std::to_string(mode));
-    const Region region(raster::PolygonRegion(PathPolygons(st), st.attr.polyFillMode == WINDING));
+    // Only the device's pixels can be drawn, whatever the mode: the path is cut to them before it is
+    // filled, so a far path (an arc text's far centre) costs no more than the device's rows.
+    const Region region(
+        raster::PolygonRegion(PathPolygons(st), st.attr.polyFillMode == WINDING, st.Bounds()));
     ClearPath(st);
     return ExtSelectClipRgn(&region, mode) != ERROR;
 }

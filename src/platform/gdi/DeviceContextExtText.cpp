@@ -183,7 +183,7 @@ bool DeviceContext::ExtTextRun(int x, int y, UINT options, const RECT* rect, con
         if (options & ETO_OPAQUE)
             filler.Fill({box}, kept.bkColor);
         if (options & ETO_CLIPPED) {
-            const QRegion area = raster::PolygonRegion({box}, false);
+            const QRegion area = raster::PolygonRegion({box}, false, st.Bounds());
             st.attr.clip = kept.clip ? (*kept.clip & area) : area;
         }
     }

@@ -122,17 +122,21 @@ void FillPolygons(const std::vector<QPolygonF>& polygons, bool winding, const QR
     }
 }
 
-QRegion PolygonRegion(const std::vector<QPolygonF>& polygons, bool winding)
+QRegion PolygonRegion(const std::vector<QPolygonF>& polygons, bool winding, const QRect& device)
 {
     QRectF box;
     for (const QPolygonF& polygon : polygons)
         box = box.united(polygon.boundingRect());
     // Shapes are rasterised row by row, so a region keeps to a window that any device fits in.
     const double limit = kRegionLimit;
-    const QRect bounds(QPoint(int(std::clamp(std::floor(box.left()) - 1, -limit, limit)),
-                              int(std::clamp(std::floor(box.top()) - 1, -limit, limit))),
-                       QPoint(int(std::clamp(std::ceil(box.right()) + 1, -limit, limit)),
-                              int(std::clamp(std::ceil(box.bottom()) + 1, -limit, limit))));
+    QRect bounds(QPoint(int(std::clamp(std::floor(box.left()) - 1, -limit, limit)),
+                        int(std::clamp(std::floor(box.top()) - 1, -limit, limit))),
+                 QPoint(int(std::clamp(std::ceil(box.right()) + 1, -limit, limit)),
+                        int(std::clamp(std::ceil(box.bottom()) + 1, -limit, limit))));
+    if (!device.isEmpty())
+        bounds &= device;
+    if (bounds.isEmpty())
+        return QRegion();
     // The commonest region, a part's upright box, is one rectangle.
     if (polygons.size() == 1 && IsUprightRectangle(polygons.front()))
         return UprightRectangleRegion(polygons.front(), bounds);

@@ -20,7 +20,9 @@ void FillPolygons(const std::vector<QPolygonF>& polygons, bool winding, const QR
 // Rasterised regions keep within this many device pixels of the origin.
 constexpr int kRegionLimit = 1 << 16;
 
-// The device region covered by the polygons under the same rule, within kRegionLimit.
-QRegion PolygonRegion(const std::vector<QPolygonF>& polygons, bool winding);
+// The device region covered by the polygons under the same rule, within kRegionLimit and, when it is
+// not empty, within device: rows outside it are never walked, so a clip path reaching far past its
+// device costs no more than the device's rows.
+QRegion PolygonRegion(const std::vector<QPolygonF>& polygons, bool winding, const QRect& device = QRect());
 
 } // namespace platform::raster

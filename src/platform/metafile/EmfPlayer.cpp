@@ -269,14 +269,16 @@ bool EmfPlayer::Header(RecordReader& r)
         m_pixelsToHimetricY = 100.0 * millimetresY / deviceY;
     }
     ResizeTable(handles);
-    const double fw = frame.right - frame.left;
-    const double fh = frame.bottom - frame.top;
+    // In doubles: a frame or destination may start at the int minimum or span more than an int, as a
+    // document's stored metafile (never checked by a reader) or a damaged file has them.
+    const double fw = double(frame.right) - frame.left;
+    const double fh = double(frame.bottom) - frame.top;
     if (fw == 0 || fh == 0)
         return false;
-    const double sx = (m_dest.right - m_dest.left) / fw;
-    const double sy = (m_dest.bottom - m_dest.top) / fh;
-    SetOuter(QTransform::fromTranslate(-frame.left, -frame.top) * QTransform::fromScale(sx, sy) *
-             QTransform::fromTranslate(m_dest.left, m_dest.top));
+    const double sx = (double(m_dest.right) - m_dest.left) / fw;
+    const double sy = (double(m_dest.bottom) - m_dest.top) / fh;
+    SetOuter(QTransform::fromTranslate(-double(frame.left), -double(frame.top)) *
+             QTransform::fromScale(sx, sy) * QTransform::fromTranslate(m_dest.left, m_dest.top));
     return true;
 }
 

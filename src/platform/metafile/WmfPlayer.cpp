@@ -108,15 +108,17 @@ WmfPlayer::WmfPlayer(DeviceContext& dc, const RECT& box, const RECT& dest)
     : MetafilePlayer(dc, kWindowsFormat), m_box(box)
 {
     // Page space is the unit square of the window; the outer transform stretches it over dest.
-    SetOuter(QTransform(dest.right - dest.left, 0, 0, dest.bottom - dest.top, dest.left, dest.top));
+    // Spans in doubles: a document's box and destination may be wider than an int counts.
+    SetOuter(QTransform(double(dest.right) - dest.left, 0, 0, double(dest.bottom) - dest.top, dest.left,
+                        dest.top));
 }
 
 QTransform WmfPlayer::PageTransform() const
 {
     double x0 = m_box.left;
     double y0 = m_box.top;
-    double w = m_box.right - m_box.left;
-    double h = m_box.bottom - m_box.top;
+    double w = double(m_box.right) - m_box.left;
+    double h = double(m_box.bottom) - m_box.top;
     if (m_page.windowSet) {
         x0 = m_page.windowOrg.x;
         y0 = m_page.windowOrg.y;
