@@ -235,6 +235,8 @@ UINT LayoutViewInput::KeyFlags(Qt::KeyboardModifiers modifiers)
 
 bool LayoutViewInput::eventFilter(QObject* watched, QEvent* event)
 {
+    // A gesture that leaves the page as it was takes no undo step; it settles when the mouse is let go.
+    CPondrelEvent::StepScope step(*m_pContext);
     const bool onViewport = watched == m_view.viewport();
     switch (event->type()) {
     case QEvent::MouseButtonPress:

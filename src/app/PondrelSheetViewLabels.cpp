@@ -142,6 +142,9 @@ void CPondrelSheetView::ReDateLabel()
     const std::vector<CKxParts*> parts = DatedParts();
     if (parts.empty())
         return;
+    // The label's parts dated so already leave the document unmodified.
+    CPondrelEvent::StepScope step(*m_pEvent);
+    m_pEvent->BeginStep();
     ReDateParts(parts, year, month);
     MarkModified();
     InvalidateAll();

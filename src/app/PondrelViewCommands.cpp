@@ -77,6 +77,8 @@ void CPondrelView::UndoRedo(bool redo)
 
 bool CPondrelView::OnCommand(int id)
 {
+    // A command that leaves the page as it was takes no undo step and leaves the document unmodified.
+    CPondrelEvent::StepScope step(m_pInput->GetContext());
     if (!DispatchCommand(id))
         return false;
     // Whatever the command changed, the status bar shows the selection as it is now.

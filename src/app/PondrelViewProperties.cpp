@@ -10,6 +10,7 @@
 #include "document/PondrelDoc.h"
 #include "edit/KxTool.h"
 #include "edit/KxToolManager.h"
+#include "edit/PondrelEvent.h"
 #include "model/KxEventDefine.h"
 #include "model/KxGroupParts.h"
 #include "model/KxPartsContainer.h"
@@ -252,6 +253,11 @@ void CPondrelView::ShowPartProperties(CKxParts* part)
     // settings as well as its place.
     if (!part || !m_pPage || part->IsLocked())
         return;
+    // A sheet's Apply changes the part while it is open: whether OK changed anything is told against
+    // the page as it was before the sheet.
+    CPondrelEvent& context = m_pInput->GetContext();
+    CPondrelEvent::StepScope step(context);
+    context.BeginStep();
     CPositionPage page;
     FillPositionPage(*part, page);
     const PartSheetOpeners& openers = PartSheetOpeners::Installed();

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int kAlignmentAttribute = 5;
 constexpr int kWritingModeAttribute = 6;
 constexpr int kFaceAttribute = 1;
 constexpr int kSizeAttribute = 2;
@@ -46,14 +45,6 @@ WORD DecorationBit(int id)
 bool IsArtText(const CKxParts* part)
 {
     return IsPartOfClass(part, "CKxArtTextParts");
-}
-
-// Whether the part answers the attribute with another value. Parts that do not answer it (figures,
-// pictures, art text for the frame's attributes) take nothing from it either.
-bool AnswersOtherThan(CKxParts* part, int kind, int value)
-{
-    int current = 0;
-    return part->GetAttribute(kind, &current, 0) && current != value;
 }
 
 // The text bar's face, size and colour reach the page's own texts alone.
@@ -201,11 +192,7 @@ void CPondrelView::SetWritingDirection(bool vertical)
         m_pDocument->m_textDefaults.frame.direction = vertical ? 0 : 1;
         return;
     }
-    // Texts that already run this way take no step to undo.
     const int value = vertical ? 1 : 0;
-    if (!AnySelected(
-            [value](CKxParts* part) { return AnswersOtherThan(part, kWritingModeAttribute, value); }))
-        return;
     m_pEvent->RecordUndo();
     platform::DeviceContext dc = GetClientDC();
     PrepareDC(dc);
@@ -229,12 +216,8 @@ void CPondrelView::SetTextAlignment(int alignment)
         m_pDocument->m_textDefaults.frame.alignment = alignment;
         return;
     }
-    // Texts aligned so already take no step to undo; the bar's buttons still show the choice.
-    const bool changes = AnySelected(
-        [alignment](CKxParts* part) { return AnswersOtherThan(part, kAlignmentAttribute, alignment); });
-    if (changes)
-        m_pEvent->RecordUndo();
-    if (frame->ApplyTextAlign(m_pPage, m_pEvent.get(), nullptr, alignment) && changes)
+    m_pEvent->RecordUndo();
+    if (frame->ApplyTextAlign(m_pPage, m_pEvent.get(), nullptr, alignment))
         MarkModified();
 }
 
@@ -294,7 +277,8 @@ bool CPondrelView::SelectionHasTextInMode12() const
     });
 }
 
-void CPondrelView::ApplyTextAttribute(CKxParts* part, int kind, const void* value, platform::DeviceContext* dc)
+void CPondrelView::ApplyTextAttribute(CKxParts* part, int kind, const void* value,
+                                      platform::DeviceContext* dc)
 {
     if (!dynamic_cast<CPondrelTextParts*>(part)) {
         ApplyToOtherText(part, kind, value, dc);

@@ -14,12 +14,17 @@
 #include "parts/KxFigParts.h"
 #include "parts/KxHyouParts.h"
 #include "parts/KxPolyParts.h"
+#include "parts/PageCompare.h"
 #include "platform/archive/ArchiveObject.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiConstants.h"
 #include "platform/profile/Profile.h"
 #include "text/KxTextParts.h"
 #include "text/PondrelTextParts.h"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -80,7 +85,7 @@ bool IsPartOfClass(const CKxParts* part, const char* className)
     return info && part->IsKindOf(*info);
 }
 
-CPondrelEvent::CPondrelEvent() = default;
+CPondrelEvent::CPondrelEvent() : m_pSettleOwner(std::make_unique<QObject>()) {}
 
 CPondrelEvent::~CPondrelEvent() = default;
 
@@ -92,6 +97,11 @@ CKxToolManager* CPondrelEvent::Manager() const
 CKxPartsContainer* CPondrelEvent::Page() const
 {
     return m_pEditView ? m_pEditView->GetEditPage() : nullptr;
+}
+
+CPondrelDoc* CPondrelEvent::Document() const
+{
+    return m_pEditView ? m_pEditView->GetEditDocument() : nullptr;
 }
 
 ViewHost* CPondrelEvent::SetCapture()
@@ -860,10 +870,10 @@ void CPondrelEvent::ScrollBy(DPoint anchor, DPoint point)
         m_pEditView->OnVScroll(kScrollThumbTrack, m_pEditView->GetScrollPosition().y + dy);
 }
 
-std::unique_ptr<CKxPartsContainer> CPondrelEvent::Snapshot(const CKxPartsContainer& page) const
+std::shared_ptr<CKxPartsContainer> CPondrelEvent::Snapshot(const CKxPartsContainer& page) const
 {
     // A snapshot that cannot be made is skipped.
-    std::unique_ptr<CKxPartsContainer> copy(new (std::nothrow) CKxPartsContainer(page.GetOwner()));
+    std::shared_ptr<CKxPartsContainer> copy(new (std::nothrow) CKxPartsContainer(page.GetOwner()));
     if (copy)
         CopyPage(copy.get(), &page);
     return copy;
@@ -876,26 +886,107 @@ void CPondrelEvent::TrimToDepth(Snapshots& list) const
         list.pop_front();
 }
 
-bool CPondrelEvent::PushUndoPoint()
+bool CPondrelEvent::PushUndoPoint(std::shared_ptr<CKxPartsContainer>* pushed)
 {
     if (!m_pEditView)
         return false;
-    if (CPondrelDoc* document = m_pEditView->GetEditDocument())
+    if (CPondrelDoc* document = Document())
         document->SetModifiedFlag(true);
     CKxPartsContainer* page = Page();
     if (!page)
         return false;
-    if (std::unique_ptr<CKxPartsContainer> snapshot = Snapshot(*page))
-        m_undo.push_back(std::move(snapshot));
+    std::shared_ptr<CKxPartsContainer> snapshot = Snapshot(*page);
+    if (snapshot)
+        m_undo.push_back(snapshot);
     TrimToDepth(m_undo);
+    if (pushed)
+        *pushed = std::move(snapshot);
     return true;
+}
+
+CPondrelEvent::OpenStep CPondrelEvent::StepFromHere(std::shared_ptr<CKxPartsContainer> before) const
+{
+    const CPondrelDoc* document = Document();
+    return OpenStep{Page(), std::move(before), m_undo, m_redo, document && document->IsModified()};
 }
 
 void CPondrelEvent::SaveUndoState(int)
 {
+    // The lists and the flag as they were before the step's first point.
+    std::optional<OpenStep> step;
+    if (!m_step)
+        step = StepFromHere(nullptr);
+    std::shared_ptr<CKxPartsContainer> snapshot;
+    if (!PushUndoPoint(&snapshot))
+        return;
     // A new change makes the undone states unreachable: redoing one would drop this change.
-    if (PushUndoPoint())
-        m_redo.clear();
+    m_redo.clear();
+    if (!step || !snapshot)
+        return;
+    step->before = std::move(snapshot);
+    m_step = std::move(step);
+    SettleWhenIdle();
+}
+
+void CPondrelEvent::BeginStep()
+{
+    CKxPartsContainer* page = Page();
+    if (m_step || !page)
+        return;
+    if (std::shared_ptr<CKxPartsContainer> before = Snapshot(*page)) {
+        m_step = StepFromHere(std::move(before));
+        SettleWhenIdle();
+    }
+}
+
+void CPondrelEvent::SettleWhenIdle()
+{
+    if (m_stepDepth > 0 || m_bSettlePosted || !QCoreApplication::instance())
+        return;
+    m_bSettlePosted = true;
+    QTimer::singleShot(0, m_pSettleOwner.get(), [this] {
+        m_bSettlePosted = false;
+        // Nothing ends a step taken outside every scope later on: one that cannot settle now stays.
+        if (m_stepDepth == 0)
+            CloseStep();
+    });
+}
+
+bool CPondrelEvent::Settle()
+{
+    // A tool still holding the mouse has more to do; the step waits for its release.
+    if (!m_step || m_bCaptured)
+        return false;
+    OpenStep step = std::move(*m_step);
+    m_step.reset();
+    // A text being edited may be saved before its editing ends: its step stays as taken.
+    CKxPartsContainer* page = Page();
+    if (!page || page != step.page || page->GetEditPart() || !step.before ||
+        !PagesStoreAlike(*page, *step.before))
+        return false;
+    m_undo = std::move(step.undo);
+    m_redo = std::move(step.redo);
+    // A flag a save cleared meanwhile stays clear: the file holds the page as it is.
+    if (CPondrelDoc* document = Document())
+        document->SetModifiedFlag(step.modified && document->IsModified());
+    return true;
+}
+
+void CPondrelEvent::CloseStep()
+{
+    Settle();
+    m_step.reset();
+}
+
+CPondrelEvent::StepScope::StepScope(CPondrelEvent& context) : m_context(context)
+{
+    ++m_context.m_stepDepth;
+}
+
+CPondrelEvent::StepScope::~StepScope()
+{
+    if (--m_context.m_stepDepth == 0)
+        m_context.Settle();
 }
 
 void CPondrelEvent::Undo()
@@ -903,11 +994,19 @@ void CPondrelEvent::Undo()
     CKxPartsContainer* page = Page();
     if (!page || m_undo.empty() || page->GetEditPart())
         return;
-    if (std::unique_ptr<CKxPartsContainer> snapshot = Snapshot(*page))
-        m_redo.push_back(std::move(snapshot));
+    CloseStep();
+    if (m_undo.empty())
+        return;
+    std::shared_ptr<CKxPartsContainer> current = Snapshot(*page);
+    if (current)
+        m_redo.push_back(current);
     TrimToDepth(m_redo);
-    CopyPage(page, m_undo.back().get());
+    const std::shared_ptr<CKxPartsContainer> restored = m_undo.back();
     m_undo.pop_back();
+    // The page on screen is no longer the one saved, nor the one the flag spoke of.
+    if (CPondrelDoc* document = Document(); document && !(current && PagesStoreAlike(*current, *restored)))
+        document->SetModifiedFlag(true);
+    CopyPage(page, restored.get());
     m_pEditView->OnPageRestored();
 }
 
@@ -915,6 +1014,9 @@ void CPondrelEvent::Redo()
 {
     CKxPartsContainer* page = Page();
     if (!page || m_redo.empty() || page->GetEditPart())
+        return;
+    CloseStep();
+    if (m_redo.empty())
         return;
     PushUndoPoint();
     CopyPage(page, m_redo.back().get());
@@ -924,6 +1026,7 @@ void CPondrelEvent::Redo()
 
 void CPondrelEvent::ClearUndoLists()
 {
+    m_step.reset();
     m_undo.clear();
     m_redo.clear();
 }
@@ -946,13 +1049,15 @@ void CPondrelEvent::StashUndoLists()
         if (auto copy = Snapshot(*snapshot))
             m_stashedRedo.push_back(std::move(copy));
     }
-    CPondrelDoc* document = m_pEditView ? m_pEditView->GetEditDocument() : nullptr;
+    CPondrelDoc* document = Document();
     m_bStashedModified = document && document->IsModified() ? 1 : 0;
 }
 
 void CPondrelEvent::RestoreUndoLists()
 {
-    ClearUndoLists();
+    // The insertion's own step stays open: it settles against the page before the insertion.
+    m_undo.clear();
+    m_redo.clear();
     for (const auto& snapshot : m_stashedUndo) {
         if (auto copy = Snapshot(*snapshot))
             m_undo.push_back(std::move(copy));
@@ -961,6 +1066,6 @@ void CPondrelEvent::RestoreUndoLists()
         if (auto copy = Snapshot(*snapshot))
             m_redo.push_back(std::move(copy));
     }
-    if (CPondrelDoc* document = m_pEditView ? m_pEditView->GetEditDocument() : nullptr)
+    if (CPondrelDoc* document = Document())
         document->SetModifiedFlag(m_bStashedModified != 0);
 }

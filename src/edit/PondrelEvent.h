@@ -8,6 +8,8 @@
 #include <optional>
 
 class CKxTool;
+class CPondrelDoc;
+class QObject;
 class CKxToolManager;
 class EditingView;
 
@@ -60,8 +62,31 @@ public:
     // Undo points: a snapshot of the current page, at most the view's undo depth of them. A point
     // taken for a change (not by Redo) empties the redo list.
     virtual void SaveUndoState(int flag);
+    // Undo and redo put another page in place: the document is modified unless that page is the same.
     void Undo();
     void Redo();
+
+    // A step is what a command, a dialog's OK or a tool's gesture does from its first undo point to
+    // its end. A step that leaves the page as it was takes nothing: its points go, the older point the
+    // depth let go of and the redo list its first point emptied come back, and so does the modified
+    // flag (unless a save cleared it meanwhile). Scopes nest; the end of the outermost settles the
+    // step, or leaves it to a later end while a tool holds the mouse. A step that ends with a text being
+    // edited keeps its points. A point taken outside every scope is settled once the program waits for
+    // input again.
+    class StepScope
+    {
+    public:
+        explicit StepScope(CPondrelEvent& context);
+        ~StepScope();
+        StepScope(const StepScope&) = delete;
+        StepScope& operator=(const StepScope&) = delete;
+
+    private:
+        CPondrelEvent& m_context;
+    };
+    // Opens the step before its first undo point, for a dialog that changes the page while it is open.
+    void BeginStep();
+    bool HasOpenStep() const { return m_step.has_value(); }
     bool CanUndo() const { return !m_undo.empty(); }
     bool CanRedo() const { return !m_redo.empty(); }
     int GetUndoCount() const { return static_cast<int>(m_undo.size()); }
@@ -100,15 +125,33 @@ public:
 private:
     // The finishing step of a part a tool has just made.
     void FinishPart(CKxParts* part);
-    using Snapshots = std::deque<std::unique_ptr<CKxPartsContainer>>;
+    // Snapshots never change once taken, so a list is kept aside by sharing them.
+    using Snapshots = std::deque<std::shared_ptr<CKxPartsContainer>>;
+    // The open step: its page, the page as it was, and the lists and flag to put back.
+    struct OpenStep
+    {
+        CKxPartsContainer* page = nullptr;
+        std::shared_ptr<CKxPartsContainer> before;
+        Snapshots undo;
+        Snapshots redo;
+        bool modified = false;
+    };
 
     CKxToolManager* Manager() const;
     CKxPartsContainer* Page() const;
-    std::unique_ptr<CKxPartsContainer> Snapshot(const CKxPartsContainer& page) const;
+    CPondrelDoc* Document() const;
+    std::shared_ptr<CKxPartsContainer> Snapshot(const CKxPartsContainer& page) const;
     void TrimToDepth(Snapshots& list) const;
-    // A snapshot of the page onto the undo list, the document marked modified; false without a view
-    // or page. Redo takes its own point this way and keeps the rest of the redo list.
-    bool PushUndoPoint();
+    // A snapshot of the page onto the undo list (also into *pushed), the document marked modified;
+    // false without a view or page. Redo takes its own point this way and keeps the rest of the redo
+    // list.
+    bool PushUndoPoint(std::shared_ptr<CKxPartsContainer>* pushed = nullptr);
+    OpenStep StepFromHere(std::shared_ptr<CKxPartsContainer> before) const;
+    // Settles the open step whatever scopes run; false, leaving it open, while a tool holds the mouse.
+    bool Settle();
+    // Before the lists change otherwise: the open step is settled where it can be, else kept as taken.
+    void CloseStep();
+    void SettleWhenIdle();
     POINT GridOrigin() const;
     void SetCursor(int cursor);
     void SetSelectToolCursor(CKxTool* tool, UINT flags);
@@ -127,6 +170,12 @@ private:
     GuideHit m_guideHit;
     int m_bCaptured = 0;
     std::optional<GuideHit> m_pulled;
+
+    std::optional<OpenStep> m_step;
+    int m_stepDepth = 0;
+    bool m_bSettlePosted = false;
+    // Owns the queued settle, so that none outlives the context.
+    std::unique_ptr<QObject> m_pSettleOwner;
 
     int HitHorizontalGuide(DPoint device, GuideHit* record);
     int HitVerticalGuide(DPoint device, GuideHit* record);

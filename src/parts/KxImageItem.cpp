@@ -6,6 +6,7 @@
 #include "image/ImageResult.h"
 #include "image/PCD.h"
 #include "image/WMF.h"
+#include "parts/PageCompare.h"
 #include "platform/archive/Archive.h"
 #include "platform/codecs/CodecSupport.h"
 #include "platform/codecs/JpegCodec.h"
@@ -16,6 +17,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <vector>
 
 using platform::ArchiveException;
 using platform::GlobalBlock;
@@ -212,6 +214,12 @@ void CKxImageItem::Serialize(platform::Archive& ar)
 void CKxImageItem::Store(platform::Archive& ar)
 {
     ar.WriteInt(m_format);
+    // A page stored to be compared: the picture is compared where it lies.
+    if (std::vector<const CKxImageItem*>* held = HeldPictures()) {
+        ar.WriteDword(static_cast<std::uint32_t>(held->size()));
+        held->push_back(this);
+        return;
+    }
     if (!m_fileBytes.empty()) {
         ar.WriteDword(static_cast<std::uint32_t>(m_fileBytes.size()));
         ar.Write(m_fileBytes.data(), m_fileBytes.size());

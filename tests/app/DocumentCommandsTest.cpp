@@ -173,8 +173,9 @@ TEST_F(DocumentCommandsTest, ThePaperCommandAsksTwiceThenRebuildsThePagesAndEmpt
 {
     Start();
     CPondrelEvent& context = app->GetLayoutView()->GetInput().GetContext();
-    Page()->AddPart(new CKxRectParts);
+    // A change the user can undo, then saved.
     context.RecordUndo();
+    Page()->AddPart(new CKxRectParts);
     Doc()->SetModifiedFlag(false);
     app->paperChooser.paper.form.m_dSheetWidth = 1000.0;
     app->paperChooser.paper.form.m_dSheetHeight = 1480.0;

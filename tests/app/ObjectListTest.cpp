@@ -10,6 +10,7 @@
 #include "parts/KxLineParts.h"
 #include "platform/archive/Archive.h"
 #include "support/AppTestSupport.h"
+#include "support/ModalTestSupport.h"
 #include "support/PageBytes.h"
 #include "support/RecordingAppServices.h"
 #include "support/WindowMouse.h"
@@ -25,6 +26,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -563,6 +565,55 @@ TEST_F(LockedListTest, TheEditItemIsNamedForTheTextsItEdits)
     }
 }
 
+// After a save, an undo or redo puts on screen a page the file does not hold: the document is
+// modified, the title shows its mark and closing asks.
+TEST_F(WindowListTest, AnUndoOrRedoAfterASaveMarksTheDocumentModifiedAndClosingAsks)
+{
+    CPondrelDoc* doc = app->GetCurrentDocument();
+    const auto trigger = [this](int id) {
+        QAction* item = MenuItem(id);
+        ASSERT_TRUE(item && item->isEnabled()) << id;
+        item->trigger();
+        RunEventLoopOnce();
+    };
+    const auto change = [&] {
+        ClickItem(1);
+        trigger(CPondrelView::kRotateRightCommand);
+    };
+    const auto lock = [&] {
+        ClickItem(1);
+        trigger(CPondrelView::kLockCommand);
+    };
+    const auto save = [&] {
+        Key(Qt::Key_S, Qt::ControlModifier);
+        ASSERT_FALSE(doc->IsModified());
+        ASSERT_FALSE(frame->isWindowModified());
+    };
+    const auto undo = [this] { Key(Qt::Key_Z, Qt::ControlModifier); };
+    const auto redo = [this] { Key(Qt::Key_Y, Qt::ControlModifier); };
+    const struct
+    {
+        const char* name;
+        std::vector<std::function<void()>> steps;
+    } cases[] = {
+        {"change, save, undo", {change, save, undo}},
+        {"lock, save, undo", {lock, save, undo}},
+        {"change, undo, save, redo", {change, undo, save, redo}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& step : c.steps)
+            step();
+        EXPECT_TRUE(doc->IsModified());
+        EXPECT_TRUE(frame->isWindowModified());
+        app->saveAnswer = -1;
+        const std::size_t asked = app->saveQuestions.size();
+        EXPECT_FALSE(frame->close());
+        EXPECT_EQ(app->saveQuestions.size(), asked + 1);
+        save();
+    }
+}
+
 // The second document's page, front to back: the three squares, then the two texts.
 class SameValueTest : public WindowListTest
 {
@@ -671,6 +722,22 @@ TEST_F(SameValueTest, AFormatThePartsAlreadyHaveKeepsTheDocumentAndItsUndoStep)
          [this] {
              SelectSquares();
              PickColour(CDecoBar::kLineColorId, kFigureLine);
+         }},
+        {"標準の比率に戻す, the squares square",
+         [this] {
+             SelectSquares();
+             Trigger(CPondrelView::kStandardRatioCommand);
+         }},
+        {"プロパティ of a square, confirmed as it opened",
+         [this] {
+             SelectRows({1});
+             modaltest::WhenShown<QDialog>([](QDialog& sheet) { sheet.accept(); });
+             // The page's own menu sends it.
+             frame->ExecuteCommand(CPondrelView::kPropertiesCommand);
+             RunEventLoopOnce();
+             // The closed sheet leaves no window active here: the keys go to the frame again.
+             frame->activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(window));
          }},
     };
     CPondrelDoc* doc = app->GetCurrentDocument();

@@ -404,6 +404,16 @@ TEST_F(SheetViewTest, ReDatingIsOfferedOnlyForDatedPartsAndACancelChangesNothing
     frame->ExecuteCommand(CPondrelSheetView::kReDateCommand);
     EXPECT_EQ(month->m_nValue, 4);
     EXPECT_FALSE(Document()->IsModified());
+    // A month part alone counts from 2001-01: confirmed there, it keeps its month and the document
+    // stays unmodified.
+    View()->askYearMonth = [](int& y, int& m) {
+        y = 2001;
+        m = 1;
+        return true;
+    };
+    frame->ExecuteCommand(CPondrelSheetView::kReDateCommand);
+    EXPECT_EQ(month->m_nValue, 4);
+    EXPECT_FALSE(Document()->IsModified());
 }
 
 TEST_F(SheetViewTest, ThePaperHasAShadowAndTheDottedPrintableFrame)

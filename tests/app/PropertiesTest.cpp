@@ -103,18 +103,20 @@ TEST_F(PropertiesTest, TheFigureOpenerGetsThePageFlagsAndItsWriteBackRunsAfterOn
     EXPECT_EQ(UndoCount(), 0);
     EXPECT_FALSE(Document()->IsModified());
 
-    // OK without edits: compared after rounding, the figure keeps its width.
+    // OK without edits: compared after rounding, the figure keeps its width, and the page left as it
+    // was takes no step.
     ok = true;
     Properties();
-    EXPECT_EQ(UndoCount(), 1);
-    EXPECT_TRUE(Document()->IsModified());
+    EXPECT_EQ(UndoCount(), 0);
+    EXPECT_FALSE(Document()->IsModified());
     EXPECT_DOUBLE_EQ(Box(*figure).right - Box(*figure).left, 123.45);
 
     figure->SetAngle(30.0);
     angle = "0";
     Properties();
     EXPECT_EQ(figure->GetAngle(), 0.0);
-    EXPECT_EQ(UndoCount(), 2);
+    EXPECT_EQ(UndoCount(), 1);
+    EXPECT_TRUE(Document()->IsModified());
 }
 
 TEST_F(PropertiesTest, AGroupIsResizedToItsShownWidthUnlessItHoldsATextAndCancelLeavesNoUndoPoint)
@@ -173,8 +175,9 @@ TEST_F(PropertiesTest, AYearPartsApplyThenOkRecordsOneUndoPointAndApplyThenCance
                                              int textMode) {
         mode = textMode;
         EXPECT_EQ(position.m_bSizeEditable, 0);
-        // Apply writes into the part at once, without an undo point.
-        part.SetNoPrint(1);
+        // Apply writes into the part at once, without an undo point, and the page shows what it wrote.
+        part.SetNoPrint(part.GetNoPrint() ? 0 : 1);
+        position.m_nNoPrint = part.GetNoPrint();
         return ok ? PartSheetOpeners::WriteBack([] {}) : PartSheetOpeners::WriteBack();
     };
     Properties();
@@ -296,11 +299,17 @@ TEST_F(PropertiesTest, FigureAttributesEditTheSelectionWithOneUndoPointOrElseThe
 
     std::vector<bool> selections;
     int writes = 0;
+    CKxParts* written = nullptr;
     PartSheetOpeners::Installed().figureAttributes = [&](CPondrelView* forView, FIGURE_DEFAULTS& attributes,
                                                          bool selection) {
         selections.push_back(forView != nullptr && selection);
         attributes.line.width = 77.0;
-        return PartSheetOpeners::WriteBack([&] { ++writes; });
+        // The selected figure takes the width.
+        return PartSheetOpeners::WriteBack([&] {
+            ++writes;
+            if (written)
+                written->SetAttribute(KXATTR_LINE, &attributes.line, nullptr);
+        });
     };
     EXPECT_TRUE(enabled(CPondrelView::kFigureAttributesCommand));
     EXPECT_FALSE(enabled(CPondrelView::kTextAttributesCommand));
@@ -311,12 +320,14 @@ TEST_F(PropertiesTest, FigureAttributesEditTheSelectionWithOneUndoPointOrElseThe
 
     auto* figure = Add(Placed(new CKxFigParts, 0, 0, 100, 100));
     SelectOnly(figure);
+    written = figure;
     Document()->m_figureDefaults.line.width = 1.0;
     frame->ExecuteCommand(CPondrelView::kFigureAttributesCommand);
     EXPECT_EQ(UndoCount(), 1);
     EXPECT_TRUE(Document()->IsModified());
     EXPECT_DOUBLE_EQ(Document()->m_figureDefaults.line.width, 1.0);
 
+    written = nullptr;
     frame->ExecuteCommand(CMainFrame::kFigureDefaultsCommand);
     EXPECT_DOUBLE_EQ(frame->m_figureDefaults.line.width, 77.0);
     EXPECT_EQ(selections, (std::vector<bool>{false, true, false}));

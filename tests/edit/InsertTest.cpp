@@ -437,9 +437,11 @@ TEST_F(NarrowPageInsertTest, ATextLaidOutWiderThanTheBoxIsNarrowedToItAndCentred
 
 TEST_F(InsertTest, CancellingTheSheetLeavesPageAndUndoListUnchanged)
 {
-    AddRect(0, 0, 100, 100);
+    CKxRectParts* rect = AddRect(0, 0, 100, 100);
     Context().ClearUndoLists();
+    // An earlier change the user can undo.
     Context().RecordUndo();
+    rect->Move(10, 0);
     sheet.ok = false;
     Command(CPondrelView::kNewTextCommand);
     EXPECT_EQ(sheet.opened, 1);
