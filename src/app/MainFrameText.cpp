@@ -68,33 +68,34 @@ void CMainFrame::UpdateTextBar()
     if (!m_pDecoBar)
         return;
     m_textBarSelection = TextBarSelection();
-    // The selected text parts bring their style and whether they agree; else the document's default.
+    // Selected parts show what their texts hold, grouped texts among them, and nothing when they
+    // hold none; only an empty selection shows the default the next new text starts from.
     TEXT_STYLE style{};
     bool faceEqual = true;
     bool sizeEqual = true;
     bool colorEqual = true;
     CPondrelView* view = m_pLayoutView;
-    const bool fromText =
-        view && view->GetPage() && view->SelectionHasEditableText(true, false, false, false);
+    CKxPartsContainer* page = view ? view->GetPage() : nullptr;
+    const bool selected = page && !page->GetSelection().empty();
+    SelectedTextAttrCheck check(this, page);
+    const bool fromText = selected && check.Scan(style);
     if (fromText) {
-        SelectedTextAttrCheck check(this, view->GetPage());
-        check.Scan(style);
         faceEqual = check.m_bSameFace;
         sizeEqual = check.m_bSameSize;
         colorEqual = check.m_bSameColor;
-    } else if (CPondrelDoc* document = GetDocument()) {
+    } else if (CPondrelDoc* document = GetDocument(); document && !selected) {
         style = document->m_textDefaults.style;
     }
     std::string face = faceEqual ? std::string(style.faceName, strnlen(style.faceName, sizeof style.faceName))
                                  : std::string();
     std::string size = sizeEqual ? CDecoBar::FormatSizeText(style.size).toStdString() : std::string();
     COLORREF color = colorEqual ? style.faceFill.color : static_cast<COLORREF>(-1);
-    if (view && view->GetPage() && view->SelectionHasEditableText(false, true, false, false)) {
-        if (!fromText) {
-            face.clear();
-            size.clear();
-            color = static_cast<COLORREF>(-1);
-        }
+    if (selected && !fromText) {
+        face.clear();
+        size.clear();
+        color = static_cast<COLORREF>(-1);
+    }
+    if (selected) {
         // Text parts that already disagree stay shown as mixed, whatever the art text holds.
         if (faceEqual)
             face = view->GetCommonArtTextFace(face);

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -51,11 +52,18 @@ void CMainFrame::OnFontChosen(int index)
     CPondrelView* view = IsLayoutViewShown() ? m_pLayoutView : nullptr;
     if (view && view->SelectionHasEditableText(true, true, false, false)) {
         view->SetFontFace(*face);
-    } else if (CPondrelDoc* document = GetDocument()) {
-        char(&name)[sizeof document->m_textDefaults.style.faceName] = document->m_textDefaults.style.faceName;
-        std::memset(name, 0, sizeof name);
-        std::memcpy(name, face->data(), std::min(face->size(), sizeof name - 1));
+    } else {
+        if (CPondrelDoc* document = GetDocument()) {
+            char(&name)[sizeof document->m_textDefaults.style.faceName] =
+                document->m_textDefaults.style.faceName;
+            std::memset(name, 0, sizeof name);
+            std::memcpy(name, face->data(), std::min(face->size(), sizeof name - 1));
+        }
+        // A group's texts take a face by the group's own road; a size or a colour has none.
+        if (view && view->SelectionHasGroup())
+            view->SetFontFace(*face);
     }
+    // The bar shows what the selection took, not the choice.
     UpdateTextBar();
 }
 
@@ -91,7 +99,9 @@ void CMainFrame::OnSizeChosen()
         view->SetFontSize(points);
     else if (CPondrelDoc* document = GetDocument())
         document->m_textDefaults.style.size = static_cast<WORD>(tenths);
-    UpdateTextBar();
+    // Enter on a listed size comes here twice, as the box's choice and as the typed text: the bar
+    // shows what the selection took only once both have read what was typed.
+    QTimer::singleShot(0, this, &CMainFrame::UpdateTextBar);
     if (view)
         view->setFocus();
 }
@@ -131,5 +141,9 @@ void CMainFrame::OnColorButton(int id)
             }
         }
     }
-    button->SetColor(color);
+    // The text colour shows what the selection took; the figure colours keep the choice.
+    if (id == CDecoBar::kTextColorId && view)
+        UpdateTextBar();
+    else
+        button->SetColor(color);
 }

@@ -223,6 +223,8 @@ public:
     void SetTextColor(COLORREF color);
     void SetLineColor(COLORREF color);
     void SetFillColor(COLORREF color);
+    // Whether an unlocked group is selected.
+    bool SelectionHasGroup() const;
     // The values the selected art texts share, merged with the given one (empty, or -1: none yet).
     std::string GetCommonArtTextFace(std::string text) const;
     std::string GetCommonArtTextSize(std::string text) const;
@@ -451,7 +453,6 @@ private:
     // Whether a part of the selection passes test; false without a page.
     bool AnySelected(const std::function<bool(CKxParts* part)>& test) const;
     bool SelectionHasLockState(bool locked) const;
-    bool SelectionHasGroup() const;
     bool AllSelectedCanResetRatio() const;
     bool SelectionHasTextInMode12() const;
     bool HasEditableTextFor(int id) const;
@@ -471,6 +472,7 @@ private:
     void SetTextAlignment(int alignment);
     void ApplyTextAttribute(CKxParts* part, int kind, const void* value, platform::DeviceContext* dc);
     void ApplyToOtherText(CKxParts* part, int kind, const void* value, platform::DeviceContext* dc);
+    void ApplyFaceToGroup(CKxParts* part, const char* name, platform::DeviceContext* dc);
     void ApplyToSelectedParts(int kind, const void* value);
     // Undo (or redo) of the editing context, then the window and the frame's bars follow.
     void UndoRedo(bool redo);

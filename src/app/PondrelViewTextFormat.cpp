@@ -4,6 +4,8 @@
 #include "app/MainFrame.h"
 #include "document/PondrelDoc.h"
 #include "edit/PondrelEvent.h"
+#include "model/FontReplacement.h"
+#include "model/KxGroupParts.h"
 #include "model/KxParts.h"
 #include "model/KxPartsContainer.h"
 #include "platform/gdi/DeviceContext.h"
@@ -54,6 +56,61 @@ template <typename Differs> bool TextDiffers(const CKxParts* part, Differs diffe
     return text && differs(text->GetStyle());
 }
 
+// A group's texts take a face through the group's face-name attribute: a list of replacements,
+// here one for every face they hold other than the new one.
+FontReplacementList GroupFacesToReplace(CKxParts* part, const char* name)
+{
+    FontReplacementList replacements;
+    if (!dynamic_cast<CKxGroupParts*>(part))
+        return replacements;
+    FaceNameList faces;
+    part->GetAttribute(KXATTR_FACENAMES, &faces, 0);
+    for (std::string& face : faces) {
+        if (face != name)
+            replacements.push_back(FontReplacement{std::move(face), -1, name, -1});
+    }
+    return replacements;
+}
+
+// The plain auto-sized texts of a group (and of the groups in it) that a new face would change; the
+// face-name road leaves their frames as they were.
+void CollectFramesToRefit(CKxParts& part, const char* name, std::vector<CPondrelTextParts*>& out)
+{
+    if (const auto* group = dynamic_cast<const CKxGroupParts*>(&part)) {
+        for (const auto& child : group->GetChildren())
+            CollectFramesToRefit(*child, name, out);
+        return;
+    }
+    auto* text = dynamic_cast<CPondrelTextParts*>(&part);
+    if (!text || !text->GetFrame().autoSize || text->GetTextMode() != 0)
+        return;
+    const TEXT_STYLE& style = text->GetStyle();
+    if (std::string_view(style.faceName, strnlen(style.faceName, sizeof style.faceName)) != name)
+        out.push_back(text);
+}
+
+// The unlocked art texts of the selection, those in selected groups among them.
+void CollectArtTexts(CKxParts* part, std::vector<CKxParts*>& out)
+{
+    if (part->IsLocked())
+        return;
+    if (const auto* group = dynamic_cast<const CKxGroupParts*>(part)) {
+        for (const auto& child : group->GetChildren())
+            CollectArtTexts(child.get(), out);
+        return;
+    }
+    if (IsArtText(part))
+        out.push_back(part);
+}
+
+std::vector<CKxParts*> SelectedArtTexts(const CKxPartsContainer& page)
+{
+    std::vector<CKxParts*> texts;
+    for (CKxParts* part : page.GetSelection())
+        CollectArtTexts(part, texts);
+    return texts;
+}
+
 // Whether a library or art text holds another value than the bar gives. A library text of mixed
 // sizes or colours answers nothing, and so differs.
 bool OtherTextDiffers(CKxParts* part, int kind, const void* value)
@@ -61,7 +118,7 @@ bool OtherTextDiffers(CKxParts* part, int kind, const void* value)
     auto* library = dynamic_cast<CKxTextParts*>(part);
     auto* art = dynamic_cast<CKxArtTextParts*>(part);
     if (!library && !art)
-        return false;
+        return kind == kFaceAttribute && !GroupFacesToReplace(part, static_cast<const char*>(value)).empty();
     switch (kind) {
     case kFaceAttribute: {
         FaceNameList names;
@@ -291,14 +348,16 @@ void CPondrelView::ApplyTextAttribute(CKxParts* part, int kind, const void* valu
 }
 
 // Library and art texts take the bar's face, size and colour through their own text attributes. To
-// every other part attribute 1 is a list of face names to replace, never one name, so a face goes to
-// none of them.
+// every other part attribute 1 is a list of face names to replace, never one name: a group's texts
+// take the face as such a list, other parts no face.
 void CPondrelView::ApplyToOtherText(CKxParts* part, int kind, const void* value, platform::DeviceContext* dc)
 {
     auto* library = dynamic_cast<CKxTextParts*>(part);
     auto* art = dynamic_cast<CKxArtTextParts*>(part);
     if (!library && !art) {
-        if (kind != KXATTR_FACENAMES)
+        if (kind == KXATTR_FACENAMES)
+            ApplyFaceToGroup(part, static_cast<const char*>(value), dc);
+        else
             part->SetAttribute(kind, value, dc);
         return;
     }
@@ -310,6 +369,24 @@ void CPondrelView::ApplyToOtherText(CKxParts* part, int kind, const void* value,
                                  : art->ApplyTextAttribute(dc, kind, given, nullptr);
     if (changed)
         MarkModified();
+    part->Invalidate(m_pEvent.get(), true);
+}
+
+void CPondrelView::ApplyFaceToGroup(CKxParts* part, const char* name, platform::DeviceContext* dc)
+{
+    const FontReplacementList replacements = GroupFacesToReplace(part, name);
+    if (replacements.empty())
+        return;
+    std::vector<CPondrelTextParts*> refit;
+    if (dc)
+        CollectFramesToRefit(*part, name, refit);
+    part->Invalidate(m_pEvent.get(), true);
+    part->SetAttribute(KXATTR_FACENAMES, &replacements, nullptr);
+    for (CPondrelTextParts* text : refit)
+        text->FitFrameToText(*dc);
+    if (!refit.empty())
+        part->RecalcRotated();
+    MarkModified();
     part->Invalidate(m_pEvent.get(), true);
 }
 
@@ -415,9 +492,7 @@ std::string CPondrelView::GetCommonArtTextFace(std::string text) const
 {
     if (!m_pPage)
         return text;
-    for (CKxParts* part : m_pPage->GetSelection()) {
-        if (part->IsLocked() || !IsArtText(part))
-            continue;
+    for (CKxParts* part : SelectedArtTexts(*m_pPage)) {
         // Art text adds its face to a list.
         FaceNameList faces;
         if (!part->GetAttribute(kFaceAttribute, &faces, 0) || faces.empty())
@@ -436,9 +511,7 @@ std::string CPondrelView::GetCommonArtTextSize(std::string text) const
     if (!m_pPage)
         return text;
     double current = text.empty() ? 0.0 : std::atof(text.c_str()) * 10.0;
-    for (CKxParts* part : m_pPage->GetSelection()) {
-        if (part->IsLocked() || !IsArtText(part))
-            continue;
+    for (CKxParts* part : SelectedArtTexts(*m_pPage)) {
         // Art text answers its size in tenths of a point as a double.
         double size = 0.0;
         if (!part->GetAttribute(kSizeAttribute, &size, 0))
@@ -463,9 +536,7 @@ COLORREF CPondrelView::GetCommonArtTextColor(COLORREF color) const
     if (!m_pPage)
         return color;
     bool first = color == static_cast<COLORREF>(-1);
-    for (CKxParts* part : m_pPage->GetSelection()) {
-        if (part->IsLocked() || !IsArtText(part))
-            continue;
+    for (CKxParts* part : SelectedArtTexts(*m_pPage)) {
         COLORREF face = 0;
         if (!part->GetAttribute(kColorAttribute, &face, 0))
             continue;

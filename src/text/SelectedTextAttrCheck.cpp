@@ -1,5 +1,6 @@
 #include "text/SelectedTextAttrCheck.h"
 
+#include "model/KxGroupParts.h"
 #include "model/KxPartsContainer.h"
 
 #include <cstring>
@@ -38,14 +39,27 @@ bool SelectedTextAttrCheck::Scan(TEXT_STYLE& record, TextFillImages* images)
     if (!m_pPage)
         return false;
     bool first = true;
-    for (CKxParts* part : m_pPage->GetSelection()) {
-        const auto* text = dynamic_cast<const CPondrelTextParts*>(part);
-        if (!text || part->IsLocked())
-            continue;
-        CompareOne(*text, record, first, images);
-        first = false;
-    }
+    for (CKxParts* part : m_pPage->GetSelection())
+        ScanPart(*part, record, first, images);
     return !first;
+}
+
+// A selected group's texts are part of what the selection holds.
+void SelectedTextAttrCheck::ScanPart(const CKxParts& part, TEXT_STYLE& record, bool& first,
+                                     TextFillImages* images)
+{
+    if (part.IsLocked())
+        return;
+    if (const auto* group = dynamic_cast<const CKxGroupParts*>(&part)) {
+        for (const auto& child : group->GetChildren())
+            ScanPart(*child, record, first, images);
+        return;
+    }
+    const auto* text = dynamic_cast<const CPondrelTextParts*>(&part);
+    if (!text)
+        return;
+    CompareOne(*text, record, first, images);
+    first = false;
 }
 
 void SelectedTextAttrCheck::CompareOne(const CPondrelTextParts& part, TEXT_STYLE& record, bool copy,

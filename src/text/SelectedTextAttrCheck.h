@@ -3,10 +3,12 @@
 #include "records/TextRecords.h"
 #include "text/PondrelTextParts.h"
 
+class CKxParts;
 class CKxPartsContainer;
 
 // Gathers the style of the selected text parts of a page for the text bar: the style of the most
 // recently selected unlocked text part, and whether all of them share its face, size and face colour.
+// The texts of selected groups count as selected.
 class SelectedTextAttrCheck
 {
 public:
@@ -25,6 +27,8 @@ public:
     bool m_bSameColor = true;
 
 private:
+    void ScanPart(const CKxParts& part, TEXT_STYLE& record, bool& first, TextFillImages* images);
+
     [[maybe_unused]] void* m_pOwner;
     CKxPartsContainer* m_pPage;
 };

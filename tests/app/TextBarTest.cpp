@@ -4,6 +4,7 @@
 #include "edit/PondrelEvent.h"
 #include "model/KxGroupParts.h"
 #include "model/KxPartsContainer.h"
+#include "parts/KxFigParts.h"
 #include "text/ArtTextTestSupport.h"
 #include "text/KxTextTestSupport.h"
 #include "text/TextPartsTestSupport.h"
@@ -242,8 +243,8 @@ TEST_F(TextBarTest, ChoosingAFaceInTheBarChangesTheSelectedTextWithOneUndoPoint)
 
 // The bar's face, size and colour reach an art text and a library text selected beside a text of
 // the program's own through their own text road; a group, whose face-name attribute is a list of
-// names, is left as it was.
-TEST_F(TextBarTest, TheBarsFaceSizeAndColourReachArtAndLibraryTextAndLeaveAGroup)
+// names to replace, takes the face as such a list and keeps its size and colour.
+TEST_F(TextBarTest, TheBarsFaceSizeAndColourReachArtAndLibraryTextAndAGroupTakesTheFace)
 {
     Open();
     CPondrelTextParts* own = AddText(240, 0);
@@ -264,7 +265,7 @@ TEST_F(TextBarTest, TheBarsFaceSizeAndColourReachArtAndLibraryTextAndLeaveAGroup
         grouped->GetAttribute(KXATTR_FACENAMES, &names, 0);
         return names;
     };
-    const FaceNameList groupBefore = groupFace();
+    const auto groupArt = [grouped] { return static_cast<CKxArtTextParts*>(grouped->GetChild(0)); };
     m_frame->UpdateTextBar();
 
     CFontComboBox* faces = m_frame->GetDecoBar()->GetFontCombo();
@@ -278,7 +279,7 @@ TEST_F(TextBarTest, TheBarsFaceSizeAndColourReachArtAndLibraryTextAndLeaveAGroup
     FaceNameList kxFace;
     kx->GetAttribute(KXATTR_FACENAMES, &kxFace, 0);
     EXPECT_EQ(kxFace, FaceNameList{*chosen});
-    EXPECT_EQ(groupFace(), groupBefore);
+    EXPECT_EQ(groupFace(), FaceNameList{*chosen});
 
     QComboBox* sizes = m_frame->GetDecoBar()->GetSizeCombo();
     sizes->lineEdit()->selectAll();
@@ -291,6 +292,9 @@ TEST_F(TextBarTest, TheBarsFaceSizeAndColourReachArtAndLibraryTextAndLeaveAGroup
     WORD kxSize = 0;
     ASSERT_TRUE(kx->GetAttribute(2, &kxSize, 0));
     EXPECT_EQ(kxSize, 180);
+    double groupSize = 0;
+    groupArt()->GetAttribute(2, &groupSize, 0);
+    EXPECT_EQ(groupSize, 300.0);
 
     m_frame->GetLayoutView()->SetTextColor(RGB(0, 90, 200));
     COLORREF artColour = 0;
@@ -299,7 +303,9 @@ TEST_F(TextBarTest, TheBarsFaceSizeAndColourReachArtAndLibraryTextAndLeaveAGroup
     COLORREF kxColour = 0;
     ASSERT_TRUE(kx->GetAttribute(4, &kxColour, 0));
     EXPECT_EQ(kxColour, RGB(0, 90, 200));
-    EXPECT_EQ(groupFace(), groupBefore);
+    COLORREF groupColour = 0;
+    groupArt()->GetAttribute(4, &groupColour, 0);
+    EXPECT_NE(groupColour, RGB(0, 90, 200));
 
     // Every text already holding the colour, choosing it again takes no undo step.
     auto& event = static_cast<CPondrelEvent&>(m_frame->GetLayoutView()->GetEvent());
@@ -308,6 +314,165 @@ TEST_F(TextBarTest, TheBarsFaceSizeAndColourReachArtAndLibraryTextAndLeaveAGroup
     EXPECT_EQ(event.GetUndoCount(), 0);
     m_frame->GetLayoutView()->SetTextColor(RGB(0, 90, 201));
     EXPECT_EQ(event.GetUndoCount(), 1);
+}
+
+// "IPA明朝" and "IPA P明朝".
+constexpr char kMincho[] = "IPA\x96\xbe\x92\xa9";
+constexpr char kPMincho[] = "IPA P\x96\xbe\x92\xa9";
+
+std::unique_ptr<CPondrelTextParts> GroupedText(WORD size, COLORREF colour, double left)
+{
+    auto part = texttest::MakeText("A", left, 0, left + 100, 30);
+    TEXT_STYLE style = texttest::DefaultStyle(texttest::kGothic, size);
+    style.faceFill.color = colour;
+    part->SetCharStyle(style, TextFillImages{});
+    return part;
+}
+
+// Choosing a face, 12 points and red in the bar: the bar then shows what the selection holds, not
+// the choice, and the choice becomes the next new text's default only when no text is selected. A
+// group's texts take the face through the group; its size and colour stay.
+TEST_F(TextBarTest, AfterAChoiceTheBarShowsWhatTheSelectionHolds)
+{
+    Open();
+    const COLORREF mixed = static_cast<COLORREF>(-1);
+    const COLORREF red = RGB(255, 0, 0);
+    TEXT_STYLE& defaults = Document()->m_textDefaults.style;
+    const TEXT_STYLE original = defaults;
+    DialogOpeners::ScopedColorOpener pick([red](QWidget*, COLORREF* color) {
+        *color = red;
+        return true;
+    });
+    CFontComboBox* faces = m_frame->GetDecoBar()->GetFontCombo();
+    QComboBox* sizes = m_frame->GetDecoBar()->GetSizeCombo();
+    const int mincho = faces->FindFace(kMincho);
+    ASSERT_GT(mincho, 0);
+
+    double left = 0;
+    const auto group = [&] {
+        auto made = std::make_unique<CKxGroupParts>();
+        made->AddChild(GroupedText(240, RGB(0, 0, 200), left));
+        made->AddChild(GroupedText(240, RGB(0, 0, 200), left + 120));
+        CKxGroupParts* raw = made.get();
+        Page()->AddPart(made.release());
+        Page()->Select(raw, false);
+        left += 300;
+    };
+    const auto square = [&] {
+        auto* figure = new CKxFigParts;
+        figure->SetShapeKind(1);
+        const DPoint corners[2] = {{left, 100}, {left + 100, 200}};
+        figure->SetStoredPoints(corners, 2);
+        figure->RecalcRotated();
+        Page()->AddPart(figure);
+        Page()->Select(figure, false);
+        left += 300;
+    };
+    const auto text = [&] {
+        AddText(180, RGB(0, 128, 0), 0, left);
+        left += 300;
+    };
+    // A gradation without a stop at 0 takes no colour.
+    const auto gradationText = [&] {
+        CPondrelTextParts* part = AddText(180, 0x112233, 0, left);
+        TEXT_STYLE style = part->GetStyle();
+        style.faceFill.kind = 3;
+        style.faceFill.gradColorPos[0] = 30;
+        part->SetCharStyle(style, TextFillImages{});
+        left += 300;
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<std::function<void()>> parts; // each adds parts, selected
+        const char* face;                         // shown after the choice; null: none
+        const char* size;
+        COLORREF colour;
+        bool defaultsTake;
+    } cases[] = {
+        {"group of two texts", {group}, kMincho, "24", RGB(0, 0, 200), true},
+        {"square", {square}, nullptr, "", mixed, true},
+        {"text and square", {gradationText, square}, kMincho, "12", 0x112233, false},
+        {"text and group", {text, group}, kMincho, "", mixed, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults = original;
+        std::strcpy(defaults.faceName, kPMincho);
+        defaults.size = 300;
+        defaults.faceFill.color = RGB(0, 255, 0);
+        Page()->Deselect(nullptr);
+        for (const auto& add : c.parts)
+            add();
+        m_frame->UpdateTextBar();
+
+        faces->setCurrentIndex(mincho - 1);
+        QTest::keyClick(faces, Qt::Key_Down);
+        sizes->lineEdit()->selectAll();
+        QTest::keyClicks(sizes->lineEdit(), QStringLiteral("12"));
+        QTest::keyClick(sizes->lineEdit(), Qt::Key_Return);
+        QTest::mouseClick(m_frame->GetDecoBar()->GetColorButton(CDecoBar::kTextColorId), Qt::LeftButton);
+        ProcessEvents();
+
+        EXPECT_EQ(faces->currentIndex(), c.face ? faces->FindFace(c.face) : -1);
+        EXPECT_EQ(SizeText(), QString::fromLatin1(c.size));
+        EXPECT_EQ(Colour(), c.colour);
+        // Refreshed from the selection, the bar reads the same.
+        m_frame->UpdateTextBar();
+        EXPECT_EQ(faces->currentIndex(), c.face ? faces->FindFace(c.face) : -1);
+        EXPECT_EQ(SizeText(), QString::fromLatin1(c.size));
+        EXPECT_EQ(Colour(), c.colour);
+
+        EXPECT_STREQ(defaults.faceName, c.defaultsTake ? kMincho : kPMincho);
+        EXPECT_EQ(defaults.size, c.defaultsTake ? 120 : 300);
+        EXPECT_EQ(defaults.faceFill.color, c.defaultsTake ? red : RGB(0, 255, 0));
+    }
+}
+
+// Grouping selects the group: the bar reads its texts, not the document's defaults.
+TEST_F(TextBarTest, RightAfterGroupingTheBarReadsTheGroupedTexts)
+{
+    Open();
+    TEXT_STYLE& defaults = Document()->m_textDefaults.style;
+    std::strcpy(defaults.faceName, kPMincho);
+    defaults.size = 300;
+    defaults.faceFill.color = RGB(0, 255, 0);
+    const COLORREF mixed = static_cast<COLORREF>(-1);
+    const struct
+    {
+        WORD second;
+        COLORREF secondColour;
+        const char* size;
+        COLORREF colour;
+    } cases[] = {{240, RGB(0, 0, 200), "24", RGB(0, 0, 200)}, {140, RGB(200, 0, 0), "", mixed}};
+    double left = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        Page()->Deselect(nullptr);
+        AddText(240, RGB(0, 0, 200), 0, left);
+        AddText(c.second, c.secondColour, 0, left + 150);
+        left += 400;
+        m_frame->ExecuteCommand(32861);
+        ProcessEvents();
+        ASSERT_EQ(Page()->GetSelection().size(), 1u);
+        ASSERT_TRUE(dynamic_cast<CKxGroupParts*>(Page()->GetSelection().front()));
+        EXPECT_EQ(FaceText(), QStringLiteral("IPAゴシック"));
+        EXPECT_EQ(SizeText(), QString::fromLatin1(c.size));
+        EXPECT_EQ(Colour(), c.colour);
+    }
+    // Art text in a group is read too.
+    Page()->Deselect(nullptr);
+    auto made = std::make_unique<CKxGroupParts>();
+    ART_TEXT_BLOCK block = arttest::MeasuredBlock(0, "XY", false, 300);
+    block.style.fillColor = RGB(200, 0, 0);
+    made->AddChild(arttest::Load(arttest::PartRecord(0, block)));
+    CKxGroupParts* grouped = made.get();
+    Page()->AddPart(made.release());
+    Page()->Select(grouped, false);
+    m_frame->UpdateTextBar();
+    EXPECT_EQ(FaceText(), QStringLiteral("IPAゴシック"));
+    EXPECT_EQ(SizeText(), QStringLiteral("30"));
+    EXPECT_EQ(Colour(), RGB(200, 0, 0));
 }
 
 TEST_F(TextBarTest, TheSizeBoxAppliesTypedSizesInRangeOnly)
