@@ -271,9 +271,7 @@ void CMainFrame::PlacementStep()
 {
     WindowPlacement placement;
     if (LoadWindowPlacement(&placement)) {
-        // A window closed while minimised keeps the position it was given.
-        if (placement.showCmd != WindowPlacement::kShowMinimized)
-            ApplyPlacement(placement);
+        ApplyPlacement(placement);
     } else {
         const QRect area = ScreenArea();
         // Measuring the menu bar lays out all its texts: not for a frame that is never shown.
@@ -327,6 +325,8 @@ void CMainFrame::ApplyPlacement(const WindowPlacement& placement)
     // keeps its maximised frame while the contents are laid out at the normal size, half painted.
     if (isVisible() && isMaximized())
         return;
+    // A window closed minimised comes back shown in its normal place: its state before minimising is
+    // not stored, and without the place its size would be lost at the next quit.
     const RECT& r = placement.normalRect;
     if (r.right > r.left && r.bottom > r.top) {
         // The frame's corner and the client's size. Stored on another screen or at another scale, the

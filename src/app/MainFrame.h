@@ -171,8 +171,11 @@ public:
     void SaveWindowPlacement(const WindowPlacement& placement) const;
     // The placement the window has now (flags 0).
     WindowPlacement GetCurrentPlacement() const;
+    // Places the window in the normal rectangle, maximised when stored so; a minimised placement
+    // leaves it in the normal state.
     void ApplyPlacement(const WindowPlacement& placement);
-    // The placement found at creation, applied or not; the opening dialog restores it.
+    // The placement found at creation (the default one when none was stored); the opening dialog
+    // restores it.
     const WindowPlacement& GetStartPlacement() const { return m_startPlacement; }
 
     // The bar layout under "ToolbarInfo".

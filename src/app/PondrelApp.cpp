@@ -301,9 +301,7 @@ void CPondrelApp::OnShowOpeningDialog()
         return;
     }
     if (CMainFrame* mainFrame = GetMainFrame()) {
-        const WindowPlacement& placement = mainFrame->GetStartPlacement();
-        if (placement.showCmd != WindowPlacement::kShowMinimized)
-            mainFrame->ApplyPlacement(placement);
+        mainFrame->ApplyPlacement(mainFrame->GetStartPlacement());
         // Inverted twice: the saved view mode is shown afresh with the new document.
         mainFrame->ToggleLayoutSheetView();
         mainFrame->ToggleLayoutSheetView();

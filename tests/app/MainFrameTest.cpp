@@ -77,7 +77,8 @@ TEST(WindowPlacementTest, DefaultIsEightyFivePercentCentredWithTheMenu)
     EXPECT_EQ(p.normalRect.bottom - p.normalRect.top, 901);
 }
 
-TEST_F(FrameTest, AStoredPlacementIsAppliedUnlessTheWindowWasClosedMinimised)
+// Closed minimised, the window comes back shown in its normal place, so that its size is not lost.
+TEST_F(FrameTest, AStoredPlacementIsAppliedAndAMinimisedOneInItsNormalPlace)
 {
     Profile().WriteProfileString("Settings", "WindowsPosition", "0,1,-1,-1,-1,-1,30,40,730,540");
     CMainFrame* frame = Open();
@@ -94,10 +95,13 @@ TEST_F(FrameTest, AStoredPlacementIsAppliedUnlessTheWindowWasClosedMinimised)
 
     Profile().WriteProfileString("Settings", "WindowsPosition", "0,2,-1,-1,-1,-1,30,40,530,440");
     CMainFrame stored;
-    const QSize before = stored.size();
     ASSERT_EQ(stored.OnCreate(), 0);
-    // Neither the stored nor a default placement: the window keeps what it had.
-    EXPECT_EQ(stored.size(), before);
+    EXPECT_EQ(stored.size(), QSize(500, 400)
+                                 .expandedTo(stored.minimumSize())
+                                 .boundedTo(area.size())
+                                 .expandedTo(stored.minimumSize()));
+    EXPECT_EQ(stored.pos().y(), 40);
+    EXPECT_FALSE(stored.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
     EXPECT_EQ(stored.GetStartPlacement().showCmd, WindowPlacement::kShowMinimized);
     EXPECT_EQ(stored.GetStartPlacement().normalRect.right, 530);
 }

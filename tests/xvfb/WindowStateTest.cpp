@@ -1,5 +1,6 @@
 // The main window's place and the help window's state under a window manager, changed as the user
-// changes them: the title bar maximises and restores, the window manager minimises, F1 asks for help.
+// changes them: the title bar maximises and restores, the window manager minimises and closes, F1 asks
+// for help.
 #include "app/MainFrame.h"
 #include "app/WindowPlacement.h"
 #include "platform/profile/Profile.h"
@@ -11,18 +12,94 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
 #include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <initializer_list>
+#include <memory>
 
 namespace {
 
 using apptest::AppTest;
 
+bool HasXdotool()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
+}
+
 bool RunXdotool(const QStringList& arguments)
 {
     return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+xcb_connection_t* Connection()
+{
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t Atom(const char* name)
+{
+    xcb_connection_t* connection = Connection();
+    if (!connection)
+        return XCB_ATOM_NONE;
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(connection,
+                              xcb_intern_atom(connection, 0, static_cast<uint16_t>(qstrlen(name)), name),
+                              nullptr),
+        &std::free);
+    return reply ? reply->atom : XCB_ATOM_NONE;
+}
+
+// What a task bar asks the window manager to do with a window: a client message to the root window.
+bool AskWindowManager(const QWidget& window, const char* request, std::initializer_list<uint32_t> data)
+{
+    xcb_connection_t* connection = Connection();
+    const xcb_atom_t type = Atom(request);
+    if (!connection || type == XCB_ATOM_NONE || data.size() > 5)
+        return false;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(window.winId());
+    message.type = type;
+    int i = 0;
+    for (const uint32_t value : data)
+        message.data.data32[i++] = value;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_send_event(connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+    return xcb_flush(connection) > 0;
+}
+
+// The task bar's requests; 2 tells the window manager that the user asked through a pager or task bar.
+constexpr uint32_t kFromTaskBar = 2;
+
+bool MaximiseFromTaskBar(const QWidget& window)
+{
+    constexpr uint32_t add = 1;
+    return AskWindowManager(window, "_NET_WM_STATE",
+                            {add, Atom("_NET_WM_STATE_MAXIMIZED_VERT"), Atom("_NET_WM_STATE_MAXIMIZED_HORZ"),
+                             kFromTaskBar});
+}
+
+bool MinimiseFromTaskBar(const QWidget& window)
+{
+    constexpr uint32_t iconic = 3;
+    return AskWindowManager(window, "WM_CHANGE_STATE", {iconic});
+}
+
+bool CloseFromTaskBar(const QWidget& window)
+{
+    return AskWindowManager(window, "_NET_CLOSE_WINDOW", {XCB_CURRENT_TIME, kFromTaskBar});
 }
 
 QRect FrameOf(const QWidget& window)
@@ -61,6 +138,24 @@ WindowPlacement Stored()
         .value_or(WindowPlacement{});
 }
 
+// The stored frame's corner and client size.
+QRect StoredNormal()
+{
+    const RECT r = Stored().normalRect;
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+// The window's frame at normal's corner and its client area of normal's size, once the window
+// manager has put it there.
+bool WaitForPlace(QWidget& window, const QRect& normal)
+{
+    return QTest::qWaitFor(
+               [&] { return FrameOf(window).topLeft() == normal.topLeft() && window.size() == normal.size(); },
+               20000) &&
+           xvfbtest::Settle(window) && FrameOf(window).topLeft() == normal.topLeft() &&
+           window.size() == normal.size();
+}
+
 class WindowStateTest : public AppTest
 {
 protected:
@@ -73,8 +168,6 @@ protected:
             GTEST_SKIP() << "needs an X server";
         if (!s_framed)
             GTEST_SKIP() << "no window manager to frame the windows";
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            GTEST_SKIP() << "no xdotool to work the window manager";
         AppTest::SetUp();
     }
 
@@ -106,6 +199,8 @@ protected:
 // once restored; quit minimised, it stores that place as well.
 TEST_F(WindowStateTest, TheMainWindowRestoresToItsPlaceAfterQuittingMaximised)
 {
+    if (!HasXdotool())
+        GTEST_SKIP() << "no xdotool to work the window manager";
     const QRect normal(120, 76, 1100, 760);
     platform::AppProfile().WriteProfileString("Settings", "WindowsPosition",
                                               "0,1,-1,-1,-1,-1,120,76,1220,836");
@@ -146,9 +241,55 @@ TEST_F(WindowStateTest, TheMainWindowRestoresToItsPlaceAfterQuittingMaximised)
     EXPECT_EQ(storedCorner(), normal.topLeft());
 }
 
+// Closed from the task bar while minimised, from its normal state or from maximised, the window comes
+// back at the next start shown in the place and at the size the user gave it, and keeps them.
+TEST_F(WindowStateTest, TheMainWindowClosedMinimisedComesBackInItsNormalPlace)
+{
+    const QRect normal(150, 100, 1180, 700);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised ? "maximised, then minimised" : "minimised");
+        platform::AppProfile().WriteProfileString("Settings", "WindowsPosition",
+                                                  "0,1,-1,-1,-1,-1,150,100,1330,800");
+        CMainFrame* frame = nullptr;
+        auto app = Start(&frame);
+        ASSERT_NE(app, nullptr);
+        ASSERT_TRUE(WaitForPlace(*frame, normal));
+        if (maximised) {
+            ASSERT_TRUE(MaximiseFromTaskBar(*frame));
+            ASSERT_TRUE(WaitUntilMaximised(*frame, true));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return FrameOf(*frame) == available; }, 20000));
+        }
+        ASSERT_TRUE(MinimiseFromTaskBar(*frame));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return frame->isMinimized() && !frame->windowHandle()->isExposed(); }, 20000));
+
+        const QPointer<CMainFrame> closing(frame);
+        ASSERT_TRUE(CloseFromTaskBar(*frame));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !closing || !closing->isVisible(); }, 20000));
+        app->ExitInstance();
+        app.reset();
+        EXPECT_EQ(Stored().showCmd, WindowPlacement::kShowMinimized);
+        EXPECT_EQ(StoredNormal(), normal);
+
+        app = Start(&frame);
+        ASSERT_NE(app, nullptr);
+        EXPECT_TRUE(WaitForPlace(*frame, normal))
+            << FrameOf(*frame).x() << "," << FrameOf(*frame).y() << " " << frame->width() << "x"
+            << frame->height();
+        EXPECT_EQ(frame->windowState(), Qt::WindowNoState);
+        EXPECT_TRUE(frame->windowHandle()->isExposed());
+        Quit(app, *frame);
+        EXPECT_EQ(Stored().showCmd, WindowPlacement::kShowNormal);
+        EXPECT_EQ(StoredNormal(), normal);
+    }
+}
+
 // F1 brings a minimised help window back with the new topic, maximised again when it was maximised.
 TEST_F(WindowStateTest, FOneBringsBackTheMinimisedHelpWindow)
 {
+    if (!HasXdotool())
+        GTEST_SKIP() << "no xdotool to work the window manager";
     CMainFrame* frame = nullptr;
     auto app = Start(&frame);
     ASSERT_NE(app, nullptr);
