@@ -4,6 +4,7 @@
 #include "FuzzSelectors.h"
 #include "FuzzSupport.h"
 
+#include "browser/FolderAlbum.h"
 #include "browser/NewAlbumObj.h"
 #include "image/ImageResult.h"
 #include "image/WMF.h"
@@ -19,7 +20,8 @@ namespace {
 void DrawThumbnail(const std::string& path)
 {
     CNewAlbumObj entry;
-    if (entry.CreateFromFile(path) != IMAGE_OK)
+    if (entry.CreateFromFile(path, CFolderAlbum::kThumbSize, CFolderAlbum::kThumbSize) != IMAGE_OK ||
+        entry.ShrinkToFit(CFolderAlbum::kThumbSize, CFolderAlbum::kThumbSize) != 0)
         return;
     QImage image(96, 72, QImage::Format_RGB32);
     platform::DeviceContext dc(image);

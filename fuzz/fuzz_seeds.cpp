@@ -52,6 +52,7 @@
 #include <gif_lib.h>
 #include <tiffio.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <tuple>
@@ -632,6 +633,76 @@ std::string IntWideFrameEmf()
     return std::string(bytes.begin(), bytes.end());
 }
 
+// An enhanced metafile whose narrow frame starts at the lowest int: it fits an int, but its start has
+// no int negation.
+std::string LowestNarrowFrameEmf()
+{
+    constexpr std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
+    mftest::Emf e(lowest, 0, lowest + 100, 100);
+    e.Brush(1, mftest::Rgb(250, 200, 0)).Select(1);
+    e.Record(10, {214748365, 0}); // window origin: the records land inside the frame
+    e.Rectangle(0, 0, 5, 10);
+    const mftest::Bytes bytes = e.Build();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A metafile of a few hundred bytes whose frame is 2.6 m square: at the screen's resolution a bitmap
+// of nearly 100 million pixels.
+std::string FarFrameEmf()
+{
+    mftest::Emf e(0, 0, 260000, 260000);
+    e.Pen(1, mftest::Rgb(0, 120, 0), 30).Select(1).Brush(2, mftest::Rgb(250, 200, 0)).Select(2);
+    e.Rectangle(500, 500, 20000, 12000).Ellipse(8000, 8000, 25000, 25000);
+    const mftest::Bytes bytes = e.Build();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A placeable Windows metafile whose box, at 313 units to the inch, is 2.6 m square.
+std::string FarBoxWmf()
+{
+    mftest::Wmf w;
+    w.WindowOrg(0, 0).WindowExt(32000, 32000);
+    w.Brush(mftest::Rgb(0, 90, 200)).Select(0).Rectangle(1000, 1000, 20000, 12000);
+    const mftest::Bytes bytes = w.Placeable(0, 0, 32000, 32000, 313);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The record with every copy of one box of four ints replaced by another.
+std::string WithBoxReplaced(std::string record, const std::array<std::int32_t, 4>& stored,
+                            const std::array<std::int32_t, 4>& damaged)
+{
+    const std::string from(reinterpret_cast<const char*>(stored.data()), sizeof stored);
+    const std::string to(reinterpret_cast<const char*>(damaged.data()), sizeof damaged);
+    for (std::size_t at = record.find(from); at != std::string::npos; at = record.find(from, at + to.size()))
+        record.replace(at, to.size(), to);
+    return record;
+}
+
+// A clip-art part whose stored metafile's box and frame run from the lowest int to the highest: no
+// reader checks a document's metafile.
+std::string StoredIntWideFrameRecord()
+{
+    mftest::Emf e(0, 0, 12345, 6789);
+    e.Brush(1, mftest::Rgb(250, 200, 0)).Select(1);
+    e.Rectangle(5, 5, 600, 400);
+    const mftest::Bytes bytes = e.Build();
+    const std::string emf = fuzz::WriteScratchFile("stored.emf", std::string(bytes.begin(), bytes.end()));
+    auto* clip = WithPicture(Placed(new CKxWmfParts, -300, -200, 300, 200), emf);
+    return WithBoxReplaced(
+        PageRecord(clip), {0, 0, 12345, 6789},
+        {std::numeric_limits<std::int32_t>::min(), 0, std::numeric_limits<std::int32_t>::max(), 6789});
+}
+
+// A picture turned 33 degrees whose box reaches three billion units, past the int range.
+std::string TurnedFarBoxPictureRecord()
+{
+    const std::string bmp =
+        fuzz::WriteScratchFile("damaged.bmp", Encoded(Picture(QImage::Format_RGB888), "BMP"));
+    auto* picture = WithPicture(Placed(new CKxImageParts, -300, -200, 3.0e9, 3.0e9), bmp);
+    picture->SetAngle(33.0);
+    return PageRecord(picture);
+}
+
 // An alpha blend whose source rectangle lies far outside its 4 x 3 bitmap.
 std::string FarSourceAlphaBlendEmf()
 {
@@ -732,6 +803,11 @@ void DamagedSeeds()
     Put("records", "page-picture-many-turns", ManyTurnsPictureRecord());
     Put("records", "page-text-condensed-beyond-range", CondensedBeyondRangeTextRecord());
     Put("metafile", "int-wide-frame-emf", Selected(fuzz::kEnhancedMetafile, IntWideFrameEmf()));
+    Put("metafile", "lowest-narrow-frame-emf", Selected(fuzz::kEnhancedMetafile, LowestNarrowFrameEmf()));
+    Put("metafile", "far-frame-emf", Selected(fuzz::kEnhancedMetafile, FarFrameEmf()));
+    Put("metafile", "far-box-wmf", Selected(fuzz::kWindowsMetafile, FarBoxWmf()));
+    Put("records", "page-clip-art-stored-int-wide-frame", StoredIntWideFrameRecord());
+    Put("records", "page-picture-turned-far-box", TurnedFarBoxPictureRecord());
 }
 
 BORDER_ENTRY Border(int rings)

@@ -140,8 +140,8 @@ public:
     void DrawXor(platform::DeviceContext& dc, const RECT& draw, const DibView& image);
     // The clip of a target (device units) turned by angle: false and no region for 0 and 180; for 90
     // and 270 the rectangle of exchanged sides about the same centre (rect is changed to it); otherwise
-    // the polygon of the turned corners.
-    bool MakeRotatedRectRgn(platform::Region& rgn, RECT& rect, int angle);
+    // the polygon of the turned corners, filled only within the device box within when it is given.
+    bool MakeRotatedRectRgn(platform::Region& rgn, RECT& rect, int angle, const RECT* within = nullptr);
     // Clips dc to target turned by angle; false (and no clip) for upright angles.
     bool ClipToRotatedRect(platform::DeviceContext& dc, const RECT& target, RECT& draw, int angle);
     // A 1-bit block of the picture's size whose pixels are 1 where the colour is one of the effect's

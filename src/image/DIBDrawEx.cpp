@@ -234,7 +234,7 @@ HGLOBAL CDIB::BlackOutColors(const DibView& image, const IMAGE_EFFECT& effect)
     return block.release();
 }
 
-bool CDIB::MakeRotatedRectRgn(Region& rgn, RECT& rect, int angle)
+bool CDIB::MakeRotatedRectRgn(Region& rgn, RECT& rect, int angle, const RECT* within)
 {
     angle = NormalizeAngle(angle);
     if (angle == 0 || angle == 180)
@@ -259,15 +259,22 @@ bool CDIB::MakeRotatedRectRgn(Region& rgn, RECT& rect, int angle)
         RotateAbout(rect.right, rect.bottom, x, y),
         RotateAbout(rect.left, rect.bottom, x, y),
     };
-    return rgn.CreatePolygonRgn(corners, 4, ALTERNATE);
+    return rgn.CreatePolygonRgn(corners, 4, ALTERNATE, within);
 }
 
 bool CDIB::ClipToRotatedRect(DeviceContext& dc, const RECT& target, RECT& draw, int angle)
 {
     RECT deviceTarget = target;
     dc.LPtoDP(&deviceTarget);
+    // The region only narrows the clip: it is filled within what is visible (a pixel spare for the
+    // rounding of the mapping), so that a damaged box's far corners cost no rows.
+    RECT visible{};
+    dc.GetClipBox(&visible);
+    dc.LPtoDP(&visible);
+    const RECT within{std::min(visible.left, visible.right) - 1, std::min(visible.top, visible.bottom) - 1,
+                      std::max(visible.left, visible.right) + 1, std::max(visible.top, visible.bottom) + 1};
     Region rgn;
-    if (!MakeRotatedRectRgn(rgn, deviceTarget, angle))
+    if (!MakeRotatedRectRgn(rgn, deviceTarget, angle, &within))
         return false;
     PlaceInDevicePixels(dc, draw);
     dc.ExtSelectClipRgn(&rgn, RGN_AND);

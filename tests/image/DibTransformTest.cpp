@@ -2,6 +2,7 @@
 
 #include "image/DibTestSupport.h"
 #include "platform/geometry/Geometry.h"
+#include "platform/gdi/Region.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,12 @@ TEST(DibRotation, BoxesPastTheIntRangeTurnWithinTheDeviceLimit)
         GlobalBlock turned(dib.GetTransformed(rect, 0, 33, false, false));
         EXPECT_TRUE(SameRect(rect, c.expected)) << c.rect.left << " " << c.rect.right;
     }
+    // Its clip is filled only where the device can show it.
+    platform::Region rgn;
+    RECT whole{lowest, lowest, highest, highest};
+    const RECT device{0, 0, 60, 40};
+    ASSERT_TRUE(dib.MakeRotatedRectRgn(rgn, whole, 33, &device));
+    EXPECT_EQ(rgn.ToQRegion(), QRegion(0, 0, 60, 40));
     dib.SetRotation(-33);
     const POINT far = dib.RotateAbout(highest, 0, lowest, 0);
     EXPECT_EQ(far.x, limit);

@@ -74,12 +74,13 @@ bool Region::CreateRoundRectRgn(int left, int top, int right, int bottom, int el
     return true;
 }
 
-bool Region::CreatePolygonRgn(const POINT* points, int count, int fillMode)
+bool Region::CreatePolygonRgn(const POINT* points, int count, int fillMode, const RECT* within)
 {
-    return CreatePolyPolygonRgn(points, &count, 1, fillMode);
+    return CreatePolyPolygonRgn(points, &count, 1, fillMode, within);
 }
 
-bool Region::CreatePolyPolygonRgn(const POINT* points, const int* counts, int polygonCount, int fillMode)
+bool Region::CreatePolyPolygonRgn(const POINT* points, const int* counts, int polygonCount, int fillMode,
+                                  const RECT* within)
 {
     if (!points || !counts || polygonCount <= 0 || (fillMode != ALTERNATE && fillMode != WINDING))
         return false;
@@ -94,7 +95,14 @@ bool Region::CreatePolyPolygonRgn(const POINT* points, const int* counts, int po
             polygon << QPointF(Clamp(p->x), Clamp(p->y));
         polygons.push_back(std::move(polygon));
     }
-    m_region = raster::PolygonRegion(polygons, fillMode == WINDING);
+    // An empty window would mean no window at all to the filler: nothing can be drawn in it.
+    const QRect window =
+        within ? OrderedBox(within->left, within->top, within->right, within->bottom).toRect() : QRect();
+    if (within && window.isEmpty()) {
+        m_region = QRegion();
+        return true;
+    }
+    m_region = raster::PolygonRegion(polygons, fillMode == WINDING, window);
     return true;
 }
 

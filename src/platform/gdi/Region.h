@@ -21,8 +21,11 @@ public:
     bool CreateEllipticRgn(int left, int top, int right, int bottom);
     bool CreateEllipticRgnIndirect(const RECT& rect);
     bool CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight);
-    bool CreatePolygonRgn(const POINT* points, int count, int fillMode);
-    bool CreatePolyPolygonRgn(const POINT* points, const int* counts, int polygonCount, int fillMode);
+    // within, when given, is the only part of the region its user can draw in (a device's visible
+    // box): the polygons are filled there only, so that far corners cost no rows.
+    bool CreatePolygonRgn(const POINT* points, int count, int fillMode, const RECT* within = nullptr);
+    bool CreatePolyPolygonRgn(const POINT* points, const int* counts, int polygonCount, int fillMode,
+                              const RECT* within = nullptr);
     void SetRectRgn(int left, int top, int right, int bottom);
 
     // this = a mode b; answers NULLREGION, SIMPLEREGION, COMPLEXREGION or ERROR.
