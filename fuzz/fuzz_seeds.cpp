@@ -693,12 +693,13 @@ std::string StoredIntWideFrameRecord()
         {std::numeric_limits<std::int32_t>::min(), 0, std::numeric_limits<std::int32_t>::max(), 6789});
 }
 
-// A picture turned 33 degrees whose box reaches three billion units, past the int range.
+// A picture turned 33 degrees whose box runs from near the page centre to three billion units, past
+// the int range: the sum of its two sides is past it too.
 std::string TurnedFarBoxPictureRecord()
 {
     const std::string bmp =
         fuzz::WriteScratchFile("damaged.bmp", Encoded(Picture(QImage::Format_RGB888), "BMP"));
-    auto* picture = WithPicture(Placed(new CKxImageParts, -300, -200, 3.0e9, 3.0e9), bmp);
+    auto* picture = WithPicture(Placed(new CKxImageParts, 100, 100, 3.0e9, 3.0e9), bmp);
     picture->SetAngle(33.0);
     return PageRecord(picture);
 }
