@@ -284,8 +284,9 @@ TEST(Wmf, RenderSizeIsHeldToAPrintedPageAndTheCallersBox)
         EXPECT_LE(size.cy, naturalHeight);
         EXPECT_LE(static_cast<long long>(size.cx) * size.cy, kPage);
         EXPECT_GT(static_cast<long long>(size.cx) * size.cy, kPage / 2);
-        if (size.cx >= 100 && size.cy >= 100)
+        if (size.cx >= 100 && size.cy >= 100) {
             EXPECT_NEAR(size.cx / naturalWidth, size.cy / naturalHeight, 0.01 * size.cx / naturalWidth);
+        }
     }
     // A stored box of one unit per inch, 200000 inches square: held to the page, then to a box.
     CWMF inches;
