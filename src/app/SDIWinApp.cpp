@@ -12,8 +12,6 @@
 #include <QMessageBox>
 #include <QWidget>
 
-#include <cerrno>
-
 CSDIWinApp::CSDIWinApp() : m_pLabelMnemonics(std::make_unique<LabelMnemonics>()) {}
 
 CSDIWinApp::~CSDIWinApp() = default;
@@ -137,12 +135,14 @@ DocumentBase* CSDIWinApp::OpenRecentFile(int index)
     if (index < 0 || index >= m_recentFiles.GetSize())
         return nullptr;
     const std::string path = m_recentFiles.Paths()[static_cast<std::size_t>(index)].toStdString();
-    if (!platform::FileExists(path)) {
+    // Told before the save question, in the words an open of the same path would use.
+    if (const int error = platform::WholeFileReadError(path); error != 0) {
         if (DocumentBase* document = EnsureDocument()) {
-            const platform::ArchiveReadError gone("cannot open " + path, ENOENT);
-            document->ReportSaveLoadException(path, &gone, false);
+            const platform::ArchiveReadError unread("cannot open " + path, error);
+            document->ReportSaveLoadException(path, &unread, false);
         }
-        m_recentFiles.Remove(index);
+        if (!platform::FileExists(path))
+            m_recentFiles.Remove(index);
         return nullptr;
     }
     return OpenDocumentFile(path);

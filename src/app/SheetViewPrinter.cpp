@@ -1,6 +1,7 @@
 #include "app/SheetViewPrinter.h"
 
 #include "app/PrintServices.h"
+#include "app/SDIFrameWnd.h"
 #include "app/SheetPrintView.h"
 #include "app/ViewImageExport.h"
 #include "document/AppServices.h"
@@ -91,6 +92,10 @@ bool CSheetViewPrinter::OnFilePrint(int id, bool currentSheetOnly)
     const bool printed = PrintChosenSheets(info, shown);
     if (shown)
         shown->SetModifiedFlag(modified);
+    // The print's progress runs the idle pass while the sheets pass through, which shows their mark.
+    if (auto* frame =
+            dynamic_cast<CSDIFrameWnd*>(m_view.GetWidget() ? m_view.GetWidget()->window() : nullptr))
+        frame->UpdateModifiedMark();
     SetLastCommandPrinted(printed);
     return printed;
 }

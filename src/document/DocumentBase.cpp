@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cerrno>
+#include <stdexcept>
 
 namespace {
 
@@ -28,6 +29,13 @@ bool IsNotFinite(const std::exception* error)
     const auto* archive = dynamic_cast<const ArchiveException*>(error);
     return archive && archive->cause() == ArchiveException::Cause::NotFinite;
 }
+
+// A save refused before anything was written: open would refuse the file for its size.
+class FileTooLarge : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
 
 constexpr const char* kSameNameFolder = "同じ名前のフォルダがあります。";
 
@@ -76,8 +84,11 @@ std::string ReadFailureReason(const platform::ArchiveReadError& error)
         return "ファイルではなくフォルダです。";
     case EFBIG:
         return "ファイルが大きすぎます。";
+    case EINVAL:
+        // A pipe or a device under a document's name.
+        return "読み込めない種類のファイルです。";
     default:
-        return "ファイルを読み込めませんでした（エラー番号 " + std::to_string(error.error()) + "）。";
+        return "ファイルを読み込めませんでした（" + platform::ErrorText(error.error()) + "）。";
     }
 }
 
@@ -105,6 +116,11 @@ bool DocumentBase::OnNewDocument()
 
 void DocumentBase::Serialize(platform::Archive&) {}
 
+std::size_t DocumentBase::MaxFileSize() const
+{
+    return platform::kMaxWholeFileSize;
+}
+
 bool DocumentBase::OnOpenDocument(const std::string& path)
 {
     try {
@@ -127,6 +143,8 @@ bool DocumentBase::OnSaveDocument(const std::string& path)
         platform::Archive ar(platform::Archive::Mode::Store, QString::fromStdString(path));
         ar.m_pDocument = this;
         Serialize(ar);
+        if (static_cast<std::size_t>(ar.bytes().size()) > MaxFileSize())
+            throw FileTooLarge("the file would be larger than an open takes");
         ar.Close();
     } catch (const std::exception& error) {
         // Every failed save is told here, also a drawing that could not make its bitmap and said nothing.
@@ -159,6 +177,9 @@ void DocumentBase::ReportSaveLoadException(const std::string& path, const std::e
             text += "\n" + reason;
         if (IsNotFinite(error))
             text += "\n部品に正しくない数値があり、保存すると開けないファイルになります。";
+        if (dynamic_cast<const FileTooLarge*>(error))
+            text +=
+                "\nファイルが 1 GB を超えます。これより大きいファイルは開けないため、保存しませんでした。";
         if (platform::FileExists(path))
             text += "\n元のファイルはそのまま残っています。";
     } else if (const auto* refused = dynamic_cast<const DocumentLoadRefused*>(error)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <exception>
 #include <string>
 
@@ -55,6 +56,10 @@ public:
     virtual bool DoSave(const std::string& path, bool replace = true);
     // Tells the user that opening or saving path failed; error is what went wrong (null: unknown).
     virtual void ReportSaveLoadException(const std::string& path, const std::exception* error, bool saving);
+
+protected:
+    // The largest file a save writes: the largest an open reads.
+    virtual std::size_t MaxFileSize() const;
 
 private:
     bool m_modified = false;

@@ -20,7 +20,10 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -211,34 +214,53 @@ TEST_F(AppTest, ADamagedFileOnTheCommandLineEndsTheStartWithAMessageNamingIt)
     }
 }
 
-// A file that cannot be read is told as missing, refused or a folder, not as damaged or as either.
-TEST_F(AppTest, AFileOnTheCommandLineThatCannotBeReadSaysWhy)
+// A file that cannot be read is told as missing, refused, a folder or a pipe, not as damaged or as
+// either; from the command line and from the recent-file list in the same words, the latter before the
+// save question. Only what is not a file leaves the list.
+TEST_F(AppTest, AFileThatCannotBeReadSaysWhyOnTheCommandLineAndFromTheRecentList)
 {
     const std::string locked = Path("locked.pv2");
     WriteFile(locked, SavedDocument());
     ASSERT_TRUE(platform::MakeDirectory(Path("folder.pv2")));
+    ASSERT_EQ(::mkfifo(Path("pipe.pv2").c_str(), 0600), 0);
     struct Case
     {
         const char* name;
         const char* reason;
+        bool staysListed;
     };
-    for (const Case& c : {Case{"nosuch.pv2", "ファイルが見つかりません。"},
-                          Case{"locked.pv2", "ファイルを読み込む権限がありません。"},
-                          Case{"folder.pv2", "ファイルではなくフォルダです。"}}) {
+    for (const Case& c : {Case{"nosuch.pv2", "ファイルが見つかりません。", false},
+                          Case{"locked.pv2", "ファイルを読み込む権限がありません。", true},
+                          Case{"folder.pv2", "ファイルではなくフォルダです。", false},
+                          Case{"pipe.pv2", "読み込めない種類のファイルです。", false}}) {
         SCOPED_TRACE(c.name);
         const std::string path = Path(c.name);
-        auto app = std::make_unique<apptest::TestApp>();
-        app->SetProgramFolder(programFolder);
+        const QString told = QStringLiteral("「%1」を開けませんでした。\n%2").arg(c.name, c.reason);
         std::optional<FileReadRefusal> refusal;
         if (path == locked) {
             refusal.emplace(locked);
             ASSERT_FALSE(refusal->Readable());
         }
-        EXPECT_FALSE(app->InitInstance({QString::fromStdString(path)}));
-        refusal.reset();
-        ASSERT_EQ(app->messages.size(), 1u);
-        EXPECT_EQ(app->messages[0], QStringLiteral("「%1」を開けませんでした。\n%2").arg(c.name, c.reason));
-        EXPECT_EQ(app->icons[0], QMessageBox::Warning);
+
+        auto commandLine = MakeApp();
+        EXPECT_FALSE(commandLine->InitInstance({QString::fromStdString(path)}));
+        EXPECT_EQ(commandLine->messages, std::vector<QString>{told});
+        EXPECT_EQ(commandLine->icons, std::vector<QMessageBox::Icon>{QMessageBox::Warning});
+        commandLine.reset();
+
+        auto recent = MakeApp();
+        ASSERT_TRUE(recent->InitInstance({}));
+        recent->AddToRecentFileList(path);
+        recent->GetDocument()->SetModifiedFlag(true);
+        EXPECT_TRUE(recent->OnCommand(CSDIWinApp::kFirstRecentFileCommand));
+        EXPECT_EQ(recent->messages, std::vector<QString>{told});
+        EXPECT_EQ(recent->icons, std::vector<QMessageBox::Icon>{QMessageBox::Warning});
+        EXPECT_TRUE(recent->saveQuestions.empty());
+        const std::vector<QString> listed = recent->GetRecentFileList().Paths();
+        EXPECT_EQ(std::count(listed.begin(), listed.end(), QString::fromStdString(path)),
+                  c.staysListed ? 1 : 0);
+        recent->GetDocument()->SetModifiedFlag(false);
+        recent->ExitInstance();
     }
 }
 

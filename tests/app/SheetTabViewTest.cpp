@@ -3,6 +3,7 @@
 #include "app/SheetRenameDlg.h"
 #include "app/SheetViewFixture.h"
 #include "app/PondrelView.h"
+#include "app/PrintTestSupport.h"
 #include "document/ChildDoc.h"
 #include "edit/ViewZoom.h"
 #include "model/KxRectParts.h"
@@ -260,6 +261,33 @@ TEST_F(SheetTabViewTest, TheFramesSheetCommandsGoThroughTheTabs)
     EXPECT_EQ(tabs->GetCurSel(), 0);
     EXPECT_EQ(Document()->GetPage(0)->GetParts().size(), 3u);
     EXPECT_EQ(View()->GetSheetIndex(), 0);
+}
+
+// Each sheet passes through the document for its job while the print's progress lets the idle pass run;
+// afterwards the title's mark shows the flag as it was, without any further input.
+TEST_F(SheetTabViewTest, PrintingSeveralSheetsLeavesTheTitlesMarkWithTheFlag)
+{
+    ThreeSheets();
+    Sheets().GetSheet(2)->m_nTabTick = 1;
+    services.metrics = PrinterMetrics{0, 0, 2100, 2970};
+    RecordingPrintDevice device;
+    printtest::FakePrintServices printing(services, &device);
+    printtest::FakeRunner runner;
+    printing.runner = &runner;
+    for (int mode : {CSheetViewPrinter::kAllSheets, CSheetViewPrinter::kTickedSheets}) {
+        for (bool modified : {false, true}) {
+            SCOPED_TRACE(testing::Message() << mode << " " << modified);
+            Document()->SetModifiedFlag(modified);
+            frame->OnIdle();
+            ASSERT_EQ(frame->isWindowModified(), modified);
+            runner.result = PrintOptionResult{1, mode};
+            frame->ExecuteCommand(ViewPrinter::kPrintCommand);
+            frametest::ProcessEvents();
+            ASSERT_TRUE(ViewPrinter::LastCommandPrinted());
+            EXPECT_EQ(Document()->IsModified(), modified);
+            EXPECT_EQ(frame->isWindowModified(), modified);
+        }
+    }
 }
 
 } // namespace

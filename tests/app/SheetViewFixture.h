@@ -39,6 +39,13 @@ public:
         if (CMainFrame* frame = Frame(); frame && frame->GetSheetTabSide())
             frame->GetSheetTabSide()->DeleteAllTabs();
     }
+    // As the application: pages about to be deleted leave the layout view first.
+    void ClearViewPages() override
+    {
+        RecordingAppServices::ClearViewPages();
+        if (CMainFrame* frame = Frame(); frame && frame->GetLayoutView())
+            frame->GetLayoutView()->SetPage(nullptr);
+    }
     void InsertSheet(int position, const std::string& name) override
     {
         if (CMainFrame* frame = Frame())

@@ -175,6 +175,16 @@ struct SheetSpec
 };
 
 // What a test compares to see that a document was left alone.
+// The document with the largest file it opens and saves lowered, so a test need not write a gigabyte.
+class CappedDoc : public CPondrelDoc
+{
+public:
+    std::size_t maxFileSize = platform::kMaxWholeFileSize;
+
+protected:
+    std::size_t MaxFileSize() const override { return maxFileSize; }
+};
+
 struct DocState
 {
     std::vector<std::string> names;
@@ -278,7 +288,7 @@ protected:
 
     QTemporaryDir m_dir;
     FileAppServices app;
-    CPondrelDoc doc;
+    CappedDoc doc;
 };
 
 TEST_F(DocumentFileTest, HeaderPreviewsAndNamesOfAThreeSheetDocument)
@@ -630,6 +640,41 @@ TEST_F(DocumentFileTest, SavingOverAFolderOfTheSameNameSaysSo)
     }
 }
 
+// A file that open would refuse for its size is not saved either: nothing is written, the old file stays
+// and the document stays modified. A file of exactly the largest size is saved.
+TEST_F(DocumentFileTest, ADocumentLargerThanAnOpenTakesIsNotSaved)
+{
+    Build({{PlainForm(), {1}, "a"}});
+    const std::string path = Path("big.pv2");
+    ASSERT_TRUE(doc.DoSave(path));
+    const QByteArray old = ReadFile(path);
+    doc.GetPage(0)->AddPart(Rect(0, 0, 5, 5));
+    doc.SetModifiedFlag(true);
+    const auto size = static_cast<std::size_t>(SaveToBytes().size());
+    ASSERT_GT(size, static_cast<std::size_t>(old.size()));
+    const DocState before = State();
+
+    doc.maxFileSize = size - 1;
+    EXPECT_FALSE(doc.DoSave(path));
+    EXPECT_EQ(app.messages,
+              std::vector<std::string>{"「big.pv2」を保存できませんでした。\nファイルが 1 GB を超えます。"
+                                       "これより大きいファイルは開けないため、保存しませんでした。\n"
+                                       "元のファイルはそのまま残っています。"});
+    EXPECT_EQ(ReadFile(path), old);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).filter("big").size(), 1);
+    const DocState after = State();
+    EXPECT_EQ(after.documentParts, before.documentParts);
+    EXPECT_EQ(after.path, before.path);
+    EXPECT_TRUE(after.modified);
+
+    doc.maxFileSize = size;
+    app.messages.clear();
+    EXPECT_TRUE(doc.DoSave(path));
+    EXPECT_EQ(static_cast<std::size_t>(ReadFile(path).size()), size);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_TRUE(app.messages.empty());
+}
+
 // A file that cannot be read is told by why: missing, refused or a folder; the open document stays.
 TEST_F(DocumentFileTest, AFileThatCannotBeReadIsToldWhyAndTheOpenDocumentStays)
 {
@@ -702,8 +747,11 @@ TEST_F(DocumentFileTest, TheErrorNumberOfAFailedReadOrWriteGivesTheReason)
          "「h.pv2」を開けませんでした。\nファイルを読み込む権限がありません。"},
         {"a folder", false, EISDIR, folder, "「g.pv2」を開けませんでした。\nファイルではなくフォルダです。"},
         {"too large", false, EFBIG, file, "「h.pv2」を開けませんでした。\nファイルが大きすぎます。"},
+        {"a pipe or a device", false, EINVAL, file,
+         "「h.pv2」を開けませんでした。\n読み込めない種類のファイルです。"},
+        // Any other number in the system's words, not as a number.
         {"I/O while reading", false, EIO, file,
-         "「h.pv2」を開けませんでした。\nファイルを読み込めませんでした（エラー番号 " + std::to_string(EIO) +
+         "「h.pv2」を開けませんでした。\nファイルを読み込めませんでした（" + std::string(std::strerror(EIO)) +
              "）。"},
     };
     for (const Case& c : cases) {

@@ -124,8 +124,11 @@ TEST_F(FilesTest, ReadWholeFileTellsWhyItFailed)
         SCOPED_TRACE(c.name);
         std::string bytes;
         int error = -1;
-        EXPECT_EQ(ReadWholeFile(*c.name ? Path(c.name) : Folder(), bytes, c.maxSize, &error), c.error == 0);
+        const std::string path = *c.name ? Path(c.name) : Folder();
+        EXPECT_EQ(ReadWholeFile(path, bytes, c.maxSize, &error), c.error == 0);
         EXPECT_EQ(error, c.error);
+        // Asked before reading, the same answer.
+        EXPECT_EQ(WholeFileReadError(path, c.maxSize), c.error);
     }
     int error = -1;
     std::string bytes;
@@ -133,6 +136,7 @@ TEST_F(FilesTest, ReadWholeFileTellsWhyItFailed)
         const FileReadRefusal refusal(file);
         ASSERT_FALSE(refusal.Readable());
         EXPECT_FALSE(ReadWholeFile(file, bytes, kMaxWholeFileSize, &error));
+        EXPECT_EQ(WholeFileReadError(file), EACCES);
     }
     EXPECT_EQ(error, EACCES);
     EXPECT_TRUE(ReadWholeFile(file, bytes)) << "the file's permissions are back";

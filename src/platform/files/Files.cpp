@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -181,6 +182,43 @@ bool PlaceWithoutOverwrite(TempFileBeside& temp, const std::string& target)
 
 } // namespace
 
+namespace {
+
+// Opens path for ReadWholeFile and returns 0, or the error number that refuses it.
+int OpenWholeFile(const std::string& path, std::size_t maxSize, FileDescriptor& fd, struct stat& st)
+{
+    // Non-blocking, so a pipe or device under the name is refused instead of waited on.
+    fd.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd.valid())
+        return errno != 0 ? errno : EIO;
+    if (::fstat(fd.get(), &st) != 0)
+        return errno != 0 ? errno : EIO;
+    if (!S_ISREG(st.st_mode))
+        return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    if (static_cast<std::uintmax_t>(st.st_size) > maxSize)
+        return EFBIG;
+    return 0;
+}
+
+} // namespace
+
+int WholeFileReadError(const std::string& path, std::size_t maxSize)
+{
+    FileDescriptor fd;
+    struct stat st
+    {
+    };
+    return OpenWholeFile(path, maxSize, fd, st);
+}
+
+std::string ErrorText(int error)
+{
+    char buffer[256] = {};
+    // The GNU form: the text may be a constant of the library rather than the buffer.
+    const char* text = ::strerror_r(error, buffer, sizeof buffer);
+    return QString::fromLocal8Bit(text).toStdString();
+}
+
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::size_t maxSize, int* error)
 {
     bytes.clear();
@@ -191,19 +229,12 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::size_t maxS
     };
     if (error)
         *error = 0;
-    // Non-blocking, so a pipe or device under the name is refused instead of waited on.
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!fd.valid())
-        return failed(errno);
+    FileDescriptor fd;
     struct stat st
     {
     };
-    if (::fstat(fd.get(), &st) != 0)
-        return failed(errno);
-    if (!S_ISREG(st.st_mode))
-        return failed(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
-    if (static_cast<std::uintmax_t>(st.st_size) > maxSize)
-        return failed(EFBIG);
+    if (const int refused = OpenWholeFile(path, maxSize, fd, st); refused != 0)
+        return failed(refused);
     std::string content;
     content.reserve(static_cast<std::size_t>(st.st_size));
     char block[65536];

@@ -16,6 +16,12 @@ constexpr std::size_t kMaxWholeFileSize = std::size_t{1} << 30;
 // folder, EFBIG for a file over maxSize, EINVAL for anything else that is not a regular file.
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::size_t maxSize = kMaxWholeFileSize,
                    int* error = nullptr);
+// The error number ReadWholeFile would give for path before it reads a byte; 0 for a regular file that
+// opens and is within maxSize.
+int WholeFileReadError(const std::string& path, std::size_t maxSize = kMaxWholeFileSize);
+
+// The system's words for an error number (UTF-8), in the user's language where the system has them.
+std::string ErrorText(int error);
 
 // Writes bytes to a new file in the target's folder, flushes it to the disk and only then renames it over
 // path, so the target holds either its old content or all of the new. An existing target keeps its
