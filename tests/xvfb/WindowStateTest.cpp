@@ -51,9 +51,8 @@ xcb_atom_t Atom(const char* name)
     if (!connection)
         return XCB_ATOM_NONE;
     const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(connection,
-                              xcb_intern_atom(connection, 0, static_cast<uint16_t>(qstrlen(name)), name),
-                              nullptr),
+        xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(qstrlen(name)), name), nullptr),
         &std::free);
     return reply ? reply->atom : XCB_ATOM_NONE;
 }
@@ -86,9 +85,9 @@ constexpr uint32_t kFromTaskBar = 2;
 bool MaximiseFromTaskBar(const QWidget& window)
 {
     constexpr uint32_t add = 1;
-    return AskWindowManager(window, "_NET_WM_STATE",
-                            {add, Atom("_NET_WM_STATE_MAXIMIZED_VERT"), Atom("_NET_WM_STATE_MAXIMIZED_HORZ"),
-                             kFromTaskBar});
+    return AskWindowManager(
+        window, "_NET_WM_STATE",
+        {add, Atom("_NET_WM_STATE_MAXIMIZED_VERT"), Atom("_NET_WM_STATE_MAXIMIZED_HORZ"), kFromTaskBar});
 }
 
 bool MinimiseFromTaskBar(const QWidget& window)
@@ -150,7 +149,9 @@ QRect StoredNormal()
 bool WaitForPlace(QWidget& window, const QRect& normal)
 {
     return QTest::qWaitFor(
-               [&] { return FrameOf(window).topLeft() == normal.topLeft() && window.size() == normal.size(); },
+               [&] {
+                   return FrameOf(window).topLeft() == normal.topLeft() && window.size() == normal.size();
+               },
                20000) &&
            xvfbtest::Settle(window) && FrameOf(window).topLeft() == normal.topLeft() &&
            window.size() == normal.size();
@@ -274,9 +275,8 @@ TEST_F(WindowStateTest, TheMainWindowClosedMinimisedComesBackInItsNormalPlace)
 
         app = Start(&frame);
         ASSERT_NE(app, nullptr);
-        EXPECT_TRUE(WaitForPlace(*frame, normal))
-            << FrameOf(*frame).x() << "," << FrameOf(*frame).y() << " " << frame->width() << "x"
-            << frame->height();
+        EXPECT_TRUE(WaitForPlace(*frame, normal)) << FrameOf(*frame).x() << "," << FrameOf(*frame).y() << " "
+                                                  << frame->width() << "x" << frame->height();
         EXPECT_EQ(frame->windowState(), Qt::WindowNoState);
         EXPECT_TRUE(frame->windowHandle()->isExposed());
         Quit(app, *frame);
