@@ -5,7 +5,7 @@
 #include "calendar/CalendarDates.h"
 #include "calendar/KxCalendarParts.h"
 #include "model/KxEventDefine.h"
-#include "parts/KxHyouParts.h"
+#include "parts/HyouPartsTestSupport.h"
 #include "support/ModalTestSupport.h"
 #include "support/PageBytes.h"
 
@@ -22,17 +22,10 @@ protected:
     // -200, 0, 200.
     CKxHyouParts* AddTable()
     {
-        auto* table = new CKxHyouParts;
-        const DPoint corners[2] = {DPoint{-200, -200}, DPoint{-199, -199}};
-        table->SetStoredPoints(corners, 2);
-        HYOU_INFO info;
-        CKxHyouParts::GetDefaultInfo(&info);
-        info.rows = 2;
-        info.columns = 3;
-        info.cellCount = 6;
-        table->InitTable(info, DPoint{600, 400});
-        page->AddPart(table);
-        return table;
+        auto table = hyoutest::MakeTable(2, 3, DPoint{600, 400}, DPoint{-200, -200});
+        auto* added = table.get();
+        page->AddPart(table.release());
+        return added;
     }
     // The dialog the command opens, confirmed as it opened.
     void Confirmed(int id)
