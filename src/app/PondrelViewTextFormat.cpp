@@ -74,40 +74,30 @@ FontReplacementList GroupFacesToReplace(CKxParts* part, const char* name)
 
 // The plain auto-sized texts of a group (and of the groups in it) that a new face would change; the
 // face-name road leaves their frames as they were.
-void CollectFramesToRefit(CKxParts& part, const char* name, std::vector<CPondrelTextParts*>& out)
+std::vector<CPondrelTextParts*> FramesToRefit(CKxParts& group, const char* name)
 {
-    if (const auto* group = dynamic_cast<const CKxGroupParts*>(&part)) {
-        for (const auto& child : group->GetChildren())
-            CollectFramesToRefit(*child, name, out);
-        return;
-    }
-    auto* text = dynamic_cast<CPondrelTextParts*>(&part);
-    if (!text || !text->GetFrame().autoSize || text->GetTextMode() != 0)
-        return;
-    const TEXT_STYLE& style = text->GetStyle();
-    if (std::string_view(style.faceName, strnlen(style.faceName, sizeof style.faceName)) != name)
-        out.push_back(text);
+    std::vector<CPondrelTextParts*> texts;
+    ForEachLeafPart(group, false, [&](CKxParts& part) {
+        auto* text = dynamic_cast<CPondrelTextParts*>(&part);
+        if (!text || !text->GetFrame().autoSize || text->GetTextMode() != 0)
+            return;
+        const TEXT_STYLE& style = text->GetStyle();
+        if (std::string_view(style.faceName, strnlen(style.faceName, sizeof style.faceName)) != name)
+            texts.push_back(text);
+    });
+    return texts;
 }
 
 // The unlocked art texts of the selection, those in selected groups among them.
-void CollectArtTexts(CKxParts* part, std::vector<CKxParts*>& out)
-{
-    if (part->IsLocked())
-        return;
-    if (const auto* group = dynamic_cast<const CKxGroupParts*>(part)) {
-        for (const auto& child : group->GetChildren())
-            CollectArtTexts(child.get(), out);
-        return;
-    }
-    if (IsArtText(part))
-        out.push_back(part);
-}
-
 std::vector<CKxParts*> SelectedArtTexts(const CKxPartsContainer& page)
 {
     std::vector<CKxParts*> texts;
-    for (CKxParts* part : page.GetSelection())
-        CollectArtTexts(part, texts);
+    for (CKxParts* selected : page.GetSelection()) {
+        ForEachLeafPart(*selected, true, [&](CKxParts& part) {
+            if (IsArtText(&part))
+                texts.push_back(&part);
+        });
+    }
     return texts;
 }
 
@@ -377,9 +367,8 @@ void CPondrelView::ApplyFaceToGroup(CKxParts* part, const char* name, platform::
     const FontReplacementList replacements = GroupFacesToReplace(part, name);
     if (replacements.empty())
         return;
-    std::vector<CPondrelTextParts*> refit;
-    if (dc)
-        CollectFramesToRefit(*part, name, refit);
+    const std::vector<CPondrelTextParts*> refit =
+        dc ? FramesToRefit(*part, name) : std::vector<CPondrelTextParts*>{};
     part->Invalidate(m_pEvent.get(), true);
     part->SetAttribute(KXATTR_FACENAMES, &replacements, nullptr);
     for (CPondrelTextParts* text : refit)

@@ -77,3 +77,17 @@ private:
 
     ChildList m_children;
 };
+
+// Calls visit with part, or, for a group, with every part it holds that is no group, however deeply
+// nested. With unlockedOnly a locked part is passed over, a locked group with all it holds.
+template <typename Visit> void ForEachLeafPart(CKxParts& part, bool unlockedOnly, Visit&& visit)
+{
+    if (unlockedOnly && part.IsLocked())
+        return;
+    if (const auto* group = dynamic_cast<const CKxGroupParts*>(&part)) {
+        for (const auto& child : group->GetChildren())
+            ForEachLeafPart(*child, unlockedOnly, visit);
+        return;
+    }
+    visit(part);
+}

@@ -39,27 +39,17 @@ bool SelectedTextAttrCheck::Scan(TEXT_STYLE& record, TextFillImages* images)
     if (!m_pPage)
         return false;
     bool first = true;
-    for (CKxParts* part : m_pPage->GetSelection())
-        ScanPart(*part, record, first, images);
-    return !first;
-}
-
-// A selected group's texts are part of what the selection holds.
-void SelectedTextAttrCheck::ScanPart(const CKxParts& part, TEXT_STYLE& record, bool& first,
-                                     TextFillImages* images)
-{
-    if (part.IsLocked())
-        return;
-    if (const auto* group = dynamic_cast<const CKxGroupParts*>(&part)) {
-        for (const auto& child : group->GetChildren())
-            ScanPart(*child, record, first, images);
-        return;
+    // A selected group's texts are part of what the selection holds.
+    for (CKxParts* selected : m_pPage->GetSelection()) {
+        ForEachLeafPart(*selected, true, [&](CKxParts& part) {
+            const auto* text = dynamic_cast<const CPondrelTextParts*>(&part);
+            if (!text)
+                return;
+            CompareOne(*text, record, first, images);
+            first = false;
+        });
     }
-    const auto* text = dynamic_cast<const CPondrelTextParts*>(&part);
-    if (!text)
-        return;
-    CompareOne(*text, record, first, images);
-    first = false;
+    return !first;
 }
 
 void SelectedTextAttrCheck::CompareOne(const CPondrelTextParts& part, TEXT_STYLE& record, bool copy,

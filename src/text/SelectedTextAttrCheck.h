@@ -3,7 +3,6 @@
 #include "records/TextRecords.h"
 #include "text/PondrelTextParts.h"
 
-class CKxParts;
 class CKxPartsContainer;
 
 // Gathers the style of the selected text parts of a page for the text bar: the style of the most
@@ -27,8 +26,6 @@ public:
     bool m_bSameColor = true;
 
 private:
-    void ScanPart(const CKxParts& part, TEXT_STYLE& record, bool& first, TextFillImages* images);
-
     [[maybe_unused]] void* m_pOwner;
     CKxPartsContainer* m_pPage;
 };
