@@ -9,6 +9,7 @@
 #include "parts/KxBackGround.h"
 #include "parts/KxFigParts.h"
 #include "parts/KxImageParts.h"
+#include "parts/KxLineParts.h"
 #include "platform/cp932/Cp932.h"
 #include "records/TextRecords.h"
 #include "text/PondrelTextParts.h"
@@ -25,8 +26,8 @@
 #include <functional>
 #include <string>
 
-// The documents a print is timed with: a plain page, card and label sheets of the shipped papers, and a
-// camera photo on a page. Each is built through the model and saved as a user's would be. Lengths are
+// The documents a print is timed with: a plain page, card and label sheets of the shipped papers, a
+// camera photo on a page, upright and turned, and a page of rules whose places a render can check. Each is built through the model and saved as a user's would be. Lengths are
 // in tenths of a millimetre; a page's origin is its centre.
 namespace printdocs {
 
@@ -146,6 +147,20 @@ inline CKxParts* Picture(const std::string& path, const DRect& box)
     return part;
 }
 
+// A solid black rule from (x0, y0) to (x1, y1), 0.1 mm wide.
+inline CKxParts* Rule(double x0, double y0, double x1, double y1)
+{
+    auto* line = new CKxLineParts;
+    line->AddPoint(x0, y0);
+    line->MoveHandle(nullptr, 1, x1 - x0, y1 - y0);
+    LINE_STYLE style = line->GetLineStyle();
+    style.kind = 1;
+    style.width = 1.0;
+    style.color = 0;
+    line->SetAttribute(KXATTR_LINE, &style, nullptr);
+    return line;
+}
+
 inline CKxParts* Band(const DRect& box, COLORREF from, COLORREF to)
 {
     auto* figure = new CKxFigParts;
@@ -227,6 +242,8 @@ inline constexpr Document kDocuments[] = {
     {"cards", "ten cards, address, name and logo"},
     {"labels", "12 labels of one design, Japanese text"},
     {"photo", "A4 page, one 4000×3000 photo"},
+    {"photo-turned", "A4 page, the photo turned 33°"},
+    {"rules", "A4 page, a rule every 10 mm"},
 };
 
 // Writes document name to folder/name.pv2, with the pictures it holds beside it; false when a paper is
@@ -263,6 +280,23 @@ inline bool SaveDocument(viewbench::BenchServices& services, const PaperList& pa
         return WritePhotoJpeg(photo, 4000, 3000) && SaveNew(services, *a4, 1, path, [&](CPondrelDoc& doc) {
                    doc.GetPage(0)->AddPart(Picture(photo.toStdString(), DRect{-950.0, -712.5, 950.0, 712.5}));
                });
+    }
+    if (name == "photo-turned") {
+        const QString photo = folder.filePath(QStringLiteral("photo.jpg"));
+        return WritePhotoJpeg(photo, 4000, 3000) && SaveNew(services, *a4, 1, path, [&](CPondrelDoc& doc) {
+                   CKxParts* picture = Picture(photo.toStdString(), DRect{-800.0, -600.0, 800.0, 600.0});
+                   picture->SetAngle(33.0);
+                   doc.GetPage(0)->AddPart(picture);
+               });
+    }
+    if (name == "rules") {
+        // Across the page 10 mm apart from its top edge, and down it 10 mm apart from its left edge.
+        return SaveNew(services, *a4, 1, path, [](CPondrelDoc& doc) {
+            for (int k = 1; k < 30; ++k)
+                doc.GetPage(0)->AddPart(Rule(-1000.0, -1485.0 + 100.0 * k, 1000.0, -1485.0 + 100.0 * k));
+            for (int k = 1; k < 21; ++k)
+                doc.GetPage(0)->AddPart(Rule(-1050.0 + 100.0 * k, -1435.0, -1050.0 + 100.0 * k, 1435.0));
+        });
     }
     return false;
 }

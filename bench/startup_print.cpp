@@ -12,6 +12,7 @@
 //   PV2_PRINT_A, PV2_PRINT_B            the two programs (A: this build's own by default; B: required)
 //   PV2_PRINT_A_NAME, PV2_PRINT_B_NAME  their names in the table
 //   PV2_PRINT_RUNS                      timed runs of each build per document (10)
+//   PV2_PRINT_FINE                      1: both builds print at the fine resolution (高精細印刷)
 //   PV2_PRINT_KEEP                      a folder that keeps the documents, with each build's PDFs in
 //                                       A/ and B/ and their names and titles in documents.tsv (a
 //                                       temporary folder by default)
@@ -27,6 +28,7 @@
 #include "parts/KxLineParts.h"
 #include "platform/archive/Archive.h"
 #include "platform/cp932/Cp932.h"
+#include "platform/profile/Profile.h"
 #include "text/PondrelTextParts.h"
 
 #include <QGuiApplication>
@@ -350,6 +352,18 @@ struct Build
     QProcessEnvironment environment;
 };
 
+// The program's settings in a build's home, as 環境設定 writes 高精細印刷.
+void WriteFineSetting(const QDir& home)
+{
+    const QDir config(home.filePath(QStringLiteral("config")));
+    const QString folder = QString::fromUtf8(platform::Profile::kOrganisation);
+    config.mkpath(folder);
+    QFile ini(config.filePath(folder + QLatin1Char('/') + QString::fromUtf8(platform::Profile::kApplication) +
+                              QStringLiteral(".ini")));
+    if (ini.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        ini.write("[Config]\nPrintResolution=1\n");
+}
+
 struct TwoBuilds
 {
     TwoBuilds()
@@ -364,6 +378,8 @@ struct TwoBuilds
             QDir(keep).mkpath(QString::fromLatin1(folders[i]));
             builds[i].folder = QDir(QDir(keep).filePath(QString::fromLatin1(folders[i])));
             builds[i].environment = RunEnvironment(builds[i].folder);
+            if (Setting("PV2_PRINT_FINE") == QStringLiteral("1"))
+                WriteFineSetting(builds[i].folder);
         }
         LoadPaperDefinitions(PV2_DATA_DIR "/Novar2.SFT", true, papers);
     }
