@@ -704,6 +704,22 @@ std::string TurnedFarBoxPictureRecord()
     return PageRecord(picture);
 }
 
+// A picture with a pattern blur whose box is some 2e300 units wide and high: the blur's mask is sized
+// from the box.
+std::string PatternBlurFarBoxPictureRecord()
+{
+    const std::string bmp =
+        fuzz::WriteScratchFile("damaged.bmp", Encoded(Picture(QImage::Format_RGB888), "BMP"));
+    auto* picture = WithPicture(Placed(new CKxImageParts, -1.0e300, -1.0e300, 1.0e300, 1.0e300), bmp);
+    IMAGE_EFFECT effect = picture->GetEffect();
+    effect.patternBlur.family = 1;
+    effect.patternBlur.subKind = 8;
+    effect.patternBlur.anchor = 7;
+    effect.patternBlur.startPct = 30;
+    picture->SetAttribute(KXATTR_IMAGE_EFFECT, &effect, nullptr);
+    return PageRecord(picture);
+}
+
 // An alpha blend whose source rectangle lies far outside its 4 x 3 bitmap.
 std::string FarSourceAlphaBlendEmf()
 {
@@ -809,6 +825,7 @@ void DamagedSeeds()
     Put("metafile", "far-box-wmf", Selected(fuzz::kWindowsMetafile, FarBoxWmf()));
     Put("records", "page-clip-art-stored-int-wide-frame", StoredIntWideFrameRecord());
     Put("records", "page-picture-turned-far-box", TurnedFarBoxPictureRecord());
+    Put("records", "page-picture-pattern-blur-far-box", PatternBlurFarBoxPictureRecord());
 }
 
 BORDER_ENTRY Border(int rings)

@@ -46,11 +46,16 @@ private:
     int m_saved;
 };
 
+double NearPage(double v)
+{
+    return std::clamp(v, -kFarAway, kFarAway);
+}
+
 RECT BoundingBox(const DPoint quad[4])
 {
     DRect b;
     BoundingDRect(&b, quad, 4);
-    auto whole = [](double v) { return static_cast<LONG>(std::clamp(v, -kFarAway, kFarAway)); };
+    auto whole = [](double v) { return static_cast<LONG>(NearPage(v)); };
     return RECT{whole(b.left), whole(b.top), whole(b.right), whole(b.bottom)};
 }
 
@@ -119,12 +124,15 @@ platform::HGLOBAL CKxImageParts::MakeFadeMask(const RECT& box, int width, int he
     if (vignette.Attach(CDIBEX2::MakeVignetteMask(m_effect.patternBlur, kVignetteSide, kVignetteSide)) !=
         IMAGE_OK)
         return nullptr;
-    // The part's box grown by the drawing margin, in the rendering's pixels.
+    // The part's box grown by the drawing margin, in the rendering's pixels. The box is held near the
+    // page as the rendering's box is: a damaged record's box far beyond it would pass the int range.
     const double scale = static_cast<double>(width) / std::max<LONG>(1, box.right - box.left);
     const DRect stored = StoredBox();
     const double margin = DrawingMargin();
-    const int w = std::max(1, static_cast<int>((stored.right - stored.left + 2 * margin) * scale));
-    const int h = std::max(1, static_cast<int>((stored.bottom - stored.top + 2 * margin) * scale));
+    const int w =
+        std::max(1, TruncToInt((NearPage(stored.right) - NearPage(stored.left) + 2 * margin) * scale));
+    const int h =
+        std::max(1, TruncToInt((NearPage(stored.bottom) - NearPage(stored.top) + 2 * margin) * scale));
     (void)height;
     if (!vignette.Resize(w, h))
         return nullptr;

@@ -479,6 +479,34 @@ TEST(KxImageParts, PatternBlurFadesTowardTheFarEnd)
     EXPECT_LT(middle, 255);
 }
 
+// A damaged record's box far beyond the page is drawn into the box held near the page, and so is its
+// pattern blur's mask: drawn as the held box is, not faded by a mask many times the rendering's size.
+TEST(KxImageParts, PatternBlurOfABoxBeyondThePageIsDrawnAsTheBoxHeldNearThePage)
+{
+    GammaServices services;
+    auto drawn = [](double side, double angle) {
+        auto part = Picture(40, 30);
+        SetBox(*part, -side, -side, side, side);
+        part->SetAngle(angle);
+        SetEffect(*part, [](IMAGE_EFFECT& e) {
+            e.patternBlur.family = 1;
+            e.patternBlur.subKind = 8;
+            e.patternBlur.anchor = 7;
+            e.patternBlur.startPct = 30;
+        });
+        Page page;
+        page.Draw(*part);
+        return page.image;
+    };
+    for (const double angle : {0.0, 33.0}) {
+        SCOPED_TRACE(angle);
+        EXPECT_EQ(drawn(1.0e9, angle), drawn(1.0e8, angle));
+    }
+    // Past the int range: no float-to-int overflow in sizing the mask (a sanitizer checking float casts
+    // halts on one).
+    drawn(1.0e300, 0);
+}
+
 TEST(KxImageParts, PrintGammaSkipsPicturePartsButNotBackgroundsOrFigureFills)
 {
     GammaServices services;
