@@ -5,10 +5,10 @@
 // (rsvg-convert) given the same sheet drawn as SVG; and both with an empty page. The closing lines give
 // the median times and their ratio (target: ours at most the converter's, a ratio <= 1.0).
 //
-// BM_TwoBuilds: five documents (an empty A4 page, a card sheet with a picture background, ten cards
-// with text and a logo, a label sheet of one design, an A4 page with a camera photo) printed by two
-// builds of the program, A and B, in turn. The closing table gives the median times, their ratio and
-// the PDF sizes. Set by the environment:
+// BM_TwoBuilds: seven documents (an empty A4 page, a card sheet with a picture background, ten cards
+// with text and a logo, a label sheet of one design, an A4 page with a camera photo, upright and turned
+// 33°, and an A4 page of rules 10 mm apart) printed by two builds of the program, A and B, in turn.
+// The closing table gives the median times, their ratio and the PDF sizes. Set by the environment:
 //   PV2_PRINT_A, PV2_PRINT_B            the two programs (A: this build's own by default; B: required)
 //   PV2_PRINT_A_NAME, PV2_PRINT_B_NAME  their names in the table
 //   PV2_PRINT_RUNS                      timed runs of each build per document (10)
