@@ -3,6 +3,7 @@
 #include "image/DibFunctions.h"
 #include "image/DibView.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/ScanlineFill.h"
 #include "platform/gdi/ShownStretch.h"
 #include "records/ImageEffect.h"
 #include "render/RenderServices.h"
@@ -10,10 +11,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <numbers>
 
 using platform::DeviceContext;
 using platform::GlobalBlock;
@@ -169,6 +172,66 @@ std::array<bool, 256> TransparentEntries(const DibView& view, const IMAGE_EFFECT
     return hit;
 }
 
+// A device coordinate kept where the filler's arithmetic cannot overflow.
+double Held(double v)
+{
+    constexpr double kLimit = 1 << 27;
+    return std::clamp(v, -kLimit, kLimit);
+}
+
+// The target's corners turned in logical units and mapped to the device with their fractions of a
+// pixel. False when a world transform takes part in the mapping.
+bool TurnedDeviceCorners(const DeviceContext& dc, const RECT& target, int angle, QPolygonF& corners)
+{
+    XFORM world{};
+    if (dc.GetGraphicsMode() == GM_ADVANCED && dc.GetWorldTransform(&world) &&
+        (world.eM11 != 1 || world.eM12 != 0 || world.eM21 != 0 || world.eM22 != 1 || world.eDx != 0 ||
+         world.eDy != 0))
+        return false;
+    const SIZE window = dc.GetWindowExt();
+    const SIZE viewport = dc.GetViewportExt();
+    if (window.cx == 0 || window.cy == 0)
+        return false;
+    const POINT windowOrg = dc.GetWindowOrg();
+    const POINT viewportOrg = dc.GetViewportOrg();
+    const double sx = static_cast<double>(viewport.cx) / window.cx;
+    const double sy = static_cast<double>(viewport.cy) / window.cy;
+    const double cx = (static_cast<double>(target.left) + target.right) / 2;
+    const double cy = (static_cast<double>(target.top) + target.bottom) / 2;
+    // Counter-clockwise on the screen, as the picture is turned.
+    const double radians = -NormalizeAngle(angle) * std::numbers::pi / 180;
+    const double c = std::cos(radians);
+    const double s = std::sin(radians);
+    const LONG xs[4] = {target.left, target.right, target.right, target.left};
+    const LONG ys[4] = {target.top, target.top, target.bottom, target.bottom};
+    for (int i = 0; i < 4; ++i) {
+        const double dx = xs[i] - cx;
+        const double dy = ys[i] - cy;
+        const double x = dx * c - dy * s + cx;
+        const double y = dy * c + dx * s + cy;
+        corners << QPointF(Held((x - windowOrg.x) * sx + viewportOrg.x),
+                           Held((y - windowOrg.y) * sy + viewportOrg.y));
+    }
+    return true;
+}
+
+// On the screen a unit of the target is well under a pixel: its turned corners cut to whole pixels would
+// move an edge by up to a pixel and a half, so the outline keeps their fractions there. Prints, at many
+// pixels a unit, and quarter turns take the whole-pixel region.
+bool MakeTurnedClip(CDIB& dib, const DeviceContext& dc, Region& rgn, const RECT& target, RECT& deviceTarget,
+                    int angle, const RECT& within)
+{
+    QPolygonF corners;
+    if (dc.IsPrinting() || NormalizeAngle(angle) % 90 == 0 ||
+        !TurnedDeviceCorners(dc, target, angle, corners))
+        return dib.MakeRotatedRectRgn(rgn, deviceTarget, angle, &within);
+    // Filled within the visible box only, as the whole-pixel region is; an empty box shows nothing.
+    const QRect window =
+        QRectF(QPointF(within.left, within.top), QPointF(within.right, within.bottom)).toRect();
+    rgn = window.isEmpty() ? Region() : Region(platform::raster::PolygonRegion({corners}, false, window));
+    return true;
+}
+
 } // namespace
 
 HGLOBAL CDIB::MakeTransparentMask(const DibView& image, const IMAGE_EFFECT& effect, bool invert)
@@ -274,7 +337,7 @@ bool CDIB::ClipToRotatedRect(DeviceContext& dc, const RECT& target, RECT& draw, 
     const RECT within{std::min(visible.left, visible.right) - 1, std::min(visible.top, visible.bottom) - 1,
                       std::max(visible.left, visible.right) + 1, std::max(visible.top, visible.bottom) + 1};
     Region rgn;
-    if (!MakeRotatedRectRgn(rgn, deviceTarget, angle, &within))
+    if (!MakeTurnedClip(*this, dc, rgn, target, deviceTarget, angle, within))
         return false;
     PlaceInDevicePixels(dc, draw);
     dc.ExtSelectClipRgn(&rgn, RGN_AND);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -385,6 +386,108 @@ TEST(DibDrawEx, AReducedPictureKeepsItsThinLinesOnTheScreenAndOnPaper)
                         dib.DrawEx(dc, rect, nullptr, 0, 0, false, false, road == kInverted, 0, false, false);
                 }
                 EXPECT_LT(Darkest(page, 50, 0, 200), 235);
+            }
+        }
+    }
+}
+
+namespace {
+
+// A device mapping of 0.1 mm units as the views and the print bands set it.
+struct UnitMapping
+{
+    bool printer;
+    int viewportExt; // per 25400 units
+    POINT windowOrg;
+    POINT viewportOrg;
+};
+
+constexpr int kUnitsPerInchTimes100 = 25400;
+
+double PixelsPerUnit(const UnitMapping& m)
+{
+    return static_cast<double>(m.viewportExt) / kUnitsPerInchTimes100;
+}
+
+// How far each edge of the picture drawn turned lies outside the edge of the true turned rectangle, in
+// mm (negative: inside), in the order right, left, bottom, top of the unturned picture. Measured over
+// the middle of each edge from the red area in a strip 2 mm either side of it, so a fraction of a pixel
+// shows.
+std::array<double, 4> TurnedEdgeOffsets(const UnitMapping& m, const RECT& target, int angle)
+{
+    CDIB dib;
+    // 20 pixels a mm: a pixel of the picture is well under the tolerance.
+    EXPECT_EQ(dib.Attach(MakeDib(600, 400, 24, [](int, int) { return kRed; }).release()), IMAGE_OK);
+    const double scale = PixelsPerUnit(m);
+    const double cx = (target.left + target.right) / 2.0, cy = (target.top + target.bottom) / 2.0;
+    const double halfW = (target.right - target.left) / 2.0, halfH = (target.bottom - target.top) / 2.0;
+    const double reach = halfW + halfH + 40;
+    // The device pixel the image's first one stands for.
+    const int left = static_cast<int>(std::floor((cx - reach - m.windowOrg.x) * scale)) + m.viewportOrg.x;
+    const int top = static_cast<int>(std::floor((cy - reach - m.windowOrg.y) * scale)) + m.viewportOrg.y;
+    const int side = static_cast<int>(std::ceil(2 * reach * scale)) + 2;
+    platform::RecordingDeviceContext dc(side, side);
+    Fill(dc, 0);
+    dc.SetPrinting(m.printer);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(kUnitsPerInchTimes100, kUnitsPerInchTimes100);
+    dc.SetViewportExt(m.viewportExt, m.viewportExt);
+    dc.SetWindowOrg(m.windowOrg.x, m.windowOrg.y);
+    dc.SetViewportOrg(m.viewportOrg.x - left, m.viewportOrg.y - top);
+    // Turned over black on black: a pixel's red is how much of it the picture covers, smoothed or not.
+    dib.DrawEx(dc, target, nullptr, 0, angle, false, false, false, 0, true, false);
+
+    const double a = angle * std::numbers::pi / 180;
+    constexpr double kStrip = 20; // units either side of an edge
+    std::array<double, 4> area{};
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const double cover = (At(dc, x, y) >> 16) / 255.0;
+            if (cover == 0)
+                continue;
+            // The pixel's centre in units, back into the unturned rectangle's frame.
+            const double dx = (x + left + 0.5 - m.viewportOrg.x) / scale + m.windowOrg.x - cx;
+            const double dy = (y + top + 0.5 - m.viewportOrg.y) / scale + m.windowOrg.y - cy;
+            const double u = dx * std::cos(a) - dy * std::sin(a);
+            const double v = dx * std::sin(a) + dy * std::cos(a);
+            const bool middleOfSide = std::abs(v) < 0.6 * halfH, middleOfTop = std::abs(u) < 0.6 * halfW;
+            if (middleOfSide && std::abs(u - halfW) < kStrip)
+                area[0] += cover;
+            if (middleOfSide && std::abs(u + halfW) < kStrip)
+                area[1] += cover;
+            if (middleOfTop && std::abs(v - halfH) < kStrip)
+                area[2] += cover;
+            if (middleOfTop && std::abs(v + halfH) < kStrip)
+                area[3] += cover;
+        }
+    const double unitsPerPixelSquared = 1 / (scale * scale);
+    std::array<double, 4> offsets{};
+    for (int i = 0; i < 4; ++i) {
+        const double length = 2 * 0.6 * (i < 2 ? halfH : halfW);
+        offsets[static_cast<std::size_t>(i)] =
+            (area[static_cast<std::size_t>(i)] * unitsPerPixelSquared / length - kStrip) / 10;
+    }
+    return offsets;
+}
+
+} // namespace
+
+// A photo of 30 x 20 mm turned in the view at 100 % and 200 % shows its edges where paper has them, at
+// two places on the page: at 100 % a unit of 0.1 mm is well under a pixel.
+TEST(DibDrawEx, TurnedPictureEdgesOnTheScreenLieWhereThePrintHasThem)
+{
+    const UnitMapping print{true, 60000, {-123, 57}, {0, -1210}};
+    const UnitMapping screens[] = {UnitMapping{false, 9600, {-5500, -5500}, {-1843, -2021}},
+                                   UnitMapping{false, 19200, {-5500, -5500}, {-3685, -4043}}};
+    for (const int angle : {33, 147, -33, 200}) {
+        for (const RECT& target : {RECT{1237, 1413, 1537, 1613}, RECT{-411, 2008, -110, 2207}}) {
+            const std::array<double, 4> paper = TurnedEdgeOffsets(print, target, angle);
+            for (const UnitMapping& screen : screens) {
+                SCOPED_TRACE(testing::Message() << angle << " degrees at " << target.left << "," << target.top
+                                                << ", zoom " << screen.viewportExt / 96 << " %");
+                const std::array<double, 4> shown = TurnedEdgeOffsets(screen, target, angle);
+                for (std::size_t i = 0; i < 4; ++i)
+                    EXPECT_NEAR(shown[i], paper[i], 0.15) << "edge " << i;
             }
         }
     }
