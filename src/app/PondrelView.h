@@ -372,6 +372,9 @@ public:
     bool SelectionHasEditableText(bool text, bool art, bool refuseMode2, bool refuseMode1) const;
     void DeselectAll();
     void ClearSelection();
+    // Tells every view, this one among them, that the page's selection changed: the object list
+    // highlights it and the text bar follows, as after a click on the page.
+    void AnnounceSelection();
     // Pane 1 (calendar month) and pane 2 (the selection's place and size in millimetres).
     void UpdateStatusText();
     // Pane 3 and the ruler marks for a mouse position in client pixels.

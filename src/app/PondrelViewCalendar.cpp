@@ -41,7 +41,7 @@ void CPondrelView::AddNewSelected(CKxParts* part)
     m_pPage->AddPart(part);
     m_pPage->Select(part, false);
     GetAppServices().AddPartToObjectList(part);
-    m_pDocument->UpdateAllViews(this, 3);
+    AnnounceSelection();
 }
 
 CPondrelView::CalendarGrid CPondrelView::CalendarGridFor(int n, double pageWidth, double pageHeight)

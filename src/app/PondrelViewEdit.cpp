@@ -143,8 +143,7 @@ void CPondrelView::DeleteSelection()
             m_pDocument->SetModifiedFlag();
     }
     emit pageRestored();
-    if (m_pDocument)
-        m_pDocument->UpdateAllViews(this, 3);
+    AnnounceSelection();
 }
 
 void CPondrelView::SelectAll()
@@ -155,6 +154,7 @@ void CPondrelView::SelectAll()
     for (CKxParts* part : added)
         part->Invalidate(m_pEvent.get(), true);
     GetAppServices().AddPartsToObjectList(added);
+    AnnounceSelection();
     UpdateStatusText();
 }
 
@@ -230,10 +230,9 @@ void CPondrelView::Paste()
         PastePicture(std::move(picture));
     else
         PasteParts(parts);
-    if (m_pDocument) {
+    if (m_pDocument)
         m_pDocument->SetModifiedFlag();
-        m_pDocument->UpdateAllViews(this, 3);
-    }
+    AnnounceSelection();
 }
 
 void CPondrelView::PasteParts(std::vector<std::unique_ptr<CKxParts>>& parts)

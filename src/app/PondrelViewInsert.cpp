@@ -358,8 +358,7 @@ void CPondrelView::AddCentred(std::unique_ptr<CKxParts> part)
     m_pPage->AddPart(added);
     m_pPage->Select(added, false);
     GetAppServices().AddPartToObjectList(added);
-    if (m_pDocument)
-        m_pDocument->UpdateAllViews(this, 3);
+    AnnounceSelection();
     CenterSelectionWithoutUndo();
 }
 

@@ -56,15 +56,23 @@ template <typename Differs> bool TextDiffers(const CKxParts* part, Differs diffe
     return text && differs(text->GetStyle());
 }
 
-// A group's texts take a face through the group's face-name attribute: a list of replacements,
-// here one for every face they hold other than the new one.
+// A group's texts take a face through their face-name attribute: a list of replacements, here one
+// for every face its unlocked texts hold other than the new one. Locked texts are left out, as the
+// bar's scan leaves them out.
 FontReplacementList GroupFacesToReplace(CKxParts* part, const char* name)
 {
     FontReplacementList replacements;
     if (!dynamic_cast<CKxGroupParts*>(part))
         return replacements;
     FaceNameList faces;
-    part->GetAttribute(KXATTR_FACENAMES, &faces, 0);
+    ForEachLeafPart(*part, true, [&faces](CKxParts& leaf) {
+        FaceNameList held;
+        leaf.GetAttribute(KXATTR_FACENAMES, &held, 0);
+        for (std::string& face : held) {
+            if (std::find(faces.begin(), faces.end(), face) == faces.end())
+                faces.push_back(std::move(face));
+        }
+    });
     for (std::string& face : faces) {
         if (face != name)
             replacements.push_back(FontReplacement{std::move(face), -1, name, -1});
@@ -72,12 +80,12 @@ FontReplacementList GroupFacesToReplace(CKxParts* part, const char* name)
     return replacements;
 }
 
-// The plain auto-sized texts of a group (and of the groups in it) that a new face would change; the
-// face-name road leaves their frames as they were.
+// The plain auto-sized unlocked texts of a group (and of the groups in it) that a new face would
+// change; the face-name road leaves their frames as they were.
 std::vector<CPondrelTextParts*> FramesToRefit(CKxParts& group, const char* name)
 {
     std::vector<CPondrelTextParts*> texts;
-    ForEachLeafPart(group, false, [&](CKxParts& part) {
+    ForEachLeafPart(group, true, [&](CKxParts& part) {
         auto* text = dynamic_cast<CPondrelTextParts*>(&part);
         if (!text || !text->GetFrame().autoSize || text->GetTextMode() != 0)
             return;
@@ -370,7 +378,9 @@ void CPondrelView::ApplyFaceToGroup(CKxParts* part, const char* name, platform::
     const std::vector<CPondrelTextParts*> refit =
         dc ? FramesToRefit(*part, name) : std::vector<CPondrelTextParts*>{};
     part->Invalidate(m_pEvent.get(), true);
-    part->SetAttribute(KXATTR_FACENAMES, &replacements, nullptr);
+    // Part by part rather than through the group, which would reach its locked texts too.
+    ForEachLeafPart(*part, true,
+                    [&replacements](CKxParts& leaf) { leaf.SetAttribute(KXATTR_FACENAMES, &replacements, nullptr); });
     for (CPondrelTextParts* text : refit)
         text->FitFrameToText(*dc);
     if (!refit.empty())

@@ -2,12 +2,17 @@
 #include "app/MainFrame.h"
 #include "app/PondrelView.h"
 #include "document/PondrelDoc.h"
+#include "calendar/dialogs/CalendarSheet.h"
+#include "edit/ImageChooser.h"
+#include "edit/ImagePicker.h"
 #include "edit/PartsClipboard.h"
 #include "edit/PondrelEvent.h"
 #include "model/KxPartsContainer.h"
 #include "parts/KxBackGround.h"
 #include "parts/KxFigParts.h"
+#include "parts/HyouRecords.h"
 #include "parts/KxLineParts.h"
+#include "parts/QrRecords.h"
 #include "platform/archive/Archive.h"
 #include "support/AppTestSupport.h"
 #include "support/ModalTestSupport.h"
@@ -27,6 +32,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QImage>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -37,6 +43,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 
 namespace {
@@ -563,6 +570,121 @@ TEST_F(LockedListTest, TheEditItemIsNamedForTheTextsItEdits)
         EXPECT_EQ(item->isEnabled(), c.enabled);
         EXPECT_EQ(item->text().toStdString(), "ﾃｷｽﾄ編集");
     }
+}
+
+// A photo picker that hands over a file.
+class FilePicker : public ImagePicker
+{
+public:
+    explicit FilePicker(std::string path) : m_path(std::move(path)) {}
+    bool Run(QWidget*) override { return true; }
+    int GetResult() const override { return kFile; }
+    std::string GetPath() const override { return m_path; }
+    std::unique_ptr<CDIB> TakeImage() override { return nullptr; }
+    bool GetChosenImageFlag() const override { return false; }
+
+private:
+    std::string m_path;
+};
+
+// Whatever a command selects on the page, the list highlights: a click on another item then selects
+// that part alone, as it does after a click on the page, and a drag cannot take the new part along.
+TEST_F(LockedListTest, TheListHighlightsWhatACommandSelectedSoAClickThereReplacesIt)
+{
+    CKxParts* square = page->GetParts().front();
+    CKxParts* line = *std::next(page->GetParts().begin());
+    CKxParts* circle = page->GetParts().back();
+
+    view->runCalendarSheet = [](CCalendarSheet&) { return true; };
+    QImage photo(40, 30, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    const std::string photoPath = Path("photo.png");
+    ASSERT_TRUE(photo.save(QString::fromStdString(photoPath)));
+    const CImageChooser::PickerFactory previousPicker = CImageChooser::Picker();
+    CImageChooser::Picker() = [photoPath](const ImagePicker::Setup&) {
+        return std::make_unique<FilePicker>(photoPath);
+    };
+    const DialogOpeners::ScopedIllustrationOpener illustration([](QWidget*) -> std::unique_ptr<CKxParts> {
+        auto figure = std::make_unique<CKxFigParts>();
+        figure->SetShapeKind(0);
+        const DPoint corners[2] = {{0, 0}, {300, 200}};
+        figure->SetStoredPoints(corners, 2);
+        return figure;
+    });
+    view->askTableInfo = [](HYOU_INFO&) { return true; };
+    view->askQrCode = [](QRCODE_SETTING&, QRCODE_PARAM& param) {
+        param.kind = QRCODE_PARAM::kKindText;
+        param.strings[QRCODE_PARAM::kText] = "PelNovar2";
+        return true;
+    };
+    const auto placeWithAClick = [this] {
+        const QPoint at = view->DocToClient(DPoint{0, 0}).toPoint();
+        windowmouse::Press(view->viewport(), at);
+        windowmouse::Release(view->viewport(), at);
+        RunEventLoopOnce();
+    };
+    const auto command = [this](int id) {
+        frame->ExecuteCommand(id);
+        RunEventLoopOnce();
+    };
+    const auto rowOf = [this](const CKxParts* part) {
+        const std::vector<CKxParts*>& entries = frame->GetObjectList()->GetEntries();
+        return static_cast<int>(std::find(entries.begin(), entries.end(), part) - entries.begin());
+    };
+    const auto highlighted = [this] {
+        std::set<CKxParts*> parts;
+        for (QListWidgetItem* item : list->selectedItems())
+            parts.insert(frame->GetObjectList()->GetEntries()[list->row(item)]);
+        return parts;
+    };
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> act;
+    } cases[] = {
+        {"a calendar", [&] { command(CPondrelView::kInsertCalendarCommand); }},
+        {"a photo", [&] { command(CPondrelView::kPhotoCommand); }},
+        {"an illustration", [&] { command(CPondrelView::kIllustrationCommand); }},
+        {"a table placed with a click",
+         [&] {
+             command(CPondrelView::kTableCommand);
+             placeWithAClick();
+         }},
+        {"a QR code placed with a click",
+         [&] {
+             command(CPondrelView::kQrCodeCommand);
+             placeWithAClick();
+         }},
+        {"a pasted copy of the line",
+         [&] {
+             list->scrollToItem(list->item(rowOf(line)));
+             ClickItem(rowOf(line));
+             command(CPondrelView::kCopyCommand);
+             command(CPondrelView::kPasteCommand);
+         }},
+        {"everything, the locked square among it", [&] { command(CPondrelView::kSelectAllCommand); }},
+        {"the line and the circle grouped",
+         [&] {
+             page->Deselect(nullptr);
+             page->Select(line, false);
+             page->Select(circle, false);
+             app->UpdateAllViews(nullptr, 3, nullptr);
+             command(CPondrelView::kGroupCommand);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.act();
+        ASSERT_FALSE(page->GetSelection().empty());
+        EXPECT_EQ(highlighted(), std::set<CKxParts*>(page->GetSelection().begin(), page->GetSelection().end()));
+
+        list->scrollToItem(list->item(rowOf(square)));
+        ClickItem(rowOf(square));
+        EXPECT_EQ(page->GetSelection(), CKxPartList{square});
+        EXPECT_EQ(highlighted(), std::set<CKxParts*>{square});
+    }
+    CImageChooser::Picker() = previousPicker;
 }
 
 // After a save, an undo or redo puts on screen a page the file does not hold: the document is

@@ -358,6 +358,27 @@ TEST_F(TextBarTest, AfterAChoiceTheBarShowsWhatTheSelectionHolds)
         Page()->Select(raw, false);
         left += 300;
     };
+    // A group made elsewhere with a locked text in it: the bar neither reads nor changes that text.
+    struct Kept
+    {
+        CPondrelTextParts* text;
+        double width;
+        double height;
+    };
+    std::vector<Kept> locked;
+    const auto groupWithLocked = [&] {
+        auto made = std::make_unique<CKxGroupParts>();
+        made->AddChild(GroupedText(240, RGB(0, 0, 200), left));
+        auto held = GroupedText(180, RGB(0, 128, 0), left + 120);
+        held->SetLocked(1);
+        const DPoint* corners = held->GetStoredPoints();
+        locked.push_back(Kept{held.get(), corners[1].x - corners[0].x, corners[1].y - corners[0].y});
+        made->AddChild(std::move(held));
+        CKxGroupParts* raw = made.get();
+        Page()->AddPart(made.release());
+        Page()->Select(raw, false);
+        left += 300;
+    };
     const auto square = [&] {
         auto* figure = new CKxFigParts;
         figure->SetShapeKind(1);
@@ -391,6 +412,7 @@ TEST_F(TextBarTest, AfterAChoiceTheBarShowsWhatTheSelectionHolds)
         bool defaultsTake;
     } cases[] = {
         {"group of two texts", {group}, kMincho, "24", RGB(0, 0, 200), true},
+        {"group of a text and a locked text", {groupWithLocked}, kMincho, "24", RGB(0, 0, 200), true},
         {"square", {square}, nullptr, "", mixed, true},
         {"text and square", {gradationText, square}, kMincho, "12", 0x112233, false},
         {"text and group", {text, group}, kMincho, "", mixed, false},
@@ -426,6 +448,15 @@ TEST_F(TextBarTest, AfterAChoiceTheBarShowsWhatTheSelectionHolds)
         EXPECT_STREQ(defaults.faceName, c.defaultsTake ? kMincho : kPMincho);
         EXPECT_EQ(defaults.size, c.defaultsTake ? 120 : 300);
         EXPECT_EQ(defaults.faceFill.color, c.defaultsTake ? red : RGB(0, 255, 0));
+        for (const Kept& kept : locked) {
+            EXPECT_EQ(FaceOf(kept.text), texttest::kGothic);
+            EXPECT_EQ(kept.text->GetStyle().size, 180);
+            EXPECT_EQ(kept.text->GetStyle().faceFill.color, RGB(0, 128, 0));
+            const DPoint* corners = kept.text->GetStoredPoints();
+            EXPECT_EQ(corners[1].x - corners[0].x, kept.width);
+            EXPECT_EQ(corners[1].y - corners[0].y, kept.height);
+        }
+        locked.clear();
     }
 }
 
