@@ -27,8 +27,9 @@
 #include <string>
 
 // The documents a print is timed with: a plain page, card and label sheets of the shipped papers, a
-// camera photo on a page, upright and turned, and a page of rules whose places a render can check. Each is built through the model and saved as a user's would be. Lengths are
-// in tenths of a millimetre; a page's origin is its centre.
+// camera photo on a page, upright and turned, and a page of rules whose places a render can check. Each
+// is built through the model and saved as a user's would be. Lengths are in tenths of a millimetre; a
+// page's origin is its centre.
 namespace printdocs {
 
 inline constexpr char kGothic[] = "IPA\x83\x53\x83\x56\x83\x62\x83\x4e";

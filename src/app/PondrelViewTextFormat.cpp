@@ -379,8 +379,9 @@ void CPondrelView::ApplyFaceToGroup(CKxParts* part, const char* name, platform::
         dc ? FramesToRefit(*part, name) : std::vector<CPondrelTextParts*>{};
     part->Invalidate(m_pEvent.get(), true);
     // Part by part rather than through the group, which would reach its locked texts too.
-    ForEachLeafPart(*part, true,
-                    [&replacements](CKxParts& leaf) { leaf.SetAttribute(KXATTR_FACENAMES, &replacements, nullptr); });
+    ForEachLeafPart(*part, true, [&replacements](CKxParts& leaf) {
+        leaf.SetAttribute(KXATTR_FACENAMES, &replacements, nullptr);
+    });
     for (CPondrelTextParts* text : refit)
         text->FitFrameToText(*dc);
     if (!refit.empty())

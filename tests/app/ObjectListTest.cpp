@@ -677,7 +677,8 @@ TEST_F(LockedListTest, TheListHighlightsWhatACommandSelectedSoAClickThereReplace
         SCOPED_TRACE(c.name);
         c.act();
         ASSERT_FALSE(page->GetSelection().empty());
-        EXPECT_EQ(highlighted(), std::set<CKxParts*>(page->GetSelection().begin(), page->GetSelection().end()));
+        EXPECT_EQ(highlighted(),
+                  std::set<CKxParts*>(page->GetSelection().begin(), page->GetSelection().end()));
 
         list->scrollToItem(list->item(rowOf(square)));
         ClickItem(rowOf(square));
