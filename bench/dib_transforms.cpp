@@ -66,6 +66,21 @@ static void BM_FlipDib(benchmark::State& state)
 }
 BENCHMARK(BM_FlipDib)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
+// A turn by an angle that is not a right angle (flags 0): every pixel of the turned box is sampled back.
+static void BM_RotateDibAny(benchmark::State& state)
+{
+    const int angle = static_cast<int>(state.range(0));
+    Photo();
+    CDIB dib;
+    const RECT target{0, 0, 4000, 3000};
+    for (auto _ : state) {
+        platform::GlobalBlock turned(dib.RotateDibAny(Photo().get(), target, 0, angle, false));
+        benchmark::DoNotOptimize(turned.get());
+    }
+    SetPixels(state);
+}
+BENCHMARK(BM_RotateDibAny)->Arg(33)->Unit(benchmark::kMillisecond);
+
 static void BM_CopyPhoto(benchmark::State& state)
 {
     Photo();

@@ -269,7 +269,7 @@ private:
                                                              extent, cx, cy, firstRow, rows, frameWidth);
                 for (const LabelPlace& label : labels)
                     CopyBand(picture, page, record, label, wholeBlock, paper, targetWidth, targetHeight,
-                             bleed, band, bands.count);
+                             bleed, firstRow, cy);
             }
         }
         if (page)
@@ -326,10 +326,11 @@ private:
     }
 
     // The band goes to the printer as a top-down 32-bit DIB over the bitmap's own pixels: the same
-    // pixels a 24-bit capture would give, without packing and unpacking every one of them.
+    // pixels a 24-bit capture would give, without packing and unpacking every one of them. It holds
+    // rows firstRow on of a page rendered renderedHeight rows tall, and lands where they do on paper.
     void CopyBand(const platform::Bitmap& picture, CKxPartsContainer* page, const LabelRecordInfo* record,
                   const LabelPlace& label, bool wholeBlock, const DRect& paper, double targetWidth,
-                  double targetHeight, int bleed, int band, int bandCount)
+                  double targetHeight, int bleed, int firstRow, int renderedHeight)
     {
         const QImage* pixels = picture.Image();
         if (!pixels || pixels->depth() != 32)
@@ -353,10 +354,9 @@ private:
         }
         const RECT dest = NormalisedDeviceRect(m_dc, target);
         const int height = dest.bottom - dest.top;
-        const double step = static_cast<double>(height) / bandCount + 0.99999;
-        const int top = std::min(height, static_cast<int>(band * step));
-        const int bottom =
-            band == bandCount - 1 ? height : std::min(height, static_cast<int>((band + 1) * step));
+        const CScreen::RowSpan span = CScreen::ScaledBandRows(firstRow, rows, renderedHeight, height);
+        const int top = span.top;
+        const int bottom = span.bottom;
         if (bottom <= top || dest.right <= dest.left)
             return;
 

@@ -79,22 +79,14 @@ RECT Destination(const DeviceContext& dc, const RECT& draw)
     return draw;
 }
 
-RECT Ordered(const RECT& r)
-{
-    return RECT{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
-                std::max(r.top, r.bottom)};
-}
-
 // The caller's clip box as a device rectangle: the exclusive-or passes run inside it, so that what they
 // do outside the caller's clip cancels out.
 Region ClipBoxRegion(const DeviceContext& dc)
 {
     RECT box{};
-    dc.GetClipBox(&box);
-    box = Ordered(box);
-    dc.LPtoDP(&box);
+    dc.GetDeviceClipBox(&box);
     Region region;
-    region.CreateRectRgnIndirect(Ordered(box));
+    region.CreateRectRgnIndirect(box);
     return region;
 }
 
@@ -329,15 +321,13 @@ bool CDIB::ClipToRotatedRect(DeviceContext& dc, const RECT& target, RECT& draw, 
 {
     RECT deviceTarget = target;
     dc.LPtoDP(&deviceTarget);
-    // The region only narrows the clip: it is filled within what is visible (a pixel spare for the
-    // rounding of the mapping), so that a damaged box's far corners cost no rows.
+    // The region only narrows the clip: it is filled within what is visible, so that a damaged box's far
+    // corners cost no rows. The box is taken in device pixels: through logical units its edges would
+    // round inwards on a fine device and drop a band's edge rows.
     RECT visible{};
-    dc.GetClipBox(&visible);
-    dc.LPtoDP(&visible);
-    const RECT within{std::min(visible.left, visible.right) - 1, std::min(visible.top, visible.bottom) - 1,
-                      std::max(visible.left, visible.right) + 1, std::max(visible.top, visible.bottom) + 1};
+    dc.GetDeviceClipBox(&visible);
     Region rgn;
-    if (!MakeTurnedClip(*this, dc, rgn, target, deviceTarget, angle, within))
+    if (!MakeTurnedClip(*this, dc, rgn, target, deviceTarget, angle, visible))
         return false;
     PlaceInDevicePixels(dc, draw);
     dc.ExtSelectClipRgn(&rgn, RGN_AND);

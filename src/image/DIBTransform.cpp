@@ -129,6 +129,58 @@ LONG HeldToDevice(double v)
     return std::abs(v) < kDeviceLimit ? static_cast<LONG>(v) : ToDeviceInt(v);
 }
 
+// RotateAbout's turn without its wide-value guard, for a box whose every turned point lies well within
+// the int range (decided once a picture). The column's products are kept and the row's taken once a
+// row; each sum is made in the same order and truncated alike, so the points are the same to the bit.
+class PlainTurn
+{
+public:
+    PlainTurn(double cos, double sin, const RECT& box, int cx, int cy)
+        : m_cx(cx), m_cy(cy), m_cos(cos), m_sin(sin)
+    {
+        const std::int64_t corner =
+            std::max({std::abs(std::int64_t{box.left}), std::abs(std::int64_t{box.right}),
+                      std::abs(std::int64_t{box.top}), std::abs(std::int64_t{box.bottom})});
+        const std::int64_t centre = std::max(std::abs(std::int64_t{cx}), std::abs(std::int64_t{cy}));
+        if (4.0 * static_cast<double>(corner + centre) >= kDeviceLimit || box.right < box.left)
+            return;
+        const auto width = static_cast<std::size_t>(box.right - box.left);
+        m_xCos.reserve(width);
+        m_xSin.reserve(width);
+        for (int x = box.left; x < box.right; ++x) {
+            const double dx = x - cx;
+            m_xCos.push_back(dx * m_cos);
+            m_xSin.push_back(dx * m_sin);
+        }
+        m_within = true;
+    }
+    explicit operator bool() const { return m_within; }
+    void StartRow(int y)
+    {
+        const double dy = y - m_cy;
+        m_yCos = dy * m_cos;
+        m_ySin = dy * m_sin;
+    }
+    // The turned point of the box's column-th column on the current row.
+    POINT At(int column) const
+    {
+        const auto k = static_cast<std::size_t>(column);
+        return POINT{static_cast<LONG>(m_xCos[k] - m_ySin + m_cx),
+                     static_cast<LONG>(m_yCos + m_xSin[k] + m_cy)};
+    }
+
+private:
+    int m_cx;
+    int m_cy;
+    double m_cos;
+    double m_sin;
+    std::vector<double> m_xCos;
+    std::vector<double> m_xSin;
+    double m_yCos = 0.0;
+    double m_ySin = 0.0;
+    bool m_within = false;
+};
+
 } // namespace
 
 void CDIB::SetRotation(double degrees)
@@ -262,10 +314,12 @@ HGLOBAL CDIB::RotateDibAny(HGLOBAL hDib, const RECT& target, int flags, int angl
     const int reach = boxWidth + boxHeight + 2;
     const ScaleTable columns(-reach, virtualWidth + reach, w, virtualWidth);
     const ScaleTable rows(-reach, virtualHeight + reach, h, virtualHeight);
+    PlainTurn plain(m_cos, m_sin, box, cx, cy);
     for (int r = 0; r < boxHeight; ++r) {
         BYTE* to = dst.row(r);
+        plain.StartRow(r + box.top);
         for (int i = 0; i < boxWidth; ++i) {
-            POINT p = RotateAbout(i + box.left, r + box.top, cx, cy);
+            POINT p = plain ? plain.At(i) : RotateAbout(i + box.left, r + box.top, cx, cy);
             if (flags & kFlipHorizontal)
                 p.x = virtualWidth - p.x - 1;
             if (flags & kFlipVertical)

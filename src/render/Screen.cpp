@@ -753,6 +753,18 @@ CScreen::Bands CScreen::CaptureBands(int width, int height, int bitsPerPixel)
     return bands;
 }
 
+CScreen::RowSpan CScreen::ScaledBandRows(int firstRow, int rows, int height, int targetHeight)
+{
+    if (height <= 0 || targetHeight <= 0)
+        return {};
+    // Each boundary is scaled on its own and rounded to the nearest row, in wide sums.
+    const auto scaled = [&](std::int64_t row) {
+        row = std::clamp<std::int64_t>(row, 0, height);
+        return static_cast<int>((row * targetHeight + height / 2) / height);
+    };
+    return RowSpan{scaled(firstRow), scaled(std::int64_t{firstRow} + std::max(rows, 0))};
+}
+
 bool CScreen::CaptureDC(platform::DeviceContext& dc, const RECT& logicalRect)
 {
     POINT corner{logicalRect.left, logicalRect.top};

@@ -163,6 +163,14 @@ public:
 
     // Band split of width x height device pixels at bitsPerPixel.
     static Bands CaptureBands(int width, int height, int bitsPerPixel);
+    // Where a band lands when a picture height rows tall is stretched to targetHeight rows: its rows
+    // [firstRow, firstRow + rows) scaled, so that consecutive bands share their boundary exactly.
+    struct RowSpan
+    {
+        int top = 0;
+        int bottom = 0;
+    };
+    static RowSpan ScaledBandRows(int firstRow, int rows, int height, int targetHeight);
 
 private:
     const BITMAPINFOHEADER* PictureOr(const BITMAPINFOHEADER* bitmap) const;

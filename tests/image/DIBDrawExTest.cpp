@@ -470,6 +470,47 @@ std::array<double, 4> TurnedEdgeOffsets(const UnitMapping& m, const RECT& target
     return offsets;
 }
 
+// A page printed in bands as the print does: the page's logical extent (0.1 mm, divided among the tiles
+// when it is printed enlarged) mapped onto its pixels, each band a bitmap of the page's width whose
+// viewport starts at the band's first row.
+struct BandedPage
+{
+    SIZE extent;
+    int cx;
+    int cy;
+    int rows;
+};
+
+BandedPage A4Bands(int dpi, int tiles)
+{
+    constexpr int kPaperX = 2100, kPaperY = 2970;
+    constexpr int kPrintableX = 2032, kPrintableY = 2902, kMargin = 30;
+    BandedPage page{};
+    page.extent = SIZE{kPaperX, kPaperY};
+    if (tiles > 1) {
+        // The tile's share of the page, its overlap margins taken off the printable area.
+        const double sx = static_cast<double>((kPrintableX - 6 * kMargin) * tiles) / kPaperX;
+        const double sy = static_cast<double>((kPrintableY - 6 * kMargin) * tiles) / kPaperY;
+        page.extent =
+            SIZE{static_cast<LONG>(std::lround(kPaperX / sx)), static_cast<LONG>(std::lround(kPaperY / sy))};
+    }
+    page.cx = static_cast<int>(std::lround(kPaperX * dpi / 254.0));
+    page.cy = static_cast<int>(std::lround(kPaperY * dpi / 254.0));
+    // Bands of about 5 MB of 32-bit pixels.
+    const std::int64_t count = std::int64_t{page.cx} * page.cy * 4 / 5242880 + 1;
+    page.rows = static_cast<int>((page.cy + count - 1) / count);
+    return page;
+}
+
+void MapBand(platform::DeviceContext& dc, const BandedPage& page, int firstRow)
+{
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(page.extent.cx, page.extent.cy);
+    dc.SetViewportExt(page.cx, page.cy);
+    dc.SetViewportOrg(0, -firstRow);
+    dc.SetWindowOrg(0, 0);
+}
+
 } // namespace
 
 // A photo of 30 x 20 mm turned in the view at 100 % and 200 % shows its edges where paper has them, at
@@ -489,6 +530,63 @@ TEST(DibDrawEx, TurnedPictureEdgesOnTheScreenLieWhereThePrintHasThem)
                 for (std::size_t i = 0; i < 4; ++i)
                     EXPECT_NEAR(shown[i], paper[i], 0.15) << "edge " << i;
             }
+        }
+    }
+}
+
+TEST(DibDrawEx, TurnedPictureKeepsEveryBandsEdgeRowsAndColumns)
+{
+    struct Case
+    {
+        int dpi;
+        int tiles; // 1: the page as it is; n: one of n x n tiles
+    };
+    std::vector<Case> cases;
+    for (int dpi : {300, 800, 1200, 1440})
+        for (int tiles : {1, 2, 3, 4})
+            cases.push_back(Case{dpi, tiles});
+    CDIB dib;
+    for (const Case& c : cases) {
+        const BandedPage page = A4Bands(c.dpi, c.tiles);
+        // The bitmaps are kept from band to band, as the print keeps them.
+        platform::RecordingDeviceContext full(page.cx, page.rows);
+        platform::RecordingDeviceContext last(page.cx, page.cy - (page.cy - 1) / page.rows * page.rows);
+        const LONG w = page.extent.cx, h = page.extent.cy;
+        // A photo within the tile, and one reaching past it on every side.
+        const RECT targets[] = {{w / 7, h / 5, w - w / 7, h - h / 5}, {-w / 2, -h / 3, w + w / 3, h + h / 2}};
+        for (const RECT& target : targets) {
+            SCOPED_TRACE(testing::Message() << c.dpi << " dpi, " << c.tiles << " tiles, target "
+                                            << target.left << "," << target.top);
+            std::vector<int> lost;
+            for (int firstRow = 0; firstRow < page.cy; firstRow += page.rows) {
+                const int rows = std::min(page.rows, page.cy - firstRow);
+                platform::RecordingDeviceContext& dc = rows == page.rows ? full : last;
+                const int saved = dc.SaveDC();
+                dc.SetPrinting(true);
+                MapBand(dc, page, firstRow);
+                RECT deviceTarget = target;
+                dc.LPtoDP(&deviceTarget);
+                platform::Region whole;
+                const RECT wide{-64, -64, page.cx + 64, rows + 64};
+                ASSERT_TRUE(dib.MakeRotatedRectRgn(whole, deviceTarget, 33, &wide));
+                RECT draw = target;
+                ASSERT_TRUE(dib.ClipToRotatedRect(dc, target, draw, 33));
+                platform::Region clip;
+                ASSERT_EQ(dc.GetClipRgn(clip), 1);
+                const QRect edges[] = {{0, 0, page.cx, 1},
+                                       {0, rows - 1, page.cx, 1},
+                                       {0, 0, 1, rows},
+                                       {page.cx - 1, 0, 1, rows}};
+                for (const QRect& edge : edges) {
+                    if ((clip.ToQRegion() & edge) != (whole.ToQRegion() & edge)) {
+                        lost.push_back(firstRow);
+                        break;
+                    }
+                }
+                dc.RestoreDC(saved);
+            }
+            EXPECT_TRUE(lost.empty()) << lost.size() << " bands lose edge pixels, the first at row "
+                                      << (lost.empty() ? -1 : lost.front());
         }
     }
 }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -68,6 +70,39 @@ TEST(ScreenDevice, CaptureBandsStayWithinFiveMegabytes)
         const CScreen::Bands bands = CScreen::CaptureBands(c.width, c.height, c.bits);
         EXPECT_EQ(bands.count, c.count);
         EXPECT_EQ(bands.rows, c.rows);
+    }
+}
+
+TEST(ScreenDevice, BandsLandWhereTheyWereRenderedWithNoGapOrOverlap)
+{
+    struct Case
+    {
+        int width, height; // the rendered page
+        int target;        // its printed height
+    };
+    const Case cases[] = {
+        {4961, 7016, 7016},   // A4 at 600 dpi, printed as rendered
+        {2480, 3508, 7016},   // rendered at half the printer's resolution
+        {9921, 14031, 14031}, // 1200 dpi
+        {4961, 7016, 7015},   // a printed height a row short of the rendered one
+        {2000, 2000, 2001},   {3000, 2999, 5998}, {7, 5, 3}, {100, 1, 1}, {100, 10, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " to " << c.target);
+        const CScreen::Bands bands = CScreen::CaptureBands(c.width, c.height, 32);
+        int previous = 0;
+        for (int firstRow = 0; firstRow < c.height; firstRow += bands.rows) {
+            const int rows = std::min(bands.rows, c.height - firstRow);
+            const CScreen::RowSpan span = CScreen::ScaledBandRows(firstRow, rows, c.height, c.target);
+            ASSERT_EQ(span.top, previous) << "band at row " << firstRow;
+            // Every band is scaled alike: the last is not squeezed, nor any band stretched.
+            const double exact = static_cast<double>(rows) * c.target / c.height;
+            EXPECT_LE(std::abs((span.bottom - span.top) - exact), 1.0) << "band at row " << firstRow;
+            if (c.target % c.height == 0)
+                EXPECT_EQ(span.top, firstRow * (c.target / c.height)) << "band at row " << firstRow;
+            previous = span.bottom;
+        }
+        EXPECT_EQ(previous, c.target);
     }
 }
 

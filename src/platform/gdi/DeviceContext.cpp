@@ -677,6 +677,18 @@ int DeviceContext::ExtSelectClipRgn(const Region* region, int mode)
 
 int DeviceContext::GetClipBox(RECT* rect) const
 {
+    const int kind = GetDeviceClipBox(rect);
+    if (kind == ERROR || kind == NULLREGION)
+        return kind;
+    // Converted corner by corner: under a mirroring mapping the box comes back unordered.
+    const QPoint a = m_dc->ToLogical(rect->left, rect->top);
+    const QPoint b = m_dc->ToLogical(rect->right, rect->bottom);
+    *rect = RECT{a.x(), a.y(), b.x(), b.y()};
+    return kind;
+}
+
+int DeviceContext::GetDeviceClipBox(RECT* rect) const
+{
     if (!rect)
         return ERROR;
     const QRegion visible = m_dc->attr.clip ? (*m_dc->attr.clip & m_dc->Bounds()) : QRegion(m_dc->Bounds());
@@ -685,10 +697,7 @@ int DeviceContext::GetClipBox(RECT* rect) const
         return NULLREGION;
     }
     const QRect box = visible.boundingRect();
-    // Converted corner by corner: under a mirroring mapping the box comes back unordered.
-    const QPoint a = m_dc->ToLogical(box.left(), box.top());
-    const QPoint b = m_dc->ToLogical(box.left() + box.width(), box.top() + box.height());
-    *rect = RECT{a.x(), a.y(), b.x(), b.y()};
+    *rect = RECT{box.left(), box.top(), box.left() + box.width(), box.top() + box.height()};
     return m_dc->attr.clip ? RegionKind(visible) : SIMPLEREGION;
 }
 

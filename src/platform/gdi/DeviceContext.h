@@ -192,6 +192,8 @@ public:
     int SelectClipRgn(const Region* region, int mode);
     int ExtSelectClipRgn(const Region* region, int mode);
     int GetClipBox(RECT* rect) const;
+    // The same box in device pixels, ordered, with no rounding through logical units.
+    int GetDeviceClipBox(RECT* rect) const;
     // 1 and the clip region, or 0 when there is no clip.
     int GetClipRgn(Region& region) const;
     int IntersectClipRect(int left, int top, int right, int bottom);
