@@ -87,12 +87,11 @@ bool CSheetViewPrinter::OnFilePrint(int id, bool currentSheetOnly)
         m_nPrintMode = kCurrentSheet;
     CPondrelDoc* shown = m_view.GetDocument();
     // The sheets pass through the document for their jobs, which would mark it modified; printing
-    // changes nothing the user made.
-    const bool modified = shown && shown->IsModified();
+    // changes nothing the user made. The flag is put back after each pass: the file dialog and the
+    // print's progress run the idle pass, which shows the flag in the title.
+    m_bShownModified = shown && shown->IsModified();
     const bool printed = PrintChosenSheets(info, shown);
-    if (shown)
-        shown->SetModifiedFlag(modified);
-    // The print's progress runs the idle pass while the sheets pass through, which shows their mark.
+    PutBackFlag(shown);
     if (auto* frame =
             dynamic_cast<CSDIFrameWnd*>(m_view.GetWidget() ? m_view.GetWidget()->window() : nullptr))
         frame->UpdateModifiedMark();
@@ -108,6 +107,7 @@ bool CSheetViewPrinter::PrintChosenSheets(CPrintInfo& info, CPondrelDoc* shown)
         return PrintSheets(info, shown, sheets.GetSheetName(current), false);
     if (CChildDoc* record = sheets.GetCurrentSheetRecord())
         record->SaveFromDocument();
+    PutBackFlag(shown);
     if (m_nPrintMode == kTickedSheets && !AnySheetTicked()) {
         DialogOpeners::ShowMessage(m_view.GetWidget(), NoTickedSheetText());
         return false;
@@ -149,6 +149,7 @@ bool CSheetViewPrinter::PrintEachSheet(CPrintInfo& info, CPondrelDoc* shown, boo
         if (shown)
             shown->ClearPages();
         sheet->RestoreToDocument(true);
+        PutBackFlag(shown);
         m_view.SetDocument(sheet->m_pDocument);
         printed = PrintSheets(info, shown, sheets.GetSheetName(i), true) && printed;
         if (m_nPrintCancel != 0 || (joined && !printed))
@@ -158,10 +159,17 @@ bool CSheetViewPrinter::PrintEachSheet(CPrintInfo& info, CPondrelDoc* shown, boo
         shown->ClearPages();
     if (CChildDoc* record = sheets.GetCurrentSheetRecord())
         record->RestoreToDocument(true);
+    PutBackFlag(shown);
     m_view.SetDocument(shown);
     m_view.RedoInitialUpdate();
     m_view.InvalidateAll();
     return printed;
+}
+
+void CSheetViewPrinter::PutBackFlag(CPondrelDoc* shown) const
+{
+    if (shown)
+        shown->SetModifiedFlag(m_bShownModified);
 }
 
 bool CSheetViewPrinter::PrintSheets(CPrintInfo& info, CPondrelDoc* doc, const std::string& sheetName,

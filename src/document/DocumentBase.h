@@ -23,7 +23,15 @@ public:
     DocumentBase& operator=(const DocumentBase&) = delete;
 
     bool IsModified() const { return m_modified; }
-    void SetModifiedFlag(bool modified = true) { m_modified = modified; }
+    void SetModifiedFlag(bool modified = true)
+    {
+        m_modified = modified;
+        if (modified)
+            ++m_changeCount;
+    }
+    // How many times the document was marked modified: what marked it meanwhile shows even while the
+    // flag stays set.
+    unsigned long long GetChangeCount() const { return m_changeCount; }
 
     // UTF-8 text shown in the main window's caption.
     const std::string& GetTitle() const { return m_title; }
@@ -63,6 +71,7 @@ protected:
 
 private:
     bool m_modified = false;
+    unsigned long long m_changeCount = 0;
     std::string m_title;
     std::string m_pathName;
 };

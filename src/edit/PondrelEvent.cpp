@@ -907,7 +907,26 @@ bool CPondrelEvent::PushUndoPoint(std::shared_ptr<CKxPartsContainer>* pushed)
 CPondrelEvent::OpenStep CPondrelEvent::StepFromHere(std::shared_ptr<CKxPartsContainer> before) const
 {
     const CPondrelDoc* document = Document();
-    return OpenStep{Page(), std::move(before), m_undo, m_redo, document && document->IsModified()};
+    return OpenStep{
+        Page(), std::move(before), m_undo, m_redo, document && document->IsModified(), ChangeCount(), 0};
+}
+
+unsigned long long CPondrelEvent::ChangeCount() const
+{
+    const CPondrelDoc* document = Document();
+    return document ? document->GetChangeCount() : 0;
+}
+
+unsigned long long CPondrelEvent::ScopeMarks(const OpenStep& step) const
+{
+    if (m_stepDepth == 0)
+        return 0;
+    return ChangeCount() - std::max(m_scopeStart, step.opened);
+}
+
+bool CPondrelEvent::MarkedByOthers(const OpenStep& step) const
+{
+    return ChangeCount() - step.opened > step.own + ScopeMarks(step);
 }
 
 void CPondrelEvent::SaveUndoState(int)
@@ -916,16 +935,20 @@ void CPondrelEvent::SaveUndoState(int)
     std::optional<OpenStep> step;
     if (!m_step)
         step = StepFromHere(nullptr);
+    const unsigned long long marks = ChangeCount();
     std::shared_ptr<CKxPartsContainer> snapshot;
     if (!PushUndoPoint(&snapshot))
         return;
     // A new change makes the undone states unreachable: redoing one would drop this change.
     m_redo.clear();
-    if (!step || !snapshot)
-        return;
-    step->before = std::move(snapshot);
-    m_step = std::move(step);
-    SettleWhenIdle();
+    if (step && snapshot) {
+        step->before = std::move(snapshot);
+        m_step = std::move(step);
+        SettleWhenIdle();
+    }
+    // Within a scope its marks count as the step's when it ends; a point outside every scope counts now.
+    if (m_step && m_stepDepth == 0)
+        m_step->own += ChangeCount() - marks;
 }
 
 void CPondrelEvent::BeginStep()
@@ -966,8 +989,9 @@ bool CPondrelEvent::Settle()
         return false;
     m_undo = std::move(step.undo);
     m_redo = std::move(step.redo);
-    // A flag a save cleared meanwhile stays clear: the file holds the page as it is.
-    if (CPondrelDoc* document = Document())
+    // A flag a save cleared meanwhile stays clear: the file holds the page as it is. One that a change
+    // outside the page set meanwhile stays set: the comparison saw the page alone.
+    if (CPondrelDoc* document = Document(); document && !MarkedByOthers(step))
         document->SetModifiedFlag(step.modified && document->IsModified());
     return true;
 }
@@ -980,13 +1004,21 @@ void CPondrelEvent::CloseStep()
 
 CPondrelEvent::StepScope::StepScope(CPondrelEvent& context) : m_context(context)
 {
-    ++m_context.m_stepDepth;
+    if (m_context.m_stepDepth++ == 0)
+        m_context.m_scopeStart = m_context.ChangeCount();
 }
 
 CPondrelEvent::StepScope::~StepScope()
 {
-    if (--m_context.m_stepDepth == 0)
-        m_context.Settle();
+    if (m_context.m_stepDepth != 1) {
+        --m_context.m_stepDepth;
+        return;
+    }
+    // What the scope marked was the step's doing, unlike a mark made between scopes while it was held.
+    if (m_context.m_step)
+        m_context.m_step->own += m_context.ScopeMarks(*m_context.m_step);
+    m_context.m_stepDepth = 0;
+    m_context.Settle();
 }
 
 void CPondrelEvent::Undo()

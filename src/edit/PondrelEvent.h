@@ -135,6 +135,10 @@ private:
         Snapshots undo;
         Snapshots redo;
         bool modified = false;
+        // The document's change count when the step opened, and how much of its movement since was the
+        // step's own doing: its points and the work of the scopes it ran in.
+        unsigned long long opened = 0;
+        unsigned long long own = 0;
     };
 
     CKxToolManager* Manager() const;
@@ -147,6 +151,12 @@ private:
     // list.
     bool PushUndoPoint(std::shared_ptr<CKxPartsContainer>* pushed = nullptr);
     OpenStep StepFromHere(std::shared_ptr<CKxPartsContainer> before) const;
+    unsigned long long ChangeCount() const;
+    // The marks of the outermost scope running now that came after the step opened.
+    unsigned long long ScopeMarks(const OpenStep& step) const;
+    // Whether something besides the step marked the document since the step opened: a change outside
+    // the page, made while a held step waited for the mouse.
+    bool MarkedByOthers(const OpenStep& step) const;
     // Settles the open step whatever scopes run; false, leaving it open, while a tool holds the mouse.
     bool Settle();
     // Before the lists change otherwise: the open step is settled where it can be, else kept as taken.
@@ -173,6 +183,8 @@ private:
 
     std::optional<OpenStep> m_step;
     int m_stepDepth = 0;
+    // The document's change count as the outermost scope began.
+    unsigned long long m_scopeStart = 0;
     bool m_bSettlePosted = false;
     // Owns the queued settle, so that none outlives the context.
     std::unique_ptr<QObject> m_pSettleOwner;

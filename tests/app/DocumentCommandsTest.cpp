@@ -18,11 +18,13 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QMessageBox>
 #include <QFile>
 #include <QImage>
 #include <QTest>
 #include <QUrl>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -209,6 +211,46 @@ TEST_F(DocumentCommandsTest, ThePaperCommandAsksTwiceThenRebuildsThePagesAndEmpt
     EXPECT_TRUE(Doc()->IsModified());
     ASSERT_EQ(Page(), Doc()->GetPage(0));
     EXPECT_EQ(Page()->GetParts().size(), 1u);
+}
+
+// The idle pass runs while the question is open; the title's mark follows the answer at once, with no
+// further input to call for another pass.
+TEST_F(DocumentCommandsTest, ThePapersQuestionAnsweredByKeyOrMouseLeavesTheTitlesMarkWithTheFlag)
+{
+    Start();
+    app->paperChooser.paper.form.m_dSheetWidth = 1000.0;
+    app->paperChooser.paper.form.m_dSheetHeight = 1480.0;
+    const auto click = [](QMessageBox& box, QMessageBox::StandardButton which) {
+        QTest::mouseClick(box.button(which), Qt::LeftButton);
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void(QMessageBox&)> answer;
+        bool modified;
+    } cases[] = {
+        {"Alt+Y", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Y, Qt::AltModifier); }, true},
+        {"a click on Yes", [&](QMessageBox& box) { click(box, QMessageBox::Yes); }, true},
+        {"Alt+N", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_N, Qt::AltModifier); }, false},
+        {"Esc", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc()->SetModifiedFlag(false);
+        frame->OnIdle();
+        ASSERT_FALSE(frame->isWindowModified());
+        bool asked = false;
+        WhenShown<QMessageBox>([&](QMessageBox& box) {
+            asked = true;
+            // The pass the command asked for runs while the question waits.
+            QCoreApplication::processEvents();
+            c.answer(box);
+        });
+        frame->ExecuteCommand(CMainFrame::kPaperCommand);
+        ASSERT_TRUE(asked);
+        EXPECT_EQ(Doc()->IsModified(), c.modified);
+        EXPECT_EQ(frame->isWindowModified(), c.modified);
+    }
 }
 
 TEST_F(DocumentCommandsTest, TheVersionComesFromTheBuildAndTwainListsTheScanners)

@@ -290,4 +290,36 @@ TEST_F(SheetTabViewTest, PrintingSeveralSheetsLeavesTheTitlesMarkWithTheFlag)
     }
 }
 
+// A print of all sheets to a file asks for the file once the current sheet was stored, which passes its
+// pages through the document; a saved document's title stays clean while the dialog is open, as it
+// does while the sheets print.
+TEST_F(SheetTabViewTest, ASavedDocumentsTitleStaysCleanWhileItsSheetsPrintToAFile)
+{
+    ThreeSheets();
+    services.metrics = PrinterMetrics{0, 0, 2100, 2970};
+    RecordingPrintDevice::Setup setup;
+    setup.toFile = true;
+    RecordingPrintDevice device(setup);
+    printtest::FakePrintServices printing(services, &device);
+    printtest::FakeRunner runner;
+    printing.runner = &runner;
+    runner.result = PrintOptionResult{1, CSheetViewPrinter::kAllSheets};
+    Document()->SetModifiedFlag(false);
+    frame->OnIdle();
+    ASSERT_FALSE(frame->isWindowModified());
+    std::vector<bool> shown;
+    DialogOpeners::ScopedFileOpener file{[&](QWidget*, const DialogOpeners::FileRequest&) {
+        // The dialog's own loop lets the idle pass run.
+        frametest::ProcessEvents();
+        shown.push_back(frame->isWindowModified());
+        return QStringLiteral("all.pdf");
+    }};
+    frame->ExecuteCommand(ViewPrinter::kPrintCommand);
+    frametest::ProcessEvents();
+    ASSERT_TRUE(ViewPrinter::LastCommandPrinted());
+    EXPECT_EQ(shown, std::vector<bool>{false});
+    EXPECT_FALSE(Document()->IsModified());
+    EXPECT_FALSE(frame->isWindowModified());
+}
+
 } // namespace

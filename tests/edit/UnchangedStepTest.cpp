@@ -114,6 +114,37 @@ TEST_F(UnchangedStepTest, ACommandOrDialogThatChangesNothingKeepsTheStepBeforeIt
     }
 }
 
+// A press on a table's inner rule holds its step open until the release; a change outside the page
+// made meanwhile (the print offset, as the print sheet sets it) keeps the mark the settled step would
+// otherwise take back.
+TEST_F(UnchangedStepTest, AHeldStepThatSettlesAlikeKeepsAMarkMadeOutsideThePage)
+{
+    for (const bool outside : {false, true}) {
+        SCOPED_TRACE(outside);
+        Input().SetFineSelect(false);
+        page = view->GetPage();
+        page->DeleteAll();
+        page->Select(AddTable(), false);
+        Context().ClearUndoLists();
+        document.SetModifiedFlag(false);
+        const QByteArray before = Bytes();
+
+        Press(DPoint{0, 100});
+        ASSERT_TRUE(Context().HasOpenStep());
+        Process();
+        if (outside) {
+            document.m_nPrintOffsetX += 10;
+            document.SetModifiedFlag(true);
+        }
+        Release(DPoint{0, 100});
+        Process();
+        ASSERT_FALSE(Context().HasOpenStep());
+        ASSERT_EQ(Bytes(), before);
+        EXPECT_EQ(Context().GetUndoCount(), 0);
+        EXPECT_EQ(document.IsModified(), outside);
+    }
+}
+
 // Real changes through the same roads still take their step.
 TEST_F(UnchangedStepTest, ARatioResetThatChangesAPartTakesItsStep)
 {
