@@ -7,6 +7,7 @@
 #include "parts/KxImageItem.h"
 #include "parts/KxImageParts.h"
 #include "platform/profile/Profile.h"
+#include "support/OneFilePicker.h"
 #include "ui/DialogOpeners.h"
 
 #include <gtest/gtest.h>
@@ -17,24 +18,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace {
-
-class FixedPicker : public ImagePicker
-{
-public:
-    explicit FixedPicker(std::string path) : m_path(std::move(path)) {}
-    bool Run(QWidget*) override { return true; }
-    int GetResult() const override { return kFile; }
-    std::string GetPath() const override { return m_path; }
-    std::unique_ptr<CDIB> TakeImage() override { return nullptr; }
-    bool GetChosenImageFlag() const override { return false; }
-
-private:
-    std::string m_path;
-};
-
-} // namespace
 
 TEST(ImageOpenersInstall, FillImagesAndIllustrationsComeFromTheChooser)
 {
@@ -51,7 +34,7 @@ TEST(ImageOpenersInstall, FillImagesAndIllustrationsComeFromTheChooser)
     std::vector<int> modes;
     CImageChooser::Picker() = [&](const ImagePicker::Setup& setup) {
         modes.push_back(setup.mode);
-        return std::make_unique<FixedPicker>(path);
+        return std::make_unique<OneFilePicker>(path);
     };
 
     CKxImageItem* item = nullptr;

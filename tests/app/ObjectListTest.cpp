@@ -15,6 +15,7 @@
 #include "parts/QrRecords.h"
 #include "platform/archive/Archive.h"
 #include "support/AppTestSupport.h"
+#include "support/OneFilePicker.h"
 #include "support/ModalTestSupport.h"
 #include "support/PageBytes.h"
 #include "support/RecordingAppServices.h"
@@ -572,21 +573,6 @@ TEST_F(LockedListTest, TheEditItemIsNamedForTheTextsItEdits)
     }
 }
 
-// A photo picker that hands over a file.
-class FilePicker : public ImagePicker
-{
-public:
-    explicit FilePicker(std::string path) : m_path(std::move(path)) {}
-    bool Run(QWidget*) override { return true; }
-    int GetResult() const override { return kFile; }
-    std::string GetPath() const override { return m_path; }
-    std::unique_ptr<CDIB> TakeImage() override { return nullptr; }
-    bool GetChosenImageFlag() const override { return false; }
-
-private:
-    std::string m_path;
-};
-
 // Whatever a command selects on the page, the list highlights: a click on another item then selects
 // that part alone, as it does after a click on the page, and a drag cannot take the new part along.
 TEST_F(LockedListTest, TheListHighlightsWhatACommandSelectedSoAClickThereReplacesIt)
@@ -602,7 +588,7 @@ TEST_F(LockedListTest, TheListHighlightsWhatACommandSelectedSoAClickThereReplace
     ASSERT_TRUE(photo.save(QString::fromStdString(photoPath)));
     const CImageChooser::PickerFactory previousPicker = CImageChooser::Picker();
     CImageChooser::Picker() = [photoPath](const ImagePicker::Setup&) {
-        return std::make_unique<FilePicker>(photoPath);
+        return std::make_unique<OneFilePicker>(photoPath);
     };
     const DialogOpeners::ScopedIllustrationOpener illustration([](QWidget*) -> std::unique_ptr<CKxParts> {
         auto figure = std::make_unique<CKxFigParts>();

@@ -7,6 +7,7 @@
 #include "image/DIB.h"
 #include "parts/KxBackGround.h"
 #include "parts/KxImageParts.h"
+#include "support/OneFilePicker.h"
 #include "support/ModalTestSupport.h"
 #include "ui/BackGroundSheet.h"
 #include "ui/DialogOpeners.h"
@@ -22,22 +23,6 @@
 namespace {
 
 using namespace layouttest;
-
-// A picker that chooses one file, or the none button.
-class OneFilePicker : public ImagePicker
-{
-public:
-    OneFilePicker(int code, std::string path) : m_code(code), m_path(std::move(path)) {}
-    bool Run(QWidget*) override { return true; }
-    int GetResult() const override { return m_code; }
-    std::string GetPath() const override { return m_path; }
-    std::unique_ptr<CDIB> TakeImage() override { return nullptr; }
-    bool GetChosenImageFlag() const override { return false; }
-
-private:
-    int m_code;
-    std::string m_path;
-};
 
 class ImageInsertCommandsTest : public LayoutViewFixture
 {
@@ -61,7 +46,7 @@ protected:
     void Choose(int code, const std::string& path)
     {
         CImageChooser::Picker() = [code, path](const ImagePicker::Setup&) {
-            return std::make_unique<OneFilePicker>(code, path);
+            return std::make_unique<OneFilePicker>(path, code);
         };
     }
     bool Listed(CKxParts* part) const
