@@ -106,9 +106,10 @@ public:
     bool IsCommandEnabled(int id) override;
     void PostCommand(int id) override { CSDIFrameWnd::PostCommand(id); }
 
-    // View switching: the sheet-tab view (32795) saves the bar layout and hides the text, figure
-    // and object-list bars; the layout view (32879) restores them. Toggling (32889, the opening
-    // dialog) inverts the view mode and switches only when a sheet view exists.
+    // View switching: the sheet-tab view (32795) saves the bar layout when it leaves the layout view
+    // and hides the text, figure and object-list bars; the layout view (32879) restores them.
+    // Toggling (32889, the opening dialog) inverts the view mode and switches only when a sheet view
+    // exists.
     static constexpr int kShowSheetViewCommand = 32795;
     static constexpr int kShowLayoutViewCommand = 32879;
     static constexpr int kLockOrLayoutCommand = 32231;
@@ -117,6 +118,9 @@ public:
     void ShowLayoutView();
     void ToggleLayoutSheetView();
     void ShowSheetViewAfterOpen();
+    // The view mode (and the stored one) becomes the view on screen: a file named at start-up opens
+    // in the layout view whatever mode was stored, and the opens after it keep to that view.
+    void TakeViewModeFromScreen();
     // Ctrl+L: locks in the layout view, shows the layout view from the sheet-tab view.
     void OnLockOrLayout();
 
@@ -269,6 +273,8 @@ private:
     void ReplaceMenu(int resourceId);
     QWidget* GetTabView() const;
     void ShowTabView();
+    // The steps every road into the sheet-tab view takes.
+    void EnterSheetTabView();
     void ClearLayoutUndoLists();
     void AfterSheetAdded();
     void AfterSheetChange();

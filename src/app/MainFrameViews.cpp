@@ -66,7 +66,15 @@ void CMainFrame::ShowSheetTabView()
 {
     m_nViewMode = 1;
     WriteViewMode(m_nViewMode);
-    SaveBarState();
+    EnterSheetTabView();
+}
+
+void CMainFrame::EnterSheetTabView()
+{
+    // Only the layout view's bars are the user's: stored from the sheet-tab view, the layout would
+    // be the one with the three bars hidden.
+    if (IsLayoutViewShown())
+        SaveBarState();
     for (QWidget* bar : {static_cast<QWidget*>(m_pFigureBarHolder), static_cast<QWidget*>(m_pTextBarHolder),
                          static_cast<QWidget*>(m_pObjectListBar)}) {
         if (bar)
@@ -112,12 +120,18 @@ void CMainFrame::ShowSheetViewAfterOpen()
     if (m_nViewMode != 1)
         return;
     CPondrelDoc* document = GetDocument();
-    if (m_pSheetTabs && document) {
-        if (m_pLayoutView)
-            m_pLayoutView->SetPage(document->SelectPage(m_pSheetTabs->GetPageIndex()));
-        ClearLayoutUndoLists();
-    }
-    ShowTabView();
+    if (m_pSheetTabs && document && m_pLayoutView)
+        m_pLayoutView->SetPage(document->SelectPage(m_pSheetTabs->GetPageIndex()));
+    EnterSheetTabView();
+}
+
+void CMainFrame::TakeViewModeFromScreen()
+{
+    const int shown = IsLayoutViewShown() ? 0 : 1;
+    if (shown == m_nViewMode)
+        return;
+    m_nViewMode = shown;
+    WriteViewMode(m_nViewMode);
 }
 
 void CMainFrame::ToggleLayoutSheetView()

@@ -202,7 +202,13 @@ bool CPondrelApp::ProcessShellCommand()
         return GetDocument() != nullptr && GetMainWnd() != nullptr;
     }
     // Printing from the command line comes with the print commands; the file is opened.
-    return OpenDocumentFile(m_commandLine.fileName) != nullptr;
+    if (!OpenDocumentFile(m_commandLine.fileName))
+        return false;
+    // The file is shown in the layout view and no greeting follows to show the stored view mode; a
+    // frame that only prints shows nothing and leaves the stored mode alone.
+    if (CMainFrame* frame = GetMainFrame(); frame && !IsFrameHidden())
+        frame->TakeViewModeFromScreen();
+    return true;
 }
 
 void CPondrelApp::PostPendingCommand()

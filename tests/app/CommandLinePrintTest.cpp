@@ -182,7 +182,7 @@ TEST_F(CommandLinePrintTest, TheWindowNeverShows)
 }
 
 // Printing starts neither the Photo CD or TIFF library (with their many decoders) nor the tool and status
-// bars of the window it never shows, and the bar layout the user left stays as it was.
+// bars of the window it never shows, and the bar layout and view the user left stay as they were.
 TEST_F(CommandLinePrintTest, PrintingStartsOnlyWhatItUses)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -195,6 +195,7 @@ TEST_F(CommandLinePrintTest, PrintingStartsOnlyWhatItUses)
 
     const std::uint8_t layout[] = {1, 2, 3, 4};
     platform::AppProfile().WriteProfileBinary("ToolbarInfo", "State", layout, sizeof layout);
+    platform::AppProfile().WriteProfileInt("Settings", "DisplaySheetFirst", 1);
     auto app = MakeApp();
     ASSERT_TRUE(app->InitInstance({QStringLiteral("/p"), document}));
     auto* frame = dynamic_cast<CMainFrame*>(app->GetMainWnd());
@@ -209,6 +210,7 @@ TEST_F(CommandLinePrintTest, PrintingStartsOnlyWhatItUses)
     std::vector<std::uint8_t> stored;
     ASSERT_TRUE(platform::AppProfile().GetProfileBinary("ToolbarInfo", "State", stored));
     EXPECT_EQ(stored, std::vector<std::uint8_t>(std::begin(layout), std::end(layout)));
+    EXPECT_EQ(platform::AppProfile().GetProfileInt("Settings", "DisplaySheetFirst", 0), 1);
     ExpectSheetPrinted();
 }
 
