@@ -510,7 +510,7 @@ void LayoutViewInput::FinishPicture(CKxPartsContainer* page, UINT flags, DPoint 
         GetAppServices().RemovePartFromObjectList(placeholder);
         page->RemovePart(placeholder, true);
     }
-    m_view.AnnounceSelection();
+    GetAppServices().AnnounceSelection();
 }
 
 void LayoutViewInput::LimitToPlaceholder(CKxParts& part, const CKxParts& placeholder, DPoint given)
@@ -564,7 +564,7 @@ void LayoutViewInput::OnDoubleClick(QMouseEvent* event)
     hit->Invalidate(m_pContext, true);
     m_manager.OnDoubleClick(page, flags, point.x, point.y);
     GetAppServices().AddPartToObjectList(hit);
-    m_view.AnnounceSelection();
+    GetAppServices().AnnounceSelection();
 }
 
 CKxHyouParts* LayoutViewInput::SelectedTableInCellMode() const

@@ -84,7 +84,7 @@ void CMainFrame::SetPartSelection(CKxParts* part, bool select)
     const bool changed = select ? page->Select(part, false) : page->Deselect(part);
     if (changed)
         part->Invalidate(&m_pLayoutView->GetEvent(), true);
-    GetAppServices().UpdateAllViews(nullptr, 3, nullptr);
+    GetAppServices().AnnounceSelection();
     // The list deselects the old item after selecting the new one: the pane shows what is left.
     m_pLayoutView->UpdateStatusText();
 }
@@ -110,7 +110,7 @@ void CMainFrame::OpenPartProperties(CKxParts* part)
         return;
     if (!page->IsSelected(part) && page->Select(part, false))
         part->Invalidate(&m_pLayoutView->GetEvent(), true);
-    GetAppServices().UpdateAllViews(nullptr, 3, nullptr);
+    GetAppServices().AnnounceSelection();
     if (!page->GetSelection().empty())
         m_pLayoutView->ShowPartProperties(page->GetSelection().front());
 }

@@ -784,7 +784,7 @@ void CPondrelApp::UpdateAllViews(ViewHost* sender, long hint, void* hintObject)
                 layout->OnUpdate(sender, hint, hintObject);
             continue;
         }
-        if (auto* side = dynamic_cast<SheetTabSide*>(view); side && hint != 3)
+        if (auto* side = dynamic_cast<SheetTabSide*>(view); side && hint != kHintSelection)
             side->Refresh();
         view->update();
     }

@@ -3,6 +3,7 @@
 #include "app/LayoutViewInput.h"
 #include "app/LayoutViewPrinter.h"
 #include "app/PondrelApp.h"
+#include "document/AppServices.h"
 #include "document/PondrelDoc.h"
 #include "edit/PondrelEvent.h"
 #include "model/KxEventDefine.h"
@@ -93,7 +94,7 @@ void CPondrelView::OnUpdate(ViewHost* sender, long hint, void* hintObject)
         if (hintObject)
             static_cast<CKxParts*>(hintObject)->Invalidate(m_pEvent.get(), true);
         break;
-    case 3:
+    case kHintSelection:
         // Handles are drawn by the page drawing; a repaint shows the new selection.
         if (m_pPage) {
             CheckFineSelect();

@@ -63,7 +63,8 @@ public:
     // The page shown becomes the document's page of the current tab page, the scroll sizes are set
     // with the page centred.
     void OnInitialUpdate(int labelIndex);
-    // Update hints of the document: 0 and 1 repaint, 2 repaints the part given, 3 redraws the selection.
+    // Update hints of the document: 0 and 1 repaint, 2 repaints the part given, kHintSelection redraws
+    // the selection.
     void OnUpdate(ViewHost* sender, long hint, void* hintObject);
 
     CKxPartsContainer* GetPage() const { return m_pPage; }
@@ -372,9 +373,6 @@ public:
     bool SelectionHasEditableText(bool text, bool art, bool refuseMode2, bool refuseMode1) const;
     void DeselectAll();
     void ClearSelection();
-    // Tells every view, this one among them, that the page's selection changed: the object list
-    // highlights it and the text bar follows, as after a click on the page.
-    void AnnounceSelection();
     // Pane 1 (calendar month) and pane 2 (the selection's place and size in millimetres).
     void UpdateStatusText();
     // Pane 3 and the ruler marks for a mouse position in client pixels.
@@ -408,7 +406,7 @@ public:
 signals:
     // The view's page changed: the object list is rebuilt.
     void pageChanged();
-    // Update hint 3: the selection changed.
+    // Update hint kHintSelection: the selection changed.
     void selectionChanged();
     // Undo or redo put a snapshot in place of the page: the text bar follows the selection again.
     void pageRestored();

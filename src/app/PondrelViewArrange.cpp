@@ -570,7 +570,7 @@ void CPondrelView::GroupSelection()
     m_pPage->AddPart(added);
     m_pPage->Select(added, false);
     GetAppServices().AddPartToObjectList(added);
-    AnnounceSelection();
+    GetAppServices().AnnounceSelection();
     MarkModified();
 }
 

@@ -41,7 +41,7 @@ void CPondrelView::AddNewSelected(CKxParts* part)
     m_pPage->AddPart(part);
     m_pPage->Select(part, false);
     GetAppServices().AddPartToObjectList(part);
-    AnnounceSelection();
+    GetAppServices().AnnounceSelection();
 }
 
 CPondrelView::CalendarGrid CPondrelView::CalendarGridFor(int n, double pageWidth, double pageHeight)

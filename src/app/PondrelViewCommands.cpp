@@ -306,13 +306,6 @@ void CPondrelView::ClearSelection()
     GetAppServices().RebuildObjectList(m_pPage);
 }
 
-void CPondrelView::AnnounceSelection()
-{
-    // Not the document's road with this view as sender: the sender hears nothing, and the list and
-    // the bar hear through this view.
-    GetAppServices().UpdateAllViews(nullptr, 3, nullptr);
-}
-
 void CPondrelView::UpdateStatusText()
 {
     SetStatus(kCalendarPane, CalendarPaneText());

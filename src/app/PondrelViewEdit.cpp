@@ -143,7 +143,7 @@ void CPondrelView::DeleteSelection()
             m_pDocument->SetModifiedFlag();
     }
     emit pageRestored();
-    AnnounceSelection();
+    GetAppServices().AnnounceSelection();
 }
 
 void CPondrelView::SelectAll()
@@ -154,7 +154,7 @@ void CPondrelView::SelectAll()
     for (CKxParts* part : added)
         part->Invalidate(m_pEvent.get(), true);
     GetAppServices().AddPartsToObjectList(added);
-    AnnounceSelection();
+    GetAppServices().AnnounceSelection();
     UpdateStatusText();
 }
 
@@ -232,7 +232,7 @@ void CPondrelView::Paste()
         PasteParts(parts);
     if (m_pDocument)
         m_pDocument->SetModifiedFlag();
-    AnnounceSelection();
+    GetAppServices().AnnounceSelection();
 }
 
 void CPondrelView::PasteParts(std::vector<std::unique_ptr<CKxParts>>& parts)

@@ -358,7 +358,7 @@ void CPondrelView::AddCentred(std::unique_ptr<CKxParts> part)
     m_pPage->AddPart(added);
     m_pPage->Select(added, false);
     GetAppServices().AddPartToObjectList(added);
-    AnnounceSelection();
+    GetAppServices().AnnounceSelection();
     CenterSelectionWithoutUndo();
 }
 

@@ -39,7 +39,7 @@ bool CPondrelView::OnTableCommand(int id)
         if (CKxHyouParts* table = m_pInput->SelectedTableInCellMode()) {
             GetAppServices().UpdateAllViews(nullptr, 2, table);
             m_pPage->Deselect(table);
-            GetAppServices().UpdateAllViews(nullptr, 3, nullptr);
+            GetAppServices().AnnounceSelection();
             table->ClearSelection();
         }
         return true;

@@ -27,7 +27,7 @@ bool CPondrelView::EndTextEdit()
         GetAppServices().RemovePartFromObjectList(edit);
         m_pPage->RemovePart(edit, true);
     }
-    AnnounceSelection();
+    GetAppServices().AnnounceSelection();
     return stays;
 }
 

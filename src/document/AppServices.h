@@ -16,6 +16,10 @@ struct NewDocumentPaper;
 struct PrinterMetrics;
 struct SPLIT_PRINT_INFO;
 
+// Hints of UpdateAllViews: 0 and 1 repaint, 2 repaints the part given as the hint object, and this one
+// tells that the selection changed.
+inline constexpr long kHintSelection = 3;
+
 // What the document needs of the application: the main frame's object list, the views, the version of
 // the document being loaded and the printing state, on top of what the part model, drawing and calendars
 // need.
@@ -70,6 +74,9 @@ public:
         (void)hint;
         (void)hintObject;
     }
+    // The page's selection is a new one: every view hears it, the layout view among them (no sender),
+    // and the object list and the bars follow it through that view.
+    void AnnounceSelection() { UpdateAllViews(nullptr, kHintSelection, nullptr); }
     // The resolution limit of off-screen print bands in dots per inch: "Config" "PrintResolution" 1
     // gives 800, any other value 400.
     virtual int GetPrintResolution() const;

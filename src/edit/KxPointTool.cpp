@@ -140,7 +140,7 @@ void CKxPointTool::Finish(CKxPartsContainer* page)
     m_pPart->RemoveLastPoint(true);
     if (added)
         added->Invalidate(m_pContext, true);
-    UpdateViews(3, nullptr);
+    GetAppServices().AnnounceSelection();
     MarkModified(page);
     m_pManager->RequestTool(m_pContext->OnPartFinished(m_pManager, page, added));
     m_nState = 0;

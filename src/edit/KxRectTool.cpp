@@ -230,7 +230,7 @@ void CKxRectTool::FinishPart(CKxPartsContainer* page, bool wasStep, bool scales,
     part->ResetShape();
     if (added)
         added->Invalidate(m_pContext, true);
-    UpdateViews(3, nullptr);
+    GetAppServices().AnnounceSelection();
     MarkModified(page);
     m_pManager->RequestTool(m_pContext->OnPartFinished(m_pManager, page, added));
 }

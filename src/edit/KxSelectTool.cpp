@@ -144,7 +144,7 @@ void CKxSelectTool::PressEmptyPlace(CKxPartsContainer* page, UINT flags, DPoint 
         if (table->IntersectsRect(DRect{point.x, point.y, point.x + 1, point.y + 1}, m_pContext, false))
             return;
         page->Deselect(table);
-        UpdateViews(3, nullptr);
+        GetAppServices().AnnounceSelection();
         table->ClearSelection();
     }
     TakeCapture();
@@ -181,13 +181,13 @@ void CKxSelectTool::PressPart(CKxPartsContainer* page, UINT flags, DPoint point)
             page->Deselect(part);
             RefreshHandles(part);
         }
-        UpdateViews(3, nullptr);
+        GetAppServices().AnnounceSelection();
     }
     if (IsTableInCellMode(m_pContext, hit)) {
         UpdateViews(2, hit);
     } else if (page->Select(hit, toggle)) {
         RefreshHandles(hit);
-        UpdateViews(3, nullptr);
+        GetAppServices().AnnounceSelection();
     }
     if (!page->IsSelected(hit))
         return;
@@ -438,7 +438,7 @@ void CKxSelectTool::OnButtonUp(CKxPartsContainer* page, UINT flags, DPoint point
             for (CKxParts* part : changed)
                 RefreshHandles(part);
             if (!changed.empty())
-                UpdateViews(3, nullptr);
+                GetAppServices().AnnounceSelection();
         }
         break;
     default:
@@ -503,7 +503,7 @@ void CKxSelectTool::ReleaseMove(CKxPartsContainer* page, UINT flags)
         page->Select(clone, false);
         clone->Invalidate(m_pContext, true);
     }
-    UpdateViews(3, nullptr);
+    GetAppServices().AnnounceSelection();
     MarkModified(page);
 }
 
@@ -605,7 +605,7 @@ bool CKxSelectTool::End(bool, CKxPartsContainer* page, bool returnToSelect)
     if (CKxHyouParts* table = SelectedTableInCellMode(page)) {
         UpdateViews(2, table);
         page->Deselect(table);
-        UpdateViews(3, nullptr);
+        GetAppServices().AnnounceSelection();
         table->ClearSelection();
     }
     const int state = m_nState;

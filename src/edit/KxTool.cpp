@@ -73,7 +73,7 @@ bool CKxTool::EndInPlaceEdit(CKxPartsContainer* page)
         page->Select(edit, false);
         GetAppServices().AddPartToObjectList(edit);
     }
-    UpdateViews(3, nullptr);
+    GetAppServices().AnnounceSelection();
     if (EditingView* view = m_pManager ? m_pManager->GetEditingView() : nullptr)
         view->ActivateView();
     return true;

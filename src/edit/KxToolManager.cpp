@@ -177,7 +177,7 @@ void CKxToolManager::BeginTool(int kind, CKxPartsContainer* page, CKxParts* part
             page->Select(edit, false);
             GetAppServices().AddPartToObjectList(edit);
         }
-        GetAppServices().UpdateAllViews(nullptr, 3, nullptr);
+        GetAppServices().AnnounceSelection();
         if (m_pView)
             m_pView->ActivateView();
     }

@@ -582,11 +582,10 @@ bool CFontSheet::EditPart(
     DRect box{};
     if (part.GetStoredPoints() && part.GetPointCount() > 0)
         BoundingDRect(&box, part.GetStoredPoints(), part.GetPointCount());
-    auto mm = [](double units) { return QString::asprintf("%.1f", units / 10.0); };
-    position.m_strLeft = mm(box.left);
-    position.m_strTop = mm(box.top);
-    position.m_strWidth = mm(box.right - box.left);
-    position.m_strHeight = mm(box.bottom - box.top);
+    position.m_strLeft = CPositionPage::MillimetreText(box.left);
+    position.m_strTop = CPositionPage::MillimetreText(box.top);
+    position.m_strWidth = CPositionPage::MillimetreText(box.right - box.left);
+    position.m_strHeight = CPositionPage::MillimetreText(box.bottom - box.top);
     position.m_strAngle = CPositionPage::AngleText(part.GetAngle());
     position.m_nNoPrint = part.GetNoPrint();
     sheet.m_pPositionPage = &position;

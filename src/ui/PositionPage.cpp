@@ -37,6 +37,16 @@ bool ReadNumber(const QString& text, double* value)
     return ok && std::isfinite(*value);
 }
 
+// Millimetres with one decimal. A value that rounds to zero from below reads "0.0": a part at the
+// page's edge lies a hair left of it after the arithmetic, and "-0.0" is no place.
+QString OneDecimal(double mm)
+{
+    QString text = QString::asprintf("%.1f", mm);
+    if (text == QLatin1String("-0.0"))
+        text.remove(0, 1);
+    return text;
+}
+
 } // namespace
 
 CPositionPage::CPositionPage(QWidget* parent) : CPropertyPage(QStringLiteral(" 位置 "), parent)
@@ -124,7 +134,7 @@ double CPositionPage::PartAngle(const QString& text)
 
 QString CPositionPage::MillimetreText(double units)
 {
-    return QString::asprintf("%.1f", units / 10.0);
+    return OneDecimal(units / 10.0);
 }
 
 void CPositionPage::DoDataExchange(CDataExchange& dx)
@@ -181,7 +191,7 @@ void CPositionPage::OnPositionStep(QLineEdit* edit, int delta, bool* refuse)
 {
     double value = 0;
     ReadNumber(edit->text(), &value);
-    edit->setText(QString::asprintf("%.1f", value + delta * 0.1));
+    edit->setText(OneDecimal(value + delta * 0.1));
     // Back to the middle, so that the spin never reaches an end.
     *refuse = true;
 }

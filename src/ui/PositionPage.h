@@ -32,7 +32,8 @@ public:
     // the part's angle for a text.
     static QString AngleText(double partAngle);
     static double PartAngle(const QString& text);
-    // A position or size of units (0.1 mm) as the page shows it: millimetres with one decimal.
+    // A position or size of units (0.1 mm) as the page shows it: millimetres with one decimal, and no
+    // "-0.0" for a value just below zero.
     static QString MillimetreText(double units);
 
     bool OnInitDialog() override;

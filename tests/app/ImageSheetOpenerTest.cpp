@@ -12,6 +12,7 @@
 #include "ui/DialogOpeners.h"
 #include "ui/PositionPage.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -99,6 +100,40 @@ TEST_F(ImageSheetOpenerTest, PhotoPartsOpenModeThreeWithThePositionPageAndApply)
     EXPECT_EQ(restored->GetEffect().brightness, 0);
     EXPECT_EQ(restored->GetTransparency(), 0);
     EXPECT_EQ(restored->m_shadow.on, 0);
+}
+
+// A photo at the page's top-left corner, or a hair past it: 左 and 上 read 0.0, never "-0.0".
+TEST_F(ImageSheetOpenerTest, APhotoAtThePageEdgeShowsNoNegativeZeroOnThePositionPage)
+{
+    struct Case
+    {
+        double mm; // from the page's left and top edges
+        const char* shown;
+    };
+    const Case cases[] = {{-0.0, "0.0"},   {-0.04, "0.0"}, {-1e-9, "0.0"},   {0.0, "0.0"},  {0.04, "0.0"},
+                          {-0.06, "-0.1"}, {0.06, "0.1"},  {-12.3, "-12.3"}, {25.0, "25.0"}};
+    // A4 centred on the origin: its top-left corner is (-1050, -1485).
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mm);
+        const QString shown = QString::fromLatin1(c.shown);
+        EXPECT_EQ(CPositionPage::MillimetreText(c.mm * 10), shown);
+        const double left = -1050 + c.mm * 10;
+        const double top = -1485 + c.mm * 10;
+        auto* photo = Add(WithPicture(Placed(new CPondrelPhotoParts, left, top, left + 640, top + 320)));
+        Run(
+            photo,
+            [&](CDibSheet& sheet) {
+                const int last = sheet.GetPageCount() - 1;
+                ASSERT_TRUE(sheet.SetActivePage(last));
+                auto* position = static_cast<CPositionPage*>(sheet.GetPage(last));
+                EXPECT_EQ(position->Edit(1349)->text(), shown);
+                EXPECT_EQ(position->Edit(1351)->text(), shown);
+                EXPECT_EQ(position->Edit(1352)->text(), QStringLiteral("64.0"));
+                EXPECT_EQ(position->Edit(1079)->text(), QStringLiteral("32.0"));
+            },
+            false);
+        page->RemovePart(photo, true);
+    }
 }
 
 TEST_F(ImageSheetOpenerTest, PicturePartsOpenModeFourAndCancelChangesNothing)

@@ -183,10 +183,10 @@ TEST_F(ObjectListTest, ALoadedDocumentListsItsPartsAndSelectionFollowsBothWays)
     EXPECT_TRUE(page->IsSelected(figure));
     EXPECT_FALSE(page->IsSelected(line));
 
-    // A selection change on the page reaches the list with hint 3.
+    // A selection change on the page, announced, reaches the list.
     page->Deselect(nullptr);
     page->Select(line, false);
-    app->UpdateAllViews(nullptr, 3, nullptr);
+    app->AnnounceSelection();
     EXPECT_TRUE(list->item(0)->isSelected());
     EXPECT_FALSE(list->item(1)->isSelected());
 }
@@ -655,7 +655,7 @@ TEST_F(LockedListTest, TheListHighlightsWhatACommandSelectedSoAClickThereReplace
              page->Deselect(nullptr);
              page->Select(line, false);
              page->Select(circle, false);
-             app->UpdateAllViews(nullptr, 3, nullptr);
+             app->AnnounceSelection();
              command(CPondrelView::kGroupCommand);
          }},
     };

@@ -463,11 +463,11 @@ TEST_F(AppTest, ViewHintsReachTheLayoutViewButNotTheSender)
     RunEventLoopOnce();
     CPondrelView* view = app->GetLayoutView();
     ASSERT_NE(view, nullptr);
-    // A selection change (hint 3) with no table selected ends the table cell mode.
+    // A selection change with no table selected ends the table cell mode.
     view->GetInput().SetFineSelect(true);
-    app->UpdateAllViews(view, 3, nullptr);
+    app->UpdateAllViews(view, kHintSelection, nullptr);
     EXPECT_TRUE(view->GetInput().IsFineSelect());
-    app->UpdateAllViews(nullptr, 3, nullptr);
+    app->UpdateAllViews(nullptr, kHintSelection, nullptr);
     EXPECT_FALSE(view->GetInput().IsFineSelect());
     app->ExitInstance();
 }

@@ -78,16 +78,16 @@ TEST_F(TableCellModeTest, ADoubleClickEntersCellModeAndEndingItOrAHintLeavesIt)
 
     view->OnCommand(CPondrelView::kEndTableEditCommand);
     EXPECT_FALSE(page->IsSelected(table));
-    EXPECT_EQ(services.lastHint, 3);
-    // The document hands hint 3 to its views.
-    view->OnUpdate(nullptr, 3, nullptr);
+    EXPECT_EQ(services.lastHint, kHintSelection);
+    // The document hands the selection hint to its views.
+    view->OnUpdate(nullptr, kHintSelection, nullptr);
     EXPECT_FALSE(Input().IsFineSelect());
 
     page->Select(table, false);
     view->OnCommand(CPondrelView::kStartTableEditCommand);
     EXPECT_TRUE(Input().IsFineSelect());
     EXPECT_EQ(Config("FineSelect"), 1);
-    view->OnUpdate(nullptr, 3, nullptr);
+    view->OnUpdate(nullptr, kHintSelection, nullptr);
     EXPECT_FALSE(Input().IsFineSelect());
     // The switch is written at each toggle, never read back.
     view->OnCommand(CPondrelView::kTableModeCommand);

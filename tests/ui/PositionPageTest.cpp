@@ -94,6 +94,27 @@ TEST_F(PositionPageTest, TenSpinStepsAddExactlyOneMillimetre)
     EXPECT_EQ(page.Edit(1349)->text(), QStringLiteral("9.9"));
 }
 
+// A step that lands a hair below zero reads 0.0, as the texts the page is filled with do.
+TEST_F(PositionPageTest, AStepJustBelowZeroShowsZeroWithoutASign)
+{
+    Open();
+    struct Case
+    {
+        const char* typed;
+        bool up;
+        const char* shown;
+    };
+    const Case cases[] = {{"-0.14", true, "0.0"}, {"0.06", false, "0.0"}, {"0.1", false, "0.0"},
+                          {"-0.2", true, "-0.1"}, {"0.0", false, "-0.1"}, {"0.04", true, "0.1"}};
+    for (const Case& c : cases) {
+        Type(1349, QString::fromLatin1(c.typed));
+        CSpinButtonCtrl* spin = page.Spin(1362);
+        QTest::mouseClick(c.up ? spin->UpButton() : spin->DownButton(), Qt::LeftButton);
+        EXPECT_EQ(page.Edit(1349)->text(), QString::fromLatin1(c.shown))
+            << c.typed << (c.up ? " up" : " down");
+    }
+}
+
 TEST_F(PositionPageTest, PlacesThatCannotBeAreRefusedWithOurMessage)
 {
     Open();

@@ -230,8 +230,8 @@ void CDibSheet::ReportCutRect(const RECT& rect)
 {
     if (!m_pPositionPage)
         return;
-    m_pPositionPage->m_strWidth = QString::asprintf("%.1f", (rect.right - rect.left) / 10.0);
-    m_pPositionPage->m_strHeight = QString::asprintf("%.1f", (rect.bottom - rect.top) / 10.0);
+    m_pPositionPage->m_strWidth = CPositionPage::MillimetreText(rect.right - rect.left);
+    m_pPositionPage->m_strHeight = CPositionPage::MillimetreText(rect.bottom - rect.top);
     if (!m_pPositionPage->IsInitialised())
         return;
     if (QLineEdit* width = m_pPositionPage->Edit(1352))
