@@ -917,9 +917,15 @@ unsigned long long CPondrelEvent::ChangeCount() const
     return document ? document->GetChangeCount() : 0;
 }
 
+void CPondrelEvent::MarkScopeWorked()
+{
+    if (m_step && m_stepDepth > 0)
+        m_step->workedScope = m_scopeSerial;
+}
+
 unsigned long long CPondrelEvent::ScopeMarks(const OpenStep& step) const
 {
-    if (m_stepDepth == 0)
+    if (m_stepDepth == 0 || step.workedScope != m_scopeSerial)
         return 0;
     return ChangeCount() - std::max(m_scopeStart, step.opened);
 }
@@ -946,6 +952,7 @@ void CPondrelEvent::SaveUndoState(int)
         m_step = std::move(step);
         SettleWhenIdle();
     }
+    MarkScopeWorked();
     // Within a scope its marks count as the step's when it ends; a point outside every scope counts now.
     if (m_step && m_stepDepth == 0)
         m_step->own += ChangeCount() - marks;
@@ -954,12 +961,14 @@ void CPondrelEvent::SaveUndoState(int)
 void CPondrelEvent::BeginStep()
 {
     CKxPartsContainer* page = Page();
-    if (m_step || !page)
-        return;
-    if (std::shared_ptr<CKxPartsContainer> before = Snapshot(*page)) {
-        m_step = StepFromHere(std::move(before));
-        SettleWhenIdle();
+    if (!m_step && page) {
+        if (std::shared_ptr<CKxPartsContainer> before = Snapshot(*page)) {
+            m_step = StepFromHere(std::move(before));
+            SettleWhenIdle();
+        }
     }
+    // The dialog that follows works on the step's page, whoever opened the step.
+    MarkScopeWorked();
 }
 
 void CPondrelEvent::SettleWhenIdle()
@@ -1004,8 +1013,10 @@ void CPondrelEvent::CloseStep()
 
 CPondrelEvent::StepScope::StepScope(CPondrelEvent& context) : m_context(context)
 {
-    if (m_context.m_stepDepth++ == 0)
+    if (m_context.m_stepDepth++ == 0) {
         m_context.m_scopeStart = m_context.ChangeCount();
+        ++m_context.m_scopeSerial;
+    }
 }
 
 CPondrelEvent::StepScope::~StepScope()
@@ -1014,7 +1025,8 @@ CPondrelEvent::StepScope::~StepScope()
         --m_context.m_stepDepth;
         return;
     }
-    // What the scope marked was the step's doing, unlike a mark made between scopes while it was held.
+    // What a scope that worked on the step marked was the step's doing, unlike a mark made between its
+    // scopes or by another command while it was held.
     if (m_context.m_step)
         m_context.m_step->own += m_context.ScopeMarks(*m_context.m_step);
     m_context.m_stepDepth = 0;

@@ -70,9 +70,9 @@ public:
     // its end. A step that leaves the page as it was takes nothing: its points go, the older point the
     // depth let go of and the redo list its first point emptied come back, and so does the modified
     // flag (unless a save cleared it meanwhile). Scopes nest; the end of the outermost settles the
-    // step, or leaves it to a later end while a tool holds the mouse. A step that ends with a text being
-    // edited keeps its points. A point taken outside every scope is settled once the program waits for
-    // input again.
+    // step, or leaves it to a later end while a tool holds the mouse; what other commands mark meanwhile
+    // keeps the flag however the page settles. A step that ends with a text being edited keeps its
+    // points. A point taken outside every scope is settled once the program waits for input again.
     class StepScope
     {
     public:
@@ -136,9 +136,11 @@ private:
         Snapshots redo;
         bool modified = false;
         // The document's change count when the step opened, and how much of its movement since was the
-        // step's own doing: its points and the work of the scopes it ran in.
+        // step's own doing: its points and the work of the scopes that opened it or took its points.
         unsigned long long opened = 0;
         unsigned long long own = 0;
+        // The last outermost scope that opened the step or took one of its points (0: none).
+        unsigned long long workedScope = 0;
     };
 
     CKxToolManager* Manager() const;
@@ -152,7 +154,11 @@ private:
     bool PushUndoPoint(std::shared_ptr<CKxPartsContainer>* pushed = nullptr);
     OpenStep StepFromHere(std::shared_ptr<CKxPartsContainer> before) const;
     unsigned long long ChangeCount() const;
-    // The marks of the outermost scope running now that came after the step opened.
+    // The outermost scope running now does the step's work: it opened the step or took its point.
+    void MarkScopeWorked();
+    // The marks of the outermost scope running now that came after the step opened, when that scope
+    // did the step's work; a scope that only ran while a held step waited (a print sheet storing its
+    // offsets) marked something the settle's comparison of the page cannot see.
     unsigned long long ScopeMarks(const OpenStep& step) const;
     // Whether something besides the step marked the document since the step opened: a change outside
     // the page, made while a held step waited for the mouse.
@@ -183,8 +189,9 @@ private:
 
     std::optional<OpenStep> m_step;
     int m_stepDepth = 0;
-    // The document's change count as the outermost scope began.
+    // The document's change count as the outermost scope began, and that scope's number.
     unsigned long long m_scopeStart = 0;
+    unsigned long long m_scopeSerial = 0;
     bool m_bSettlePosted = false;
     // Owns the queued settle, so that none outlives the context.
     std::unique_ptr<QObject> m_pSettleOwner;

@@ -115,12 +115,18 @@ TEST_F(UnchangedStepTest, ACommandOrDialogThatChangesNothingKeepsTheStepBeforeIt
 }
 
 // A press on a table's inner rule holds its step open until the release; a change outside the page
-// made meanwhile (the print offset, as the print sheet sets it) keeps the mark the settled step would
-// otherwise take back.
+// made meanwhile (the print offset, as the print sheet sets it), between scopes or by a command in a
+// scope of its own, keeps the mark the settled step would otherwise take back.
 TEST_F(UnchangedStepTest, AHeldStepThatSettlesAlikeKeepsAMarkMadeOutsideThePage)
 {
-    for (const bool outside : {false, true}) {
-        SCOPED_TRACE(outside);
+    enum class Mark
+    {
+        None,
+        OutsideEveryScope,
+        InAScopeOfItsOwn
+    };
+    for (const Mark mark : {Mark::None, Mark::OutsideEveryScope, Mark::InAScopeOfItsOwn}) {
+        SCOPED_TRACE(static_cast<int>(mark));
         Input().SetFineSelect(false);
         page = view->GetPage();
         page->DeleteAll();
@@ -132,16 +138,22 @@ TEST_F(UnchangedStepTest, AHeldStepThatSettlesAlikeKeepsAMarkMadeOutsideThePage)
         Press(DPoint{0, 100});
         ASSERT_TRUE(Context().HasOpenStep());
         Process();
-        if (outside) {
+        const auto shift = [this] {
             document.m_nPrintOffsetX += 10;
             document.SetModifiedFlag(true);
+        };
+        if (mark == Mark::OutsideEveryScope)
+            shift();
+        if (mark == Mark::InAScopeOfItsOwn) {
+            CPondrelEvent::StepScope scope(Context());
+            shift();
         }
         Release(DPoint{0, 100});
         Process();
         ASSERT_FALSE(Context().HasOpenStep());
         ASSERT_EQ(Bytes(), before);
         EXPECT_EQ(Context().GetUndoCount(), 0);
-        EXPECT_EQ(document.IsModified(), outside);
+        EXPECT_EQ(document.IsModified(), mark != Mark::None);
     }
 }
 
