@@ -50,6 +50,9 @@ std::string WriteFailureReason(const std::exception* error, const std::string& p
     switch (archive->error()) {
     case EACCES:
     case EPERM:
+        // The file's own protection refuses it before the folder is asked.
+        if (platform::IsWriteProtected(path))
+            return "ファイル「" + DisplayName(path) + "」は書き込み禁止です。";
         return folder + "に書き込む権限がありません。";
     case EROFS:
         return folder + "は読み取り専用です。";

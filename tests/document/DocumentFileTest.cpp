@@ -13,6 +13,7 @@
 #include "platform/framework/UserException.h"
 #include "render/LoadVersion.h"
 #include "support/FileReadRefusal.h"
+#include "support/FileWriteRefusal.h"
 #include "support/FolderWriteRefusal.h"
 #include "text/FontList.h"
 #include "text/PondrelTextParts.h"
@@ -580,24 +581,50 @@ TEST_F(DocumentFileTest, AFailedSaveKeepsTheOldFileAndPutsTheSheetBack)
     EXPECT_TRUE(after.modified);
 }
 
-TEST_F(DocumentFileTest, SavingIntoAReadOnlyFolderFailsSaysWhyAndKeepsTheOldFile)
+// A save refused by the folder or by the write-protected file itself names what refused it; the old
+// file stays as it was.
+TEST_F(DocumentFileTest, ARefusedSaveSaysWhatRefusedItAndKeepsTheOldFile)
 {
-    Build({{PlainForm(), {1}, "a"}});
+    struct Case
+    {
+        const char* what;
+        bool folderRefuses;
+        std::string reason;
+    };
     const std::string folder = Path("locked");
+    const Case cases[] = {
+        {"read-only folder", true, "フォルダ「" + folder + "」に書き込む権限がありません。"},
+        {"write-protected file", false, "ファイル「doc.pv2」は書き込み禁止です。"},
+    };
     ASSERT_TRUE(platform::MakeDirectory(folder));
     const std::string path = folder + "/doc.pv2";
-    ASSERT_TRUE(doc.DoSave(path));
-    const QByteArray old = ReadFile(path);
-    doc.GetPage(0)->AddPart(Rect(0, 0, 5, 5));
-    {
-        const FolderWriteRefusal refusal(folder);
-        ASSERT_FALSE(refusal.Writable());
-        EXPECT_FALSE(doc.DoSave(path));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Build({{PlainForm(), {1}, "a"}});
+        ASSERT_TRUE(doc.DoSave(path));
+        const QByteArray old = ReadFile(path);
+        doc.GetPage(0)->AddPart(Rect(0, 0, 5, 5));
+        doc.SetModifiedFlag(true);
+        app.messages.clear();
+        {
+            std::optional<FolderWriteRefusal> folderRefusal;
+            std::optional<FileWriteRefusal> fileRefusal;
+            if (c.folderRefuses) {
+                folderRefusal.emplace(folder);
+                ASSERT_FALSE(folderRefusal->Writable());
+            } else {
+                fileRefusal.emplace(path);
+                ASSERT_FALSE(fileRefusal->Writable());
+            }
+            EXPECT_FALSE(doc.DoSave(path));
+        }
+        EXPECT_EQ(app.messages, std::vector<std::string>{"「doc.pv2」を保存できませんでした。\n" + c.reason +
+                                                         "\n元のファイルはそのまま残っています。"});
+        EXPECT_EQ(ReadFile(path), old);
+        EXPECT_TRUE(doc.IsModified());
+        EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("doc.pv2")});
     }
-    ASSERT_EQ(app.messages.size(), 1u);
-    EXPECT_EQ(app.messages[0], "「doc.pv2」を保存できませんでした。\nフォルダ「" + folder +
-                                   "」に書き込む権限がありません。\n元のファイルはそのまま残っています。");
-    EXPECT_EQ(ReadFile(path), old);
 }
 
 // Replaced by a folder behind the program's back, the file cannot be saved over; the message says so,

@@ -1,6 +1,7 @@
 #include "platform/files/Files.h"
 
 #include "support/FileReadRefusal.h"
+#include "support/FileWriteRefusal.h"
 #include "support/FolderWriteRefusal.h"
 
 #include <QByteArray>
@@ -211,6 +212,17 @@ TEST_F(FilesTest, FailedAtomicWriteKeepsTheOldContentAndTellsWhy)
         EXPECT_FALSE(WriteWholeFileAtomically(path, "new", &error));
     }
     EXPECT_EQ(error, EACCES);
+    // The folder would let the rename replace a write-protected file; its protection refuses it.
+    {
+        const FileWriteRefusal refusal(path);
+        ASSERT_FALSE(refusal.Writable());
+        EXPECT_TRUE(IsWriteProtected(path));
+        EXPECT_FALSE(WriteWholeFileAtomically(path, "new", &error));
+        EXPECT_EQ(error, EACCES);
+    }
+    EXPECT_FALSE(IsWriteProtected(path));
+    EXPECT_FALSE(IsWriteProtected(Path("folder")));
+    EXPECT_FALSE(IsWriteProtected(Path("missing")));
     ASSERT_TRUE(WriteWholeFileAtomically(Path("other"), "new", &error));
     EXPECT_EQ(error, 0);
     ASSERT_EQ(::unlink(Path("other").c_str()), 0);

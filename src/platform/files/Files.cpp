@@ -277,6 +277,9 @@ bool WriteWholeFileAtomically(const std::string& path, std::string_view bytes, i
             *error = errno != 0 ? errno : EIO;
         return false;
     };
+    // The rename needs only the folder's consent; the file's own protection is kept as a write keeps it.
+    if (IsWriteProtected(target))
+        return failed();
     errno = 0;
     TempFileBeside temp(target);
     if (!temp.valid())
@@ -291,6 +294,19 @@ bool WriteWholeFileAtomically(const std::string& path, std::string_view bytes, i
     temp.keep();
     SyncFolder(FolderOf(target));
     return true;
+}
+
+bool IsWriteProtected(const std::string& path)
+{
+    struct stat st
+    {
+    };
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return false;
+    // The rights the process acts with, as a write would meet them, not those of the user who started it.
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0)
+        return false;
+    return errno == EACCES || errno == EPERM;
 }
 
 bool CopyFileNoOverwrite(const std::string& from, const std::string& to)

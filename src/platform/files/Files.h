@@ -25,10 +25,14 @@ std::string ErrorText(int error);
 
 // Writes bytes to a new file in the target's folder, flushes it to the disk and only then renames it over
 // path, so the target holds either its old content or all of the new. An existing target keeps its
-// permissions; a link is followed and the file it names is replaced. False on any failure, with the
-// target untouched and no temporary file left behind; error (when given) then holds the error number
-// of the step that failed.
+// permissions; a link is followed and the file it names is replaced. A write-protected target is
+// refused as a write into it would be, though the folder would let the rename replace it. False on any
+// failure, with the target untouched and no temporary file left behind; error (when given) then holds
+// the error number of the step that failed.
 bool WriteWholeFileAtomically(const std::string& path, std::string_view bytes, int* error = nullptr);
+// Whether path is a file this process may not write into (write-protected, or marked unchangeable);
+// false for a missing file, a folder, or a file on a read-only disk.
+bool IsWriteProtected(const std::string& path);
 
 // Copies a file; false when the target already exists or the copy fails. The target appears only once it
 // is complete.
