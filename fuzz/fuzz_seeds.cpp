@@ -720,6 +720,69 @@ std::string PatternBlurFarBoxPictureRecord()
     return PageRecord(picture);
 }
 
+// A page-sized picture with a pattern blur, turned 45 degrees, whose border is nearly as wide as an int
+// holds: the drawing margin (0.6 times the border) reaches far past the page the box is held near.
+std::string PatternBlurWideBorderPictureRecord()
+{
+    const std::string bmp =
+        fuzz::WriteScratchFile("damaged.bmp", Encoded(Picture(QImage::Format_RGB888), "BMP"));
+    auto* picture = WithPicture(Placed(new CKxImageParts, -1050, -1485, 1050, 1485), bmp);
+    picture->SetAngle(45.0);
+    IMAGE_EFFECT effect = picture->GetEffect();
+    effect.patternBlur.family = 1;
+    effect.patternBlur.subKind = 8;
+    effect.patternBlur.anchor = 7;
+    effect.patternBlur.startPct = 30;
+    effect.borderOn = 1;
+    effect.borderWidth = std::numeric_limits<std::int32_t>::max() - 100;
+    picture->SetAttribute(KXATTR_IMAGE_EFFECT, &effect, nullptr);
+    return PageRecord(picture);
+}
+
+// A cut-out picture whose stored width is the lowest int percent.
+std::string LowestCutOutWidthPictureRecord()
+{
+    const std::string bmp =
+        fuzz::WriteScratchFile("damaged.bmp", Encoded(Picture(QImage::Format_RGB888), "BMP"));
+    auto* picture = WithPicture(Placed(new CKxImageParts, -300, -200, 300, 200), bmp);
+    IMAGE_EFFECT effect = picture->GetEffect();
+    effect.clipShape = 1;
+    effect.clipWidthPct = std::numeric_limits<std::int32_t>::min();
+    picture->SetAttribute(KXATTR_IMAGE_EFFECT, &effect, nullptr);
+    return PageRecord(picture);
+}
+
+// A line from the page's centre to three billion units with a circle head at that far end.
+std::string FarCircleHeadLineRecord()
+{
+    auto* line = new CKxLineParts;
+    line->AddPoint(0, 0);
+    line->MoveHandle(nullptr, 1, 3.0e9, 40);
+    LINE_STYLE style = line->GetLineStyle();
+    style.kind = 1;
+    style.width = 4;
+    line->SetAttribute(KXATTR_LINE, &style, nullptr);
+    ARROW_STYLE arrow = line->GetArrowStyle();
+    arrow.headKind = 3;
+    arrow.ends = 3;
+    arrow.lengthMode = 3;
+    arrow.length = 30;
+    line->SetAttribute(KXATTR_ARROW, &arrow, nullptr);
+    return PageRecord(line);
+}
+
+// A block-deformed text whose frame is some 1e199 units wide: each line's curve is as long.
+std::string FarCurveBlockTextRecord()
+{
+    CPondrelTextParts* part = fuzz::MakeTextPart("AB", DRect{-200, -60, 1.0e199, 60}, fuzz::TextStyle());
+    TEXT_LAYOUT layout = part->GetLayout();
+    layout.textMode = 3;
+    layout.deformPattern = 42;
+    layout.deformAmount = 100;
+    part->SetLayout(layout);
+    return PageRecord(part);
+}
+
 // An alpha blend whose source rectangle lies far outside its 4 x 3 bitmap.
 std::string FarSourceAlphaBlendEmf()
 {
@@ -826,6 +889,10 @@ void DamagedSeeds()
     Put("records", "page-clip-art-stored-int-wide-frame", StoredIntWideFrameRecord());
     Put("records", "page-picture-turned-far-box", TurnedFarBoxPictureRecord());
     Put("records", "page-picture-pattern-blur-far-box", PatternBlurFarBoxPictureRecord());
+    Put("records", "page-picture-pattern-blur-wide-border-turned", PatternBlurWideBorderPictureRecord());
+    Put("records", "page-picture-cut-out-lowest-width", LowestCutOutWidthPictureRecord());
+    Put("records", "page-line-circle-head-far-end", FarCircleHeadLineRecord());
+    Put("records", "page-text-block-far-curve", FarCurveBlockTextRecord());
 }
 
 BORDER_ENTRY Border(int rings)

@@ -6,6 +6,7 @@
 #include "platform/gdi/WinTypes.h"
 #include "platform/memory/GlobalMemory.h"
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -98,8 +99,11 @@ public:
     // Transforms of 1-, 4-, 8- and 24-bit blocks; each returns a new block or null.
     static platform::HGLOBAL FlipDib(platform::HGLOBAL hDib, int flags);
     static platform::HGLOBAL RotateDib90(platform::HGLOBAL hDib, int flags, int angle);
+    // keep: at most this much of the turned image is made, its top-left corner as shown, for a caller
+    // that reads no more of it.
+    static constexpr SIZE kWholeTurn{INT_MAX, INT_MAX};
     platform::HGLOBAL RotateDibAny(platform::HGLOBAL hDib, const RECT& target, int flags, int angle,
-                                   bool fillBlack);
+                                   bool fillBlack, SIZE keep = kWholeTurn);
     // The image flipped and turned for drawing into rect (changed to the drawn area); null when no
     // transform is needed or it fails. With useCache the block belongs to the cache, else to the caller.
     platform::HGLOBAL GetTransformed(RECT& rect, int flags, int angle, bool useCache, bool fillBlack);

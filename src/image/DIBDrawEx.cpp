@@ -208,14 +208,16 @@ bool TurnedDeviceCorners(const DeviceContext& dc, const RECT& target, int angle,
 }
 
 // On the screen a unit of the target is well under a pixel: its turned corners cut to whole pixels would
-// move an edge by up to a pixel and a half, so the outline keeps their fractions there. Prints, at many
-// pixels a unit, and quarter turns take the whole-pixel region.
+// move an edge by up to a pixel and a half, so the outline keeps their fractions there. A device context
+// marked as printing (the printer's own, or a page band of a print) and quarter turns take the whole-pixel
+// region. The bands of a part's off-screen rendering (OpenBand) are not marked, so a picture rendered
+// off-screen keeps the fractions on paper too.
 bool MakeTurnedClip(CDIB& dib, const DeviceContext& dc, Region& rgn, const RECT& target, RECT& deviceTarget,
                     int angle, const RECT& within)
 {
+    const bool markedPrinting = dc.IsPrinting();
     QPolygonF corners;
-    if (dc.IsPrinting() || NormalizeAngle(angle) % 90 == 0 ||
-        !TurnedDeviceCorners(dc, target, angle, corners))
+    if (markedPrinting || NormalizeAngle(angle) % 90 == 0 || !TurnedDeviceCorners(dc, target, angle, corners))
         return dib.MakeRotatedRectRgn(rgn, deviceTarget, angle, &within);
     // Filled within the visible box only, as the whole-pixel region is; an empty box shows nothing.
     const QRect window =

@@ -8,10 +8,13 @@
 #include "platform/gdi/GdiConstants.h"
 #include "platform/gdi/Pen.h"
 #include "platform/gdi/Region.h"
+#include "platform/geometry/Geometry.h"
 #include "platform/math/MulDiv.h"
 #include "records/ImageEffect.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <numbers>
@@ -64,6 +67,14 @@ bool RegularOf(int kind, Regular& out)
 LONG Trunc(double v)
 {
     return static_cast<LONG>(std::trunc(std::clamp(v, -2.0e9, 2.0e9)));
+}
+
+// How far the shape's box lies inside a side of full units for a size of pct percent, rounded half away
+// from zero. A damaged record's percent lies far outside 10..100: below 1 % it counts as 1 %, as the
+// picture part holds it, and the inset is worked in wide values.
+double Inset(long long full, std::int32_t pct)
+{
+    return std::round(static_cast<double>(full) * (100.0 - std::max<std::int32_t>(1, pct)) / 200.0);
 }
 
 std::unique_ptr<POINT[]> NewPoints(std::size_t n)
@@ -157,9 +168,10 @@ std::unique_ptr<POINT[]> CDIB::MakeClipOutline(const RECT& target, const IMAGE_E
     const long long fullHeight = static_cast<long long>(target.bottom) - target.top;
     RECT r = target;
     if (kind != 0) {
-        const int dx = MulDiv(static_cast<int>(fullWidth), 100 - effect.clipWidthPct, 200);
-        const int dy = MulDiv(static_cast<int>(fullHeight), 100 - effect.clipHeightPct, 200);
-        r = RECT{r.left + dx, r.top + dy, r.right - dx, r.bottom - dy};
+        const double dx = Inset(fullWidth, effect.clipWidthPct);
+        const double dy = Inset(fullHeight, effect.clipHeightPct);
+        r = RECT{ToDeviceInt(r.left + dx), ToDeviceInt(r.top + dy), ToDeviceInt(r.right - dx),
+                 ToDeviceInt(r.bottom - dy)};
     }
     const double cx = (static_cast<double>(r.left) + r.right) / 2;
     const double cy = (static_cast<double>(r.top) + r.bottom) / 2;

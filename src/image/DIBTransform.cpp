@@ -132,6 +132,8 @@ LONG HeldToDevice(double v)
 // RotateAbout's turn without its wide-value guard, for a box whose every turned point lies well within
 // the int range (decided once a picture). The column's products are kept and the row's taken once a
 // row; each sum is made in the same order and truncated alike, so the points are the same to the bit.
+// That holds because this file is built without floating-point contraction (CMakeLists.txt): fused
+// into one multiply-add where the target has one, RotateAbout's products would round differently.
 class PlainTurn
 {
 public:
@@ -271,7 +273,7 @@ HGLOBAL CDIB::RotateDib90(HGLOBAL hDib, int flags, int angle)
     return block.release();
 }
 
-HGLOBAL CDIB::RotateDibAny(HGLOBAL hDib, const RECT& target, int flags, int angle, bool fillBlack)
+HGLOBAL CDIB::RotateDibAny(HGLOBAL hDib, const RECT& target, int flags, int angle, bool fillBlack, SIZE keep)
 {
     DibView src(hDib, DibView::Standard);
     const std::int64_t targetWidth = std::abs(static_cast<std::int64_t>(target.right) - target.left);
@@ -293,8 +295,13 @@ HGLOBAL CDIB::RotateDibAny(HGLOBAL hDib, const RECT& target, int flags, int angl
     SetRotation(-angle);
     RECT box{0, 0, virtualWidth, virtualHeight};
     RotateRectBounds(box);
-    const int boxWidth = box.right - box.left;
-    const int boxHeight = box.bottom - box.top;
+    const int wholeWidth = box.right - box.left;
+    const int wholeHeight = box.bottom - box.top;
+    // Only the kept corner is made: the top-left as shown, the last rows of the bottom-up block.
+    const int boxWidth = std::min<LONG>(wholeWidth, std::max<LONG>(1, keep.cx));
+    const int boxHeight = std::min<LONG>(wholeHeight, std::max<LONG>(1, keep.cy));
+    box.top = box.bottom - boxHeight;
+    box.right = box.left + boxWidth;
     GlobalBlock block = NewLike(src, boxWidth, boxHeight);
     DibView dst(block.get(), DibView::Standard);
     if (!dst)
@@ -311,7 +318,7 @@ HGLOBAL CDIB::RotateDibAny(HGLOBAL hDib, const RECT& target, int flags, int angl
     const int cx = (virtualWidth + 1) / 2;
     const int cy = (virtualHeight + 1) / 2;
     // Every turned coordinate lies within the box's extent of the centre; flips keep it there too.
-    const int reach = boxWidth + boxHeight + 2;
+    const int reach = wholeWidth + wholeHeight + 2;
     const ScaleTable columns(-reach, virtualWidth + reach, w, virtualWidth);
     const ScaleTable rows(-reach, virtualHeight + reach, h, virtualHeight);
     PlainTurn plain(m_cos, m_sin, box, cx, cy);

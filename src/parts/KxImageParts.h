@@ -73,6 +73,10 @@ public:
 
     CScreen* FindCachedScreen(int width, int height);
     bool StoreRenderCache(const CScreen& screen, int width, int height);
+    // The pattern blur's vignette for a rendering of width x height pixels of the outer box (box), turned
+    // with the part: an 8-bit mask no larger than the rendering, its top-left pixel on the rendering's;
+    // null when failing.
+    platform::HGLOBAL MakeFadeMask(const RECT& box, int width, int height) const;
 
 protected:
     // Lets go of its own pictures and takes the source's: shared through their counts, or deep copies
@@ -88,8 +92,6 @@ private:
     // One pass of the picture and its border; onBlack fills the uncovered corners of a turn with black.
     void DrawPicture(platform::DeviceContext& dc, CKxEventDefine* ctx, const RECT& picture, bool onBlack);
     void DrawOffScreen(platform::DeviceContext& dc, CKxEventDefine* ctx, const RECT& picture);
-    // The vignette for a rendering of width x height pixels of the outer box; null when off or failing.
-    platform::HGLOBAL MakeFadeMask(const RECT& box, int width, int height) const;
     // The drawing margin around the box: 5 units, or more for the border and the shadow.
     double DrawingMargin() const;
     // Builds the displayed copy a load left for later.

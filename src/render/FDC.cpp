@@ -379,9 +379,10 @@ void CFDC::DrawArrowHead(double x, double y, double dx, double dy)
     if (m_arrowKind == 3) {
         SelectObject(Brush(m_lineColor));
         SelectObject(Pen(static_cast<int>(PS_SOLID), penWidth, m_lineColor));
-        const int left = TruncToInt(x - L / 2.0);
-        const int top = TruncToInt(y - L / 2.0);
-        const int size = TruncToInt(L);
+        // Held to the device's numbers, so that a tip at a far end and its size still sum within an int.
+        const int left = ToDeviceInt(x - L / 2.0);
+        const int top = ToDeviceInt(y - L / 2.0);
+        const int size = ToDeviceInt(L);
         Ellipse(left, top, left + size, top + size);
         return;
     }

@@ -91,7 +91,9 @@ struct RenderBands
     }
 };
 
-// A memory device context on a new bitmap for rows firstRow.. of the rendering, mapped to show them.
+// A memory device context on a new bitmap for rows firstRow.. of the rendering, mapped to show them. It
+// takes the device's capabilities but not its printing mark: IsPrinting() is false there, also for a
+// print, unless the request's drawing marks the band itself (a background's does).
 void OpenBand(platform::DeviceContext& dc, const RenderCacheRequest& request, const RenderSize& size,
               int firstRow, int bandRows, platform::DeviceContext& memory, platform::Bitmap& bitmap)
 {

@@ -4,6 +4,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiConstants.h"
 #include "platform/gdi/Region.h"
+#include "platform/geometry/Geometry.h"
 #include "platform/memory/GlobalMemory.h"
 #include "render/FDC.h"
 #include "text/BezierMath.h"
@@ -248,7 +249,8 @@ bool CPondrelTextParts::PrepareBlockLines(platform::DeviceContext& dc, const TEX
             BlockLine& out = (*lines)[std::size_t(line)];
             out.along = std::max(shift, 0.0) + curve.x[0];
             out.across = curve.y[0] - record.y;
-            const int n = std::clamp(static_cast<int>(length / 2), 1, 512);
+            // Clamped as an int saturated from the double: a damaged curve may be longer than an int counts.
+            const int n = std::clamp(TruncToInt(length / 2), 1, 512);
             const std::vector<DPoint> samples = Samples(curve, n);
             int at = 0;
             WalkLayoutLine(cache, line, [&](int, int first, int) {
@@ -265,7 +267,7 @@ bool CPondrelTextParts::PrepareBlockLines(platform::DeviceContext& dc, const TEX
         }
         return true;
     }
-    const int n = std::clamp(static_cast<int>(std::abs(t[3].y - t[0].y) / 2), 1, 256);
+    const int n = std::clamp(TruncToInt(std::abs(t[3].y - t[0].y) / 2), 1, 256);
     const std::vector<DPoint> samples = Samples(top, n);
     int at = 0;
     const double length = std::abs(b[0].x - t[0].x);

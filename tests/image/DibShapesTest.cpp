@@ -15,6 +15,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <memory>
 
@@ -202,6 +203,36 @@ TEST(CutOutShapes, EveryKindIsClosedInsideItsRectangle)
         platform::Region region;
         ASSERT_TRUE(dib.MakeClipRegion(region, r, Shape(kind), 0, 0)) << kind;
         EXPECT_FALSE(region.IsEmpty()) << kind;
+    }
+}
+
+// A damaged record's size far outside 10..100: below 1 % it counts as 1 %, as the picture part holds
+// it; far above, the shape's box is worked in wide values and held to the device's numbers.
+TEST(CutOutShapes, SizesFarOutOfRangeAreHeld)
+{
+    CDIB dib;
+    const RECT r{10, 20, 410, 320};
+    for (int kind = 1; kind <= 55; ++kind) {
+        SCOPED_TRACE(kind);
+        int heldCount = 0;
+        const auto held = dib.MakeClipOutline(r, Shape(kind, 1), 0, 33, heldCount);
+        ASSERT_TRUE(held);
+        for (const int low : {INT32_MIN, -7, 0}) {
+            int count = 0;
+            const auto points = dib.MakeClipOutline(r, Shape(kind, low), 0, 33, count);
+            ASSERT_TRUE(points) << low;
+            ASSERT_EQ(count, heldCount) << low;
+            for (int i = 0; i < count; ++i) {
+                EXPECT_EQ(points[i].x, held[i].x) << low;
+                EXPECT_EQ(points[i].y, held[i].y) << low;
+            }
+        }
+        int count = 0;
+        const auto far = dib.MakeClipOutline(r, Shape(kind, INT32_MAX), 0, 33, count);
+        for (int i = 0; far && i < count; ++i) {
+            EXPECT_LE(std::abs(far[i].x), 150000000);
+            EXPECT_LE(std::abs(far[i].y), 150000000);
+        }
     }
 }
 

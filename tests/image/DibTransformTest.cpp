@@ -215,6 +215,37 @@ TEST(DibRotateAny, KeepsTheTargetsShapeAndPixelPlaces)
     EXPECT_EQ(dib.RotateDibAny(source.get(), RECT{0, 0, 0, 100}, 0, 30, false), nullptr);
 }
 
+// A caller that reads only the top-left corner as shown gets that corner of the whole turn, pixel for
+// pixel: the last rows of the bottom-up block, its first columns.
+TEST(DibRotateAny, AKeptCornerIsThatCornerOfTheWholeTurn)
+{
+    CDIB dib;
+    for (int bits : {8, 24}) {
+        GlobalBlock source = MakeDib(37, 23, bits, Pattern(bits));
+        for (int angle : {33, 45, 145, 300}) {
+            for (int flags : {0, 1}) {
+                SCOPED_TRACE(::testing::Message() << bits << " bits, angle " << angle << ", flags " << flags);
+                const RECT target{0, 0, 370, 230};
+                GlobalBlock whole(dib.RotateDibAny(source.get(), target, flags, angle, true));
+                GlobalBlock corner(dib.RotateDibAny(source.get(), target, flags, angle, true, SIZE{19, 11}));
+                ASSERT_TRUE(whole);
+                ASSERT_TRUE(corner);
+                const BITMAPINFOHEADER w = dibtest::HeaderOf(whole.get());
+                ASSERT_EQ(dibtest::HeaderOf(corner.get()).biWidth, 19);
+                ASSERT_EQ(dibtest::HeaderOf(corner.get()).biHeight, 11);
+                const int skipped = w.biHeight - 11;
+                for (int r = 0; r < 11; ++r)
+                    for (int x = 0; x < 19; ++x)
+                        ASSERT_EQ(PixelAt(corner.get(), x, r), PixelAt(whole.get(), x, r + skipped))
+                            << x << "," << r;
+                // A corner larger than the turn is the whole turn.
+                GlobalBlock all(dib.RotateDibAny(source.get(), target, flags, angle, true, SIZE{1000, 1000}));
+                EXPECT_TRUE(dibtest::SamePixels(all.get(), whole.get()));
+            }
+        }
+    }
+}
+
 TEST(DibGetTransformed, AnglesFlagsAndRects)
 {
     CDIB dib;

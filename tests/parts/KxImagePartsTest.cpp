@@ -438,6 +438,31 @@ TEST(KxImageParts, DrawsTheCutOutShapeTheBorderAndTheShadow)
     EXPECT_EQ(shadowPage.At(0, 0), qRgb(255, 0, 0));
 }
 
+// A damaged record's cut-out size of the lowest int draws as 1 %, the least the part holds a size to,
+// with its border, straight and off-screen.
+TEST(KxImageParts, ACutOutSizeOfTheLowestIntDrawsAsOnePercent)
+{
+    GammaServices services;
+    auto drawn = [](std::int32_t size, int transparency) {
+        auto part = Picture(50, 30, [](int, int) { return 0xFF0000u; });
+        part->SetTransparency(transparency);
+        SetEffect(*part, [size](IMAGE_EFFECT& e) {
+            e.clipShape = 1;
+            e.clipWidthPct = size;
+            e.borderOn = 1;
+            e.borderWidth = 4;
+            e.borderColor = RGB(0, 255, 0);
+        });
+        Page page;
+        page.Draw(*part);
+        return page.image;
+    };
+    for (const int transparency : {0, 40}) {
+        SCOPED_TRACE(transparency);
+        EXPECT_EQ(drawn(std::numeric_limits<std::int32_t>::min(), transparency), drawn(1, transparency));
+    }
+}
+
 TEST(KxImageParts, RenderCacheKeptOnAMoveAndDroppedOnARecordChange)
 {
     GammaServices services;
@@ -505,6 +530,63 @@ TEST(KxImageParts, PatternBlurOfABoxBeyondThePageIsDrawnAsTheBoxHeldNearThePage)
     // Past the int range: no float-to-int overflow in sizing the mask (a sanitizer checking float casts
     // halts on one).
     drawn(1.0e300, 0);
+}
+
+// A page-sized faded picture whose damaged border width (or shadow offset) widens the drawing margin
+// far past the page: the pattern blur's mask is made for the rendering it masks and is no larger than
+// it, at any turn. (Sized from the margin, it was some 1,400 pixels square for this 111 x 59 rendering,
+// and 14,000 for the 1,116 x 591 one a page-sized part gets.)
+TEST(KxImageParts, APatternBlurMaskIsNoLargerThanTheRenderingItMasks)
+{
+    GammaServices services;
+    auto faded = [](double angle, const std::function<void(CKxImageParts&, IMAGE_EFFECT&)>& damage) {
+        auto part = Picture(40, 30);
+        SetBox(*part, -1050, -1485, 1050, 1485);
+        part->SetAngle(angle);
+        SetEffect(*part, [&part, &damage](IMAGE_EFFECT& e) {
+            e.patternBlur.family = 1;
+            e.patternBlur.subKind = 8;
+            e.patternBlur.anchor = 7;
+            e.patternBlur.startPct = 30;
+            damage(*part, e);
+        });
+        return part;
+    };
+    const auto wideBorder = [](CKxImageParts&, IMAGE_EFFECT& e) {
+        e.borderOn = 1;
+        e.borderWidth = std::numeric_limits<std::int32_t>::max() - 100;
+    };
+    const auto farShadow = [](CKxImageParts& part, IMAGE_EFFECT&) {
+        part.m_nShadowOn = 1;
+        part.m_nShadowX = part.m_nShadowY = std::numeric_limits<std::int32_t>::max();
+    };
+    // The rendering's box as the part's drawing holds it near the page.
+    const RECT held{-100000000, -100000000, 100000000, 100000000};
+    for (const double angle : {0.0, 45.0, 90.0, 33.0}) {
+        for (const auto& damage : {std::function<void(CKxImageParts&, IMAGE_EFFECT&)>(wideBorder),
+                                   std::function<void(CKxImageParts&, IMAGE_EFFECT&)>(farShadow)}) {
+            SCOPED_TRACE(angle);
+            auto part = faded(angle, damage);
+            const platform::GlobalBlock mask(part->MakeFadeMask(held, 111, 59));
+            ASSERT_TRUE(mask);
+            const BITMAPINFOHEADER header = dibtest::HeaderOf(mask.get());
+            ASSERT_LE(header.biWidth, 111);
+            ASSERT_LE(header.biHeight, 59);
+            EXPECT_EQ(header.biBitCount, 8);
+        }
+    }
+    // Drawn on the page: the turned part with its border as wide as an int holds draws as one whose
+    // border is wide enough to reach past the page too.
+    auto drawn = [&faded](std::int32_t border) {
+        auto part = faded(45.0, [border](CKxImageParts&, IMAGE_EFFECT& e) {
+            e.borderOn = 1;
+            e.borderWidth = border;
+        });
+        Page page;
+        page.Draw(*part);
+        return page.image;
+    };
+    EXPECT_EQ(drawn(std::numeric_limits<std::int32_t>::max() - 100), drawn(400000000));
 }
 
 TEST(KxImageParts, PrintGammaSkipsPicturePartsButNotBackgroundsOrFigureFills)

@@ -223,6 +223,31 @@ TEST(FDCArrowHead, FilledHeads)
     }
 }
 
+// A damaged line's end far beyond the page: the circle's corner and size are held to the device's numbers
+// (1e8 either side), so that their sum still fits an int.
+TEST(FDCArrowHead, ACircleHeadAtAFarEndIsHeldToTheDevicesNumbers)
+{
+    struct Case
+    {
+        double tipX;
+        double length;
+        const char* ellipse;
+    };
+    for (const Case& c : {Case{3.0e9, 10.0, "Ellipse 100000000,45,100000010,55 "},
+                          Case{-3.0e9, 10.0, "Ellipse -100000000,45,-99999990,55 "},
+                          Case{50.0, 1.0e300, "Ellipse -100000000,-100000000,0,0 "}}) {
+        SCOPED_TRACE(c.tipX);
+        RecordingDeviceContext dc(100, 100);
+        StrokeFDC fdc(dc);
+        fdc.SetLine(1, 0.0);
+        fdc.SetArrow(3, 2, 30, c.length);
+        fdc.DrawArrowHead(c.tipX, 50, -1, 0);
+        const std::vector<std::string> heads = LinesOf(dc, "Ellipse");
+        ASSERT_EQ(heads.size(), 1u);
+        EXPECT_EQ(heads[0].rfind(c.ellipse, 0), 0u) << heads[0];
+    }
+}
+
 TEST(FDCArrowHead, LinesAndPolylinesPlaceTheirHeads)
 {
     RecordingDeviceContext dc(100, 100);

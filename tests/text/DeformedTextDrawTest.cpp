@@ -437,6 +437,34 @@ TEST_F(DeformedTextDrawTest, AnOpenLeftEdgeLaysLinesByTheMiddleHeight)
     }
 }
 
+// A damaged frame makes a block line's curve some 1e199 units long, more than an int counts: the curve
+// is sampled as any long one is, so the characters are placed as on a curve of two billion units.
+TEST_F(DeformedTextDrawTest, ABlockCurveLongerThanAnIntCountsPlacesItsCharactersAsALongOne)
+{
+    struct Case
+    {
+        int pattern;
+        bool vertical;
+    };
+    for (const Case c : {Case{42, false}, Case{10, true}}) {
+        SCOPED_TRACE(c.pattern);
+        auto placed = [&c](double far) {
+            auto part =
+                Block(c.pattern, kSquares, c.vertical ? DRect{20, 20, 2020, far} : DRect{20, 20, far, 2020});
+            platform::RecordingDeviceContext dc(400, 300);
+            part->Draw(dc, nullptr);
+            std::vector<std::string> out;
+            for (const std::string& line : dc.Lines())
+                if (line.rfind("TextOut", 0) == 0)
+                    out.push_back(line);
+            return out;
+        };
+        const std::vector<std::string> far = placed(1.0e199);
+        EXPECT_EQ(far.size(), 3u);
+        EXPECT_EQ(far, placed(2.0e9));
+    }
+}
+
 TEST_F(DeformedTextDrawTest, AWarmTransparentDrawingBendsNoGlyph)
 {
     auto part = Deformed(2, 30);
