@@ -173,10 +173,7 @@ void CMainFrame::ConnectLayoutView()
         // The text bar follows the selection in the idle pass, whichever road changed it.
         RequestIdle();
     });
-    connect(m_pLayoutView, &CPondrelView::pageRestored, this, [this] {
-        UpdateTextBar();
-        UpdateModifiedMark();
-    });
+    connect(m_pLayoutView, &CPondrelView::pageRestored, this, [this] { UpdateTextBar(); });
 }
 
 CPondrelDoc* CMainFrame::GetDocument() const
@@ -868,7 +865,6 @@ void CMainFrame::OnIdle()
 {
     RecalcRulers();
     UpdateBars();
-    UpdateModifiedMark();
     if (TextBarSelection() != m_textBarSelection)
         UpdateTextBar();
 }

@@ -97,10 +97,8 @@ void CMainFrame::SetPartVisible(CKxParts* part, bool visible)
     if (m_pLayoutView)
         part->Invalidate(&m_pLayoutView->GetEvent(), true);
     // No undo point, but the change must not be lost on close.
-    if (CPondrelDoc* document = GetDocument()) {
+    if (CPondrelDoc* document = GetDocument())
         document->SetModifiedFlag(true);
-        UpdateModifiedMark();
-    }
 }
 
 void CMainFrame::OpenPartProperties(CKxParts* part)

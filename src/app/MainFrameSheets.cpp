@@ -189,8 +189,6 @@ void CMainFrame::OnPaperSettings()
         return;
     document->ChangePaper(chosen.form, chosen.orientation);
     document->SetModifiedFlag();
-    // The idle pass ran while the question was open; none need follow its answer by key.
-    UpdateModifiedMark();
     SheetStore& sheets = Sheets();
     sheets.SetCurrentPageIndex(0);
     if (CChildDoc* current = sheets.GetCurrentSheetRecord())

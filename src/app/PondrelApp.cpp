@@ -771,6 +771,13 @@ void CPondrelApp::InvalidateViews()
         side->Refresh();
 }
 
+void CPondrelApp::ModifiedFlagChanged()
+{
+    // Null while the frame is made or destroyed: a new frame takes the mark with its title.
+    if (CSDIFrameWnd* frame = GetMainWnd())
+        frame->UpdateModifiedMark();
+}
+
 void CPondrelApp::UpdateAllViews(ViewHost* sender, long hint, void* hintObject)
 {
     // Every view but the sender hears the hint: a layout view acts on it (a selection change ends

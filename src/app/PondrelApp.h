@@ -174,6 +174,8 @@ public:
     void AddRecentFont(const std::string& face) override;
     void GetFrameFigureDefaults(FIGURE_DEFAULTS& defaults) const override;
     void InvalidateViews() override;
+    // The caption's mark follows the document's flag.
+    void ModifiedFlagChanged() override;
     int GetLoadVersion() const override { return m_nLoadVersion; }
     void SetLoadVersion(int version) override { m_nLoadVersion = version; }
     bool IsPrinting() const override { return m_bPrinting; }

@@ -14,7 +14,11 @@
 
 CSDIWinApp::CSDIWinApp() : m_pLabelMnemonics(std::make_unique<LabelMnemonics>()) {}
 
-CSDIWinApp::~CSDIWinApp() = default;
+CSDIWinApp::~CSDIWinApp()
+{
+    // Out of reach while they go: what the document tells the frame meanwhile finds none.
+    DestroyFrameAndDocument();
+}
 
 void CSDIWinApp::AddDocTemplate(std::unique_ptr<CSDIDocTemplate> docTemplate)
 {

@@ -1,7 +1,6 @@
 #include "app/SheetViewPrinter.h"
 
 #include "app/PrintServices.h"
-#include "app/SDIFrameWnd.h"
 #include "app/SheetPrintView.h"
 #include "app/ViewImageExport.h"
 #include "document/AppServices.h"
@@ -87,14 +86,11 @@ bool CSheetViewPrinter::OnFilePrint(int id, bool currentSheetOnly)
         m_nPrintMode = kCurrentSheet;
     CPondrelDoc* shown = m_view.GetDocument();
     // The sheets pass through the document for their jobs, which would mark it modified; printing
-    // changes nothing the user made. The flag is put back after each pass: the file dialog and the
-    // print's progress run the idle pass, which shows the flag in the title.
+    // changes nothing the user made. The flag is put back after each pass, before the file dialog or the
+    // print's progress shows: the title shows the flag as it changes.
     m_bShownModified = shown && shown->IsModified();
     const bool printed = PrintChosenSheets(info, shown);
     PutBackFlag(shown);
-    if (auto* frame =
-            dynamic_cast<CSDIFrameWnd*>(m_view.GetWidget() ? m_view.GetWidget()->window() : nullptr))
-        frame->UpdateModifiedMark();
     SetLastCommandPrinted(printed);
     return printed;
 }

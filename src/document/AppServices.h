@@ -67,6 +67,9 @@ public:
     // The layout view, and the page it shows.
     virtual bool HasLayoutView() const { return false; }
     virtual void SetLayoutViewPage(CKxPartsContainer* page) { (void)page; }
+    // The document's modified flag went from set to clear or back: the main window's caption shows
+    // it at once, whoever changed it. Never called for a flag set again to the value it holds.
+    virtual void ModifiedFlagChanged() {}
     // Every view but sender (null: every view) hears that the document changed.
     virtual void UpdateAllViews(ViewHost* sender, long hint, void* hintObject)
     {

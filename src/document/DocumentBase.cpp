@@ -97,6 +97,27 @@ std::string ReadFailureReason(const platform::ArchiveReadError& error)
 
 } // namespace
 
+void DocumentBase::SetModifiedFlag(bool modified)
+{
+    if (modified)
+        ++m_changeCount;
+    // Page copies mark the document once per part: only a change of the flag reaches the windows.
+    if (modified == m_modified)
+        return;
+    m_modified = modified;
+    if (m_flagKeepers == 0)
+        GetAppServices().ModifiedFlagChanged();
+}
+
+// The flag goes back to what the windows last heard, so they hear nothing of it.
+DocumentBase::ModifiedFlagKeeper::~ModifiedFlagKeeper()
+{
+    --m_document.m_flagKeepers;
+    m_document.m_modified = m_modified;
+    if (m_modified)
+        ++m_document.m_changeCount;
+}
+
 void DocumentBase::SetPathName(const std::string& path, bool addToRecentFiles)
 {
     m_pathName = path;

@@ -23,12 +23,26 @@ public:
     DocumentBase& operator=(const DocumentBase&) = delete;
 
     bool IsModified() const { return m_modified; }
-    void SetModifiedFlag(bool modified = true)
+    // A change of the flag is told to the application at once, so the caption's mark follows it.
+    void SetModifiedFlag(bool modified = true);
+    // While it lives, work that passes pages through the document (page copies mark it) leaves the flag
+    // as it was: the windows hear of no change meanwhile, and at its end the flag is put back.
+    class ModifiedFlagKeeper
     {
-        m_modified = modified;
-        if (modified)
-            ++m_changeCount;
-    }
+    public:
+        explicit ModifiedFlagKeeper(DocumentBase& document)
+            : m_document(document), m_modified(document.m_modified)
+        {
+            ++document.m_flagKeepers;
+        }
+        ~ModifiedFlagKeeper();
+        ModifiedFlagKeeper(const ModifiedFlagKeeper&) = delete;
+        ModifiedFlagKeeper& operator=(const ModifiedFlagKeeper&) = delete;
+
+    private:
+        DocumentBase& m_document;
+        bool m_modified;
+    };
     // How many times the document was marked modified: what marked it meanwhile shows even while the
     // flag stays set.
     unsigned long long GetChangeCount() const { return m_changeCount; }
@@ -71,6 +85,7 @@ protected:
 
 private:
     bool m_modified = false;
+    int m_flagKeepers = 0;
     unsigned long long m_changeCount = 0;
     std::string m_title;
     std::string m_pathName;

@@ -216,17 +216,15 @@ void CPondrelDoc::StoreFile(Archive& ar)
     if (!current)
         throw std::out_of_range("the current sheet number names no sheet");
     // Copying pages marks the document modified; writing it changes nothing the user made.
-    const bool modified = IsModified();
+    const ModifiedFlagKeeper kept(*this);
     current->SaveFromDocument();
     try {
         WriteSheets(ar);
     } catch (...) {
         PutBackSheet(sheetIndex, pageIndex, editIndex);
-        SetModifiedFlag(modified);
         throw;
     }
     PutBackSheet(sheetIndex, pageIndex, editIndex);
-    SetModifiedFlag(modified);
 }
 
 void CPondrelDoc::WriteSheets(Archive& ar)
@@ -363,9 +361,8 @@ bool CPondrelDoc::DoSave(const std::string& path, bool replace)
 {
     AppServices& app = GetAppServices();
     if (CChildDoc* current = app.GetSheetStore().GetCurrentSheetRecord()) {
-        const bool modified = IsModified();
+        const ModifiedFlagKeeper kept(*this);
         current->SaveFromDocument();
-        SetModifiedFlag(modified);
     }
     if (!path.empty())
         return DocumentBase::DoSave(path, replace);

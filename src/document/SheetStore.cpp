@@ -187,13 +187,12 @@ bool SheetStore::SwitchToSheet(int index, bool reselect)
     if (!m_pDocument || !next)
         return false;
     // Copying pages marks the document modified; a switch changes nothing the user made.
-    const bool modified = m_pDocument->IsModified();
+    const DocumentBase::ModifiedFlagKeeper kept(*m_pDocument);
     if (CChildDoc* current = GetCurrentSheetRecord())
         current->SaveFromDocument();
     m_pDocument->ClearPages();
     next->RestoreToDocument(reselect);
     m_nCurrentSheet = index + 1;
     m_nSelectedSheetIndex = index;
-    m_pDocument->SetModifiedFlag(modified);
     return true;
 }

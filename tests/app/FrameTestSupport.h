@@ -61,6 +61,11 @@ protected:
         m_paper.form.m_dSheetWidth = 2100.0;
         m_paper.form.m_dSheetHeight = 2970.0;
         services.newDocumentPaper = &m_paper;
+        // As the application: the caption's mark follows the document's flag.
+        services.onModifiedFlagChanged = [this] {
+            if (CSDIFrameWnd* frame = app.GetMainWnd())
+                frame->UpdateModifiedMark();
+        };
     }
 
     // A new document shown in a frame; null when the frame could not be made.

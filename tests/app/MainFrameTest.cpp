@@ -292,12 +292,10 @@ TEST_F(FrameTest, AnIdleWindowWakesForNothingAndFollowsWhatTheUserDoes)
         EXPECT_EQ(idle.timers, 0);
         EXPECT_EQ(idle.captions, 0);
     }
-    // After a click the window follows once: the caption shows the document's change.
+    // The caption shows the document's change at once.
     Document()->SetModifiedFlag(true);
-    QWidget* port = frame->GetLayoutView()->viewport();
-    QTest::mouseClick(port, Qt::LeftButton, {}, QPoint(5, 5));
-    ProcessEvents();
     EXPECT_TRUE(frame->isWindowModified());
+    QWidget* port = frame->GetLayoutView()->viewport();
     // A click that changes nothing leaves the caption alone.
     IdleCounter clicked(frame);
     QTest::mouseClick(port, Qt::LeftButton, {}, QPoint(5, 5));

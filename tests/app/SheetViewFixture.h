@@ -53,6 +53,12 @@ public:
         else
             sheets.InsertSheet(position, name);
     }
+    // As the application: the caption's mark follows the document's flag.
+    void ModifiedFlagChanged() override
+    {
+        if (CMainFrame* frame = Frame())
+            frame->UpdateModifiedMark();
+    }
     bool GetPrinterMetrics(PrinterMetrics& out) const override
     {
         if (metrics)

@@ -809,6 +809,30 @@ TEST_F(DocumentFileTest, SavingShowsTheSamePageWithoutASelection)
     EXPECT_FALSE(doc.IsModified());
 }
 
+// The windows hear of each change of the flag at once, and of none while a save or a sheet switch
+// passes pages through the document (the copies mark it) and puts the flag back.
+TEST_F(DocumentFileTest, TheWindowsHearOfEachChangeOfTheFlagAndNoneWhileItIsKept)
+{
+    Build({{PlainForm(), {2}, "a"}, {PlainForm(), {1}, "b"}});
+    std::vector<bool> heard;
+    app.onModifiedFlagChanged = [&] { heard.push_back(doc.IsModified()); };
+    doc.SetModifiedFlag(false);
+    heard.clear();
+    doc.SetModifiedFlag(true);
+    doc.SetModifiedFlag(true);
+    doc.SetModifiedFlag(false);
+    doc.SetModifiedFlag(false);
+    EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+
+    heard.clear();
+    ASSERT_TRUE(doc.DoSave(Path("clean.pv2")));
+    ASSERT_TRUE(app.sheets.SwitchToSheet(1, false));
+    ASSERT_TRUE(app.sheets.SwitchToSheet(0, false));
+    EXPECT_EQ(heard, std::vector<bool>{});
+    EXPECT_FALSE(doc.IsModified());
+    app.onModifiedFlagChanged = nullptr;
+}
+
 TEST_F(DocumentFileTest, SaveAsProposesAFolderAndAName)
 {
     Build({{PlainForm(), {0}, "a"}});

@@ -53,6 +53,13 @@ public:
 
     void ClearViewPages() override { record("ClearViewPages", nullptr); }
     void InvalidateViews() override { record("InvalidateViews", nullptr); }
+    // A test with a main window points this where the application shows the flag.
+    std::function<void()> onModifiedFlagChanged;
+    void ModifiedFlagChanged() override
+    {
+        if (onModifiedFlagChanged)
+            onModifiedFlagChanged();
+    }
 
     int GetLoadVersion() const override { return loadVersion; }
     void SetLoadVersion(int version) override
