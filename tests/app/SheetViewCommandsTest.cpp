@@ -1,9 +1,9 @@
 // Switching views and the sheet commands, with the sheet-tab view's side played by a recorder.
+#include "app/CancelledPicker.h"
 #include "app/FrameTestSupport.h"
 #include "app/LayoutViewInput.h"
 #include "app/SheetTabSide.h"
 #include "document/ChildDoc.h"
-#include "edit/ImageChooser.h"
 #include "edit/PondrelEvent.h"
 #include "model/KxPartsContainer.h"
 #include "model/KxRectParts.h"
@@ -105,23 +105,7 @@ protected:
     }
 
     // Copying a sheet offers a background through the picker, which is cancelled.
-    struct CancelledPicker : ImagePicker
-    {
-        bool Run(QWidget*) override { return false; }
-        int GetResult() const override { return kNothing; }
-        std::string GetPath() const override { return {}; }
-        std::unique_ptr<CDIB> TakeImage() override { return nullptr; }
-        bool GetChosenImageFlag() const override { return false; }
-    };
-    struct PickerGuard
-    {
-        CImageChooser::PickerFactory previous = CImageChooser::Picker();
-        PickerGuard()
-        {
-            CImageChooser::Picker() = [](const ImagePicker::Setup&) { return std::make_unique<CancelledPicker>(); };
-        }
-        ~PickerGuard() { CImageChooser::Picker() = previous; }
-    } cancelledPicker;
+    CancelledPickerGuard cancelledPicker;
 
     SheetStore& Sheets() { return services.sheets; }
     bool Enabled(int id)

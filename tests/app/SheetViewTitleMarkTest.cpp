@@ -1,4 +1,5 @@
 // The title's mark after the sheet view's commands: it shows the answer to their questions at once.
+#include "app/CancelledPicker.h"
 #include "app/MainFrame.h"
 #include "app/PondrelSheetView.h"
 #include "app/SheetListDlg.h"
@@ -9,7 +10,6 @@
 #include "document/PondrelDoc.h"
 #include "document/PondrelDocTestSupport.h"
 #include "document/SheetStore.h"
-#include "edit/ImageChooser.h"
 #include "model/KxPartsContainer.h"
 #include "support/AppTestSupport.h"
 
@@ -80,16 +80,6 @@ private:
     std::vector<QPointer<QDialog>> m_answered;
 };
 
-// A copied sheet offers a background through the picker, which is cancelled.
-struct CancelledPicker : ImagePicker
-{
-    bool Run(QWidget*) override { return false; }
-    int GetResult() const override { return kNothing; }
-    std::string GetPath() const override { return {}; }
-    std::unique_ptr<CDIB> TakeImage() override { return nullptr; }
-    bool GetChosenImageFlag() const override { return false; }
-};
-
 class SheetViewTitleMarkTest : public AppTest
 {
 protected:
@@ -107,7 +97,6 @@ protected:
     }
     void TearDown() override
     {
-        CImageChooser::Picker() = m_previousPicker;
         if (app)
             app->ExitInstance();
         app.reset();
@@ -146,16 +135,14 @@ protected:
 
     std::unique_ptr<apptest::TestApp> app;
     CMainFrame* frame = nullptr;
-
-private:
-    CImageChooser::PickerFactory m_previousPicker = CImageChooser::Picker();
 };
 
 // Whatever sets the flag, the title shows it as the last window closes; the idle pass ran only while the
 // window was open, and nothing is left to run after it.
 TEST_F(SheetViewTitleMarkTest, TheTitleShowsTheAnswerAsTheQuestionCloses)
 {
-    CImageChooser::Picker() = [](const ImagePicker::Setup&) { return std::make_unique<CancelledPicker>(); };
+    // A copied sheet offers a background through the picker, which is cancelled.
+    const CancelledPickerGuard cancelledPicker;
     const auto secondSheet = [this] { frame->InsertSheet(1, "B"); };
     const auto firstLabelHolds = [this] { Doc()->GetPage(0)->AddPart(doctest::Rect(10, 10, 50, 50)); };
     const auto command = [this](int id) { return [this, id] { frame->ExecuteCommand(id); }; };

@@ -1,42 +1,14 @@
 #pragma once
 
-#include "support/FileRightsDrop.h"
+#include "support/FileModeRefusal.h"
 
-#include <fcntl.h>
-#include <string>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <utility>
-
-// A file that refuses to be read for as long as the object lives, also to a test run by the superuser.
-class FileReadRefusal
+// A file that refuses to be read for as long as the object lives.
+class FileReadRefusal : public FileModeRefusal
 {
 public:
-    explicit FileReadRefusal(std::string path) : m_path(std::move(path))
+    explicit FileReadRefusal(std::string path)
+        : FileModeRefusal(std::move(path), 0, O_RDONLY, {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
     {
-        struct stat st
-        {
-        };
-        if (::stat(m_path.c_str(), &st) == 0)
-            m_mode = st.st_mode & 07777;
-        ::chmod(m_path.c_str(), 0);
     }
-    ~FileReadRefusal() { ::chmod(m_path.c_str(), m_mode); }
-    FileReadRefusal(const FileReadRefusal&) = delete;
-    FileReadRefusal& operator=(const FileReadRefusal&) = delete;
-
-    // Whether the file can be opened for reading now (false is what a test wants to see first).
-    bool Readable() const
-    {
-        const int fd = ::open(m_path.c_str(), O_RDONLY);
-        if (fd < 0)
-            return false;
-        ::close(fd);
-        return true;
-    }
-
-private:
-    std::string m_path;
-    mode_t m_mode = 0644;
-    FileRightsDrop m_drop{CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH};
+    bool Readable() const { return Opens(); }
 };
