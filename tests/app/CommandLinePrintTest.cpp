@@ -1,4 +1,5 @@
 // "/p" and "/pt": the program prints its document without a window and ends.
+#include "app/DocumentBytes.h"
 #include "app/MainFrame.h"
 #include "app/PrintTestSupport.h"
 #include "document/PondrelDoc.h"
@@ -27,26 +28,20 @@ using namespace printtest;
 // The twelve-label sheet with a filled rectangle of its own colour in every label.
 QByteArray TwelveLabelDocument()
 {
-    RecordingAppServices services;
-    services.mainWindow = false;
-    CPondrelDoc doc;
-    NewDocumentPaper paper{TwelveLabelForm(), 1, 0};
-    services.newDocumentPaper = &paper;
-    doc.OnNewDocument();
-    for (int i = 0; i < doc.GetPageCount(); ++i) {
-        auto* figure = new CKxFigParts;
-        const DPoint corners[2] = {{-250.0, -250.0}, {250.0, 250.0}};
-        figure->SetStoredPoints(corners, 2);
-        figure->RecalcRotated();
-        FILL_STYLE fill = figure->GetFillStyle();
-        fill.kind = 1;
-        fill.color = LabelColour(0, i);
-        figure->SetAttribute(KXATTR_FILL, &fill, nullptr);
-        doc.GetPage(i)->AddPart(figure);
-    }
-    platform::Archive ar;
-    doc.Serialize(ar);
-    return ar.bytes();
+    const auto fill = [](CPondrelDoc& doc, RecordingAppServices&) {
+        for (int i = 0; i < doc.GetPageCount(); ++i) {
+            auto* figure = new CKxFigParts;
+            const DPoint corners[2] = {{-250.0, -250.0}, {250.0, 250.0}};
+            figure->SetStoredPoints(corners, 2);
+            figure->RecalcRotated();
+            FILL_STYLE fill = figure->GetFillStyle();
+            fill.kind = 1;
+            fill.color = LabelColour(0, i);
+            figure->SetAttribute(KXATTR_FILL, &fill, nullptr);
+            doc.GetPage(i)->AddPart(figure);
+        }
+    };
+    return apptest::NewDocumentBytes(NewDocumentPaper{TwelveLabelForm(), 1, 0}, fill);
 }
 
 class CommandLinePrintTest : public AppTest
@@ -248,7 +243,8 @@ TEST_F(CommandLinePrintTest, AFailedPrintSaysWhatCouldNotBeWrittenAndWhy)
     const Run readOnly = RunAsUser({QStringLiteral("/p"), inside}, environment);
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(readOnly.status, 1);
-    EXPECT_TRUE(readOnly.errors.contains(QStringLiteral("「%1/doc.pdf」を書き込めませんでした。").arg(locked)))
+    EXPECT_TRUE(
+        readOnly.errors.contains(QStringLiteral("「%1/doc.pdf」を書き込めませんでした。").arg(locked)))
         << readOnly.errors.toStdString();
     EXPECT_TRUE(readOnly.errors.contains(QStringLiteral("書き込む権限がありません。")))
         << readOnly.errors.toStdString();

@@ -1,3 +1,4 @@
+#include "app/DocumentBytes.h"
 #include "app/LayoutViewInput.h"
 #include "app/MainFrame.h"
 #include "app/OpeningDlg.h"
@@ -63,22 +64,16 @@ DRect Bounds(CKxParts* part)
 // around the page's middle row, as this program writes it.
 QByteArray DocumentWithBoxes(std::initializer_list<double> lefts)
 {
-    RecordingAppServices services;
-    services.mainWindow = false;
-    NewDocumentPaper paper;
-    services.newDocumentPaper = &paper;
-    CPondrelDoc doc;
-    doc.OnNewDocument();
-    for (const double left : lefts) {
-        auto* part = new CKxRectParts;
-        const DPoint points[2] = {DPoint{left, -200}, DPoint{left + 400, 200}};
-        part->SetStoredPoints(points, 2);
-        part->RecalcRotated();
-        doc.GetPage(0)->AddPart(part);
-    }
-    platform::Archive ar;
-    doc.Serialize(ar);
-    return ar.bytes();
+    const auto fill = [lefts](CPondrelDoc& doc, RecordingAppServices&) {
+        for (const double left : lefts) {
+            auto* part = new CKxRectParts;
+            const DPoint points[2] = {DPoint{left, -200}, DPoint{left + 400, 200}};
+            part->SetStoredPoints(points, 2);
+            part->RecalcRotated();
+            doc.GetPage(0)->AddPart(part);
+        }
+    };
+    return apptest::NewDocumentBytes({}, fill);
 }
 
 // The first page of a saved document as the document code reads it, in archive bytes.

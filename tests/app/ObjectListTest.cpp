@@ -1,3 +1,4 @@
+#include "app/DocumentBytes.h"
 #include "app/LayoutViewInput.h"
 #include "app/MainFrame.h"
 #include "app/PondrelView.h"
@@ -55,29 +56,21 @@ using apptest::AppTest;
 // front of both and a background behind them.
 QByteArray DocumentWithParts(bool lockedAndBackground = false)
 {
-    RecordingAppServices services;
-    services.mainWindow = false;
-    CPondrelDoc doc;
-    NewDocumentPaper paper;
-    paper.form.m_dSheetWidth = 2100.0;
-    paper.form.m_dSheetHeight = 2970.0;
-    services.newDocumentPaper = &paper;
-    doc.OnNewDocument();
-    CKxPartsContainer* page = doc.GetPage(0);
-    auto* figure = new CKxFigParts;
-    figure->SetShapeKind(3);
-    page->AddPart(figure);
-    page->AddPart(new CKxLineParts);
-    if (lockedAndBackground) {
-        auto* square = new CKxFigParts;
-        square->SetShapeKind(0);
-        square->SetLocked(1);
-        page->AddPart(square);
-        page->SetBackground(new CKxBackGround);
-    }
-    platform::Archive ar;
-    doc.Serialize(ar);
-    return ar.bytes();
+    const auto fill = [lockedAndBackground](CPondrelDoc& doc, RecordingAppServices&) {
+        CKxPartsContainer* page = doc.GetPage(0);
+        auto* figure = new CKxFigParts;
+        figure->SetShapeKind(3);
+        page->AddPart(figure);
+        page->AddPart(new CKxLineParts);
+        if (lockedAndBackground) {
+            auto* square = new CKxFigParts;
+            square->SetShapeKind(0);
+            square->SetLocked(1);
+            page->AddPart(square);
+            page->SetBackground(new CKxBackGround);
+        }
+    };
+    return apptest::NewDocumentBytes(apptest::A4Paper(), fill);
 }
 
 constexpr COLORREF kFigureFill = 0x123456;
@@ -87,44 +80,36 @@ constexpr COLORREF kFigureLine = 0x654321;
 // a row with even gaps, filled and outlined in colours of their own.
 QByteArray DocumentWithTexts()
 {
-    RecordingAppServices services;
-    services.mainWindow = false;
-    CPondrelDoc doc;
-    NewDocumentPaper paper;
-    paper.form.m_dSheetWidth = 2100.0;
-    paper.form.m_dSheetHeight = 2970.0;
-    services.newDocumentPaper = &paper;
-    doc.OnNewDocument();
-    CKxPartsContainer* page = doc.GetPage(0);
-    for (double top : {100.0, 300.0}) {
-        std::unique_ptr<CPondrelTextParts> text = texttest::MakeText("ABC", 100, top, 700, top + 150);
-        TEXT_FRAME frame = text->GetFrame();
-        frame.autoSize = 0;
-        text->SetFrame(frame);
-        page->AddPart(text.release());
-    }
-    for (double left : {100.0, 400.0, 700.0}) {
-        auto* square = new CKxFigParts;
-        square->SetShapeKind(0);
-        const DPoint corners[2] = {{left, 600}, {left + 200, 800}};
-        square->SetStoredPoints(corners, 2);
-        square->RecalcRotated();
-        FILL_STYLE fill = square->GetFillStyle();
-        fill.color = kFigureFill;
-        for (int i = 0; i < std::clamp(fill.stopCount, 0, 8); ++i) {
-            if (fill.stopPositions[i] == 0)
-                fill.stopColors[i] = kFigureFill;
+    const auto fill = [](CPondrelDoc& doc, RecordingAppServices&) {
+        CKxPartsContainer* page = doc.GetPage(0);
+        for (double top : {100.0, 300.0}) {
+            std::unique_ptr<CPondrelTextParts> text = texttest::MakeText("ABC", 100, top, 700, top + 150);
+            TEXT_FRAME frame = text->GetFrame();
+            frame.autoSize = 0;
+            text->SetFrame(frame);
+            page->AddPart(text.release());
         }
-        square->SetAttribute(KXATTR_FILL, &fill, nullptr);
-        LINE_STYLE line{};
-        square->GetAttribute(KXATTR_LINE, &line, 0);
-        line.color = kFigureLine;
-        square->SetAttribute(KXATTR_LINE, &line, nullptr);
-        page->AddPart(square);
-    }
-    platform::Archive ar;
-    doc.Serialize(ar);
-    return ar.bytes();
+        for (double left : {100.0, 400.0, 700.0}) {
+            auto* square = new CKxFigParts;
+            square->SetShapeKind(0);
+            const DPoint corners[2] = {{left, 600}, {left + 200, 800}};
+            square->SetStoredPoints(corners, 2);
+            square->RecalcRotated();
+            FILL_STYLE fill = square->GetFillStyle();
+            fill.color = kFigureFill;
+            for (int i = 0; i < std::clamp(fill.stopCount, 0, 8); ++i) {
+                if (fill.stopPositions[i] == 0)
+                    fill.stopColors[i] = kFigureFill;
+            }
+            square->SetAttribute(KXATTR_FILL, &fill, nullptr);
+            LINE_STYLE line{};
+            square->GetAttribute(KXATTR_LINE, &line, 0);
+            line.color = kFigureLine;
+            square->SetAttribute(KXATTR_LINE, &line, nullptr);
+            page->AddPart(square);
+        }
+    };
+    return apptest::NewDocumentBytes(apptest::A4Paper(), fill);
 }
 
 void RunEventLoopOnce()

@@ -1,3 +1,4 @@
+#include "app/DocumentBytes.h"
 #include "app/LayoutViewInput.h"
 #include "app/PondrelView.h"
 #include "app/SDIFrameWnd.h"
@@ -32,20 +33,12 @@ using apptest::AppTest;
 // The bytes of a two-sheet document with parts, as this program writes it.
 QByteArray SavedDocument()
 {
-    RecordingAppServices services;
-    services.mainWindow = false;
-    CPondrelDoc doc;
-    NewDocumentPaper paper;
-    paper.form.m_dSheetWidth = 2100.0;
-    paper.form.m_dSheetHeight = 2970.0;
-    services.newDocumentPaper = &paper;
-    doc.OnNewDocument();
-    services.sheets.InsertSheet(1, "second");
-    services.sheets.SwitchToSheet(0, false);
-    doc.GetPage(0)->AddPart(new CKxRectParts);
-    platform::Archive ar;
-    doc.Serialize(ar);
-    return ar.bytes();
+    const auto fill = [](CPondrelDoc& doc, RecordingAppServices& services) {
+        services.sheets.InsertSheet(1, "second");
+        services.sheets.SwitchToSheet(0, false);
+        doc.GetPage(0)->AddPart(new CKxRectParts);
+    };
+    return apptest::NewDocumentBytes(apptest::A4Paper(), fill);
 }
 
 // The commands that reach the frame.

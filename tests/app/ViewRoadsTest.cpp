@@ -1,5 +1,6 @@
 // Which view the program shows after each way of starting and opening, and which bars go with it:
 // the text bar, the figure bar and the object list belong to the layout view alone.
+#include "app/DocumentBytes.h"
 #include "app/MainFrame.h"
 #include "app/OpeningDlg.h"
 #include "app/PondrelApp.h"
@@ -33,15 +34,7 @@ constexpr int kObjectListCommand = 33212;
 // A one-sheet A4 document as this program writes it.
 QByteArray EmptyDocument()
 {
-    RecordingAppServices services;
-    services.mainWindow = false;
-    NewDocumentPaper paper;
-    services.newDocumentPaper = &paper;
-    CPondrelDoc doc;
-    doc.OnNewDocument();
-    platform::Archive ar;
-    doc.Serialize(ar);
-    return ar.bytes();
+    return apptest::NewDocumentBytes();
 }
 
 std::string FlyerTemplate()
