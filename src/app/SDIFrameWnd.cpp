@@ -120,11 +120,11 @@ void CSDIFrameWnd::UpdateFrameTitle(const QString& documentTitle)
 
 void CSDIFrameWnd::UpdateModifiedMark()
 {
-    const DocumentBase* document = m_pApp ? m_pApp->GetDocument() : nullptr;
-    const bool modified = document && document->IsModified();
     // A frame that only prints gets no title: there is no place for the mark.
     if (!windowTitle().contains(QStringLiteral("[*]")))
         return;
+    const DocumentBase* document = m_pApp ? m_pApp->GetDocument() : nullptr;
+    const bool modified = document && document->IsModified();
     // Setting the mark writes the caption to the window system, also when it stays the same.
     if (modified != isWindowModified())
         setWindowModified(modified);
