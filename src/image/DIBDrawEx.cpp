@@ -16,7 +16,9 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <numbers>
+#include <vector>
 
 using platform::DeviceContext;
 using platform::GlobalBlock;
@@ -137,6 +139,50 @@ std::unique_ptr<CMemory> BlendOverWhite(const Picture& picture, HGLOBAL mask)
         return nullptr;
     CScreen screen;
     return screen.BlendOver(nullptr, picture.header, maskView.header());
+}
+
+// The picture blended onto the device at draw with its 8-bit mask as per-pixel alpha, so that what the
+// device shows stays under the transparent pixels. False, and nothing drawn, when the mask does not fit
+// the picture or the blend cannot be made.
+bool BlendThroughMask(DeviceContext& dc, const RECT& draw, const DibView& image, HGLOBAL mask)
+{
+    const DibView levels(mask, DibView::Bits8);
+    if (!levels || levels.width() != image.width() || levels.height() != image.height())
+        return false;
+    const int width = image.width();
+    const int height = image.height();
+    std::vector<unsigned char> block;
+    try {
+        block.resize(sizeof(BITMAPINFOHEADER) + static_cast<std::size_t>(width) * height * 4);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    auto* header = reinterpret_cast<BITMAPINFOHEADER*>(block.data());
+    *header = BITMAPINFOHEADER{};
+    header->biSize = sizeof(BITMAPINFOHEADER);
+    header->biWidth = width;
+    header->biHeight = height;
+    header->biPlanes = 1;
+    header->biBitCount = 32;
+    header->biCompression = BI_RGB;
+    unsigned char* out = block.data() + sizeof(BITMAPINFOHEADER);
+    const std::array<RGBQUAD, 256> palette = image.palette();
+    for (int r = 0; r < height; ++r) {
+        const BYTE* from = image.row(r);
+        const BYTE* a = levels.row(r);
+        unsigned char* o = out + static_cast<std::size_t>(width) * 4 * r;
+        for (int x = 0; x < width; ++x, o += 4) {
+            const BYTE* bgr = DibView::PixelBgr(from, x, image.bitCount(), palette);
+            const unsigned level = a[x];
+            for (int c = 0; c < 3; ++c)
+                o[c] = static_cast<unsigned char>((bgr[c] * level + 127) / 255);
+            o[3] = static_cast<unsigned char>(level);
+        }
+    }
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    return dc.AlphaBlend(draw.left, draw.top, static_cast<int>(std::int64_t{draw.right} - draw.left),
+                         static_cast<int>(std::int64_t{draw.bottom} - draw.top), out,
+                         reinterpret_cast<const BITMAPINFO*>(header), 0, 0, width, height, blend);
 }
 
 bool IsTransparentColor(const IMAGE_EFFECT& effect, BYTE red, BYTE green, BYTE blue)
@@ -340,9 +386,10 @@ void CDIB::DrawInRotatedRect(DeviceContext& dc, const RECT& target, RECT draw, i
                              const DibView& image, HGLOBAL mask)
 {
     const int saved = dc.SaveDC();
-    if (ClipToRotatedRect(dc, target, draw, angle)) {
-        StretchShown(dc, draw, PictureOf(image));
-    } else {
+    // A turned picture that comes with its mask keeps its transparency: the mask goes to the device as
+    // alpha. An unturned one is blended over white.
+    const bool turned = ClipToRotatedRect(dc, target, draw, angle);
+    if (!turned || !mask || !BlendThroughMask(dc, draw, image, mask)) {
         const std::unique_ptr<CMemory> blended = BlendOverWhite(PictureOf(image), mask);
         StretchShown(dc, draw, blended ? PictureOf(*blended) : PictureOf(image));
     }
@@ -567,10 +614,11 @@ void CDIB::DrawEx(DeviceContext& dc, const RECT& target, const IMAGE_EFFECT* eff
     const bool shaped = effect && effect->clipShape != 0;
 
     // The mask goes with the picture only where a variant blends it in: transparent colours, a shape,
-    // or a rectangle that is not turned.
+    // a rectangle that is not turned, or any rectangle on a printer. Elsewhere a turned picture is
+    // drawn as its pixels stand; an off-screen rendering masks them by its reference passes.
     const int normalized = NormalizeAngle(angle);
     const bool masked = !m_noMask && m_mask.handle && !xorPasses &&
-                        (transparent || shaped || normalized == 0 || normalized == 180);
+                        (transparent || shaped || normalized == 0 || normalized == 180 || printing);
     GlobalBlock turnedMask;
     HGLOBAL mask = nullptr;
     if (masked) {

@@ -102,6 +102,20 @@ std::unique_ptr<CDIB> MaskAsPicture(const MASK_INFO& mask)
     return dib;
 }
 
+// The picture's mask stretched over the shadow's square picture of side pixels; empty when it cannot be
+// made.
+MASK_INFO MaskOverSquare(const MASK_INFO& mask, int side)
+{
+    const std::unique_ptr<CDIB> grey = MaskAsPicture(mask);
+    if (!grey || !grey->Resize(side, side))
+        return {};
+    MASK_INFO square;
+    square.handle = grey->Detach();
+    square.size = static_cast<DWORD>(platform::GlobalSize(square.handle));
+    square.width = square.height = side;
+    return square;
+}
+
 } // namespace
 
 double CKxImageParts::DrawingMargin() const
@@ -253,8 +267,15 @@ void CKxImageParts::DrawShadow(platform::DeviceContext& dc, CKxEventDefine* ctx)
     shadow->m_effect.patternBlur.family = 0;
     shadow->SetSoftness(GetSoftness() + 6);
     const int side = std::min<int>(std::max(own->m_width, own->m_height), kMaxShadowSide);
-    if (!shadow->SetImage(CreateMonoDib(side, side, m_shadowColor), nullptr))
+    // Printed directly, a turned picture keeps its transparency and its whole shadow would show through
+    // it: the shadow takes the picture's mask as the picture does. Off-screen the mask passes shape it.
+    MASK_INFO shape;
+    if (own->m_mask.handle && DrawnDegrees(m_dAngle) % 180 != 0 && !GetRenderServices().IsPrintDirectOff(dc))
+        shape = MaskOverSquare(own->m_mask, side);
+    if (!shadow->SetImage(CreateMonoDib(side, side, m_shadowColor), shape.handle ? &shape : nullptr)) {
+        platform::GlobalFree(shape.handle);
         return;
+    }
     const DRect box = StoredBox();
     const double d = std::max(box.right - box.left, box.bottom - box.top);
     DPoint offset{d * m_nShadowX / 100, d * m_nShadowY / 100};

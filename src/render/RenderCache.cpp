@@ -111,14 +111,13 @@ void OpenBand(platform::DeviceContext& dc, const RenderCacheRequest& request, co
     memory.SetWindowOrg(request.box.left, request.box.top);
 }
 
-// The band's mask from its two passes: faded by the caller's mask, against a reference, or plain.
+// The band's mask from its two passes, against a reference when there is one: faded by the caller's
+// mask, or not. A faded mask still takes the reference: the passes alone would cover what the
+// reference leaves out (a turned picture's own transparent pixels).
 bool MaskBand(platform::DeviceContext& memory, const platform::Bitmap& bitmap,
               const RenderCacheRequest& request, const CScreen& onWhite, CScreen& onBlack,
               platform::HGLOBAL fade, const RenderSize& size, int firstRow)
 {
-    if (fade)
-        return onBlack.FadeMaskFromDib(onWhite.GetImageDib(), onBlack.GetImageDib(), request.transparency,
-                                       fade, 0, 0, size.width - 1, size.height - 1, firstRow, nullptr);
     const CScreen* reference = request.reference;
     CScreen bandReference;
     if (request.referenceOverWhite && request.referenceOverBlack) {
@@ -129,6 +128,9 @@ bool MaskBand(platform::DeviceContext& memory, const platform::Bitmap& bitmap,
             return false;
         reference = &bandReference;
     }
+    if (fade)
+        return onBlack.FadeMaskFromDib(onWhite.GetImageDib(), onBlack.GetImageDib(), request.transparency,
+                                       fade, 0, 0, size.width - 1, size.height - 1, firstRow, reference);
     const CMemory* mask = reference ? onBlack.MakeMaskFromPairEx(onWhite.GetImageDib(), onBlack.GetImageDib(),
                                                                  request.transparency, reference)
                                     : onBlack.MakeMaskFromPair(onWhite.GetImageDib(), onBlack.GetImageDib(),

@@ -52,12 +52,12 @@ struct RenderCacheRequest
     // When set, draws the pass over black in place of render.
     std::function<void(platform::DeviceContext&)> renderOverBlack;
     // When set, each band is also drawn by these over white and over black; the pair's mask makes the
-    // band's reference picture for MakeMaskFromPairEx.
+    // band's reference picture for MakeMaskFromPairEx or FadeMaskFromDib.
     std::function<void(platform::DeviceContext&)> referenceOverWhite;
     std::function<void(platform::DeviceContext&)> referenceOverBlack;
     // When set, an 8-bit mask of the rendering's size (its top-left pixel on the rendering's) fades the
-    // mask of every band through FadeMaskFromDib in place of the pair masks; the caller's block is
-    // freed after the rendering.
+    // mask of every band through FadeMaskFromDib (with the reference, when there is one) in place of the
+    // pair masks; the caller's block is freed after the rendering.
     std::function<platform::HGLOBAL(int width, int height)> fadeMask;
     // The cached rendering of this pixel size when it still fits, else null.
     std::function<CScreen*(int width, int height)> find;

@@ -20,6 +20,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <vector>
 
 using partstest::PartBytes;
 using platform::Archive;
@@ -646,6 +647,56 @@ TEST(KxImageParts, DirectPrintingDrawsStraightEvenWithTransparency)
     paper.Draw(*part, true);
     EXPECT_EQ(paper.At(0, 0), qRgb(0, 0, 255));
     EXPECT_EQ(part->GetDrawImage().GetScreen(), nullptr);
+}
+
+// Printed directly, a turned picture with a mask of its own lets the page show through its transparent
+// pixels: neither the colour stored under them nor the whole box of its shadow shows there. (Before,
+// the picture's raw pixels covered the box; with those made transparent, the shadow drawn as a whole
+// box showed through.)
+TEST(KxImageParts, ATurnedTransparentPictureAndItsShadowPrintDirectlyInThePicturesShape)
+{
+    GammaServices services;
+    services.printDirect = true;
+    // Green under transparent pixels; opaque red only in the middle quarter of each side.
+    const auto opaque = [](int x, int r) { return x >= 15 && x < 25 && r >= 15 && r < 25; };
+    std::vector<std::uint32_t> greys(256);
+    for (std::uint32_t i = 0; i < 256; ++i)
+        greys[i] = i * 0x010101u;
+    const int boxArea = 120 * 120;
+    for (const double angle : {33.0, 90.0}) {
+        SCOPED_TRACE(angle);
+        auto part = std::make_unique<CKxImageParts>();
+        auto levels = dibtest::MakeDib(
+            40, 40, 8, [&](int x, int r) { return opaque(x, r) ? 255u : 0u; }, greys);
+        MASK_INFO mask{levels.get(), static_cast<DWORD>(levels.size()), 40, 40};
+        ASSERT_TRUE(part->SetImage(
+            dibtest::MakeDib(40, 40, 24, [&](int x, int r) { return opaque(x, r) ? 0xFF0000u : 0x00FF00u; })
+                .release(),
+            &mask));
+        levels.release();
+        SetBox(*part, -60, -60, 60, 60);
+        part->SetAngle(angle);
+        part->m_nShadowOn = 1;
+        part->m_shadowColor = RGB(0, 0, 255);
+        part->m_nShadowX = part->m_nShadowY = 5;
+        Page paper;
+        paper.Draw(*part, true);
+        int green = 0;
+        int red = 0;
+        int shadow = 0;
+        for (int y = 0; y < paper.image.height(); ++y) {
+            for (int x = 0; x < paper.image.width(); ++x) {
+                const QRgb p = paper.image.pixel(x, y);
+                green += p == qRgb(0, 255, 0) ? 1 : 0;
+                red += p == qRgb(255, 0, 0) ? 1 : 0;
+                shadow += p == qRgb(0, 0, 255) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(green, 0);
+        EXPECT_GT(red, boxArea / 32);
+        EXPECT_GT(shadow, 0);
+        EXPECT_LT(shadow, boxArea / 8);
+    }
 }
 
 TEST(KxBackGroundImage, DisplayedCopyIsRebuiltOnlyAfterAChange)
