@@ -174,7 +174,7 @@ public:
     // Keeps each pixel's lightness and takes hue and saturation from the tint.
     bool Colorize(BYTE red, BYTE green, BYTE blue);
     static COLORREF ColorizePixel(BYTE red, BYTE green, BYTE blue, COLORREF colour);
-    // Blocks of n x n pixels filled with their mean; false when nothing changed.
+    // Blocks of n x n filled with the mean of the pixels the mask draws (none: kept); false for no change.
     bool MosaicBlocks(int n);
     // 7 x 7 Gaussian of the variance; false for depths other than 24.
     bool SoftBlur(double variance);
@@ -183,8 +183,8 @@ public:
     // a copy of effect whose transparent colours went through the same tone and colourising.
     void ApplyToneSteps(const IMAGE_EFFECT& effect, IMAGE_EFFECT& applied);
 
-    // Special effects; each changes a 24-bit image in place (Negative also an 8-bit palette) and leaves
-    // other depths and images it cannot work on unchanged.
+    // Special effects, in place on a 24-bit image (Negative also an 8-bit palette), others left unchanged;
+    // oil paint, Kuwahara and bleed gather colour only from pixels the mask draws; the mask stays.
     void Pale();
     void OilPaint();
     void Watercolor();

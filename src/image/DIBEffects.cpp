@@ -2,6 +2,7 @@
 
 #include "image/DibView.h"
 #include "image/RowBands.h"
+#include "image/ShownPixels.h"
 #include "records/ImageEffect.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -45,7 +47,8 @@ BYTE ClampByte(double v)
 }
 
 // Writes every row of a new block from the unchanged picture (or the effect source set for it) and swaps
-// it in; false leaves the image.
+// it in; false leaves the image. A fill that takes a third argument is given the pixels drawn by the
+// image's mask, null when every pixel is.
 template <class Fn> bool ReplacePixels(CDIB& dib, Fn&& fill)
 {
     const CDIB* from = std::exchange(dib.m_effectSource, nullptr);
@@ -61,7 +64,12 @@ template <class Fn> bool ReplacePixels(CDIB& dib, Fn&& fill)
         if (!target)
             return false;
         std::memcpy(target.header(), source.header(), source.pixelOffset());
-        fill(source, target);
+        if constexpr (std::is_invocable_v<Fn&, const DibView&, const DibView&, const ShownPixels*>) {
+            const ShownPixels shown(dib, source.width(), source.height());
+            fill(source, target, shown ? &shown : nullptr);
+        } else {
+            fill(source, target);
+        }
     }
     platform::GlobalFree(dib.m_hDib);
     dib.m_hDib = block.release();
@@ -120,20 +128,38 @@ struct BlockStats
     int spread;
 };
 
-// Statistics of the blocks whose top-left pixel lies on stored row y, for every column x with
-// x + a inside the picture.
-void BlockRow(const DibView& view, int y, int a, std::vector<BlockStats>& out, std::vector<int>& column)
+// The same over the pixels drawn alone; a block of none has count 0.
+struct ShownBlockStats : BlockStats
 {
+    int count;
+};
+
+template <bool Shown> using StatsOf = std::conditional_t<Shown, ShownBlockStats, BlockStats>;
+
+// Statistics of the blocks whose top-left pixel lies on stored row y, for every column x with
+// x + a inside the picture; with shown pixels, of those drawn.
+template <bool Shown>
+void BlockRow(const DibView& view, const ShownPixels* shown, int y, int a, std::vector<StatsOf<Shown>>& out,
+              std::vector<int>& column)
+{
+    // Per column: min, max and sum of the a + 1 rows y..y+a, per channel, and how many are drawn.
+    constexpr std::size_t kColumn = Shown ? 10 : 9;
     const int width = view.width();
-    // Per column: min, max and sum of the a + 1 rows y..y+a, per channel.
     for (int x = 0; x < width; ++x) {
-        int* c = &column[static_cast<std::size_t>(x) * 9];
+        int* c = &column[static_cast<std::size_t>(x) * kColumn];
         for (int ch = 0; ch < 3; ++ch) {
             c[ch] = 255;
             c[3 + ch] = 0;
             c[6 + ch] = 0;
         }
+        if constexpr (Shown)
+            c[9] = 0;
         for (int r = y; r <= y + a; ++r) {
+            if constexpr (Shown) {
+                if (shown->row(r)[x] == 0)
+                    continue;
+                ++c[9];
+            }
             const BYTE* p = view.row(r) + 3 * static_cast<std::size_t>(x);
             for (int ch = 0; ch < 3; ++ch) {
                 c[ch] = std::min<int>(c[ch], p[ch]);
@@ -143,17 +169,21 @@ void BlockRow(const DibView& view, int y, int a, std::vector<BlockStats>& out, s
         }
     }
     for (int x = 0; x + a < width; ++x) {
-        BlockStats& s = out[static_cast<std::size_t>(x)];
+        StatsOf<Shown>& s = out[static_cast<std::size_t>(x)];
         int lo[3] = {255, 255, 255};
         int hi[3] = {0, 0, 0};
         s.sum[0] = s.sum[1] = s.sum[2] = 0;
+        if constexpr (Shown)
+            s.count = 0;
         for (int i = x; i <= x + a; ++i) {
-            const int* c = &column[static_cast<std::size_t>(i) * 9];
+            const int* c = &column[static_cast<std::size_t>(i) * kColumn];
             for (int ch = 0; ch < 3; ++ch) {
                 lo[ch] = std::min(lo[ch], c[ch]);
                 hi[ch] = std::max(hi[ch], c[3 + ch]);
                 s.sum[ch] += c[6 + ch];
             }
+            if constexpr (Shown)
+                s.count += c[9];
         }
         s.spread = (hi[0] - lo[0]) + (hi[1] - lo[1]) + (hi[2] - lo[2]);
     }
@@ -161,46 +191,59 @@ void BlockRow(const DibView& view, int y, int a, std::vector<BlockStats>& out, s
 
 // The Kuwahara filter of radius a for the stored rows first..last - 1. Every window is the block of side
 // a + 1 whose top-left pixel is one of (x - a, y - a), (x, y - a), (x, y) and (x - a, y); block rows are
-// kept for the last a + 1 stored rows, those above the first row made before it.
-void KuwaharaRows(const DibView& source, const DibView& target, int a, int first, int last)
+// kept for the last a + 1 stored rows, those above the first row made before it. With shown pixels a
+// window is the pixels of it drawn, and one of none is not taken.
+template <bool Shown>
+void KuwaharaRows(const DibView& source, const DibView& target, const ShownPixels* shown, int a, int first,
+                  int last)
 {
+    using Stats = StatsOf<Shown>;
+    constexpr std::size_t kColumn = Shown ? 10 : 9;
     const int width = source.width();
     const int height = source.height();
     const int ring = a + 1;
     const int area = (a + 1) * (a + 1);
-    std::vector<std::vector<BlockStats>> blocks(static_cast<std::size_t>(ring),
-                                                std::vector<BlockStats>(static_cast<std::size_t>(width)));
-    std::vector<int> column(static_cast<std::size_t>(width) * 9);
+    std::vector<std::vector<Stats>> blocks(static_cast<std::size_t>(ring),
+                                           std::vector<Stats>(static_cast<std::size_t>(width)));
+    std::vector<int> column(static_cast<std::size_t>(width) * kColumn);
     for (int y = std::max(0, first - a); y < first; ++y) {
         if (y + a < height)
-            BlockRow(source, y, a, blocks[static_cast<std::size_t>(y % ring)], column);
+            BlockRow<Shown>(source, shown, y, a, blocks[static_cast<std::size_t>(y % ring)], column);
     }
     for (int y = first; y < last; ++y) {
         if (y + a < height)
-            BlockRow(source, y, a, blocks[static_cast<std::size_t>(y % ring)], column);
+            BlockRow<Shown>(source, shown, y, a, blocks[static_cast<std::size_t>(y % ring)], column);
         const BYTE* in = source.row(y);
         BYTE* out = target.row(y);
         const bool upOk = y - a >= 0;
         const bool downOk = y + a < height;
-        const std::vector<BlockStats>& upRow =
-            blocks[static_cast<std::size_t>(((y - a) % ring + ring) % ring)];
-        const std::vector<BlockStats>& downRow = blocks[static_cast<std::size_t>(y % ring)];
+        const std::vector<Stats>& upRow = blocks[static_cast<std::size_t>(((y - a) % ring + ring) % ring)];
+        const std::vector<Stats>& downRow = blocks[static_cast<std::size_t>(y % ring)];
         for (int x = 0; x < width; ++x) {
             const bool leftOk = x - a >= 0;
             const bool rightOk = x + a < width;
-            const BlockStats* windows[4] = {
+            const Stats* windows[4] = {
                 upOk && leftOk ? &upRow[static_cast<std::size_t>(x - a)] : nullptr,
                 upOk && rightOk ? &upRow[static_cast<std::size_t>(x)] : nullptr,
                 downOk && rightOk ? &downRow[static_cast<std::size_t>(x)] : nullptr,
                 downOk && leftOk ? &downRow[static_cast<std::size_t>(x - a)] : nullptr,
             };
-            const BlockStats* chosen = nullptr;
-            for (const BlockStats* w : windows) {
+            const Stats* chosen = nullptr;
+            for (const Stats* w : windows) {
+                if constexpr (Shown) {
+                    if (w && w->count == 0)
+                        continue;
+                }
                 if (w && (!chosen || w->spread < chosen->spread))
                     chosen = w;
             }
+            int divisor = area;
+            if constexpr (Shown) {
+                if (chosen)
+                    divisor = chosen->count;
+            }
             for (int ch = 0; ch < 3; ++ch)
-                out[3 * x + ch] = chosen ? static_cast<BYTE>(chosen->sum[ch] / area) : in[3 * x + ch];
+                out[3 * x + ch] = chosen ? static_cast<BYTE>(chosen->sum[ch] / divisor) : in[3 * x + ch];
         }
     }
 }
@@ -245,6 +288,113 @@ std::uint32_t AdvanceBleedState(std::uint32_t state, std::uint64_t steps)
     return state;
 }
 
+// Oil paint for the stored rows first..last - 1; with shown pixels only those drawn are counted.
+template <bool Shown>
+void OilPaintRows(const DibView& source, const DibView& target, const ShownPixels* shown, int first, int last)
+{
+    const int width = source.width();
+    const int height = source.height();
+    for (int y = first; y < last; ++y) {
+        const int top = std::max(0, y - 2);
+        const int bottom = std::min(height - 1, y + 2);
+        const BYTE* rows[5] = {};
+        [[maybe_unused]] const BYTE* alphas[5] = {};
+        const int rowCount = bottom - top + 1;
+        for (int r = 0; r < rowCount; ++r) {
+            rows[r] = source.row(top + r);
+            if constexpr (Shown)
+                alphas[r] = shown->row(top + r);
+        }
+        // Counts of the 16 levels per channel over the window, moved along the row a column at a
+        // time; a 5 x 5 window counts at most 25.
+        alignas(16) std::uint8_t counts[3][16] = {};
+        auto add = [&](int x) {
+            for (int r = 0; r < rowCount; ++r) {
+                if constexpr (Shown) {
+                    if (alphas[r][x] == 0)
+                        continue;
+                }
+                const BYTE* p = rows[r] + 3 * static_cast<std::size_t>(x);
+                ++counts[0][p[0] >> 4];
+                ++counts[1][p[1] >> 4];
+                ++counts[2][p[2] >> 4];
+            }
+        };
+        auto remove = [&](int x) {
+            for (int r = 0; r < rowCount; ++r) {
+                if constexpr (Shown) {
+                    if (alphas[r][x] == 0)
+                        continue;
+                }
+                const BYTE* p = rows[r] + 3 * static_cast<std::size_t>(x);
+                --counts[0][p[0] >> 4];
+                --counts[1][p[1] >> 4];
+                --counts[2][p[2] >> 4];
+            }
+        };
+        for (int x = 0; x <= std::min(width - 1, 2); ++x)
+            add(x);
+        const BYTE* in = source.row(y);
+        BYTE* out = target.row(y);
+        for (int x = 0; x < width; ++x) {
+            if (x > 0) {
+                if (x + 2 < width)
+                    add(x + 2);
+                if (x - 3 >= 0)
+                    remove(x - 3);
+            }
+            for (int ch = 0; ch < 3; ++ch) {
+                int most = 0;
+                const int best = FirstModeLevel(counts[ch], most);
+                // A level seen once is no level: the channel keeps its value.
+                out[3 * x + ch] = most >= 2 ? static_cast<BYTE>(best * 16) : in[3 * x + ch];
+            }
+        }
+    }
+}
+
+// The bleed for the stored rows first..last - 1, each pixel from one nearby. With shown pixels a pixel
+// whose source is not drawn keeps its own colour, as one whose source lies outside the picture does.
+template <bool Shown>
+void BleedRows(const DibView& source, const DibView& target, const ShownPixels* shown, std::uint32_t seed,
+               double k, int first, int last)
+{
+    const int width = source.width();
+    const int height = source.height();
+    // Two draws per pixel in stored order.
+    std::uint32_t state = AdvanceBleedState(seed, 2 * std::uint64_t{static_cast<unsigned>(width)} *
+                                                      static_cast<unsigned>(first));
+    auto draw = [&state] {
+        state = state * 214013u + 2531011u;
+        return static_cast<int>((state >> 16) & 0x7FFF);
+    };
+    for (int y = first; y < last; ++y) {
+        BYTE* out = target.row(y);
+        for (int x = 0; x < width; ++x, out += 3) {
+            const int r1 = draw();
+            const int r2 = draw();
+            const int dx = static_cast<int>((r1 * 2.01 / 32767 - 1) * k);
+            const int dy = static_cast<int>((r2 * 2.01 / 32767 - 1) * k);
+            int sx = x + dx;
+            int sy = y + dy;
+            if (sx < 0 || sx >= width)
+                sx = x;
+            if (sy < 0 || sy >= height)
+                sy = y;
+            if constexpr (Shown) {
+                if (shown->row(sy)[sx] == 0) {
+                    sx = x;
+                    sy = y;
+                }
+            }
+            const BYTE* p = source.row(sy) + 3 * static_cast<std::size_t>(sx);
+            out[0] = p[0];
+            out[1] = p[1];
+            out[2] = p[2];
+        }
+    }
+}
+
 } // namespace
 
 void CDIB::SetBleedClock(BleedClock clock)
@@ -274,55 +424,12 @@ void CDIB::Pale()
 
 void CDIB::OilPaint()
 {
-    ReplacePixels(*this, [](const DibView& source, const DibView& target) {
-        const int width = source.width();
-        const int height = source.height();
+    ReplacePixels(*this, [](const DibView& source, const DibView& target, const ShownPixels* shown) {
         InBands(source, [&](int first, int last) {
-            for (int y = first; y < last; ++y) {
-                const int top = std::max(0, y - 2);
-                const int bottom = std::min(height - 1, y + 2);
-                const BYTE* rows[5] = {};
-                const int rowCount = bottom - top + 1;
-                for (int r = 0; r < rowCount; ++r)
-                    rows[r] = source.row(top + r);
-                // Counts of the 16 levels per channel over the window, moved along the row a column at a
-                // time; a 5 x 5 window counts at most 25.
-                alignas(16) std::uint8_t counts[3][16] = {};
-                auto add = [&](int x) {
-                    for (int r = 0; r < rowCount; ++r) {
-                        const BYTE* p = rows[r] + 3 * static_cast<std::size_t>(x);
-                        ++counts[0][p[0] >> 4];
-                        ++counts[1][p[1] >> 4];
-                        ++counts[2][p[2] >> 4];
-                    }
-                };
-                auto remove = [&](int x) {
-                    for (int r = 0; r < rowCount; ++r) {
-                        const BYTE* p = rows[r] + 3 * static_cast<std::size_t>(x);
-                        --counts[0][p[0] >> 4];
-                        --counts[1][p[1] >> 4];
-                        --counts[2][p[2] >> 4];
-                    }
-                };
-                for (int x = 0; x <= std::min(width - 1, 2); ++x)
-                    add(x);
-                const BYTE* in = source.row(y);
-                BYTE* out = target.row(y);
-                for (int x = 0; x < width; ++x) {
-                    if (x > 0) {
-                        if (x + 2 < width)
-                            add(x + 2);
-                        if (x - 3 >= 0)
-                            remove(x - 3);
-                    }
-                    for (int ch = 0; ch < 3; ++ch) {
-                        int most = 0;
-                        const int best = FirstModeLevel(counts[ch], most);
-                        // A level seen once is no level: the channel keeps its value.
-                        out[3 * x + ch] = most >= 2 ? static_cast<BYTE>(best * 16) : in[3 * x + ch];
-                    }
-                }
-            }
+            if (shown)
+                OilPaintRows<true>(source, target, shown, first, last);
+            else
+                OilPaintRows<false>(source, target, nullptr, first, last);
         });
     });
 }
@@ -331,8 +438,13 @@ void CDIB::Kuwahara(int a)
 {
     if (a < 0)
         return;
-    ReplacePixels(*this, [a](const DibView& source, const DibView& target) {
-        InBands(source, [&](int first, int last) { KuwaharaRows(source, target, a, first, last); });
+    ReplacePixels(*this, [a](const DibView& source, const DibView& target, const ShownPixels* shown) {
+        InBands(source, [&](int first, int last) {
+            if (shown)
+                KuwaharaRows<true>(source, target, shown, a, first, last);
+            else
+                KuwaharaRows<false>(source, target, nullptr, a, first, last);
+        });
     });
 }
 
@@ -412,36 +524,12 @@ void CDIB::Bleed(int level)
 {
     const std::uint32_t seed = g_bleedClock();
     const double k = std::clamp(level, -kMaxBleedLevel, kMaxBleedLevel);
-    ReplacePixels(*this, [&](const DibView& source, const DibView& target) {
-        const int width = source.width();
-        const int height = source.height();
+    ReplacePixels(*this, [&](const DibView& source, const DibView& target, const ShownPixels* shown) {
         InBands(source, [&](int first, int last) {
-            // Two draws per pixel in stored order.
-            std::uint32_t state = AdvanceBleedState(seed, 2 * std::uint64_t{static_cast<unsigned>(width)} *
-                                                              static_cast<unsigned>(first));
-            auto draw = [&state] {
-                state = state * 214013u + 2531011u;
-                return static_cast<int>((state >> 16) & 0x7FFF);
-            };
-            for (int y = first; y < last; ++y) {
-                BYTE* out = target.row(y);
-                for (int x = 0; x < width; ++x, out += 3) {
-                    const int r1 = draw();
-                    const int r2 = draw();
-                    const int dx = static_cast<int>((r1 * 2.01 / 32767 - 1) * k);
-                    const int dy = static_cast<int>((r2 * 2.01 / 32767 - 1) * k);
-                    int sx = x + dx;
-                    int sy = y + dy;
-                    if (sx < 0 || sx >= width)
-                        sx = x;
-                    if (sy < 0 || sy >= height)
-                        sy = y;
-                    const BYTE* p = source.row(sy) + 3 * static_cast<std::size_t>(sx);
-                    out[0] = p[0];
-                    out[1] = p[1];
-                    out[2] = p[2];
-                }
-            }
+            if (shown)
+                BleedRows<true>(source, target, shown, seed, k, first, last);
+            else
+                BleedRows<false>(source, target, nullptr, seed, k, first, last);
         });
     });
 }
@@ -752,16 +840,21 @@ bool CDIB::CopyWithSpecialEffect(const CDIB& source, const IMAGE_EFFECT& e)
         m_width = source.m_width;
         m_height = source.m_height;
         m_bitCount = source.m_bitCount;
+        m_noMask = source.m_noMask;
+        // The mask first: the filters read it to take colour from drawn pixels only, the second step of
+        // an effect from this image.
+        if (source.m_mask.handle && source.m_mask.size > 0) {
+            m_mask = DuplicateMask(source.m_mask);
+            if (!m_mask.handle) {
+                Free();
+                return false;
+            }
+        }
         m_effectSource = &source;
         ApplySpecialEffect(e);
         m_effectSource = nullptr;
-        if (m_hDib) {
-            m_noMask = source.m_noMask;
-            if (!source.m_mask.handle || source.m_mask.size == 0)
-                return true;
-            m_mask = DuplicateMask(source.m_mask);
-            return m_mask.handle != nullptr;
-        }
+        if (m_hDib)
+            return true;
         // A filter that declined (another depth, a level of nothing) wrote nothing, nor did the steps
         // after it on the empty image: the whole effect again, on a copy.
     }

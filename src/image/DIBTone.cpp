@@ -3,6 +3,7 @@
 #include "image/ColorSpace.h"
 #include "image/DibView.h"
 #include "image/RowBands.h"
+#include "image/ShownPixels.h"
 #include "platform/geometry/Geometry.h"
 #include "platform/math/MulDiv.h"
 #include "records/ImageEffect.h"
@@ -289,23 +290,42 @@ COLORREF CDIB::ColorizePixel(BYTE red, BYTE green, BYTE blue, COLORREF colour)
 
 namespace {
 
-// The blocks of n x n pixels whose top row is top, each filled with its mean.
-void MosaicBlockRow(const DibView& view, int top, int n)
+// The blocks of n x n pixels whose top row is top, each filled with its mean. With shown pixels the
+// mean is that of the pixels drawn, and a block with none stays as it was: its colour is never seen.
+template <bool Shown> void MosaicBlockRow(const DibView& view, const ShownPixels* shown, int top, int n)
 {
     const int width = view.width();
     const int rows = std::min(n, view.height() - top);
     for (int left = 0; left < width; left += n) {
         const int cols = std::min(n, width - left);
         unsigned sum[3] = {0, 0, 0};
+        unsigned count = 0;
         for (int r = top; r < top + rows; ++r) {
             const BYTE* p = view.row(r) + 3 * static_cast<std::size_t>(left);
-            for (int i = 0; i < cols; ++i, p += 3) {
-                sum[0] += p[0];
-                sum[1] += p[1];
-                sum[2] += p[2];
+            if constexpr (Shown) {
+                const BYTE* alpha = shown->row(r) + left;
+                for (int i = 0; i < cols; ++i, p += 3) {
+                    if (alpha[i] == 0)
+                        continue;
+                    sum[0] += p[0];
+                    sum[1] += p[1];
+                    sum[2] += p[2];
+                    ++count;
+                }
+            } else {
+                for (int i = 0; i < cols; ++i, p += 3) {
+                    sum[0] += p[0];
+                    sum[1] += p[1];
+                    sum[2] += p[2];
+                }
             }
         }
-        const unsigned count = static_cast<unsigned>(rows * cols);
+        if constexpr (Shown) {
+            if (count == 0)
+                continue;
+        } else {
+            count = static_cast<unsigned>(rows * cols);
+        }
         const BYTE mean[3] = {static_cast<BYTE>(sum[0] / count), static_cast<BYTE>(sum[1] / count),
                               static_cast<BYTE>(sum[2] / count)};
         for (int r = top; r < top + rows; ++r) {
@@ -332,9 +352,14 @@ bool CDIB::MosaicBlocks(int n)
     const int width = view.width();
     const int height = view.height();
     const int blockRows = (height + n - 1) / n;
+    const ShownPixels shown(*this, width, height);
     rowbands::ForEachBand(blockRows, std::int64_t{width} * height, [&](int firstBlock, int lastBlock) {
-        for (int block = firstBlock; block < lastBlock; ++block)
-            MosaicBlockRow(view, block * n, n);
+        for (int block = firstBlock; block < lastBlock; ++block) {
+            if (shown)
+                MosaicBlockRow<true>(view, &shown, block * n, n);
+            else
+                MosaicBlockRow<false>(view, nullptr, block * n, n);
+        }
     });
     ClearCache();
     return true;

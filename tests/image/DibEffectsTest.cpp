@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -385,9 +387,59 @@ TEST(Effects, OilPaintTakesTheLowestOfTiedLevels)
     }
 }
 
+namespace {
+
+// A 29 x 23 logo as a PNG file brings it: a ring with soft edges and a bar along the bottom edge are
+// drawn (mask above 0), the rest stores the hidden colour under a mask of 0.
+BYTE LogoAlpha(int x, int r)
+{
+    if (r == 0 && x < 6)
+        return 255;
+    const double d = std::hypot(x - 14.0, r - 11.0);
+    if (d < 3.0 || d >= 8.8)
+        return 0;
+    return d < 3.8 ? 90 : d < 8.0 ? 255 : 40;
+}
+
+// The logo's drawn pixels from drawn (PhotoLike when empty), the others hidden.
+std::unique_ptr<CDIB> Logo(const std::vector<BYTE>& drawn, const std::array<BYTE, 3>& hidden,
+                           BYTE (*alpha)(int, int) = LogoAlpha)
+{
+    Pixels p = effectref::PhotoLike(29, 23);
+    for (int r = 0; r < p.height; ++r)
+        for (int x = 0; x < p.width; ++x)
+            for (int c = 0; c < 3; ++c) {
+                if (alpha(x, r) == 0)
+                    p.at(x, r, c) = hidden[static_cast<std::size_t>(c)];
+                else if (!drawn.empty())
+                    p.at(x, r, c) = drawn[static_cast<std::size_t>(c)];
+            }
+    auto dib = ToDib(p);
+    const platform::HGLOBAL mask = CreateMaskDib(p.width, p.height, false);
+    {
+        const DibView view(mask, DibView::Bits8);
+        for (int r = 0; r < p.height; ++r)
+            for (int x = 0; x < p.width; ++x)
+                view.row(r)[x] = alpha(x, r);
+    }
+    dib->m_mask = MASK_INFO{mask, static_cast<DWORD>(platform::GlobalSize(mask)), p.width, p.height};
+    return dib;
+}
+
+std::vector<BYTE> MaskBytes(const CDIB& dib)
+{
+    const DibView view(dib.m_mask.handle, DibView::Bits8);
+    std::vector<BYTE> bytes;
+    for (int r = 0; r < view.height(); ++r)
+        bytes.insert(bytes.end(), view.row(r), view.row(r) + view.width());
+    return bytes;
+}
+
+} // namespace
+
 // A displayed copy made with its effect reading the stored picture is the copy the effect would make in
-// place: every kind, a masked picture, a level that changes nothing and a depth the filters refuse;
-// the stored picture stays as it was.
+// place: every kind, a picture with a mask drawing part of it, one whose mask drawing ignores, a level
+// that changes nothing and a depth the filters refuse; the stored picture stays as it was.
 TEST(Effects, AnEffectReadingTheStoredPictureGivesTheCopyMadeInPlace)
 {
     struct FixedBleed
@@ -399,6 +451,7 @@ TEST(Effects, AnEffectReadingTheStoredPictureGivesTheCopyMadeInPlace)
     const platform::HGLOBAL mask = CreateMaskDib(37, 23, true);
     masked->m_mask = MASK_INFO{mask, static_cast<DWORD>(platform::GlobalSize(mask)), 37, 23};
     masked->m_noMask = 1;
+    const auto logo = Logo({}, {0, 255, 0});
     auto eight = std::make_unique<CDIB>();
     ASSERT_EQ(eight->Attach(dibtest::MakeDib(9, 9, 8, dibtest::Pattern(8)).release()), IMAGE_OK);
     for (int kind = 0; kind <= 17; ++kind) {
@@ -408,7 +461,8 @@ TEST(Effects, AnEffectReadingTheStoredPictureGivesTheCopyMadeInPlace)
             effect.effectParam = param;
             effect.effectStrength = 40;
             for (const CDIB* source :
-                 {static_cast<const CDIB*>(masked.get()), static_cast<const CDIB*>(eight.get())}) {
+                 {static_cast<const CDIB*>(logo.get()), static_cast<const CDIB*>(masked.get()),
+                  static_cast<const CDIB*>(eight.get())}) {
                 SCOPED_TRACE(testing::Message()
                              << "kind " << kind << " param " << param << " bits " << source->m_bitCount);
                 const platform::GlobalBlock before(
@@ -429,4 +483,83 @@ TEST(Effects, AnEffectReadingTheStoredPictureGivesTheCopyMadeInPlace)
             }
         }
     }
+}
+
+// The effects that gather colour from their neighbours take it from drawn pixels only: the colour a file
+// stores under a mask of 0 reaches no drawn pixel (the result is the same whatever it is), a logo of one
+// colour keeps exactly that colour, and the mask stays. (The displayed copy is the copy made in place,
+// above.)
+TEST(Effects, NeighbourEffectsGatherOnlyDrawnPixels)
+{
+    CDIB::SetBleedClock(&FixedClock);
+    struct Case
+    {
+        const char* name;
+        int kind;
+        int param;
+    };
+    const Case cases[] = {
+        {"bleed 5", 5, 5},   {"bleed 10", 5, 10}, {"mosaic 8", 10, 8},
+        {"mosaic 3", 10, 3}, {"oil paint", 2, 0}, {"watercolour", 3, 0},
+    };
+    const std::vector<BYTE> one{0xA0, 0x30, 0x40}; // oil paint keeps levels of 16 as they are
+    for (const Case& c : cases) {
+        IMAGE_EFFECT effect = DefaultImageEffect();
+        effect.effectKind = static_cast<WORD>(c.kind);
+        effect.effectParam = c.param;
+        effect.effectBlock = c.param;
+        const auto applied = [&effect](std::unique_ptr<CDIB> dib) {
+            const std::vector<BYTE> mask = MaskBytes(*dib);
+            dib->ApplySpecialEffect(effect);
+            EXPECT_EQ(MaskBytes(*dib), mask);
+            return FromDib(*dib);
+        };
+        const Pixels overGreen = applied(Logo({}, {0, 255, 0}));
+        const Pixels overMagenta = applied(Logo({}, {255, 0, 255}));
+        const Pixels single = applied(Logo(one, {0, 255, 0}));
+        int differing = 0;
+        int notTheLogosColour = 0;
+        for (int r = 0; r < single.height; ++r)
+            for (int x = 0; x < single.width; ++x) {
+                if (LogoAlpha(x, r) == 0)
+                    continue;
+                for (int ch = 0; ch < 3; ++ch) {
+                    differing += overGreen.at(x, r, ch) != overMagenta.at(x, r, ch);
+                    notTheLogosColour += single.at(x, r, ch) != one[static_cast<std::size_t>(ch)];
+                }
+            }
+        EXPECT_EQ(differing, 0) << c.name;
+        EXPECT_EQ(notTheLogosColour, 0) << c.name;
+    }
+    CDIB::SetBleedClock(nullptr);
+}
+
+// Where every pixel is drawn the effects are those of a picture without a mask: a mask drawing every
+// pixel, and one that drawing ignores.
+TEST(Effects, NeighbourEffectsOfAWhollyDrawnPictureAreThoseWithoutAMask)
+{
+    CDIB::SetBleedClock(&FixedClock);
+    const std::array<BYTE, 3> green{0, 255, 0};
+    for (const int kind : {2, 3, 5, 10}) {
+        IMAGE_EFFECT effect = DefaultImageEffect();
+        effect.effectKind = static_cast<WORD>(kind);
+        effect.effectParam = 4;
+        effect.effectBlock = 5;
+        const auto withoutMask = [&](BYTE (*alpha)(int, int)) {
+            auto dib = Logo({}, green, alpha);
+            platform::GlobalFree(dib->m_mask.handle);
+            dib->m_mask = MASK_INFO{};
+            dib->ApplySpecialEffect(effect);
+            return dib;
+        };
+        BYTE (*const everyPixel)(int, int) = [](int, int) -> BYTE { return 255; };
+        auto opaque = Logo({}, green, everyPixel);
+        opaque->ApplySpecialEffect(effect);
+        auto ignored = Logo({}, green);
+        ignored->m_noMask = 1;
+        ignored->ApplySpecialEffect(effect);
+        EXPECT_TRUE(dibtest::SamePixels(opaque->m_hDib, withoutMask(everyPixel)->m_hDib)) << kind;
+        EXPECT_TRUE(dibtest::SamePixels(ignored->m_hDib, withoutMask(LogoAlpha)->m_hDib)) << kind;
+    }
+    CDIB::SetBleedClock(nullptr);
 }
