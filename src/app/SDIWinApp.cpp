@@ -61,8 +61,13 @@ std::string CSDIWinApp::GetDocumentDisplayName() const
     if (!m_pDocument)
         return std::string();
     const std::string& path = m_pDocument->GetPathName();
-    if (path.empty())
-        return m_pDocument->GetTitle();
+    if (path.empty()) {
+        // The untitled name keeps a blank at its end; the caption and the questions put their own after it.
+        std::string title = m_pDocument->GetTitle();
+        while (!title.empty() && title.back() == ' ')
+            title.pop_back();
+        return title;
+    }
     return QFileInfo(QString::fromStdString(path)).fileName().toStdString();
 }
 

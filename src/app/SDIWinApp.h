@@ -43,7 +43,8 @@ public:
     CSDIFrameWnd* GetMainWnd() const { return m_pMainWnd.get(); }
     DocumentBase* GetDocument() const { return m_pDocument.get(); }
     std::string GetDocumentTitle() const;
-    // The name the windows show for the document: its file's name, else its title (untitled).
+    // The name the windows show for the document: its file's name, else its title (untitled) without the
+    // blanks at its end.
     std::string GetDocumentDisplayName() const;
     // The frame's caption follows the document's name and modified flag.
     void UpdateFrameTitle();

@@ -4,6 +4,7 @@
 #include "image/DIB.h"
 #include "model/KxEventDefine.h"
 #include "platform/codecs/JpegCodec.h"
+#include "platform/files/Files.h"
 #include "platform/framework/UserException.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/math/MulDiv.h"
@@ -12,6 +13,7 @@
 #include "ui/DialogOpeners.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
 #include <algorithm>
@@ -88,9 +90,14 @@ int DotsPerMetre(int pixels, int tenthsOfMm)
     return static_cast<int>(std::llround(static_cast<double>(dpi) * 10000.0 / kUnitsPerInch));
 }
 
+std::string LocalPath(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
 bool WriteDib(platform::GlobalBlock block, const QString& path, bool jpeg)
 {
-    const std::string local = QFile::encodeName(path).toStdString();
+    const std::string local = LocalPath(path);
     if (jpeg)
         return platform::SaveJPEG(local, block.get(), 75, 0, 0) == 0;
     CDIB dib;
@@ -106,6 +113,12 @@ QString ViewImageExport::FailureText()
 {
     return QStringLiteral("他形式ファイルの保存に失敗しました。\n保存の解像度が大きすぎる可能性があります。小"
                           "さくしてお試しください。");
+}
+
+QString ViewImageExport::WriteProtectedText(const QString& path)
+{
+    return QStringLiteral("他形式ファイルの保存に失敗しました。\nファイル「%1」は書き込み禁止です。")
+        .arg(QFileInfo(path).fileName());
 }
 
 QString ViewImageExport::ExtensionText()
@@ -152,7 +165,8 @@ void ViewImageExport::Run(QWidget* parent, int screenDpiX, int screenDpiY, const
     const int width = platform::MulDiv(area.width, StoredDpi(screenDpiX), kUnitsPerInch);
     const int height = platform::MulDiv(area.height, StoredDpi(screenDpiY), kUnitsPerInch);
     if (!Save(parent, path, width, height, area, draw))
-        DialogOpeners::ShowMessage(parent, FailureText());
+        DialogOpeners::ShowMessage(
+            parent, platform::IsWriteProtected(LocalPath(path)) ? WriteProtectedText(path) : FailureText());
 }
 
 bool ViewImageExport::Save(QWidget* parent, const QString& path, int pixelWidth, int pixelHeight,
@@ -164,6 +178,9 @@ bool ViewImageExport::Save(QWidget* parent, const QString& path, int pixelWidth,
         DialogOpeners::ShowMessage(parent, ExtensionText());
         return true;
     }
+    // The file keeps its protection as a save keeps it; nothing is drawn for a file that cannot be written.
+    if (platform::IsWriteProtected(LocalPath(path)))
+        return false;
     if (pixelWidth <= 0 || pixelHeight <= 0 || area.width <= 0 || area.height <= 0 ||
         static_cast<std::int64_t>(pixelWidth) * pixelHeight > kMaxPixels)
         return false;

@@ -46,13 +46,16 @@ public:
     // What the save dialog is asked for: its title, folder, the two file types and the first one's
     // extension.
     static DialogOpeners::FileRequest Request(const QString& folder);
-    // The dialog, then the export; the failure message when it fails.
+    // The dialog, then the export; the failure message when it fails, which names a write-protected file.
     static void Run(QWidget* parent, int screenDpiX, int screenDpiY, const Area& area, const Draw& draw);
     // Renders area at width x height pixels into path. A name not ending in ".bmp" or ".jpg" gets the
-    // extension message and true; false when the image cannot be made or written.
+    // extension message and true; false when the image cannot be made or written, and at once for a
+    // write-protected file.
     static bool Save(QWidget* parent, const QString& path, int pixelWidth, int pixelHeight, const Area& area,
                      const Draw& draw);
 
     static QString FailureText();
+    // The failure over a write-protected file, which names the file.
+    static QString WriteProtectedText(const QString& path);
     static QString ExtensionText();
 };

@@ -349,7 +349,7 @@ TEST_F(FileCommandsTest, TheOpenCommandAndTheRecentListOpenDocumentsAndAGoneFile
     EXPECT_TRUE(Doc()->GetPathName().empty());
     ASSERT_NE(Page(), nullptr);
     EXPECT_TRUE(Page()->GetParts().empty());
-    EXPECT_EQ(frame->windowTitle(), QStringLiteral("無題 [*] - ペルノバ２"));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("無題[*] - ペルノバ２"));
 }
 
 TEST_F(FileCommandsTest, TheOpenCommandRunsTheDocumentBrowserInTheUserFolder)
@@ -591,8 +591,8 @@ TEST_F(FileCommandsTest, TheCaptionAndPanesFollowTheDocumentAlikeAfterEveryComma
     Process();
     EXPECT_TRUE(Page()->GetSelection().empty());
     EXPECT_TRUE(frame->GetPaneText(2).isEmpty()) << frame->GetPaneText(2).toStdString();
-    // The untitled name keeps its own blank before the separator.
-    EXPECT_EQ(frame->windowTitle(), QStringLiteral("無題 [*] - ペルノバ２"));
+    // The untitled name reads as a file name does: the mark right after it, one blank before the separator.
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("無題[*] - ペルノバ２"));
 }
 
 // The message says why, in the words a user can act on, and whether the old file is kept.

@@ -73,7 +73,7 @@ TEST_F(AppTest, AStartWithoutAFilePostsTheOpeningDialogOnceWhichShowsAnA4Page)
     EXPECT_EQ(commands.ids, std::vector<int>{32911});
     EXPECT_EQ(app->GetPendingCommand(), 0);
     EXPECT_EQ(app->GetDocument()->GetTitle(), "無題 ");
-    EXPECT_EQ(frame->windowTitle(), QStringLiteral("無題 [*] - ペルノバ２"));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("無題[*] - ペルノバ２"));
     EXPECT_FALSE(frame->isWindowModified());
     EXPECT_TRUE(app->messages.empty());
 
@@ -120,7 +120,7 @@ TEST_F(AppTest, AFileOnTheCommandLineOpensByItsExtension)
         EXPECT_EQ(doc->GetTitle(), title);
         EXPECT_EQ(doc->GetPathName(), c.keepsPath ? path : "");
         EXPECT_EQ(app->GetMainWnd()->windowTitle(),
-                  (c.keepsPath ? QString::fromUtf8(c.name) : QStringLiteral("無題 ")) +
+                  (c.keepsPath ? QString::fromUtf8(c.name) : QStringLiteral("無題")) +
                       QStringLiteral("[*] - ペルノバ２"));
         EXPECT_TRUE(app->messages.empty());
 
@@ -480,7 +480,7 @@ TEST_F(AppTest, ClosingWithUnsavedChangesAsksAndACancelKeepsTheWindow)
     app->GetDocument()->SetModifiedFlag(true);
     app->saveAnswer = -1;
     EXPECT_FALSE(frame->close());
-    EXPECT_EQ(app->saveQuestions.size(), 1u);
+    EXPECT_EQ(app->saveQuestions, std::vector<QString>{QStringLiteral("無題")});
     EXPECT_TRUE(app->GetDocument()->IsModified());
 
     app->saveAnswer = 0;

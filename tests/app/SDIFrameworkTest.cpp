@@ -70,7 +70,7 @@ TEST(SDIFrameworkTest, TheFrameShowsTheFirstTemplatesViewWithMenu128)
     EXPECT_EQ(frame->GetHelpId(), 128);
     ASSERT_FALSE(frame->menuBar()->actions().isEmpty());
     EXPECT_EQ(frame->menuBar()->actions().front()->text(), QStringLiteral("ファイル(&F)"));
-    EXPECT_EQ(frame->windowTitle(), QStringLiteral("無題 [*] - ペルノバ２"));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("無題[*] - ペルノバ２"));
     EXPECT_EQ(app.GetFirstTemplate(), app.GetTemplates()[0].get());
 }
 
@@ -130,7 +130,7 @@ TEST(SDIFrameworkTest, TheCaptionShowsTheFileNameAndTheModifiedMarkTheDesktopWay
         bool modified;
         const char* shown;
     };
-    for (const Case& c : {Case{"", false, "無題  - ペルノバ２"}, Case{"", true, "無題 * - ペルノバ２"},
+    for (const Case& c : {Case{"", false, "無題 - ペルノバ２"}, Case{"", true, "無題* - ペルノバ２"},
                           Case{"/a/b/card.pv2", false, "card.pv2 - ペルノバ２"},
                           Case{"/a/b/card.pv2", true, "card.pv2* - ペルノバ２"},
                           Case{"/a/x[*]y.pv2", true, "x[*]y.pv2* - ペルノバ２"},

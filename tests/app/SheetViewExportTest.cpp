@@ -4,6 +4,8 @@
 #include "app/SheetViewPrinter.h"
 #include "app/ViewImageExport.h"
 #include "image/dialogs/SaveImageDialog.h"
+#include "support/FileWriteRefusal.h"
+#include "support/ImmutableFile.h"
 #include "ui/DialogOpeners.h"
 
 #include <QLineEdit>
@@ -12,6 +14,7 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -219,6 +222,50 @@ TEST_F(SheetViewExportTest, BmpAndJpegCarryTheirResolution)
         }
     }
     EXPECT_TRUE(messages.empty());
+}
+
+// An export over a write-protected or unchangeable file says so, as a save does, and leaves the file as it
+// was.
+TEST_F(SheetViewExportTest, AnExportOverAProtectedFileSaysItIsWriteProtected)
+{
+    struct Case
+    {
+        const char* name;
+        bool unchangeable;
+    };
+    for (const Case& c : {Case{"kept.bmp", false}, Case{"kept.jpg", false}, Case{"fixed.bmp", true}}) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("old");
+        }
+        messages.clear();
+        {
+            std::optional<FileWriteRefusal> modeRefusal;
+            std::optional<ImmutableFile> unchangeable;
+            if (c.unchangeable) {
+                unchangeable.emplace(QFile::encodeName(path).toStdString());
+                if (!unchangeable->IsSet()) {
+                    std::printf(
+                        "[   SKIP   ] %s: this file system or these rights take no unchangeable mark\n",
+                        c.name);
+                    continue;
+                }
+            } else {
+                modeRefusal.emplace(QFile::encodeName(path).toStdString());
+                ASSERT_FALSE(modeRefusal->Writable());
+            }
+            Export(path, 100);
+        }
+        EXPECT_EQ(messages, std::vector<QString>{
+                                QStringLiteral("他形式ファイルの保存に失敗しました。\nファイル「") +
+                                QString::fromLatin1(c.name) + QStringLiteral("」は書き込み禁止です。")});
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("old"));
+    }
 }
 
 // The dialog comes back with the type of the last export, and shows it chosen.

@@ -13,8 +13,10 @@
 #include "platform/framework/UserException.h"
 #include "render/LoadVersion.h"
 #include "support/FileReadRefusal.h"
+#include "support/AccessCallRefusal.h"
 #include "support/FileWriteRefusal.h"
 #include "support/FolderWriteRefusal.h"
+#include "support/ImmutableFile.h"
 #include "text/FontList.h"
 #include "text/PondrelTextParts.h"
 
@@ -29,6 +31,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -624,6 +627,83 @@ TEST_F(DocumentFileTest, ARefusedSaveSaysWhatRefusedItAndKeepsTheOldFile)
         EXPECT_TRUE(doc.IsModified());
         EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden),
                   QStringList{QStringLiteral("doc.pv2")});
+    }
+}
+
+// Only what refuses a write refuses a save, and names the file as write-protected: not a sandbox whose
+// filter refuses the access call itself. Each case runs in a child process, which reports by its exit
+// code; the filter stays there.
+TEST_F(DocumentFileTest, OnlyARealProtectionRefusesASave)
+{
+    enum class Protection
+    {
+        None,
+        Mode,
+        Unchangeable,
+    };
+    struct Case
+    {
+        const char* what;
+        bool sandboxed;
+        Protection protection;
+        bool saves;
+    };
+    const Case cases[] = {
+        {"writable file, access call refused", true, Protection::None, true},
+        {"write-protected file, access call refused", true, Protection::Mode, false},
+        {"unchangeable file", false, Protection::Unchangeable, false},
+        {"unchangeable file, access call refused", true, Protection::Unchangeable, false},
+    };
+    // What the child found wrong, one bit each.
+    enum : int
+    {
+        kSaveResult = 1,
+        kMessage = 2,
+        kBytes = 4,
+    };
+    const std::string path = Path("doc.pv2");
+    const std::string refused = "「doc.pv2」を保存できませんでした。\nファイル「doc.pv2」は書き込み禁止です。"
+                                "\n元のファイルはそのまま残っています。";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Build({{PlainForm(), {1}, "a"}});
+        ASSERT_TRUE(doc.DoSave(path));
+        const QByteArray old = ReadFile(path);
+        doc.GetPage(0)->AddPart(Rect(0, 0, 5, 5));
+        doc.SetModifiedFlag(true);
+        const QByteArray next = SaveToBytes();
+        ASSERT_NE(next, old);
+        app.messages.clear();
+
+        std::optional<FileWriteRefusal> modeRefusal;
+        std::optional<ImmutableFile> unchangeable;
+        if (c.protection == Protection::Mode) {
+            modeRefusal.emplace(path);
+            ASSERT_FALSE(modeRefusal->Writable());
+        } else if (c.protection == Protection::Unchangeable) {
+            unchangeable.emplace(path);
+            if (!unchangeable->IsSet()) {
+                std::printf("[   SKIP   ] %s: this file system or these rights take no unchangeable mark\n",
+                            c.what);
+                continue;
+            }
+        }
+        const int found = accessrefusal::RunInChild(c.sandboxed, m_dir.path().toLocal8Bit().constData(), [&] {
+            const bool saved = doc.DoSave(path);
+            std::string bytes;
+            platform::ReadWholeFile(path, bytes);
+            const std::vector<std::string> messages =
+                c.saves ? std::vector<std::string>{} : std::vector<std::string>{refused};
+            const QByteArray expected = c.saves ? next : old;
+            return (saved != c.saves ? kSaveResult : 0) | (app.messages != messages ? kMessage : 0) |
+                   (QByteArray::fromStdString(bytes) != expected ? kBytes : 0);
+        });
+        if (found == accessrefusal::kNotInstalled || found == accessrefusal::kNotReproduced) {
+            std::printf("[   SKIP   ] %s: no system-call filter that refuses the access call here\n", c.what);
+            continue;
+        }
+        EXPECT_EQ(found, 0) << "save result " << ((found & kSaveResult) != 0) << ", message "
+                            << ((found & kMessage) != 0) << ", bytes " << ((found & kBytes) != 0);
     }
 }
 

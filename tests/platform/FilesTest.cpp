@@ -223,6 +223,10 @@ TEST_F(FilesTest, FailedAtomicWriteKeepsTheOldContentAndTellsWhy)
     EXPECT_FALSE(IsWriteProtected(path));
     EXPECT_FALSE(IsWriteProtected(Path("folder")));
     EXPECT_FALSE(IsWriteProtected(Path("missing")));
+    // A pipe with no reader is asked without being opened, which would wait or fail.
+    ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0644), 0);
+    EXPECT_FALSE(IsWriteProtected(Path("pipe")));
+    ASSERT_EQ(::unlink(Path("pipe").c_str()), 0);
     ASSERT_TRUE(WriteWholeFileAtomically(Path("other"), "new", &error));
     EXPECT_EQ(error, 0);
     ASSERT_EQ(::unlink(Path("other").c_str()), 0);

@@ -303,9 +303,22 @@ bool IsWriteProtected(const std::string& path)
     };
     if (path.empty() || ::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
         return false;
-    // The rights the process acts with, as a write would meet them, not those of the user who started it.
-    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0)
+    if (!S_ISREG(st.st_mode)) {
+        // A pipe or a device is not opened (an open may wait, or act on the device): its mode decides.
+        // A sandbox may refuse the access call itself with EPERM, which says nothing of the file.
+        return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+    }
+    // What a write meets, with the rights the process acts with: the mode, access lists and the
+    // unchangeable and append-only marks all answer the open; nothing is truncated or written. Not the
+    // access call: sandboxes older than its present system call refuse it with EPERM, whatever the file.
+    int fd = -1;
+    do
+        fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd >= 0) {
+        ::close(fd);
         return false;
+    }
     return errno == EACCES || errno == EPERM;
 }
 

@@ -30,8 +30,9 @@ std::string ErrorText(int error);
 // failure, with the target untouched and no temporary file left behind; error (when given) then holds
 // the error number of the step that failed.
 bool WriteWholeFileAtomically(const std::string& path, std::string_view bytes, int* error = nullptr);
-// Whether path is a file this process may not write into (write-protected, or marked unchangeable);
-// false for a missing file, a folder, or a file on a read-only disk.
+// Whether path is a file this process may not write into (write-protected, or marked unchangeable), as
+// opening it for writing finds (nothing is written); false for a missing file, a folder, or a file on a
+// read-only disk.
 bool IsWriteProtected(const std::string& path);
 
 // Copies a file; false when the target already exists or the copy fails. The target appears only once it

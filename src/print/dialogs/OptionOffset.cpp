@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -57,6 +58,30 @@ int CodeOfAction(int action)
     }
 }
 
+// The keys of a focused bar, as the system's scroll bars take them: the arrows step, the page keys
+// page, Home and End go to the ends; either arrow pair works on either bar.
+int CodeOfKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        return kLineLeft;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        return kLineRight;
+    case Qt::Key_PageUp:
+        return kPageLeft;
+    case Qt::Key_PageDown:
+        return kPageRight;
+    case Qt::Key_Home:
+        return kLeft;
+    case Qt::Key_End:
+        return kRight;
+    default:
+        return -1;
+    }
+}
+
 int RoundHalfAway(double value)
 {
     return static_cast<int>(std::lround(value));
@@ -92,6 +117,10 @@ COptionOffset::COptionOffset(QWidget* parent) : CPropertyPage(QStringLiteral(" å
     layout->setRowStretch(4, 1);
     layout->setColumnStretch(3, 1);
     for (QScrollBar* bar : {m_horizontal, m_vertical}) {
+        // A scroll bar takes no focus of its own: without it the offsets could not be set from the keys.
+        bar->setFocusPolicy(Qt::StrongFocus);
+        // Its own keys run a horizontal bar backwards; the page reads them.
+        bar->installEventFilter(this);
         bar->setPageStep(5);
         connect(bar, &QScrollBar::actionTriggered, this, [this, bar](int action) {
             const int code = CodeOfAction(action);
@@ -268,6 +297,14 @@ void COptionOffset::OnCancel()
 
 bool COptionOffset::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((watched == m_horizontal || watched == m_vertical) && event->type() == QEvent::KeyPress) {
+        const int code = CodeOfKey(static_cast<QKeyEvent*>(event)->key());
+        if (code < 0)
+            return CPropertyPage::eventFilter(watched, event);
+        auto* bar = static_cast<QScrollBar*>(watched);
+        OnScroll(bar == m_horizontal, code, bar->sliderPosition());
+        return true;
+    }
     auto* preview = qobject_cast<QWidget*>(watched);
     if (!preview || GetControlId(preview) != kPreviewId)
         return CPropertyPage::eventFilter(watched, event);

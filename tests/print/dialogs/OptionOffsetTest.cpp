@@ -7,9 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -104,6 +108,62 @@ TEST_F(OptionOffsetTest, TheBarsOwnActionsGoThroughTheCodeTable)
     EXPECT_EQ(page.m_nOffsetY, -5);
     EXPECT_EQ(bar->value(), -5);
     EXPECT_EQ(Text(COptionOffset::kVerticalTextId), QStringLiteral("上方向に\n0.5mm   "));
+}
+
+// Tab reaches both bars as it reaches the buttons, and the keys then move the offsets as the bars' own
+// arrows do; the texts follow.
+TEST_F(OptionOffsetTest, TheKeyboardReachesAndMovesBothBars)
+{
+    sheet.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    QScrollBar* horizontal = Bar(COptionOffset::kHorizontalBarId);
+    QScrollBar* vertical = Bar(COptionOffset::kVerticalBarId);
+    QWidget* reset = page.GetDlgItem(COptionOffset::kResetId);
+    reset->setFocus();
+    std::vector<QWidget*> reached;
+    while (reached.size() < 30 && (reached.empty() || reached.back() != reset)) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached.push_back(QApplication::focusWidget());
+    }
+    EXPECT_EQ(reached.back(), reset) << "Tab goes once round the dialog";
+    EXPECT_NE(std::find(reached.begin(), reached.end(), horizontal), reached.end());
+    EXPECT_NE(std::find(reached.begin(), reached.end(), vertical), reached.end());
+
+    struct Case
+    {
+        QScrollBar* bar;
+        Qt::Key key;
+        int x, y;
+        const char* text; // of the bar's direction
+    };
+    const Case cases[] = {
+        {horizontal, Qt::Key_Right, 1, 0, "右方向に\n0.1mm   "},
+        {horizontal, Qt::Key_Left, 0, 0, "\n0.0mm   "},
+        {horizontal, Qt::Key_Left, -1, 0, "左方向に\n0.1mm   "},
+        {horizontal, Qt::Key_PageUp, -6, 0, "左方向に\n0.6mm   "},
+        {horizontal, Qt::Key_End, 200, 0, "右方向に\n20.0mm   "},
+        {horizontal, Qt::Key_Home, 0, 0, "\n0.0mm   "},
+        {vertical, Qt::Key_Down, 0, 1, "下方向に\n0.1mm   "},
+        {vertical, Qt::Key_PageDown, 0, 6, "下方向に\n0.6mm   "},
+        {vertical, Qt::Key_Up, 0, 5, "下方向に\n0.5mm   "},
+        {vertical, Qt::Key_PageUp, 0, 0, "\n0.0mm   "},
+        {vertical, Qt::Key_Up, 0, -1, "上方向に\n0.1mm   "},
+        {vertical, Qt::Key_Right, 0, 0, "\n0.0mm   "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
+        // Tab to the bar, as a user would.
+        for (int i = 0; i < 30 && QApplication::focusWidget() != c.bar; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), c.bar);
+        QTest::keyClick(c.bar, c.key);
+        EXPECT_EQ(page.m_nOffsetX, c.x);
+        EXPECT_EQ(page.m_nOffsetY, c.y);
+        EXPECT_EQ(c.bar->value(), c.bar == horizontal ? c.x : c.y);
+        const int textId =
+            c.bar == horizontal ? COptionOffset::kHorizontalTextId : COptionOffset::kVerticalTextId;
+        EXPECT_EQ(Text(textId), QString::fromUtf8(c.text));
+    }
 }
 
 TEST_F(OptionOffsetTest, DragsMoveTwoTenthsOfAMillimetrePerPixel)
