@@ -104,6 +104,14 @@ public:
     static constexpr SIZE kWholeTurn{INT_MAX, INT_MAX};
     platform::HGLOBAL RotateDibAny(platform::HGLOBAL hDib, const RECT& target, int flags, int angle,
                                    bool fillBlack, SIZE keep = kWholeTurn);
+    // The image stretched to stretch by nearest neighbour (as ResizeDibNearest), then turned as
+    // GetTransformed turns it unflipped onto a target of the stretch's size (unturned at 0 degrees),
+    // fillBlack as there. Only the top-left corner as shown, at most keep, is made, pixel for pixel that
+    // corner of the whole: a stretch far larger than the corner costs no more than the corner. Null when
+    // a side of the stretch is below 1 or beyond kMaxStretch, or memory runs out.
+    static constexpr int kMaxStretch = 1 << 24;
+    platform::HGLOBAL StretchTurnCorner(platform::HGLOBAL hDib, SIZE stretch, int angle, bool fillBlack,
+                                        SIZE keep);
     // The image flipped and turned for drawing into rect (changed to the drawn area); null when no
     // transform is needed or it fails. With useCache the block belongs to the cache, else to the caller.
     platform::HGLOBAL GetTransformed(RECT& rect, int flags, int angle, bool useCache, bool fillBlack);
@@ -266,6 +274,9 @@ public:
 
 private:
     void TakeBlock(platform::HGLOBAL hDib, const BITMAPINFOHEADER& header);
+    // RotateDibAny of src stretched to stretch (src's own size: unstretched).
+    platform::HGLOBAL TurnAny(const DibView& src, SIZE stretch, const RECT& target, int flags, int angle,
+                              bool fillBlack, SIZE keep);
     void Store(platform::Archive& ar) const;
     void Load(platform::Archive& ar);
 };

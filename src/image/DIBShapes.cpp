@@ -77,6 +77,16 @@ double Inset(long long full, std::int32_t pct)
     return std::round(static_cast<double>(full) * (100.0 - std::max<std::int32_t>(1, pct)) / 200.0);
 }
 
+// The shape's offset for a side of full units and pct percent, rounded half away from zero as MulDiv
+// rounds it, worked in wide values: a damaged record's box side lies beyond the int range.
+double Offset(long long full, std::int32_t pct)
+{
+    const long long whole = full / 100 * pct; // |full| / 100 < 2^26: fits
+    const long long rest = full % 100 * pct;  // of the same sign as whole
+    const long long rounded = (std::llabs(rest) + 50) / 100;
+    return static_cast<double>(whole) + static_cast<double>(rest < 0 ? -rounded : rounded);
+}
+
 std::unique_ptr<POINT[]> NewPoints(std::size_t n)
 {
     return std::unique_ptr<POINT[]>(new (std::nothrow) POINT[n]);
@@ -177,8 +187,8 @@ std::unique_ptr<POINT[]> CDIB::MakeClipOutline(const RECT& target, const IMAGE_E
     const double cy = (static_cast<double>(r.top) + r.bottom) / 2;
     const double rx = (static_cast<double>(r.right) - r.left) / 2;
     const double ry = (static_cast<double>(r.bottom) - r.top) / 2;
-    const int ox = kind != 0 ? MulDiv(static_cast<int>(fullWidth), effect.clipOffsetXPct, 100) : 0;
-    const int oy = kind != 0 ? MulDiv(static_cast<int>(fullHeight), effect.clipOffsetYPct, 100) : 0;
+    const double ox = kind != 0 ? Offset(fullWidth, effect.clipOffsetXPct) : 0;
+    const double oy = kind != 0 ? Offset(fullHeight, effect.clipOffsetYPct) : 0;
     const double a = -angle * kPi / 180;
     const double c = std::cos(a);
     const double s = std::sin(a);

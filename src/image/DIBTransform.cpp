@@ -1,5 +1,6 @@
 #include "image/DIB.h"
 
+#include "image/DibFunctions.h"
 #include "image/DibView.h"
 #include "platform/geometry/Geometry.h"
 #include "platform/math/MulDiv.h"
@@ -9,6 +10,8 @@
 #include <cstdint>
 #include <cstring>
 #include <numbers>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 using platform::GlobalBlock;
@@ -101,27 +104,63 @@ int FillIndex(const DibView& view, bool black)
     return 0;
 }
 
-// Source position of each turned coordinate, MulDiv(v, size, virtualSize), or -1 outside the source.
-// Coordinates outside [first, first + count) are outside the source too.
-struct ScaleTable
+// Source position of each turned coordinate: MulDiv(v, size, virtualSize) when that lies on the
+// source of size, taken through the stretch onto the real source; -1 off the source, also for any
+// coordinate beyond [-reach, virtualSize + reach]. Worked out ahead for the coordinates [lo, hi] a turn
+// reads, at need for any other: a stretch far larger than the corner kept needs no table of its size.
+class ScaleTable
 {
-    int first = 0;
-    std::vector<int> map;
-
-    ScaleTable(int lo, int hi, int size, int virtualSize)
-        : first(lo), map(static_cast<std::size_t>(hi - lo + 1))
+public:
+    ScaleTable(int reach, std::int64_t lo, std::int64_t hi, int size, int virtualSize, NearestIndex stretch)
+        : m_reach(reach), m_size(size), m_virtualSize(virtualSize), m_stretch(stretch)
     {
-        for (int v = lo; v <= hi; ++v) {
-            const int s = platform::MulDiv(v, size, virtualSize);
-            map[static_cast<std::size_t>(v - lo)] = s >= 0 && s < size ? s : -1;
-        }
+        const std::int64_t first = std::max<std::int64_t>(lo, -std::int64_t{reach});
+        const std::int64_t last = std::min<std::int64_t>(hi, std::int64_t{virtualSize} + reach);
+        m_first = static_cast<int>(std::min(first, last + 1));
+        m_map.resize(static_cast<std::size_t>(std::max<std::int64_t>(0, last - first + 1)));
+        for (std::size_t k = 0; k < m_map.size(); ++k)
+            m_map[k] = Work(m_first + static_cast<int>(k));
     }
     int operator()(int v) const
     {
-        const std::int64_t k = static_cast<std::int64_t>(v) - first;
-        return k >= 0 && k < static_cast<std::int64_t>(map.size()) ? map[static_cast<std::size_t>(k)] : -1;
+        const std::int64_t k = static_cast<std::int64_t>(v) - m_first;
+        return k >= 0 && k < static_cast<std::int64_t>(m_map.size()) ? m_map[static_cast<std::size_t>(k)]
+                                                                     : Work(v);
     }
+
+private:
+    int Work(int v) const
+    {
+        if (v < -m_reach || static_cast<std::int64_t>(v) > static_cast<std::int64_t>(m_virtualSize) + m_reach)
+            return -1;
+        const int s = platform::MulDiv(v, m_size, m_virtualSize);
+        return s >= 0 && s < m_size ? m_stretch(s) : -1;
+    }
+
+    int m_reach;
+    int m_size;
+    int m_virtualSize;
+    NearestIndex m_stretch;
+    int m_first = 0;
+    std::vector<int> m_map;
 };
+
+// One pixel of a row of bits per pixel, column from of source to column to of target.
+void CopyPixel(const BYTE* source, int from, BYTE* target, int to, int bits)
+{
+    switch (bits) {
+    case 24:
+        std::memcpy(target + 3 * static_cast<std::ptrdiff_t>(to),
+                    source + 3 * static_cast<std::ptrdiff_t>(from), 3);
+        break;
+    case 8:
+        target[to] = source[from];
+        break;
+    default:
+        DibView::SetIndex(target, to, bits, DibView::IndexAt(source, from, bits));
+        break;
+    }
+}
 
 // ToDeviceInt with the common case inline: turning an image calls this twice a pixel.
 LONG HeldToDevice(double v)
@@ -276,12 +315,20 @@ HGLOBAL CDIB::RotateDib90(HGLOBAL hDib, int flags, int angle)
 HGLOBAL CDIB::RotateDibAny(HGLOBAL hDib, const RECT& target, int flags, int angle, bool fillBlack, SIZE keep)
 {
     DibView src(hDib, DibView::Standard);
+    if (!src)
+        return nullptr;
+    return TurnAny(src, SIZE{src.width(), src.height()}, target, flags, angle, fillBlack, keep);
+}
+
+HGLOBAL CDIB::TurnAny(const DibView& src, SIZE stretch, const RECT& target, int flags, int angle,
+                      bool fillBlack, SIZE keep)
+{
     const std::int64_t targetWidth = std::abs(static_cast<std::int64_t>(target.right) - target.left);
     const std::int64_t targetHeight = std::abs(static_cast<std::int64_t>(target.bottom) - target.top);
-    if (!src || targetWidth == 0 || targetHeight == 0)
+    if (targetWidth == 0 || targetHeight == 0)
         return nullptr;
-    const int w = src.width();
-    const int h = src.height();
+    const int w = stretch.cx;
+    const int h = stretch.cy;
 
     // A virtual source of the target's shape; the turned image is sampled back into the real source.
     const double ratio = static_cast<double>(targetHeight) / static_cast<double>(targetWidth);
@@ -319,8 +366,25 @@ HGLOBAL CDIB::RotateDibAny(HGLOBAL hDib, const RECT& target, int flags, int angl
     const int cy = (virtualHeight + 1) / 2;
     // Every turned coordinate lies within the box's extent of the centre; flips keep it there too.
     const int reach = wholeWidth + wholeHeight + 2;
-    const ScaleTable columns(-reach, virtualWidth + reach, w, virtualWidth);
-    const ScaleTable rows(-reach, virtualHeight + reach, h, virtualHeight);
+    // Those of the kept corner lie within its turned corners', give or take their truncation.
+    const POINT corners[4] = {RotateAbout(box.left, box.top, cx, cy), RotateAbout(box.right, box.top, cx, cy),
+                              RotateAbout(box.right, box.bottom, cx, cy),
+                              RotateAbout(box.left, box.bottom, cx, cy)};
+    auto reads = [&corners](LONG POINT::*axis, bool flipped, int side) {
+        std::int64_t lo = corners[0].*axis;
+        std::int64_t hi = lo;
+        for (const POINT& p : corners) {
+            lo = std::min<std::int64_t>(lo, p.*axis);
+            hi = std::max<std::int64_t>(hi, p.*axis);
+        }
+        if (flipped)
+            std::tie(lo, hi) = std::pair{side - 1 - hi, side - 1 - lo};
+        return std::pair{lo - 2, hi + 2};
+    };
+    const auto [left, right] = reads(&POINT::x, (flags & kFlipHorizontal) != 0, virtualWidth);
+    const auto [top, bottom] = reads(&POINT::y, (flags & kFlipVertical) != 0, virtualHeight);
+    const ScaleTable columns(reach, left, right, w, virtualWidth, NearestIndex(w, src.width()));
+    const ScaleTable rows(reach, top, bottom, h, virtualHeight, NearestIndex(h, src.height()));
     PlainTurn plain(m_cos, m_sin, box, cx, cy);
     for (int r = 0; r < boxHeight; ++r) {
         BYTE* to = dst.row(r);
@@ -333,20 +397,63 @@ HGLOBAL CDIB::RotateDibAny(HGLOBAL hDib, const RECT& target, int flags, int angl
                 p.y = virtualHeight - p.y - 1;
             const int sx = columns(p.x);
             const int sy = rows(p.y);
-            const bool inside = sx >= 0 && sy >= 0;
-            switch (bits) {
-            case 24:
-                if (inside)
-                    std::memcpy(to + 3 * i, src.row(sy) + 3 * sx, 3);
-                break;
-            case 8:
-                if (inside)
-                    to[i] = src.row(sy)[sx];
-                break;
-            default:
-                DibView::SetIndex(to, i, bits, inside ? DibView::IndexAt(src.row(sy), sx, bits) : fillIndex);
-                break;
-            }
+            if (sx >= 0 && sy >= 0)
+                CopyPixel(src.row(sy), sx, to, i, bits);
+            else if (bits != 8 && bits != 24)
+                DibView::SetIndex(to, i, bits, fillIndex);
+        }
+    }
+    return block.release();
+}
+
+HGLOBAL CDIB::StretchTurnCorner(HGLOBAL hDib, SIZE stretch, int angle, bool fillBlack, SIZE keep)
+{
+    DibView src(hDib, DibView::Standard);
+    if (!src || stretch.cx < 1 || stretch.cy < 1 || stretch.cx > kMaxStretch || stretch.cy > kMaxStretch)
+        return nullptr;
+    angle %= 360;
+    if (angle < 0)
+        angle += 360;
+    const int w = stretch.cx;
+    const int h = stretch.cy;
+    if (angle % 90 != 0)
+        return TurnAny(src, stretch, RECT{0, 0, w, h}, 0, angle, fillBlack, keep);
+
+    // A right angle moves whole rows and columns: each kept pixel shows one of the stretch, as FlipDib
+    // and RotateDib90 place them, and that one shows the source's nearest.
+    const bool across = angle == 90 || angle == 270;
+    const int turnedWidth = across ? h : w;
+    const int turnedHeight = across ? w : h;
+    const int width = std::min<LONG>(turnedWidth, std::max<LONG>(1, keep.cx));
+    const int height = std::min<LONG>(turnedHeight, std::max<LONG>(1, keep.cy));
+    GlobalBlock block = NewLike(src, width, height);
+    DibView dst(block.get(), DibView::Standard);
+    if (!dst)
+        return nullptr;
+    const NearestIndex columnOf(w, src.width());
+    const NearestIndex rowOf(h, src.height());
+    // Along a kept row: the source's column (upright) or row (across) of each pixel.
+    std::vector<int> along(static_cast<std::size_t>(width));
+    for (int x = 0; x < width; ++x) {
+        const int placed = angle == 0     ? columnOf(x)
+                           : angle == 180 ? columnOf(w - 1 - x)
+                           : angle == 90  ? rowOf(h - 1 - x)
+                                          : rowOf(x);
+        along[static_cast<std::size_t>(x)] = placed;
+    }
+    const int bits = src.bitCount();
+    const int skipped = turnedHeight - height;
+    for (int r = 0; r < height; ++r) {
+        const int t = r + skipped;
+        BYTE* to = dst.row(r);
+        if (!across) {
+            const BYTE* from = src.row(angle == 0 ? rowOf(t) : rowOf(h - 1 - t));
+            for (int x = 0; x < width; ++x)
+                CopyPixel(from, along[static_cast<std::size_t>(x)], to, x, bits);
+        } else {
+            const int column = angle == 90 ? columnOf(t) : columnOf(w - 1 - t);
+            for (int x = 0; x < width; ++x)
+                CopyPixel(src.row(along[static_cast<std::size_t>(x)]), column, to, x, bits);
         }
     }
     return block.release();

@@ -40,15 +40,13 @@ void FillRows(const DibView& view, BYTE value)
         std::memset(view.row(r), value, used);
 }
 
-// Nearest source index for each of n targets over a source of m: truncate(0.5 + i x (m - 1) / (n - 1)).
+// Nearest source index for each of n targets over a source of m.
 std::vector<int> NearestMap(int n, int m)
 {
     std::vector<int> map(static_cast<std::size_t>(n));
-    const double step = static_cast<double>(m - 1) / (n > 1 ? n - 1 : 1);
-    for (int i = 0; i < n; ++i) {
-        const int s = static_cast<int>(0.5 + i * step);
-        map[static_cast<std::size_t>(i)] = s < m ? s : m - 1;
-    }
+    const NearestIndex nearest(n, m);
+    for (int i = 0; i < n; ++i)
+        map[static_cast<std::size_t>(i)] = nearest(i);
     return map;
 }
 

@@ -27,6 +27,22 @@ platform::HGLOBAL CreateMaskDib(int w, int h, bool opaque);
 platform::HGLOBAL DuplicateDib(const void* packedDib);
 // The image resized to w x h by nearest neighbour, same depth (1, 4, 8, 24 or 32) and colour table.
 platform::HGLOBAL ResizeDibNearest(platform::HGLOBAL dib, int w, int h);
+// The source index ResizeDibNearest takes for each of n targets over a source of m (both at least 1):
+// truncate(0.5 + i x (m - 1) / (n - 1)), at most m - 1.
+class NearestIndex
+{
+public:
+    NearestIndex(int n, int m) : m_step(static_cast<double>(m - 1) / (n > 1 ? n - 1 : 1)), m_last(m - 1) {}
+    int operator()(int i) const
+    {
+        const int s = static_cast<int>(0.5 + i * m_step);
+        return s <= m_last ? s : m_last;
+    }
+
+private:
+    double m_step;
+    int m_last;
+};
 // A 24-bit or 32-bit image resized to w x h with smoothing: each pixel averages the area it covers
 // where the picture shrinks and blends its two nearest neighbours where it grows (a 32-bit image's
 // colours weighed by their alpha); null for other depths.

@@ -3,7 +3,6 @@
 #include "image/DIB.h"
 #include "image/DIBEX2.h"
 #include "image/DibFunctions.h"
-#include "image/DibView.h"
 #include "model/GeometrySnapshot.h"
 #include "model/KxEventDefine.h"
 #include "parts/KxImageItem.h"
@@ -15,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <new>
 #include <numbers>
 
@@ -53,31 +51,13 @@ double NearPage(double v)
     return std::clamp(v, -kFarAway, kFarAway);
 }
 
-// The turn rounded to whole degrees, 0 to 359: the remainder is taken first, as DrawnDegrees does.
-int WholeTurn(double angle)
+// The turn rounded to whole degrees, 0 to 359: the fade mask is turned by this, while the picture is
+// drawn turned by the degrees truncated (DrawnDegrees). The remainder is taken first, as DrawnDegrees
+// takes it.
+int RoundedDegrees(double angle)
 {
     const int degrees = static_cast<int>(std::lround(std::fmod(angle, 360.0))) % 360;
     return degrees < 0 ? degrees + 360 : degrees;
-}
-
-// The top-left corner as shown (the last rows of the bottom-up block) of an 8-bit picture, at most
-// size; the picture itself when it is no larger.
-platform::HGLOBAL CornerOf(platform::GlobalBlock picture, SIZE size)
-{
-    const DibView whole(picture.get(), DibView::Bits8);
-    if (!whole || (whole.width() <= size.cx && whole.height() <= size.cy))
-        return picture.release();
-    BITMAPINFOHEADER header = *whole.header();
-    header.biWidth = std::min<LONG>(whole.width(), size.cx);
-    header.biHeight = std::min<LONG>(whole.height(), size.cy);
-    platform::GlobalBlock block = DibView::Allocate(header, whole.colors());
-    const DibView corner(block.get(), DibView::Bits8);
-    if (!corner)
-        return nullptr;
-    const int skipped = whole.height() - corner.height();
-    for (int r = 0; r < corner.height(); ++r)
-        std::memcpy(corner.row(r), whole.row(r + skipped), static_cast<std::size_t>(corner.width()));
-    return block.release();
 }
 
 RECT BoundingBox(const DPoint quad[4])
@@ -165,42 +145,30 @@ platform::HGLOBAL CKxImageParts::MakeFadeMask(const RECT& box, int width, int he
 {
     if (width <= 0 || height <= 0)
         return nullptr;
-    CDIBEX2 vignette;
-    if (vignette.Attach(CDIBEX2::MakeVignetteMask(m_effect.patternBlur, kVignetteSide, kVignetteSide)) !=
-        IMAGE_OK)
+    const platform::GlobalBlock vignette(
+        CDIBEX2::MakeVignetteMask(m_effect.patternBlur, kVignetteSide, kVignetteSide));
+    if (!vignette)
         return nullptr;
-    // The part's box grown by the drawing margin, in the rendering's pixels. The grown box is held near
-    // the page as the rendering's box is: a damaged record's box or margin far beyond it would pass the
-    // int range.
+    // The part's box grown by the drawing margin, in the rendering's pixels; it may reach far past the
+    // rendering, as the margin takes a photo's shadow percentages as units. Held only where no sound
+    // record reaches: a grown box beyond the page is held near it, as the rendering's box is, and a side
+    // is held to the longest stretch (a rendering has at most 32,767 pixels a side, a sound margin at
+    // most 120 units).
     const double scale = static_cast<double>(width) / std::max<LONG>(1, box.right - box.left);
     const DRect stored = StoredBox();
     const double margin = DrawingMargin();
-    // A mask whose turn fits the rendering has no side longer than the rendering's two together; a
-    // longer one comes from a held box or a damaged margin, and only its corner on the rendering is
-    // read.
-    const double longest = static_cast<double>(width) + height;
     const auto side = [&](double from, double to) {
         const bool held = from - margin < -kFarAway || to + margin > kFarAway;
         const double grown = held ? NearPage(to + margin) - NearPage(from - margin) : to - from + 2 * margin;
-        return std::max(1, TruncToInt(std::min(grown * scale, longest)));
+        return std::clamp(TruncToInt(grown * scale), 1, CDIB::kMaxStretch);
     };
-    const int w = side(stored.left, stored.right);
-    const int h = side(stored.top, stored.bottom);
-    if (!vignette.Resize(w, h))
-        return nullptr;
-    // The rendering's corner alone is turned: the mask is read only where it lies on the rendering.
-    const SIZE rendering{width, height};
-    platform::GlobalBlock mask;
-    const int angle = WholeTurn(m_dAngle);
-    if (angle % 90 != 0) {
-        mask.reset(vignette.RotateDibAny(vignette.m_hDib, RECT{0, 0, w, h}, 0, angle, true, rendering));
-    } else if (angle != 0) {
-        RECT turned{0, 0, w, h};
-        mask.reset(vignette.GetTransformed(turned, 0, angle, false, true));
-    }
-    if (!mask)
-        mask.reset(vignette.Detach());
-    return CornerOf(std::move(mask), rendering);
+    const SIZE stretch{side(stored.left, stored.right), side(stored.top, stored.bottom)};
+    // The vignette stretched over the grown box and turned with the part lies with its top-left corner
+    // on the rendering's, which reads no more of it than its own size: only that corner is made, so a
+    // damaged record's far larger stretch costs no more than the rendering.
+    CDIB turner;
+    return turner.StretchTurnCorner(vignette.get(), stretch, RoundedDegrees(m_dAngle), true,
+                                    SIZE{width, height});
 }
 
 void CKxImageParts::DrawOffScreen(platform::DeviceContext& dc, CKxEventDefine* ctx, const RECT& picture)

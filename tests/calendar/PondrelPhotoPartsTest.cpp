@@ -1,6 +1,7 @@
 #include "calendar/PondrelPhotoParts.h"
 
 #include "image/DIB.h"
+#include "parts/FadeMaskSupport.h"
 #include "parts/KxImageItem.h"
 #include "platform/archive/Archive.h"
 #include "platform/gdi/DeviceContext.h"
@@ -145,4 +146,58 @@ TEST(PhotoParts, AShadowIsDrawnOnceBesideThePicture)
     EXPECT_GT(qBlue(shadow), 150);
     EXPECT_LT(qRed(shadow), 60);
     EXPECT_EQ(image.pixel(280, 40) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+// A faded photo's mask is the one the program has always made, pixel for pixel, however small the photo
+// and however far its shadow: the drawing margin takes the shadow's percentages as units, so the mask of a
+// photo of a few millimetres reaches two to three times past its rendering, and its corner on the
+// rendering is what is drawn. (Fingerprints of the masks an earlier build made for the same rendering.)
+TEST(PhotoParts, PatternBlurMasksOfShadowedPhotosAreAsTheyWere)
+{
+    using namespace fadetest;
+    struct Case
+    {
+        const char* name;
+        double w, h;
+        int shadowX, shadowY;
+        double angle;
+        PATTERN_BLUR blur;
+        double pxPerUnit;
+        Mask expected;
+    };
+    const Case cases[] = {
+        {"4 x 1 mm, 6/6 %", 40, 10, 6, 6, 0, kLine, k300Dpi, {59, 24, 0x1cbbd1c67b6e3d9e}},
+        {"4 x 1 mm, 30/30 %", 40, 10, 30, 30, 0, kLine, k300Dpi, {76, 40, 0x2d332429b011b231}},
+        {"4 x 1 mm, 50/50 %", 40, 10, 50, 50, 0, kLine, k300Dpi, {94, 59, 0x8a6f8fbbb5b016bf}},
+        {"5 x 3 mm, 6/6 %", 50, 30, 6, 6, 0, kLine, k300Dpi, {71, 47, 0xe5c78ef0394232f5}},
+        {"5 x 3 mm, 30/30 %", 50, 30, 30, 30, 0, kLine, k300Dpi, {94, 71, 0x29a374ac62c86e54}},
+        {"5 x 3 mm, 50/50 %", 50, 30, 50, 50, 0, kLine, k300Dpi, {118, 94, 0x9dd73d988ce58601}},
+        {"10 x 4 mm, 6/6 %", 100, 40, 6, 6, 0, kLine, k300Dpi, {132, 61, 0x10cf8c495eba00fa}},
+        {"10 x 4 mm, 30/30 %", 100, 40, 30, 30, 0, kLine, k300Dpi, {189, 118, 0x052bd20a2f091f4c}},
+        {"10 x 4 mm, 50/50 %", 100, 40, 50, 50, 0, kLine, k300Dpi, {236, 165, 0x02c17cf86cbb8d46}},
+        {"20 x 10 mm, 6/6 %", 200, 100, 6, 6, 0, kLine, k300Dpi, {250, 132, 0x1ee52508fb676bab}},
+        {"20 x 10 mm, 30/30 %", 200, 100, 30, 30, 0, kLine, k300Dpi, {307, 189, 0x475e96cddb773b38}},
+        {"20 x 10 mm, 50/50 %", 200, 100, 50, 50, 0, kLine, k300Dpi, {354, 236, 0x28beba7a58a5b380}},
+        {"1.5 x 1.5 mm, 30/30 %", 15, 15, 30, 30, 0, kCircle, k300Dpi, {30, 30, 0x19bede45025c48f1}},
+        {"3 x 2 mm, 50/20 %", 30, 20, 50, 20, 0, kMirrored, k300Dpi, {71, 59, 0xe51cb0a8b3ab8e5b}},
+        {"4 x 1 mm, 30/30 %, 33", 40, 10, 30, 30, 33, kLine, k300Dpi, {86, 74, 0xb23299f39bd22d8a}},
+        {"4 x 1 mm, 50/50 %, 90", 40, 10, 50, 50, 90, kCircle, k300Dpi, {59, 94, 0x37cdb61b970f755f}},
+        {"5 x 3 mm, 30/30 %, -20", 50, 30, 30, 30, -20, kInverted, k300Dpi, {112, 98, 0x8a9ffba7dbcb1799}},
+        {"8 x 5 mm, -30/40 %", 80, 50, -30, 40, 0, kLine, k300Dpi, {170, 135, 0x7b128a5f74645be0}},
+        {"12 x 6 mm, 30/-50 %, 145", 120, 60, 30, -50, 145, kCircle, k300Dpi, {253, 236, 0x5f083c93f0c66b5b}},
+        {"4 x 1 mm, 30/30 %, 600 dpi", 40, 10, 30, 30, 0, kLine, k600Dpi, {151, 80, 0x26634727d7860b62}},
+        {"20 x 10 mm, 45, 600", 200, 100, 50, 50, 45, kInverted, k600Dpi, {834, 834, 0x68b375595e33e62d}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPondrelPhotoParts photo;
+        ASSERT_TRUE(photo.SetImage(PackedDib(64, 48), nullptr));
+        Shape(photo, c.w, c.h, c.angle, 0, c.blur);
+        photo.m_shadow = PHOTO_SHADOW{1, 0, c.shadowX, c.shadowY};
+        // As the photo's drawing hands its shadow to the picture's.
+        photo.m_nShadowOn = 1;
+        photo.m_nShadowX = c.shadowX;
+        photo.m_nShadowY = c.shadowY;
+        EXPECT_EQ(FadeMaskAt(photo, c.pxPerUnit), c.expected);
+    }
 }

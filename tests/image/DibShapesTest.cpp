@@ -81,6 +81,38 @@ TEST(CutOutShapes, OutlinesOfThePart)
     EXPECT_EQ(points[0].y, 94); // 50 - 43.3 = 6.7, truncated to 6, mirrored about 50
 }
 
+// The offsets move the shape by MulDiv's share of the box, rounded half away from zero, also for a box
+// wider than an int holds (a damaged record's): its share is worked in wide values, and the shape's box,
+// held to the device's numbers, moves by a tenth of the whole width.
+TEST(CutOutShapes, OffsetsAreTheBoxsShareAtAnyWidth)
+{
+    struct Case
+    {
+        RECT target;
+        int pctX, pctY;
+        LONG left, top;
+    };
+    const Case cases[] = {
+        {{0, 0, 201, 99}, 50, -50, 101, -50},  // 100.5 and -49.5, away from zero
+        {{-7, 3, 194, 102}, -33, 17, -73, 20}, // -66.33 and 16.83
+        {{0, 0, 2000, 1000}, -100, 100, -2000, 1000},
+        {{-2000000000, -1500000000, 2000000000, 1500000000}, 10, -10, 300000000, -400000000},
+    };
+    CDIB dib;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target.right);
+        IMAGE_EFFECT moved = Shape(60);
+        moved.clipOffsetXPct = c.pctX;
+        moved.clipOffsetYPct = c.pctY;
+        int count = 0;
+        const auto points = dib.MakeClipOutline(c.target, moved, 0, 0, count);
+        ASSERT_TRUE(points);
+        ASSERT_EQ(count, 4);
+        EXPECT_EQ(points[0].x, c.left);
+        EXPECT_EQ(points[0].y, c.top);
+    }
+}
+
 TEST(CutOutShapes, BezierDesignsHaveTheTableSegmentCounts)
 {
     const int segments[] = {6,  6,  8,  0, 13, 7,  20, 7, 6,  11, 6,  0,  16, 16, 20, 10,

@@ -1,5 +1,6 @@
 #include "image/DIB.h"
 
+#include "image/DibFunctions.h"
 #include "image/DibTestSupport.h"
 #include "platform/geometry/Geometry.h"
 #include "platform/gdi/Region.h"
@@ -244,6 +245,76 @@ TEST(DibRotateAny, AKeptCornerIsThatCornerOfTheWholeTurn)
             }
         }
     }
+}
+
+// The corner of a stretch and turn is that corner of the image stretched (ResizeDibNearest) and turned
+// whole (GetTransformed onto the stretch's own rectangle, unturned at 0 degrees), pixel for pixel: at
+// right angles and others, stretches larger and smaller than the source, one pixel wide or high, corners
+// inside the turn and beyond it, every depth, either fill.
+TEST(DibStretchTurnCorner, IsThatCornerOfTheStretchedImageTurnedWhole)
+{
+    struct Case
+    {
+        SIZE stretch;
+        SIZE keep;
+    };
+    const Case cases[] = {
+        {{97, 61}, {40, 25}}, {{97, 61}, {500, 500}}, {{7, 5}, {3, 9}},
+        {{1, 40}, {30, 30}},  {{53, 1}, {60, 1}},     {{300, 12}, {250, 8}},
+    };
+    CDIB dib;
+    for (int bits : {1, 4, 8, 24}) {
+        GlobalBlock source = MakeDib(kWidth, kHeight, bits, Pattern(bits));
+        for (const Case& c : cases) {
+            CDIB stretched;
+            ASSERT_EQ(stretched.Attach(ResizeDibNearest(source.get(), c.stretch.cx, c.stretch.cy)), IMAGE_OK);
+            for (int angle : {0, 33, 45, 90, 145, 180, 200, 270, 300, -20, 393}) {
+                for (bool fillBlack : {true, false}) {
+                    SCOPED_TRACE(::testing::Message()
+                                 << bits << " bits, " << c.stretch.cx << " x " << c.stretch.cy << ", angle "
+                                 << angle << ", fill black " << fillBlack);
+                    RECT rect{0, 0, c.stretch.cx, c.stretch.cy};
+                    GlobalBlock turned(stretched.GetTransformed(rect, 0, angle, false, fillBlack));
+                    const platform::HGLOBAL whole = turned ? turned.get() : stretched.m_hDib;
+                    GlobalBlock corner(
+                        dib.StretchTurnCorner(source.get(), c.stretch, angle, fillBlack, c.keep));
+                    ASSERT_TRUE(corner);
+                    const BITMAPINFOHEADER w = dibtest::HeaderOf(whole);
+                    const BITMAPINFOHEADER k = dibtest::HeaderOf(corner.get());
+                    ASSERT_EQ(k.biWidth, std::min<LONG>(w.biWidth, c.keep.cx));
+                    ASSERT_EQ(k.biHeight, std::min<LONG>(w.biHeight, c.keep.cy));
+                    ASSERT_EQ(k.biBitCount, bits);
+                    const int skipped = w.biHeight - k.biHeight;
+                    for (int r = 0; r < k.biHeight; ++r)
+                        for (int x = 0; x < k.biWidth; ++x)
+                            ASSERT_EQ(PixelAt(corner.get(), x, r), PixelAt(whole, x, r + skipped))
+                                << x << "," << r;
+                }
+            }
+        }
+    }
+}
+
+// A stretch as long as it may be costs no more than the corner kept; one beyond that, or of no pixels,
+// gives nothing.
+TEST(DibStretchTurnCorner, AFarLargerStretchHoldsOnlyTheCorner)
+{
+    CDIB dib;
+    GlobalBlock source = MakeDib(kWidth, kHeight, 8, Pattern(8));
+    const SIZE longest{CDIB::kMaxStretch, CDIB::kMaxStretch};
+    for (int angle : {0, 33, 90, 200}) {
+        SCOPED_TRACE(angle);
+        platform::ResetGlobalPeak();
+        const std::size_t before = platform::GlobalBytesHeld();
+        GlobalBlock corner(dib.StretchTurnCorner(source.get(), longest, angle, true, SIZE{64, 48}));
+        ASSERT_TRUE(corner);
+        EXPECT_EQ(dibtest::HeaderOf(corner.get()).biWidth, 64);
+        EXPECT_EQ(dibtest::HeaderOf(corner.get()).biHeight, 48);
+        EXPECT_LE(platform::GlobalPeakBytes() - before, corner.size());
+    }
+    for (const SIZE wrong :
+         {SIZE{CDIB::kMaxStretch + 1, 5}, SIZE{5, CDIB::kMaxStretch + 1}, SIZE{0, 5}, SIZE{5, -1}})
+        EXPECT_EQ(dib.StretchTurnCorner(source.get(), wrong, 33, true, SIZE{5, 5}), nullptr);
 }
 
 TEST(DibGetTransformed, AnglesFlagsAndRects)

@@ -5,6 +5,7 @@
 #include "model/KxPartsTestSupport.h"
 #include "parts/KxBackGround.h"
 #include "parts/KxFigParts.h"
+#include "parts/FadeMaskSupport.h"
 #include "parts/KxImageItem.h"
 #include "platform/archive/Archive.h"
 #include "platform/gdi/DeviceContext.h"
@@ -503,6 +504,84 @@ TEST(KxImageParts, PatternBlurFadesTowardTheFarEnd)
     const int middle = qRed(page.At(20, 0));
     EXPECT_GT(middle, 0);
     EXPECT_LT(middle, 255);
+}
+
+// The pattern blur's mask of every sound picture is the one the program has always made, pixel for
+// pixel: turned by whole degrees rounded, with borders, odd sizes and every blur shape, on paper and on
+// screen. (Fingerprints of the masks an earlier build made for the same rendering.)
+TEST(KxImageParts, PatternBlurMasksOfSoundPicturesAreAsTheyWere)
+{
+    using namespace fadetest;
+    struct Case
+    {
+        const char* name;
+        double w, h, angle;
+        int border;
+        PATTERN_BLUR blur;
+        double pxPerUnit;
+        Mask expected;
+    };
+    const Case cases[] = {
+        {"turned 0", 200, 120, 0, 0, kLine, k300Dpi, {248, 153, 0xe34a83bdfda995c9}},
+        {"turned 33", 200, 120, 33, 0, kLine, k300Dpi, {290, 263, 0x82fedfd8be2a742e}},
+        {"turned 45", 200, 120, 45, 0, kLine, k300Dpi, {283, 283, 0xf69dafa2257ad1c6}},
+        {"turned 90", 200, 120, 90, 0, kLine, k300Dpi, {154, 248, 0x2c80370e5aab6175}},
+        {"turned 145", 200, 120, 145, 0, kLine, k300Dpi, {290, 267, 0x02d111bd1176fc89}},
+        {"turned 180", 200, 120, 180, 0, kLine, k300Dpi, {247, 153, 0xf155178bd54634ac}},
+        {"turned 200", 200, 120, 200, 0, kLine, k300Dpi, {284, 227, 0x0b0f4e3830308a79}},
+        {"turned 270", 200, 120, 270, 0, kLine, k300Dpi, {153, 248, 0x716e56ea085be1af}},
+        {"turned 300", 200, 120, 300, 0, kLine, k300Dpi, {255, 289, 0x0278639f109b369e}},
+        {"turned -20", 200, 120, -20, 0, kLine, k300Dpi, {284, 227, 0x9d903e1f1d7860b1}},
+        {"turned 33.6", 200, 120, 33.6, 0, kLine, k300Dpi, {290, 265, 0x37d928231495be21}},
+        {"turned 359.7", 200, 120, 359.7, 0, kLine, k300Dpi, {247, 153, 0x29d00983df867c3c}},
+        {"border 40", 200, 120, 0, 40, kCircle, k300Dpi, {293, 198, 0x64eff0a1b571ce28}},
+        {"border 200, 45", 200, 120, 45, 200, kLine, k300Dpi, {666, 666, 0xcd2c69733d573c54}},
+        {"border 120, 90", 150, 90, 90, 120, kInverted, k300Dpi, {276, 347, 0xf4ac9e63d3565134}},
+        {"37 x 1001, 33", 37, 1001, 33, 0, kCircle, k300Dpi, {695, 1031, 0xf0a5b322b3580e8a}},
+        {"3 x 3", 3, 3, 0, 0, kLine, k300Dpi, {14, 14, 0xd186f3ede0b4fee5}},
+        {"1500 x 20, 90, 600 dpi", 1500, 20, 90, 0, kMirrored, k600Dpi, {70, 3555, 0xd85eaf10061c5595}},
+        {"333 x 77, -20, screen", 333, 77, -20, 0, kInverted, kScreen, {131, 73, 0x251a37bf45819703}},
+        {"circle, border 10, 145", 120, 200, 145, 10, kCircle, k300Dpi, {269, 292, 0x2b38ad4ecd3061f6}},
+        {"inverted, 300", 250, 100, 300, 0, kInverted, k300Dpi, {266, 330, 0x12d246c77c90c680}},
+        {"mirrored, 200", 90, 160, 200, 0, kMirrored, k300Dpi, {178, 228, 0xd430398425bb522f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto part = Picture(64, 48);
+        Shape(*part, c.w, c.h, c.angle, c.border, c.blur);
+        EXPECT_EQ(FadeMaskAt(*part, c.pxPerUnit), c.expected);
+    }
+}
+
+// The thin rendering of a damaged record, a border as wide as an int holds: its mask, stretched over a box
+// hundreds of times the rendering's height and turned, is made as the corner the rendering reads, and the
+// work holds little more than that corner and the vignette it comes from. (Made whole first, it held
+// 170 MB at 0 and 33 degrees and 340 MB at 90.)
+TEST(KxImageParts, AThinDamagedRenderingsFadeMaskHoldsLittleMoreThanItself)
+{
+    GammaServices services;
+    const RECT held{-100000000, -100000000, 100000000, 100000000};
+    for (const double angle : {0.0, 33.0, 90.0}) {
+        SCOPED_TRACE(angle);
+        auto part = Picture(40, 30);
+        SetBox(*part, -1050, -1485, 1050, 1485);
+        part->SetAngle(angle);
+        SetEffect(*part, [](IMAGE_EFFECT& e) {
+            e.patternBlur = fadetest::kLine;
+            e.borderOn = 1;
+            e.borderWidth = std::numeric_limits<std::int32_t>::max() - 100;
+        });
+        platform::ResetGlobalPeak();
+        const std::size_t before = platform::GlobalBytesHeld();
+        const platform::GlobalBlock mask(part->MakeFadeMask(held, 13000, 50));
+        const std::size_t peak = platform::GlobalPeakBytes() - before;
+        ASSERT_TRUE(mask);
+        const BITMAPINFOHEADER header = dibtest::HeaderOf(mask.get());
+        EXPECT_LE(header.biWidth, 13000);
+        EXPECT_EQ(header.biHeight, 50);
+        // The corner (650 KB) and the 512 x 512 vignette (257 KB).
+        EXPECT_LT(peak, std::size_t{1200} << 10);
+    }
 }
 
 // A damaged record's box far beyond the page is drawn into the box held near the page, and so is its

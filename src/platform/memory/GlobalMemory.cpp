@@ -15,6 +15,7 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -79,6 +80,22 @@ void* MapLarge(std::size_t bytes, std::size_t& mapped)
     return data;
 }
 
+std::atomic<std::size_t> g_held{0};
+std::atomic<std::size_t> g_peak{0};
+
+void Hold(std::size_t bytes)
+{
+    const std::size_t now = g_held.fetch_add(bytes, std::memory_order_relaxed) + bytes;
+    std::size_t peak = g_peak.load(std::memory_order_relaxed);
+    while (now > peak && !g_peak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+    }
+}
+
+void Release(std::size_t bytes)
+{
+    g_held.fetch_sub(bytes, std::memory_order_relaxed);
+}
+
 void FreeData(const GlobalMemoryBlock& block)
 {
     if (block.mapped) {
@@ -104,6 +121,7 @@ HGLOBAL Allocate(std::size_t size, bool zeroed)
         return nullptr;
     }
     block->size = size;
+    Hold(size);
     return block;
 }
 
@@ -148,6 +166,7 @@ int GlobalLockCount(HGLOBAL h)
 HGLOBAL GlobalFree(HGLOBAL h)
 {
     if (h) {
+        Release(h->size);
         FreeData(*h);
         delete h;
     }
@@ -163,6 +182,7 @@ HGLOBAL GlobalReAlloc(HGLOBAL h, std::size_t size)
         if (!moved)
             return nullptr;
         std::memcpy(moved->data, h->data, std::min(size, h->size));
+        Release(h->size);
         FreeData(*h);
         h->data = moved->data;
         h->size = size;
@@ -175,9 +195,26 @@ HGLOBAL GlobalReAlloc(HGLOBAL h, std::size_t size)
         return nullptr;
     if (size > h->size)
         std::memset(static_cast<char*>(data) + h->size, 0, size - h->size);
+    Hold(size);
+    Release(h->size);
     h->data = data;
     h->size = size;
     return h;
+}
+
+std::size_t GlobalBytesHeld()
+{
+    return g_held.load(std::memory_order_relaxed);
+}
+
+std::size_t GlobalPeakBytes()
+{
+    return g_peak.load(std::memory_order_relaxed);
+}
+
+void ResetGlobalPeak()
+{
+    g_peak.store(g_held.load(std::memory_order_relaxed), std::memory_order_relaxed);
 }
 
 } // namespace platform

@@ -26,6 +26,11 @@ int GlobalLockCount(HGLOBAL h);
 HGLOBAL GlobalFree(HGLOBAL h);
 // Grows or shrinks the block, keeping its bytes and zeroing new ones; nullptr on failure (h stays valid).
 HGLOBAL GlobalReAlloc(HGLOBAL h, std::size_t size);
+// The bytes held in blocks now, and the most held at once since the last ResetGlobalPeak: for tests that
+// bound what a piece of work holds.
+std::size_t GlobalBytesHeld();
+std::size_t GlobalPeakBytes();
+void ResetGlobalPeak();
 
 // Sole owner of a handle.
 class GlobalBlock
