@@ -18,6 +18,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 #include <algorithm>
 #include <cmath>
@@ -82,6 +84,25 @@ int CodeOfKey(int key)
     }
 }
 
+// A bar that shows when it holds the focus, as the buttons do; the style draws none on a scroll bar.
+class OffsetBar : public QScrollBar
+{
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QScrollBar::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QStylePainter painter(this);
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
+    }
+};
+
 int RoundHalfAway(double value)
 {
     return static_cast<int>(std::lround(value));
@@ -98,8 +119,8 @@ COptionOffset::COptionOffset(QWidget* parent) : CPropertyPage(QStringLiteral(" å
     preview->setMouseTracking(true);
     preview->installEventFilter(this);
     SetControlId(preview, kPreviewId);
-    m_vertical = new QScrollBar(Qt::Vertical, this);
-    m_horizontal = new QScrollBar(Qt::Horizontal, this);
+    m_vertical = new OffsetBar(Qt::Vertical, this);
+    m_horizontal = new OffsetBar(Qt::Horizontal, this);
     SetControlId(m_vertical, kVerticalBarId);
     SetControlId(m_horizontal, kHorizontalBarId);
     auto* vText = new QLabel(this);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
@@ -128,6 +129,13 @@ TEST_F(OptionOffsetTest, TheKeyboardReachesAndMovesBothBars)
     EXPECT_EQ(reached.back(), reset) << "Tab goes once round the dialog";
     EXPECT_NE(std::find(reached.begin(), reached.end(), horizontal), reached.end());
     EXPECT_NE(std::find(reached.begin(), reached.end(), vertical), reached.end());
+    // The bar that holds the focus shows it, as a button does.
+    for (QScrollBar* bar : {horizontal, vertical}) {
+        reset->setFocus();
+        const QImage unfocused = bar->grab().toImage();
+        bar->setFocus();
+        EXPECT_NE(bar->grab().toImage(), unfocused) << bar->orientation();
+    }
 
     struct Case
     {
