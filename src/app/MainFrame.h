@@ -139,6 +139,7 @@ public:
     void CopySheet(int position, const std::string& name);
     void DeleteSheet();
     void MoveSheet(int position);
+    // Renames the current sheet and its tab and marks the document; its own name changes nothing.
     void RenameSheet(const std::string& name);
     void OnSheetCommand(int id);
 
