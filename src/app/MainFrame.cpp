@@ -614,6 +614,12 @@ void CMainFrame::SaveBarState()
                                               static_cast<std::size_t>(state.size()));
 }
 
+bool CMainFrame::HasStoredBarState()
+{
+    std::vector<std::uint8_t> bytes;
+    return platform::AppProfile().GetProfileBinary("ToolbarInfo", "State", bytes) && !bytes.empty();
+}
+
 void CMainFrame::LoadBarState()
 {
     std::vector<std::uint8_t> bytes;

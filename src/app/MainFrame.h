@@ -117,10 +117,12 @@ public:
     void ShowSheetTabView();
     void ShowLayoutView();
     void ToggleLayoutSheetView();
+    // An opened document is shown in the sheet-tab view when that is the view mode.
     void ShowSheetViewAfterOpen();
-    // The view mode (and the stored one) becomes the view on screen: a file named at start-up opens
-    // in the layout view whatever mode was stored, and the opens after it keep to that view.
-    void TakeViewModeFromScreen();
+    // Every start shows the view mode stored when the program was last left, with a file named or
+    // not: the greeting stands over the view its roads open in, and the bars and commands are that
+    // view's.
+    void ShowStoredViewMode();
     // Ctrl+L: locks in the layout view, shows the layout view from the sheet-tab view.
     void OnLockOrLayout();
 
@@ -139,6 +141,7 @@ public:
     void CopySheet(int position, const std::string& name);
     void DeleteSheet();
     void MoveSheet(int position);
+    // Renames the current sheet and its tab and marks the document; its own name changes nothing.
     void RenameSheet(const std::string& name);
     void OnSheetCommand(int id);
 
@@ -273,8 +276,11 @@ private:
     void ReplaceMenu(int resourceId);
     QWidget* GetTabView() const;
     void ShowTabView();
-    // The steps every road into the sheet-tab view takes.
-    void EnterSheetTabView();
+    // The steps every road into the sheet-tab view takes; leaving the layout view stores its bars
+    // unless told to keep the stored ones.
+    void EnterSheetTabView(bool storeBars = true);
+    void ShowSheetViewFromLayout(bool storeBars);
+    static bool HasStoredBarState();
     void ClearLayoutUndoLists();
     void AfterSheetAdded();
     void AfterSheetChange();

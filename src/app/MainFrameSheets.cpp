@@ -100,8 +100,7 @@ void CMainFrame::MoveSheet(int position)
 void CMainFrame::RenameSheet(const std::string& name)
 {
     SheetStore& sheets = Sheets();
-    sheets.RenameCurrentSheet(name);
-    if (m_pSheetTabs)
+    if (sheets.RenameCurrentSheet(name) && m_pSheetTabs)
         m_pSheetTabs->SetTabText(sheets.GetCurrentSheet() - 1, TabText(name));
 }
 
@@ -154,11 +153,14 @@ void CMainFrame::OnSheetCommand(int id)
         if (m_pSheetTabs->AskMoveSheet(position))
             MoveSheet(position);
         return;
-    case kRenameSheetCommand:
-        name = platform::ToUnicode(current);
-        if (m_pSheetTabs->AskRenameSheet(name))
+    case kRenameSheetCommand: {
+        const QString shown = platform::ToUnicode(current);
+        name = shown;
+        // OK on the name as it stands changes nothing: the document stays as it was.
+        if (m_pSheetTabs->AskRenameSheet(name) && name != shown)
             RenameSheet(platform::FromUnicode(name));
         return;
+    }
     default:
         return;
     }

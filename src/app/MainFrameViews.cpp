@@ -69,11 +69,11 @@ void CMainFrame::ShowSheetTabView()
     EnterSheetTabView();
 }
 
-void CMainFrame::EnterSheetTabView()
+void CMainFrame::EnterSheetTabView(bool storeBars)
 {
     // Only the layout view's bars are the user's: stored from the sheet-tab view, the layout would
     // be the one with the three bars hidden.
-    if (IsLayoutViewShown())
+    if (storeBars && IsLayoutViewShown())
         SaveBarState();
     for (QWidget* bar : {static_cast<QWidget*>(m_pFigureBarHolder), static_cast<QWidget*>(m_pTextBarHolder),
                          static_cast<QWidget*>(m_pObjectListBar)}) {
@@ -117,21 +117,24 @@ void CMainFrame::ShowLayoutView()
 
 void CMainFrame::ShowSheetViewAfterOpen()
 {
+    ShowSheetViewFromLayout(true);
+}
+
+void CMainFrame::ShowStoredViewMode()
+{
+    // The bars were just laid out from the stored layout, which stays as the user left it; a store
+    // without one keeps the layout the window starts with, for Ctrl+L to come back to.
+    ShowSheetViewFromLayout(!HasStoredBarState());
+}
+
+void CMainFrame::ShowSheetViewFromLayout(bool storeBars)
+{
     if (m_nViewMode != 1)
         return;
     CPondrelDoc* document = GetDocument();
     if (m_pSheetTabs && document && m_pLayoutView)
         m_pLayoutView->SetPage(document->SelectPage(m_pSheetTabs->GetPageIndex()));
-    EnterSheetTabView();
-}
-
-void CMainFrame::TakeViewModeFromScreen()
-{
-    const int shown = IsLayoutViewShown() ? 0 : 1;
-    if (shown == m_nViewMode)
-        return;
-    m_nViewMode = shown;
-    WriteViewMode(m_nViewMode);
+    EnterSheetTabView(storeBars);
 }
 
 void CMainFrame::ToggleLayoutSheetView()

@@ -199,15 +199,16 @@ bool CPondrelApp::ProcessShellCommand()
 {
     if (m_commandLine.shellCommand == CommandLineInfo::FileNew) {
         OnFileNew();
-        return GetDocument() != nullptr && GetMainWnd() != nullptr;
-    }
-    // Printing from the command line comes with the print commands; the file is opened.
-    if (!OpenDocumentFile(m_commandLine.fileName))
+        if (GetDocument() == nullptr || GetMainWnd() == nullptr)
+            return false;
+    } else if (!OpenDocumentFile(m_commandLine.fileName)) {
+        // Printing from the command line comes with the print commands; the file is opened.
         return false;
-    // The file is shown in the layout view and no greeting follows to show the stored view mode; a
-    // frame that only prints shows nothing and leaves the stored mode alone.
+    }
+    // The view the user left, before the greeting shows over it; a frame that only prints shows
+    // nothing.
     if (CMainFrame* frame = GetMainFrame(); frame && !IsFrameHidden())
-        frame->TakeViewModeFromScreen();
+        frame->ShowStoredViewMode();
     return true;
 }
 

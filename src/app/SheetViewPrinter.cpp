@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -42,6 +43,22 @@ private:
     CPrintInfo& m_info;
     std::unique_ptr<PrintDevice> m_printer;
     JoinedPrintDevice* m_joined = nullptr;
+};
+
+// The sheets pass through the document for their jobs, and the page copies mark it; printing changes
+// nothing the user made. Each pass keeps the flag, so the title does not change on every sheet, and
+// ends before the file dialog or the print's progress shows.
+class KeptFlag
+{
+public:
+    explicit KeptFlag(CPondrelDoc* document)
+    {
+        if (document)
+            m_keeper.emplace(*document);
+    }
+
+private:
+    std::optional<DocumentBase::ModifiedFlagKeeper> m_keeper;
 };
 
 RECT TruncRect(const DRect& r)
@@ -85,12 +102,7 @@ bool CSheetViewPrinter::OnFilePrint(int id, bool currentSheetOnly)
     if (currentSheetOnly)
         m_nPrintMode = kCurrentSheet;
     CPondrelDoc* shown = m_view.GetDocument();
-    // The sheets pass through the document for their jobs, which would mark it modified; printing
-    // changes nothing the user made. The flag is put back after each pass, before the file dialog or the
-    // print's progress shows: the title shows the flag as it changes.
-    m_bShownModified = shown && shown->IsModified();
     const bool printed = PrintChosenSheets(info, shown);
-    PutBackFlag(shown);
     SetLastCommandPrinted(printed);
     return printed;
 }
@@ -101,9 +113,10 @@ bool CSheetViewPrinter::PrintChosenSheets(CPrintInfo& info, CPondrelDoc* shown)
     const int current = sheets.GetCurrentSheet() - 1;
     if (m_nPrintMode == kCurrentSheet)
         return PrintSheets(info, shown, sheets.GetSheetName(current), false);
-    if (CChildDoc* record = sheets.GetCurrentSheetRecord())
+    if (CChildDoc* record = sheets.GetCurrentSheetRecord()) {
+        const KeptFlag kept(shown);
         record->SaveFromDocument();
-    PutBackFlag(shown);
+    }
     if (m_nPrintMode == kTickedSheets && !AnySheetTicked()) {
         DialogOpeners::ShowMessage(m_view.GetWidget(), NoTickedSheetText());
         return false;
@@ -142,30 +155,28 @@ bool CSheetViewPrinter::PrintEachSheet(CPrintInfo& info, CPondrelDoc* shown, boo
         CChildDoc* sheet = sheets.GetSheet(i);
         if (m_nPrintMode == kTickedSheets && sheet->m_nTabTick == 0)
             continue;
-        if (shown)
-            shown->ClearPages();
-        sheet->RestoreToDocument(true);
-        PutBackFlag(shown);
+        {
+            const KeptFlag kept(shown);
+            if (shown)
+                shown->ClearPages();
+            sheet->RestoreToDocument(true);
+        }
         m_view.SetDocument(sheet->m_pDocument);
         printed = PrintSheets(info, shown, sheets.GetSheetName(i), true) && printed;
         if (m_nPrintCancel != 0 || (joined && !printed))
             break;
     }
-    if (shown)
-        shown->ClearPages();
-    if (CChildDoc* record = sheets.GetCurrentSheetRecord())
-        record->RestoreToDocument(true);
-    PutBackFlag(shown);
+    {
+        const KeptFlag kept(shown);
+        if (shown)
+            shown->ClearPages();
+        if (CChildDoc* record = sheets.GetCurrentSheetRecord())
+            record->RestoreToDocument(true);
+    }
     m_view.SetDocument(shown);
     m_view.RedoInitialUpdate();
     m_view.InvalidateAll();
     return printed;
-}
-
-void CSheetViewPrinter::PutBackFlag(CPondrelDoc* shown) const
-{
-    if (shown)
-        shown->SetModifiedFlag(m_bShownModified);
 }
 
 bool CSheetViewPrinter::PrintSheets(CPrintInfo& info, CPondrelDoc* doc, const std::string& sheetName,

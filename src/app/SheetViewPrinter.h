@@ -60,14 +60,11 @@ private:
     bool PrintAllSheets(CPrintInfo& info, CPondrelDoc* shown);
     // One job per chosen sheet; a failed job ends a joined run.
     bool PrintEachSheet(CPrintInfo& info, CPondrelDoc* shown, bool joined);
-    // The flag as the print found it, after a sheet passed through the document.
-    void PutBackFlag(CPondrelDoc* shown) const;
     ViewImageExport::Area PaperArea(const CPondrelDoc& doc) const;
     ViewImageExport::Draw PaperDrawing(CPondrelDoc& doc);
 
     SheetPrintView& m_view;
     int m_nPrintMode = kCurrentSheet;
     int m_nPrintCancel = 0;
-    bool m_bShownModified = false;
     int m_printSet[3] = {0, 0, 0};
 };

@@ -68,7 +68,8 @@ public:
     virtual bool HasLayoutView() const { return false; }
     virtual void SetLayoutViewPage(CKxPartsContainer* page) { (void)page; }
     // The document's modified flag went from set to clear or back: the main window's caption shows
-    // it at once, whoever changed it. Never called for a flag set again to the value it holds.
+    // it at once. Never called for a flag set again to the value it holds, nor for changes while a
+    // DocumentBase::ModifiedFlagKeeper lives: the keeper puts the flag back as it found it, silently.
     virtual void ModifiedFlagChanged() {}
     // Every view but sender (null: every view) hears that the document changed.
     virtual void UpdateAllViews(ViewHost* sender, long hint, void* hintObject)

@@ -147,10 +147,14 @@ bool SheetStore::MoveCurrentSheet(int position)
     return true;
 }
 
-void SheetStore::RenameCurrentSheet(const std::string& name)
+bool SheetStore::RenameCurrentSheet(const std::string& name)
 {
-    SetSheetName(m_nCurrentSheet - 1, name);
+    const int index = m_nCurrentSheet - 1;
+    if (!GetSheet(index) || GetSheetName(index) == name)
+        return false;
+    SetSheetName(index, name);
     MarkModified();
+    return true;
 }
 
 std::vector<std::string> SheetStore::GetSheetNames() const

@@ -68,7 +68,8 @@ public:
     // Moves the current sheet to position (past the end: the end); it stays current. False when
     // nothing moved.
     bool MoveCurrentSheet(int position);
-    void RenameCurrentSheet(const std::string& name);
+    // False, and nothing changed, when the current sheet already has the name.
+    bool RenameCurrentSheet(const std::string& name);
     // The base followed by the smallest number from 1 that no name of the form base + digits (or
     // the base alone, counting as 0) uses; numbers above 50 are not counted.
     static std::string MakeNewSheetName(const std::string& base, const std::vector<std::string>& names);

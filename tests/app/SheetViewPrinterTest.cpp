@@ -158,20 +158,26 @@ TEST_F(SheetViewPrinterTest, TickedSheetsPrintOneJobEachAndTheCurrentSheetComesB
     EXPECT_EQ(tail, (std::vector<std::string>{"SetDocument", "RedoInitialUpdate", "InvalidateAll"}));
 }
 
+// The title hears of no change either: it does not flicker on every sheet of the run.
 TEST_F(SheetViewPrinterTest, PrintingLeavesTheModifiedFlagAsItWas)
 {
     AddSheets(1);
     app.sheets.GetSheet(1)->m_nTabTick = 1;
+    std::vector<bool> heard;
+    app.onModifiedFlagChanged = [&] { heard.push_back(doc.IsModified()); };
     for (int mode : {CSheetViewPrinter::kCurrentSheet, CSheetViewPrinter::kAllSheets,
                      CSheetViewPrinter::kTickedSheets}) {
         for (bool modified : {false, true}) {
             SCOPED_TRACE(testing::Message() << mode << " " << modified);
             doc.SetModifiedFlag(modified);
+            heard.clear();
             runner.result = PrintOptionResult{1, mode};
-            ASSERT_TRUE(printer.OnFilePrint(kPrint));
+            EXPECT_TRUE(printer.OnFilePrint(kPrint));
             EXPECT_EQ(doc.IsModified(), modified);
+            EXPECT_EQ(heard, std::vector<bool>{});
         }
     }
+    app.onModifiedFlagChanged = nullptr;
 }
 
 TEST_F(SheetViewPrinterTest, EverySheetOfARunGetsAllItsCopies)

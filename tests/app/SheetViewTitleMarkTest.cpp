@@ -152,7 +152,8 @@ TEST_F(SheetViewTitleMarkTest, TheTitleShowsTheAnswerAsTheQuestionCloses)
         std::function<void()> prepare;
         std::function<void()> run;
         std::function<void(QDialog&)> fill;
-        int windows; // modal windows that a yes passes through
+        int windows;       // modal windows that a yes passes through
+        bool marks = true; // a yes changes the document
     };
     const Case cases[] = {
         {"delete the sheet", secondSheet, command(CMainFrame::kDeleteSheetCommand), nullptr, 1},
@@ -174,6 +175,9 @@ TEST_F(SheetViewTitleMarkTest, TheTitleShowsTheAnswerAsTheQuestionCloses)
                  rename->NameEdit()->setText(QStringLiteral("R"));
          },
          1},
+        // OK on the name the dialog shows is no change.
+        {"rename the sheet to its own name", nullptr, command(CMainFrame::kRenameSheetCommand), nullptr, 1,
+         false},
         {"move the sheet", secondSheet, command(CMainFrame::kMoveSheetCommand),
          [](QDialog& dialog) {
              if (auto* list = qobject_cast<SheetListDlg*>(&dialog))
@@ -210,8 +214,8 @@ TEST_F(SheetViewTitleMarkTest, TheTitleShowsTheAnswerAsTheQuestionCloses)
             const ModalAnswers answers(yes, c.fill);
             c.run();
             EXPECT_EQ(answers.Count(), yes ? c.windows : 1);
-            EXPECT_EQ(Doc()->IsModified(), yes);
-            EXPECT_EQ(frame->isWindowModified(), yes);
+            EXPECT_EQ(Doc()->IsModified(), yes && c.marks);
+            EXPECT_EQ(frame->isWindowModified(), yes && c.marks);
         }
     }
 }

@@ -1,5 +1,6 @@
-// Which view the program shows after each way of starting and opening, and which bars go with it:
-// the text bar, the figure bar and the object list belong to the layout view alone.
+// Which view the program shows after each way of starting and opening, and which bars and commands go
+// with it: the text bar, the figure bar and the object list belong to the layout view alone, シートコピー
+// to the sheet-tab view.
 #include "app/DocumentBytes.h"
 #include "app/MainFrame.h"
 #include "app/OpeningDlg.h"
@@ -11,6 +12,7 @@
 #include "support/ModalTestSupport.h"
 #include "support/RecordingAppServices.h"
 #include "ui/BitmapButton.h"
+#include "ui/HotBar.h"
 
 #include <QApplication>
 #include <QDockWidget>
@@ -18,6 +20,7 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,14 @@ using apptest::AppTest;
 constexpr int kFileOpen = 57601;
 constexpr int kFirstRecentFile = 57616;
 constexpr int kObjectListCommand = 33212;
+
+// How the program starts: on a file named to it, or on nothing with the greeting's 開く or 新しく作る.
+enum class Road
+{
+    File,
+    GreetingOpen,
+    GreetingNew,
+};
 
 // A one-sheet A4 document as this program writes it.
 QByteArray EmptyDocument()
@@ -57,20 +68,25 @@ protected:
         AppTest::TearDown();
     }
 
-    // Starts with the stored view mode, on the file, or on nothing with the greeting's Open choosing
-    // the file.
-    void Start(int storedMode, bool greeting)
+    // Starts with the stored view mode by the road; the greeting's 開く chooses the file. Over the
+    // greeting, whileGreeting looks at the window behind it.
+    void Start(int storedMode, Road road, const std::function<void()>& whileGreeting = {})
     {
         platform::AppProfile().WriteProfileInt("Settings", "DisplaySheetFirst", storedMode);
         app = MakeApp();
-        app->greeting = greeting;
-        if (greeting) {
+        app->greeting = road != Road::File;
+        if (app->greeting) {
             app->openAnswers = {document};
-            modaltest::WhenShown<COpeningDlg>(
-                [](COpeningDlg& dialog) { QTest::mouseClick(dialog.OpenButton(), Qt::LeftButton); });
+            modaltest::WhenShown<COpeningDlg>([road, whileGreeting](COpeningDlg& dialog) {
+                Process();
+                if (whileGreeting)
+                    whileGreeting();
+                QTest::mouseClick(road == Road::GreetingNew ? dialog.NewButton() : dialog.OpenButton(),
+                                  Qt::LeftButton);
+            });
         }
-        ASSERT_TRUE(
-            app->InitInstance(greeting ? QStringList() : QStringList{QString::fromStdString(document)}));
+        ASSERT_TRUE(app->InitInstance(road == Road::File ? QStringList{QString::fromStdString(document)}
+                                                         : QStringList()));
         frame = dynamic_cast<CMainFrame*>(app->GetMainWnd());
         ASSERT_NE(frame, nullptr);
         frame->activateWindow();
@@ -118,14 +134,15 @@ protected:
         platform::AppProfile().GetProfileBinary("ToolbarInfo", "State", bytes);
         return bytes;
     }
-    // The view on screen, its mode, the stored mode and its bars agree: the layout view, or the
-    // sheet-tab view.
+    // The view on screen, its mode, the stored mode, its bars and the hot bar's シートコピー agree: the
+    // layout view, or the sheet-tab view.
     void ExpectView(bool layout)
     {
         EXPECT_EQ(frame->IsLayoutViewShown(), layout);
         EXPECT_EQ(frame->GetViewMode(), layout ? 0 : 1);
         EXPECT_EQ(platform::AppProfile().GetProfileInt("Settings", "DisplaySheetFirst", -1), layout ? 0 : 1);
         EXPECT_EQ(Panels(), Shown(layout));
+        EXPECT_EQ(frame->GetHotBar()->GetButton(CMainFrame::kCopySheetCommand)->isEnabled(), !layout);
         // Whatever view came: its bars are the layout view's only there.
         EXPECT_EQ(Panels(), Shown(frame->IsLayoutViewShown()));
     }
@@ -141,19 +158,28 @@ TEST_F(ViewRoadsTest, EveryOpenKeepsTheViewOnScreenAndItsBars)
     {
         const char* name;
         int storedMode;
-        bool greeting;
+        Road road;
         bool toSheetView; // Ctrl+W after the start
-        bool layout;      // the view expected from then on
+        bool layout;      // the view expected from the start on, behind the greeting too
     };
     const Case cases[] = {
-        {"file, stored layout", 0, false, false, true},    {"file, stored sheet", 1, false, false, true},
-        {"file, then Ctrl+W", 0, false, true, false},      {"greeting, stored layout", 0, true, false, true},
-        {"greeting, stored sheet", 1, true, false, false},
+        {"file, stored layout", 0, Road::File, false, true},
+        {"file, stored sheet", 1, Road::File, false, false},
+        {"file, then Ctrl+W", 0, Road::File, true, false},
+        {"greeting's open, stored layout", 0, Road::GreetingOpen, false, true},
+        {"greeting's open, stored sheet", 1, Road::GreetingOpen, false, false},
+        {"greeting's new, stored layout", 0, Road::GreetingNew, false, true},
+        {"greeting's new, stored sheet", 1, Road::GreetingNew, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Start(c.storedMode, c.greeting);
-        ASSERT_EQ(app->GetCurrentDocument()->GetPathName(), document);
+        bool greeted = false;
+        Start(c.storedMode, c.road, [&] {
+            greeted = true;
+            ExpectView(c.layout);
+        });
+        EXPECT_EQ(greeted, c.road != Road::File);
+        EXPECT_EQ(app->GetCurrentDocument()->GetPathName(), c.road == Road::GreetingNew ? "" : document);
         if (c.toSheetView)
             CtrlKey(Qt::Key_W);
         ExpectView(c.layout);
@@ -182,7 +208,7 @@ TEST_F(ViewRoadsTest, EveryOpenKeepsTheViewOnScreenAndItsBars)
 
 TEST_F(ViewRoadsTest, ASecondCtrlWKeepsTheUsersBarsForCtrlLAndTheNextStart)
 {
-    Start(0, false);
+    Start(0, Road::File);
     ExpectView(true);
     CtrlKey(Qt::Key_W);
     ExpectView(false);
@@ -203,7 +229,7 @@ TEST_F(ViewRoadsTest, ASecondCtrlWKeepsTheUsersBarsForCtrlLAndTheNextStart)
     frame->close();
     Process();
     Quit();
-    Start(0, false);
+    Start(0, Road::File);
     ExpectView(true);
     EXPECT_TRUE(ObjectListChecked());
 }

@@ -145,9 +145,11 @@ TEST_F(SheetCommandsTest, EachOperationLeavesTheDocumentOnTheSheetItNames)
     }
 }
 
-TEST_F(SheetCommandsTest, DeletingOrMovingNothingChangesNothing)
+TEST_F(SheetCommandsTest, DeletingMovingOrRenamingNothingChangesNothing)
 {
     EXPECT_FALSE(sheets().MoveCurrentSheet(0));
+    EXPECT_FALSE(doc.IsModified());
+    sheets().RenameCurrentSheet("a");
     EXPECT_FALSE(doc.IsModified());
     sheets().DeleteCurrentSheet();
     sheets().DeleteCurrentSheet();
