@@ -754,7 +754,11 @@ bool LayoutViewInput::OnKeyDown(QKeyEvent* event)
         return true;
     }
     m_manager.OnKey(m_view.GetPage(), key, static_cast<UINT>(event->count()), KeyFlags(modifiers));
-    return key != VK_SHIFT && key != VK_CONTROL;
+    if (key == VK_SHIFT || key == VK_CONTROL)
+        return false;
+    // An arrow key nudges the selection: the status bar shows where it went, as after a drag.
+    m_view.UpdateStatusText();
+    return true;
 }
 
 bool LayoutViewInput::OnKeyUp(QKeyEvent* event)
