@@ -278,12 +278,29 @@ bool LayoutViewInput::eventFilter(QObject* watched, QEvent* event)
         return !onViewport && OnKeyUp(static_cast<QKeyEvent*>(event));
     case QEvent::Hide:
     case QEvent::WindowDeactivate:
-        // No release in the page can come any more.
-        AbandonGuidePull();
+        // No release in the page can come any more: a modal window took the mouse, or the page went.
+        EndHeldPress();
         return false;
     default:
         return false;
     }
+}
+
+void LayoutViewInput::EndHeldPress()
+{
+    CPondrelEvent::StepScope step(*m_pContext);
+    AbandonGuidePull();
+    const bool held = m_bLeftDown;
+    m_bLeftDown = false;
+    // The press's drag goes as Esc takes it away: nothing applied, its feedback erased. A press the tool
+    // has finished with (a click into a table's cells, a double click) leaves nothing to end.
+    if (held && m_manager.HoldsPress())
+        OnCommand(kEscapeCommand);
+}
+
+bool LayoutViewInput::LostRelease(Qt::MouseButtons buttons) const
+{
+    return !(buttons & Qt::LeftButton) && (m_bLeftDown || m_manager.IsPullingGuide());
 }
 
 void LayoutViewInput::AbandonGuidePull()
@@ -342,6 +359,9 @@ bool LayoutViewInput::PressOnLibraryText(DPoint point)
 
 void LayoutViewInput::OnButtonDown(QMouseEvent* event)
 {
+    // An earlier press whose release went elsewhere ends before this one starts.
+    if (m_bLeftDown)
+        EndHeldPress();
     m_view.setFocus(Qt::MouseFocusReason);
     m_bLeftDown = true;
     m_lastMouse = event->position().toPoint();
@@ -360,6 +380,9 @@ void LayoutViewInput::PressAt(DPoint point, UINT flags)
 
 void LayoutViewInput::OnMouseMove(QMouseEvent* event)
 {
+    // The button went up where the page did not see it: nothing may follow the mouse.
+    if (LostRelease(event->buttons()))
+        EndHeldPress();
     m_lastMouse = event->position().toPoint();
     m_modifiers = event->modifiers();
     if (!m_view.GetPage())
@@ -371,12 +394,16 @@ void LayoutViewInput::OnMouseMove(QMouseEvent* event)
 
 void LayoutViewInput::OnButtonUp(QMouseEvent* event)
 {
-    m_bLeftDown = false;
-    m_lastMouse = event->position().toPoint();
-    m_modifiers = event->modifiers();
     // A press on a ruler gave the view the mouse until now.
     if (QWidget::mouseGrabber() == m_view.viewport())
         m_view.viewport()->releaseMouse();
+    // A press that ended without its release (Esc, a modal window that took the mouse) has nothing left
+    // to end.
+    if (!m_bLeftDown && !m_manager.IsPullingGuide())
+        return;
+    m_bLeftDown = false;
+    m_lastMouse = event->position().toPoint();
+    m_modifiers = event->modifiers();
     ReleaseAt(ToDocument(m_lastMouse), KeyFlags(event->modifiers()));
 }
 
@@ -727,7 +754,11 @@ bool LayoutViewInput::OnKeyDown(QKeyEvent* event)
         return true;
     }
     m_manager.OnKey(m_view.GetPage(), key, static_cast<UINT>(event->count()), KeyFlags(modifiers));
-    return key != VK_SHIFT && key != VK_CONTROL;
+    if (key == VK_SHIFT || key == VK_CONTROL)
+        return false;
+    // An arrow key nudges the selection: the status bar shows where it went, as after a drag.
+    m_view.UpdateStatusText();
+    return true;
 }
 
 bool LayoutViewInput::OnKeyUp(QKeyEvent* event)

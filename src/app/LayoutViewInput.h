@@ -50,6 +50,10 @@ public:
     // A pull from a ruler that ends other than by a release in the page (the view changes, the window
     // closes or loses the mouse) leaves no guide.
     void AbandonGuidePull();
+    // A press whose release can no longer come to the page (a modal window opened, the window lost the
+    // mouse, the view was hidden, or a move or press shows the button up) ends as Esc ends it: its drag
+    // is not applied, no feedback stays, and the step it held settles. A guide pull is abandoned.
+    void EndHeldPress();
     // The tool-choice commands; true when id is one of them.
     bool OnCommand(int id);
     bool OnUpdateCommand(int id, bool* enabled, bool* checked);
@@ -130,6 +134,8 @@ private:
     void OnWheel(QWheelEvent* event);
     bool OnKeyDown(QKeyEvent* event);
     bool OnKeyUp(QKeyEvent* event);
+    // Whether the left button is up though the page still waits for its release.
+    bool LostRelease(Qt::MouseButtons buttons) const;
     void EndInPlaceEdit();
     // The application text or picture part of a creation drag still open with the rectangle tool.
     CKxParts* OpenCreation();

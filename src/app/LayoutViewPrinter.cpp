@@ -33,7 +33,7 @@ bool LayoutViewPrinter::OnCommand(int id)
 {
     if (id != kRedrawCommand)
         return OnPrintCommand(id);
-    m_view.viewport()->update();
+    m_view.RedrawFromDocument();
     return true;
 }
 

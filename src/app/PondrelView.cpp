@@ -237,16 +237,36 @@ void CPondrelView::resizeEvent(QResizeEvent* event)
     QAbstractScrollArea::resizeEvent(event);
     if (m_zoom.GetMode() == ViewZoom::kStored)
         UpdateScrollSizes(false, nullptr);
-    m_overlay.Fit(viewport()->size());
+    if (m_overlay.Fit(viewport()->size()))
+        TellFeedbackDropped();
     emit mappingChanged();
 }
 
 void CPondrelView::scrollContentsBy(int, int)
 {
     // The feedback belongs to the old scroll position.
-    m_overlay.Clear();
+    DropFeedback();
     viewport()->update();
     emit mappingChanged();
+}
+
+void CPondrelView::DropFeedback()
+{
+    m_overlay.Clear();
+    TellFeedbackDropped();
+}
+
+void CPondrelView::TellFeedbackDropped()
+{
+    // A drag still going on would otherwise erase what is no longer there, and so draw it.
+    if (m_pInput)
+        m_pInput->GetManager().OnFeedbackDropped();
+}
+
+void CPondrelView::RedrawFromDocument()
+{
+    DropFeedback();
+    viewport()->update();
 }
 
 void CPondrelView::mouseMoveEvent(QMouseEvent* event)

@@ -96,6 +96,8 @@ public:
     // The zoom in percent by the zoom mode; 0 without pages. Writes the zoom pane.
     double CalcZoom() override;
     void RefreshLayout();
+    // The whole client area painted again from the document: no feedback of any drag stays.
+    void RedrawFromDocument();
     // Converts between the view's client pixels and document units with the current mapping.
     DPoint ClientToDoc(QPoint client);
     QPointF DocToClient(DPoint point);
@@ -421,6 +423,9 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
+    // The feedback drawn on the client area goes, and the tools learn it.
+    void DropFeedback();
+    void TellFeedbackDropped();
     void MoveAlong(const std::vector<std::pair<CKxParts*, double>>& moves, bool horizontal);
     void EditSizeOnlyPart(CKxParts& part, CPositionPage& page, const QString& caption);
     void EditTextPart(CPondrelTextParts& part, CPositionPage& page);

@@ -22,7 +22,7 @@ public:
     void OnKey(CKxPartsContainer* page, UINT key, UINT flags) override;
     void Finish(CKxPartsContainer* page) override;
     bool End(bool deletePart, CKxPartsContainer* page, bool returnToSelect) override;
-    void OnViewScrolled() override { m_bOutline = 0; }
+    void OnFeedbackDropped() override { m_bOutline = 0; }
 
 private:
     bool HasPoints() const;

@@ -37,6 +37,9 @@ void CKxScrollTool::OnButtonUp(CKxPartsContainer* page, UINT flags, DPoint point
 
 bool CKxScrollTool::End(bool, CKxPartsContainer*, bool returnToSelect)
 {
+    // A drag ended before its release lets the mouse go as the release would.
+    if (m_bDragging)
+        DropCapture();
     m_bDragging = 0;
     if (returnToSelect)
         RequestEndKind();

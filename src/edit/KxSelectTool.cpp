@@ -236,8 +236,10 @@ void CKxSelectTool::OnMouseMove(CKxPartsContainer* page, UINT flags, DPoint poin
         MovePartsFeedback(page, flags, point);
         return;
     case 3:
-        if (m_pGuide)
+        if (m_pGuide) {
+            RestoreLostGuideLine();
             m_pContext->BeginGuideDrag(m_pManager, m_pGuide, flags, point);
+        }
         break;
     case 4:
         SetToolCursor(page, flags, point);
@@ -374,10 +376,24 @@ void CKxSelectTool::MovePartsFeedback(CKxPartsContainer* page, UINT flags, DPoin
     m_bFeedbackLost = 0;
 }
 
-void CKxSelectTool::OnViewScrolled()
+void CKxSelectTool::OnFeedbackDropped()
 {
-    CKxTool::OnViewScrolled();
+    CKxTool::OnFeedbackDropped();
     m_bStartOutline = 0;
+}
+
+void CKxSelectTool::DrawGuideLine()
+{
+    if (auto* context = dynamic_cast<CPondrelEvent*>(m_pContext); context && m_pGuide)
+        context->DrawGuideFeedback(*m_pGuide, m_pGuide->horizontal ? m_last.y : m_last.x);
+}
+
+void CKxSelectTool::RestoreLostGuideLine()
+{
+    // The context's guide drag erases the line at the last point first: drawn again, that finds it.
+    if (m_bFeedbackLost)
+        DrawGuideLine();
+    m_bFeedbackLost = 0;
 }
 
 void CKxSelectTool::EraseMoveOutlines(CKxPartsContainer* page)
@@ -425,8 +441,10 @@ void CKxSelectTool::OnButtonUp(CKxPartsContainer* page, UINT flags, DPoint point
             ReleaseMove(page, flags);
         break;
     case 3:
-        if (m_pGuide)
+        if (m_pGuide) {
+            RestoreLostGuideLine();
             m_pContext->DragGuide(m_pManager, m_pGuide, flags, point);
+        }
         break;
     case 4:
         if (page) {
@@ -588,8 +606,8 @@ bool CKxSelectTool::End(bool, CKxPartsContainer* page, bool returnToSelect)
     case 3:
         if (m_pGuide) {
             // The guide stays where it was; its drag line goes.
-            if (auto* context = dynamic_cast<CPondrelEvent*>(m_pContext))
-                context->DrawGuideFeedback(*m_pGuide, m_pGuide->horizontal ? m_last.y : m_last.x);
+            if (!m_bFeedbackLost)
+                DrawGuideLine();
             m_pContext->InvalidateDocRect(nullptr, true);
         }
         cancelled = true;

@@ -17,7 +17,7 @@ public:
     void OnRButtonDown(CKxPartsContainer* page, UINT flags, DPoint point) override;
     void OnKey(CKxPartsContainer* page, UINT key, UINT flags) override;
     bool End(bool deletePart, CKxPartsContainer* page, bool returnToSelect) override;
-    void OnViewScrolled() override;
+    void OnFeedbackDropped() override;
     // A press that pulls a guide out of a ruler: only the guide is taken, whatever the press lies on.
     void PullGuide(CKxPartsContainer* page, UINT flags, DPoint point);
 
@@ -28,6 +28,10 @@ private:
     bool PressHandle(CKxPartsContainer* page, UINT flags, DPoint point);
     void PressPart(CKxPartsContainer* page, UINT flags, DPoint point);
     void PressEmptyPlace(CKxPartsContainer* page, UINT flags, DPoint point);
+    // The guide's drag line at the last point; drawn twice it is gone.
+    void DrawGuideLine();
+    // After the view dropped the feedback, the drag line comes back where the guide drag expects it.
+    void RestoreLostGuideLine();
     // The only selected part when it is a table in cell mode.
     CKxHyouParts* SelectedTableInCellMode(CKxPartsContainer* page) const;
     // The press lies on an inner rule of the one selected, unlocked, upright table outside cell mode.

@@ -61,8 +61,9 @@ public:
     virtual void Finish(CKxPartsContainer* page);
     // Cancels the operation in progress; true when one was cancelled.
     virtual bool End(bool deletePart, CKxPartsContainer* page, bool returnToSelect);
-    // The view scrolled and dropped the feedback drawn so far: the next move draws without erasing.
-    virtual void OnViewScrolled() { m_bFeedbackLost = 1; }
+    // The view dropped the feedback drawn so far (it scrolled, or repainted the page afresh): the next
+    // move draws without erasing.
+    virtual void OnFeedbackDropped() { m_bFeedbackLost = 1; }
 
 protected:
     // The press ended a part's in-place editing: true when there was one (the press then does

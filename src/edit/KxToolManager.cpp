@@ -108,6 +108,20 @@ void CKxToolManager::EndGuidePull()
     FinishPull();
 }
 
+bool CKxToolManager::HoldsPress() const
+{
+    if (m_bPulling)
+        return true;
+    return m_pTool == &m_scroll ? m_scroll.IsDragging() : m_pTool->GetState() != 0;
+}
+
+void CKxToolManager::OnFeedbackDropped()
+{
+    m_pTool->OnFeedbackDropped();
+    if (m_bPulling && m_pTool != &m_select)
+        m_select.OnFeedbackDropped();
+}
+
 void CKxToolManager::EndPullWhenIdle()
 {
     if (m_bPulling && m_select.GetState() == 0)

@@ -50,6 +50,10 @@ public:
     bool IsPullingGuide() const { return m_bPulling != 0; }
     // Abandons a pull still running; nothing otherwise.
     void EndGuidePull();
+    // Whether a press is being dragged: a tool holds the mouse, or a guide is being pulled.
+    bool HoldsPress() const;
+    // The view dropped the feedback drawn so far: the tools dragging draw afresh from their next move.
+    void OnFeedbackDropped();
 
     void RequestTool(int kind);
     void SwitchTool();

@@ -320,8 +320,8 @@ void CPondrelEvent::AdjustLastPointForScroll(POINT before)
     if (after.x == before.x && after.y == before.y)
         return;
     // The view drops the feedback of the old scroll position; the tool draws anew without erasing.
-    if (CKxToolManager* manager = Manager(); manager && manager->GetCurrentTool())
-        manager->GetCurrentTool()->OnViewScrolled();
+    if (CKxToolManager* manager = Manager())
+        manager->OnFeedbackDropped();
 }
 
 int CPondrelEvent::OnToolEnd(ToolManagerState*)

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,33 @@ TEST_F(StatusBarTest, UndoDeleteAndTheFontSizeShowWhatIsSelectedNow)
     view->UpdateStatusText();
     frame->ExecuteCommand(CPondrelView::kDeleteCommand);
     EXPECT_EQ(Pane(), QString());
+}
+
+// Each arrow key moves the selection by 0.1 mm, and the pane shows where it went at once, as after a drag.
+TEST_F(StatusBarTest, EveryNudgeShowsTheSelectionsNewPlace)
+{
+    auto* line = Add(Placed(new CKxLineParts, 0, 0, 180, 90));
+    SelectOnly(line);
+    view->UpdateStatusText();
+    ASSERT_EQ(Pane(), QStringLiteral("(105.0, 148.5) 幅 =18.0, 高さ =9.0 "));
+    const struct
+    {
+        Qt::Key key;
+        int presses;
+        const char* shown;
+    } cases[] = {
+        {Qt::Key_Left, 1, "(104.9, 148.5) 幅 =18.0, 高さ =9.0 "},
+        {Qt::Key_Up, 3, "(104.9, 148.2) 幅 =18.0, 高さ =9.0 "},
+        {Qt::Key_Right, 2, "(105.1, 148.2) 幅 =18.0, 高さ =9.0 "},
+        {Qt::Key_Down, 1, "(105.1, 148.3) 幅 =18.0, 高さ =9.0 "},
+    };
+    for (const auto& c : cases) {
+        for (int i = 0; i < c.presses; ++i)
+            QTest::keyClick(view, c.key);
+        EXPECT_EQ(Pane().toStdString(), c.shown) << c.key;
+        EXPECT_EQ(Pane().toStdString(), Expected().toStdString());
+    }
+    EXPECT_TRUE(Document()->IsModified());
 }
 
 // A hovered menu item puts its prompt, where the string table gives one, in the status bar.

@@ -2,6 +2,7 @@
 #include "edit/LayoutViewFixture.h"
 
 #include "app/PondrelView.h"
+#include "app/ViewPrinter.h"
 #include "document/PondrelDoc.h"
 #include "edit/KxToolManager.h"
 #include "edit/PondrelEvent.h"
@@ -23,6 +24,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -373,6 +375,65 @@ TEST_F(LayoutViewInputTest, AToolBegunAfterTheHandToolEndedTakesTheFirstDrag)
     Manager().BeginTool(CKxToolManager::kPoint, page, part, &start, DPoint{200, 100}, false);
     Click(DPoint{300, 200});
     EXPECT_EQ(page->GetParts().size(), 3u);
+}
+
+// The redraw paints the page afresh and a wheel scroll drops the feedback with the old position; a
+// drag going on meanwhile draws anew from its next move and leaves nothing behind at its release.
+TEST_F(LayoutViewInputTest, ARedrawOrAWheelScrollDuringADragLeavesNoFeedbackBehind)
+{
+    const std::function<void()> redraw = [this] { Command(ViewPrinter::kRedrawCommand); };
+    const std::function<void()> wheel = [this] {
+        const QPoint at(100, 100);
+        QWheelEvent event(at, Port()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, {},
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(Port(), &event);
+    };
+    constexpr double kGuide = -150;
+    const DPoint corner{200, 100};
+    const struct
+    {
+        const char* name;
+        DPoint from;
+        DPoint to;
+        const std::function<void()>& meanwhile;
+    } cases[] = {
+        {"a move, redrawn", {100, 50}, {300, 150}, redraw},
+        {"a corner handle, redrawn", corner, {300, 250}, redraw},
+        {"a rubber band, redrawn", {-600, 300}, {-400, 500}, redraw},
+        {"a guide, redrawn", {-600, kGuide}, {-600, -50}, redraw},
+        {"a move, scrolled by the wheel", {100, 50}, {300, 150}, wheel},
+        {"a guide, scrolled by the wheel", {-600, kGuide}, {-600, -50}, wheel},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->SetZoomPreset(layouttest::kZoom100Command);
+        page->DeleteAll();
+        CKxRectParts* part = AddRect(0, 0, corner.x, corner.y);
+        page->Select(part, false);
+        view->GetGuides().Horizontal() = {kGuide};
+        ASSERT_TRUE(OverlayIsEmpty());
+        ASSERT_TRUE(Port()->rect().contains(Client(c.from)) && Port()->rect().contains(Client(c.to)));
+
+        Press(c.from);
+        Move(DPoint{(c.from.x + c.to.x) / 2, (c.from.y + c.to.y) / 2});
+        ASSERT_FALSE(OverlayIsEmpty());
+        c.meanwhile();
+        EXPECT_TRUE(OverlayIsEmpty());
+        Move(c.to);
+        Release(c.to);
+        EXPECT_TRUE(OverlayIsEmpty());
+        EXPECT_FALSE(Context().HasCapture());
+        // The drag still did its work.
+        const DRect box = Bounds(part);
+        if (c.from.x == 100)
+            EXPECT_NEAR(box.left, 200, 2 * kPixel);
+        else if (c.from.x == corner.x)
+            EXPECT_NEAR(box.right, 300, 2 * kPixel);
+        else
+            EXPECT_EQ(box.right, corner.x);
+        ASSERT_EQ(view->GetGuides().Horizontal().size(), 1u);
+        EXPECT_NEAR(view->GetGuides().Horizontal()[0], c.from.y == kGuide ? c.to.y : kGuide, 2 * kPixel);
+    }
 }
 
 TEST_F(LayoutViewInputTest, PageDownDuringADragLeavesNoFeedbackBehind)
