@@ -126,9 +126,7 @@ struct Counts
 };
 
 // The hidden colour of the logo never shows when it is a picture part with an effect that gathers colour
-// from neighbours, at any turn, on the screen and on paper. Direct printing of a turned picture leaves its
-// mask out and shows every hidden pixel, effect or not, so there only the ring itself, one logo pixel in
-// from its outline, is looked at.
+// from neighbours, at any turn, on the screen and on paper.
 TEST_F(TransparentLogoTest, APicturePartsEffectsShowNoHiddenColour)
 {
     struct Effect
@@ -139,9 +137,8 @@ TEST_F(TransparentLogoTest, APicturePartsEffectsShowNoHiddenColour)
     };
     const Effect effects[] = {
         {"none", 0, 0}, {"bleed 5", 5, 5}, {"mosaic 8", 10, 8}, {"oil paint", 2, 0}, {"watercolour", 3, 0}};
-    // The part's box: 400 units square about the sheet's middle, ten units a logo pixel.
+    // The part's box: 400 units square about the sheet's middle.
     constexpr double kHalf = 200.0;
-    constexpr double kUnitsPerPixel = 2 * kHalf / kLogoSide;
     for (const Effect& e : effects) {
         for (const double angle : {0.0, 33.0, 90.0}) {
             for (const Road road : {Road::Screen, Road::Banded, Road::Direct}) {
@@ -160,14 +157,10 @@ TEST_F(TransparentLogoTest, APicturePartsEffectsShowNoHiddenColour)
                 effect.effectBlock = e.param;
                 ASSERT_TRUE(part->SetAttribute(KXATTR_IMAGE_EFFECT, &effect, nullptr));
 
-                const bool ringOnly = road == Road::Direct && angle != 0.0;
                 const QImage& out = drawn(road);
                 Counts counts;
                 for (int y = 0; y < out.height(); ++y)
                     for (int x = 0; x < out.width(); ++x) {
-                        const double d = std::hypot(x + 0.5 - 500.0, y + 0.5 - 400.0) / kUnitsPerPixel;
-                        if (ringOnly && (d < kInner + 2 || d > kOuter - 2))
-                            continue;
                         counts.green += Greenish(out.pixel(x, y));
                         counts.logo += LogoColoured(out.pixel(x, y));
                     }
